@@ -1,0 +1,17 @@
+// Whole-file reads and crash-safe whole-file writes for every file the program owns.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace qinghe {
+
+// The file's bytes, or nothing when it is missing or cannot be read.
+std::optional<QByteArray> read_whole_file(const QString& path);
+
+// Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`.
+// On any failure the old file is untouched and the result is false.
+bool write_whole_file(const QString& path, const QByteArray& bytes);
+
+}  // namespace qinghe

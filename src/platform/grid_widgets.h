@@ -1,0 +1,11 @@
+// Helpers shared by the program's grid widgets.
+#pragma once
+
+class QTableView;
+
+namespace qinghe {
+
+// Widens every column to fit the longest text in it, the header included; never narrows.
+void autosize_grid_columns(QTableView& grid);
+
+}  // namespace qinghe

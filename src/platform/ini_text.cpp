@@ -1,0 +1,146 @@
+#include "platform/ini_text.h"
+
+namespace qinghe {
+
+IniText IniText::parse(const QString& text) {
+    IniText doc;
+    Section* current = nullptr;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = text.indexOf(u'\n', start);
+        qsizetype next = end < 0 ? n : end + 1;
+        if (end < 0) end = n;
+        qsizetype line_end = end;
+        if (line_end > start && text[line_end - 1] == u'\r') --line_end;
+        QString line = text.mid(start, line_end - start);
+        if (line.startsWith(u'[')) {
+            doc.sections_.push_back(Section{std::move(line), {}});
+            current = &doc.sections_.back();
+        } else if (current) {
+            current->lines.append(std::move(line));
+        } else {
+            doc.preamble_.append(std::move(line));
+        }
+        start = next;
+    }
+    return doc;
+}
+
+QString IniText::text() const {
+    QString out;
+    qsizetype size = 0;
+    for (const auto& l : preamble_) size += l.size() + 2;
+    for (const auto& s : sections_) {
+        size += s.header.size() + 2;
+        for (const auto& l : s.lines) size += l.size() + 2;
+    }
+    out.reserve(size);
+    for (const auto& l : preamble_) {
+        out += l;
+        out += u"\r\n";
+    }
+    for (const auto& s : sections_) {
+        out += s.header;
+        out += u"\r\n";
+        for (const auto& l : s.lines) {
+            out += l;
+            out += u"\r\n";
+        }
+    }
+    return out;
+}
+
+int IniText::find_section(const QString& name) const {
+    const qsizetype len = name.size() + 2;
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        const QString& h = sections_[i].header;
+        if (h.size() == len && h.endsWith(u']') && QStringView(h).mid(1, name.size()) == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+qsizetype IniText::find_item(const Section& section, const QString& key) {
+    if (key.isEmpty()) return -1;
+    const qsizetype len = key.size();
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const QString& l = section.lines[i];
+        if (l.size() > len && l[len] == u'=' && l.startsWith(key)) return i;
+    }
+    return -1;
+}
+
+std::optional<QString> IniText::value(const QString& section, const QString& key) const {
+    int s = find_section(section);
+    if (s < 0) return std::nullopt;
+    qsizetype i = find_item(sections_[s], key);
+    if (i < 0) return std::nullopt;
+    return sections_[s].lines[i].mid(key.size() + 1);
+}
+
+void IniText::set_value(const QString& section, const QString& key, const QString& value) {
+    const QString line = key + u'=' + value;
+    int s = find_section(section);
+    if (s < 0) {
+        sections_.push_back(Section{u'[' + section + u']', {line}});
+        return;
+    }
+    Section& sec = sections_[s];
+    qsizetype i = find_item(sec, key);
+    if (i >= 0) {
+        sec.lines[i] = line;
+    } else {
+        sec.lines.append(line);
+    }
+}
+
+bool IniText::remove_item(const QString& section, const QString& key) {
+    int s = find_section(section);
+    if (s < 0) return false;
+    qsizetype i = find_item(sections_[s], key);
+    if (i < 0) return false;
+    sections_[s].lines.removeAt(i);
+    return true;
+}
+
+bool IniText::remove_section(const QString& section) {
+    int s = find_section(section);
+    if (s < 0) return false;
+    sections_.erase(sections_.begin() + s);
+    return true;
+}
+
+void IniText::append_section(const QString& section) {
+    sections_.push_back(Section{u'[' + section + u']', {}});
+}
+
+bool IniText::replace_in_items(const QString& old_text, const QString& new_text) {
+    if (old_text.isEmpty()) return false;
+    bool changed = false;
+    auto replace_lines = [&](QStringList& lines) {
+        for (QString& l : lines) {
+            if (l.contains(old_text)) {
+                l.replace(old_text, new_text);
+                changed = true;
+            }
+        }
+    };
+    replace_lines(preamble_);
+    for (auto& s : sections_) replace_lines(s.lines);
+    return changed;
+}
+
+QStringList IniText::keys(const QString& section) const {
+    QStringList out;
+    int s = find_section(section);
+    if (s < 0) return out;
+    for (const auto& l : sections_[s].lines) {
+        qsizetype eq = l.indexOf(u'=');
+        if (eq > 0) out.append(l.left(eq));
+    }
+    return out;
+}
+
+}  // namespace qinghe

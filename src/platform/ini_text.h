@@ -1,0 +1,62 @@
+// INI-shaped text kept line for line: sections in file order, items in write order.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace qinghe {
+
+// A parsed INI text that writes back exactly what it read, apart from the changes made to it.
+// Any line beginning with "[" starts a section; only a line that is exactly "[" name "]" is
+// the header of section `name`. The first section or item of a name is the one that counts.
+class IniText {
+public:
+    // Lines may end in "\r\n" or "\n"; a last line without an end counts as a line.
+    static IniText parse(const QString& text);
+
+    // Every line ends with "\r\n"; an empty document is the empty text.
+    QString text() const;
+    bool empty() const { return preamble_.isEmpty() && sections_.empty(); }
+
+    bool has_section(const QString& section) const { return find_section(section) >= 0; }
+
+    // The rest of the first line of the section that begins with key "=", or nothing when the
+    // section or the item is missing. An empty key matches no line.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+    // Replaces the item's line in place, or adds it as the section's last line, or appends the
+    // section with the item at the end of the text.
+    void set_value(const QString& section, const QString& key, const QString& value);
+
+    // Removes the item's line; false when there was none.
+    bool remove_item(const QString& section, const QString& key);
+
+    // Removes the first section of that name with all its lines; false when there was none.
+    bool remove_section(const QString& section);
+
+    // Appends an empty section header at the end of the text.
+    void append_section(const QString& section);
+
+    // Replaces every occurrence of `old_text` in every line but the section headers; true when
+    // anything changed.
+    bool replace_in_items(const QString& old_text, const QString& new_text);
+
+    // The keys of a section's items in file order (lines without "=" are not items).
+    QStringList keys(const QString& section) const;
+
+private:
+    struct Section {
+        QString header;  // the raw line, "[" ... possibly without a closing "]"
+        QStringList lines;
+    };
+
+    int find_section(const QString& name) const;
+    static qsizetype find_item(const Section& section, const QString& key);
+
+    QStringList preamble_;  // lines before the first section
+    std::vector<Section> sections_;
+};
+
+}  // namespace qinghe

@@ -1,0 +1,80 @@
+#include "platform/prompt_recorder.h"
+
+#include <QStringList>
+
+namespace qinghe {
+
+PromptRecorder::PromptRecorder() : previous_(install_prompts(this)) {}
+
+PromptRecorder::~PromptRecorder() { install_prompts(previous_); }
+
+QStringList PromptRecorder::messages() const {
+    QStringList out;
+    for (const auto& s : shown_) {
+        if (s.kind == Kind::Information || s.kind == Kind::Question) out.append(s.text);
+    }
+    return out;
+}
+
+QString PromptRecorder::last_message() const {
+    const QStringList all = messages();
+    return all.isEmpty() ? QString() : all.last();
+}
+
+void PromptRecorder::information(const QString& text, const QString& caption) {
+    shown_.append({Kind::Information, text, caption, {}});
+}
+
+bool PromptRecorder::question(const QString& text, const QString& caption) {
+    shown_.append({Kind::Question, text, caption, {}});
+    if (questions_.empty()) {
+        ++unanswered_;
+        return false;
+    }
+    bool yes = questions_.front();
+    questions_.pop_front();
+    return yes;
+}
+
+std::optional<QString> PromptRecorder::input_text(const QString& text, const QString& caption,
+                                                  const QString& initial, bool masked) {
+    shown_.append({Kind::InputText, text, caption, initial, masked});
+    if (texts_.empty()) {
+        ++unanswered_;
+        return std::nullopt;
+    }
+    const bool cancelled = !texts_.front().has_value();
+    QString answer = texts_.front().value_or(QString());
+    texts_.pop_front();
+    if (cancelled) return std::nullopt;
+    return answer;
+}
+
+QString PromptRecorder::next_path() {
+    if (paths_.empty()) {
+        ++unanswered_;
+        return {};
+    }
+    QString p = paths_.front();
+    paths_.pop_front();
+    return p;
+}
+
+QString PromptRecorder::open_file(const QString& caption, const QString& filter,
+                                  const QString& folder) {
+    shown_.append({Kind::OpenFile, filter, caption, folder});
+    return next_path();
+}
+
+QString PromptRecorder::save_file(const QString& caption, const QString& filter,
+                                  const QString& initial_path) {
+    shown_.append({Kind::SaveFile, filter, caption, initial_path});
+    return next_path();
+}
+
+QString PromptRecorder::choose_folder(const QString& caption, const QString& folder) {
+    shown_.append({Kind::ChooseFolder, {}, caption, folder});
+    return next_path();
+}
+
+}  // namespace qinghe

@@ -1,0 +1,64 @@
+// A Prompts that keeps everything shown and gives scripted answers, for tests.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <deque>
+#include <optional>
+
+#include "platform/prompts.h"
+
+namespace qinghe {
+
+class PromptRecorder final : public Prompts {
+public:
+    enum class Kind { Information, Question, InputText, OpenFile, SaveFile, ChooseFolder };
+    struct Shown {
+        Kind kind;
+        QString text;     // the message, or the dialog's filter
+        QString caption;  // the caption, or the dialog's caption
+        QString initial;  // the input's initial text, or the dialog's folder or path
+        bool masked = false;
+    };
+
+    // Installs itself for its lifetime and puts back what was there before.
+    PromptRecorder();
+    ~PromptRecorder() override;
+    PromptRecorder(const PromptRecorder&) = delete;
+    PromptRecorder& operator=(const PromptRecorder&) = delete;
+
+    // Answers are taken in order, each by the first prompt of its kind. A prompt without an
+    // answer gets No or a cancel and is counted in unanswered().
+    void answer_question(bool yes) { questions_.push_back(yes); }
+    void answer_text(std::optional<QString> text) { texts_.push_back(std::move(text)); }
+    void answer_path(QString path) { paths_.push_back(std::move(path)); }
+
+    const QList<Shown>& shown() const { return shown_; }
+    // The texts of every information message and question, in order.
+    QStringList messages() const;
+    QString last_message() const;
+    int unanswered() const { return unanswered_; }
+    void clear() { shown_.clear(); }
+
+    void information(const QString& text, const QString& caption) override;
+    bool question(const QString& text, const QString& caption) override;
+    std::optional<QString> input_text(const QString& text, const QString& caption,
+                                      const QString& initial, bool masked) override;
+    QString open_file(const QString& caption, const QString& filter,
+                      const QString& folder) override;
+    QString save_file(const QString& caption, const QString& filter,
+                      const QString& initial_path) override;
+    QString choose_folder(const QString& caption, const QString& folder) override;
+
+private:
+    QString next_path();
+
+    Prompts* previous_;
+    QList<Shown> shown_;
+    std::deque<bool> questions_;
+    std::deque<std::optional<QString>> texts_;
+    std::deque<QString> paths_;
+    int unanswered_ = 0;
+};
+
+}  // namespace qinghe

@@ -1,0 +1,39 @@
+// Every message, question and file dialog of the program goes through here, so tests can
+// read what was shown and answer it.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace qinghe {
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // An information message with its caption.
+    virtual void information(const QString& text, const QString& caption) = 0;
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool question(const QString& text, const QString& caption) = 0;
+    // A line of text; nothing when cancelled. `masked` hides what is typed.
+    virtual std::optional<QString> input_text(const QString& text, const QString& caption,
+                                              const QString& initial, bool masked) = 0;
+    // File and folder choices give "" when cancelled. Filters are written as pairs
+    // "description|pattern|description|pattern", patterns separated by ";".
+    virtual QString open_file(const QString& caption, const QString& filter,
+                              const QString& folder) = 0;
+    virtual QString save_file(const QString& caption, const QString& filter,
+                              const QString& initial_path) = 0;
+    virtual QString choose_folder(const QString& caption, const QString& folder) = 0;
+};
+
+// The installed prompts; the program installs the Qt ones, tests a recorder.
+Prompts& prompts();
+// Installs `p` (not owned) and returns the one it replaces; nullptr restores the default,
+// which answers every question with No and every choice with a cancel.
+Prompts* install_prompts(Prompts* p);
+
+// Turns "description|pattern|..." into Qt's "description (pattern);;..." form.
+QString qt_file_filter(const QString& filter);
+
+}  // namespace qinghe

@@ -1,0 +1,51 @@
+#include "platform/prompts_qt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace qinghe {
+namespace {
+
+QWidget* parent_window() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+void QtPrompts::information(const QString& text, const QString& caption) {
+    QMessageBox::information(parent_window(), caption, text);
+}
+
+bool QtPrompts::question(const QString& text, const QString& caption) {
+    return QMessageBox::question(parent_window(), caption, text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompts::input_text(const QString& text, const QString& caption,
+                                             const QString& initial, bool masked) {
+    bool ok = false;
+    QString value = QInputDialog::getText(parent_window(), caption, text,
+                                          masked ? QLineEdit::Password : QLineEdit::Normal,
+                                          initial, &ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+QString QtPrompts::open_file(const QString& caption, const QString& filter,
+                             const QString& folder) {
+    return QFileDialog::getOpenFileName(parent_window(), caption, folder, qt_file_filter(filter));
+}
+
+QString QtPrompts::save_file(const QString& caption, const QString& filter,
+                             const QString& initial_path) {
+    return QFileDialog::getSaveFileName(parent_window(), caption, initial_path,
+                                        qt_file_filter(filter));
+}
+
+QString QtPrompts::choose_folder(const QString& caption, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent_window(), caption, folder);
+}
+
+}  // namespace qinghe

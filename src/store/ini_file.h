@@ -1,0 +1,35 @@
+// A plain GBK INI file on disk ("配置.ini", "temp.ini"): read on every call, written whole.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qinghe {
+
+class IniFile {
+public:
+    explicit IniFile(QString path) : path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+
+    // The stored value (empty included), or nothing when the file, section or key is missing.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+    // The stored value, or the fallback only when the key is missing: a stored empty value
+    // reads as empty.
+    QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
+
+    // Writes key = value, creating the file and the section as needed. False, with the file
+    // unchanged, when the key or value would break the line or the file cannot be written.
+    bool write(const QString& section, const QString& key, const QString& value);
+
+    // A write without a value: the key disappears. True when the key is gone afterwards.
+    bool remove_key(const QString& section, const QString& key);
+
+    QStringList keys(const QString& section) const;
+
+private:
+    QString path_;
+};
+
+}  // namespace qinghe

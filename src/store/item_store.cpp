@@ -1,0 +1,101 @@
+#include "store/item_store.h"
+
+#include <optional>
+
+#include "platform/cipher.h"
+#include "platform/file_io.h"
+#include "platform/text_codec.h"
+
+namespace qinghe {
+namespace {
+
+bool has_line_break(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+
+// A key that would end up as something other than one item line when the file is read back.
+bool valid_key(const QString& key) {
+    return !key.contains(u'=') && !has_line_break(key) && !key.startsWith(u'[');
+}
+
+struct Loaded {
+    StoreState state;
+    QString text;
+};
+
+Loaded load(const QString& path, const QString& password) {
+    std::optional<QByteArray> bytes = read_whole_file(path);
+    if (!bytes) return {StoreState::Missing, {}};
+    std::optional<QByteArray> plain = decrypt_store_bytes(*bytes, password);
+    if (!plain) return {StoreState::Unreadable, {}};
+    return {StoreState::Readable, decode_gbk(*plain)};
+}
+
+}  // namespace
+
+StoreState store_state(const QString& path, const QString& password) {
+    return load(path, password).state;
+}
+
+QString read_store_item(const QString& path, const QString& password, const QString& section,
+                        const QString& key, const QString& fallback) {
+    return StoreBatch(path, password).read(section, key, fallback);
+}
+
+bool write_store_item(const QString& path, const QString& password, const QString& section,
+                      const QString& key, const QString& value) {
+    StoreBatch batch(path, password);
+    return batch.write(section, key, value) && batch.commit();
+}
+
+bool replace_in_store(const QString& path, const QString& password, const QString& old_text,
+                      const QString& new_text) {
+    StoreBatch batch(path, password);
+    return batch.replace(old_text, new_text) && batch.commit();
+}
+
+StoreBatch::StoreBatch(QString path, QString password)
+    : path_(std::move(path)), password_(std::move(password)) {
+    Loaded loaded = load(path_, password_);
+    state_ = loaded.state;
+    doc_ = IniText::parse(loaded.text);
+}
+
+QString StoreBatch::read(const QString& section, const QString& key,
+                         const QString& fallback) const {
+    QString value = doc_.value(section, key).value_or(QString());
+    return value.isEmpty() ? fallback : value;
+}
+
+bool StoreBatch::write(const QString& section, const QString& key, const QString& value) {
+    if (state_ != StoreState::Readable) return false;
+    if (has_line_break(section) || !valid_key(key) || has_line_break(value)) return false;
+    if (key.isEmpty()) {
+        if (!doc_.remove_section(section)) doc_.append_section(section);
+    } else {
+        doc_.set_value(section, key, value);
+    }
+    changed_ = true;
+    return true;
+}
+
+bool StoreBatch::replace(const QString& old_text, const QString& new_text) {
+    if (state_ != StoreState::Readable) return false;
+    if (old_text.isEmpty()) return true;
+    // A name never holds these, and letting one in would split or re-key the lines it lands in.
+    if (has_line_break(new_text) || new_text.contains(u'=') || new_text.startsWith(u'[')) {
+        return false;
+    }
+    if (doc_.replace_in_items(old_text, new_text)) changed_ = true;
+    return true;
+}
+
+bool StoreBatch::commit() {
+    if (state_ != StoreState::Readable) return false;
+    if (!changed_) return true;
+    if (!write_whole_file(path_, encrypt_store_bytes(encode_gbk(doc_.text()), password_))) {
+        return false;
+    }
+    changed_ = false;
+    return true;
+}
+
+}  // namespace qinghe

@@ -1,0 +1,62 @@
+// The encrypted item store: the only way into timetable files and the login file.
+#pragma once
+
+#include <QString>
+
+#include "platform/ini_text.h"
+
+namespace qinghe {
+
+// Every caller of the store passes this password.
+inline const QString kDataPassword = QStringLiteral("40918");
+
+enum class StoreState {
+    Missing,     // no file: reads give defaults, writes refuse
+    Readable,    // a 0-byte file or one that opens with the password
+    Unreadable,  // damaged or sealed with another password: reads give defaults, never rewritten
+};
+
+StoreState store_state(const QString& path, const QString& password);
+
+// The item's value; the default when the section, the item or its value is missing or empty.
+QString read_store_item(const QString& path, const QString& password, const QString& section,
+                        const QString& key, const QString& fallback = {});
+
+// Writes key = value into the section, or with an empty key deletes the whole section. False
+// when the file is missing or unreadable, when the key or value would break the file's lines,
+// or when the file could not be written; the old file is then unchanged.
+bool write_store_item(const QString& path, const QString& password, const QString& section,
+                      const QString& key = {}, const QString& value = {});
+
+// Replaces every occurrence of `old_text` in keys and values (never in section headers). False
+// when nothing could be written; an empty old text changes nothing.
+bool replace_in_store(const QString& path, const QString& password, const QString& old_text,
+                      const QString& new_text);
+
+// Many store operations on one read and one atomic write. Each operation behaves exactly like
+// its one-call form, so the text written on commit is the one the single calls would give.
+class StoreBatch {
+public:
+    StoreBatch(QString path, QString password);
+
+    StoreState state() const { return state_; }
+    QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
+    bool write(const QString& section, const QString& key = {}, const QString& value = {});
+    bool replace(const QString& old_text, const QString& new_text);
+
+    // The plain text as it stands now, every line ended by "\r\n".
+    QString plain_text() const { return doc_.text(); }
+
+    // Seals and writes the text when anything changed; false when the file is missing,
+    // unreadable or could not be written.
+    bool commit();
+
+private:
+    QString path_;
+    QString password_;
+    StoreState state_;
+    IniText doc_;
+    bool changed_ = false;
+};
+
+}  // namespace qinghe
