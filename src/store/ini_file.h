@@ -23,7 +23,8 @@ public:
     // unchanged, when the key or value would break the line or the file cannot be written.
     bool write(const QString& section, const QString& key, const QString& value);
 
-    // A write without a value: the key disappears. True when the key is gone afterwards.
+    // A write without a value: the key's (first) line disappears. False only when the file
+    // could not be written.
     bool remove_key(const QString& section, const QString& key);
 
     QStringList keys(const QString& section) const;

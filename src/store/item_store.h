@@ -22,7 +22,8 @@ StoreState store_state(const QString& path, const QString& password);
 QString read_store_item(const QString& path, const QString& password, const QString& section,
                         const QString& key, const QString& fallback = {});
 
-// Writes key = value into the section, or with an empty key deletes the whole section. False
+// Writes key = value into the section, or with an empty key deletes the whole section (a
+// section that was not there is left as an empty header, which a later write fills). False
 // when the file is missing or unreadable, when the key or value would break the file's lines,
 // or when the file could not be written; the old file is then unchanged.
 bool write_store_item(const QString& path, const QString& password, const QString& section,
@@ -41,6 +42,10 @@ public:
 
     StoreState state() const { return state_; }
     QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
+    // The keys of a section's items in file order.
+    QStringList keys(const QString& section) const { return doc_.keys(section); }
+    bool has_section(const QString& section) const { return doc_.has_section(section); }
+    const QString& path() const { return path_; }
     bool write(const QString& section, const QString& key = {}, const QString& value = {});
     bool replace(const QString& old_text, const QString& new_text);
 

@@ -1,0 +1,260 @@
+#include "platform/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/prompt_recorder.h"
+#include "platform/prompts_qt.h"
+
+namespace qinghe {
+namespace {
+
+using Kind = PromptRecorder::Kind;
+
+TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
+    struct Case {
+        const char* filter;
+        const char* expected;
+    } cases[] = {
+        {"*.mdb|*.mdb", "*.mdb (*.mdb)"},
+        {"课表文件|*.pk|所有文件|*.*", "课表文件 (*.pk);;所有文件 (*.*)"},
+        {"图片文件|*.bmp;*.jpg;*.png", "图片文件 (*.bmp *.jpg *.png)"},
+        {"文本文件|*.txt;*.csv|所有文件|*.*", "文本文件 (*.txt *.csv);;所有文件 (*.*)"},
+        {"*.txt", "*.txt"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qt_file_filter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.expected))
+            << c.filter;
+    }
+}
+
+// With nothing installed the program must never hang on a question nobody can answer.
+TEST(Prompts, DefaultRefusesEverything) {
+    Prompts& p = prompts();
+    EXPECT_EQ(dynamic_cast<PromptRecorder*>(&p), nullptr);
+    p.information(QStringLiteral("已经保存!"), QStringLiteral("提示"));
+    EXPECT_FALSE(p.question(QStringLiteral("确定吗?"), QStringLiteral("提示")));
+    EXPECT_EQ(
+        p.input_text(QStringLiteral("密码"), QStringLiteral("登录"), QStringLiteral("x"), true),
+        std::nullopt);
+    EXPECT_EQ(p.open_file(QStringLiteral("打开"), QStringLiteral("*.pk|*.pk"), {}), QString());
+    EXPECT_EQ(p.save_file(QStringLiteral("保存"), QStringLiteral("*.pk|*.pk"), {}), QString());
+    EXPECT_EQ(p.choose_folder(QStringLiteral("文件夹"), {}), QString());
+}
+
+TEST(PromptRecorder, NestedRecordersPutBackWhatWasThere) {
+    Prompts* before = &prompts();
+    {
+        PromptRecorder outer;
+        EXPECT_EQ(&prompts(), &outer);
+        {
+            PromptRecorder inner;
+            EXPECT_EQ(&prompts(), &inner);
+            prompts().information(QStringLiteral("内层"), {});
+        }
+        EXPECT_EQ(&prompts(), &outer);
+        prompts().information(QStringLiteral("外层"), {});
+        EXPECT_EQ(outer.messages(), QStringList{QStringLiteral("外层")});
+    }
+    EXPECT_EQ(&prompts(), before);
+    EXPECT_EQ(dynamic_cast<PromptRecorder*>(&prompts()), nullptr);
+}
+
+TEST(PromptRecorder, AnswersEachKindInItsOwnOrder) {
+    PromptRecorder rec;
+    rec.answer_question(true);
+    rec.answer_question(false);
+    rec.answer_text(QStringLiteral("第一"));
+    rec.answer_text(std::nullopt);
+    rec.answer_text(QString());
+    rec.answer_path(QStringLiteral("/a/一.pk"));
+    rec.answer_path(QStringLiteral("/b/二.pk"));
+    rec.answer_path(QStringLiteral("/c"));
+
+    // Interleaved prompts of other kinds must not take another kind's answers.
+    Prompts& p = prompts();
+    EXPECT_EQ(p.input_text(QStringLiteral("名称"), {}, {}, false), QStringLiteral("第一"));
+    EXPECT_TRUE(p.question(QStringLiteral("问一"), {}));
+    EXPECT_EQ(p.open_file({}, {}, {}), QStringLiteral("/a/一.pk"));
+    EXPECT_EQ(p.input_text(QStringLiteral("名称"), {}, {}, false), std::nullopt);
+    EXPECT_FALSE(p.question(QStringLiteral("问二"), {}));
+    EXPECT_EQ(p.save_file({}, {}, {}), QStringLiteral("/b/二.pk"));
+    // An empty answer is an answer, not a cancel.
+    EXPECT_EQ(p.input_text(QStringLiteral("名称"), {}, {}, false), QString());
+    EXPECT_EQ(p.choose_folder({}, {}), QStringLiteral("/c"));
+    // A scripted cancel is still an answer.
+    EXPECT_EQ(rec.unanswered(), 0);
+}
+
+TEST(PromptRecorder, UnansweredPromptsRefuseAndAreCounted) {
+    PromptRecorder rec;
+    rec.answer_question(true);
+    Prompts& p = prompts();
+    EXPECT_TRUE(p.question(QStringLiteral("问一"), {}));
+    EXPECT_EQ(rec.unanswered(), 0);
+    EXPECT_FALSE(p.question(QStringLiteral("问二"), {}));
+    EXPECT_EQ(rec.unanswered(), 1);
+    EXPECT_EQ(p.input_text({}, {}, QStringLiteral("原值"), false), std::nullopt);
+    EXPECT_EQ(p.open_file({}, {}, {}), QString());
+    EXPECT_EQ(p.save_file({}, {}, {}), QString());
+    EXPECT_EQ(p.choose_folder({}, {}), QString());
+    EXPECT_EQ(rec.unanswered(), 5);
+    // Information needs no answer.
+    p.information(QStringLiteral("好"), {});
+    EXPECT_EQ(rec.unanswered(), 5);
+}
+
+TEST(PromptRecorder, KeepsWhatWasShown) {
+    PromptRecorder rec;
+    EXPECT_TRUE(rec.messages().isEmpty());
+    EXPECT_EQ(rec.last_message(), QString());
+
+    Prompts& p = prompts();
+    p.information(QStringLiteral("已经保存!"), QStringLiteral("提示"));
+    p.input_text(QStringLiteral("请输入密码"), QStringLiteral("登录"), QStringLiteral("初值"),
+                 true);
+    p.open_file(QStringLiteral("打开课表"), QStringLiteral("*.pk|*.pk"), QStringLiteral("/课表"));
+    p.question(QStringLiteral("是否删除?"), QStringLiteral("确认"));
+
+    ASSERT_EQ(rec.shown().size(), 4);
+    const auto& info = rec.shown()[0];
+    EXPECT_EQ(info.kind, Kind::Information);
+    EXPECT_EQ(info.text, QStringLiteral("已经保存!"));
+    EXPECT_EQ(info.caption, QStringLiteral("提示"));
+    const auto& input = rec.shown()[1];
+    EXPECT_EQ(input.kind, Kind::InputText);
+    EXPECT_EQ(input.text, QStringLiteral("请输入密码"));
+    EXPECT_EQ(input.caption, QStringLiteral("登录"));
+    EXPECT_EQ(input.initial, QStringLiteral("初值"));
+    EXPECT_TRUE(input.masked);
+    const auto& open = rec.shown()[2];
+    EXPECT_EQ(open.kind, Kind::OpenFile);
+    EXPECT_EQ(open.text, QStringLiteral("*.pk|*.pk"));
+    EXPECT_EQ(open.caption, QStringLiteral("打开课表"));
+    EXPECT_EQ(open.initial, QStringLiteral("/课表"));
+    EXPECT_EQ(rec.shown()[3].kind, Kind::Question);
+
+    // Only messages and questions count as messages.
+    EXPECT_EQ(rec.messages(),
+              (QStringList{QStringLiteral("已经保存!"), QStringLiteral("是否删除?")}));
+    EXPECT_EQ(rec.last_message(), QStringLiteral("是否删除?"));
+
+    rec.clear();
+    EXPECT_TRUE(rec.shown().isEmpty());
+    EXPECT_EQ(rec.last_message(), QString());
+}
+
+// Runs `act` on the modal dialog once the prompt under test has opened it. The prompt's own
+// event loop delivers the zero-delay timer; the retries only cover a dialog not yet shown. A
+// dialog that `act` failed to close is rejected so a failing test ends instead of hanging.
+void on_modal(std::function<void(QWidget*)> act, int tries = 50) {
+    QTimer::singleShot(0, [act = std::move(act), tries]() mutable {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            act(w);
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                dialog->reject();
+            }
+        } else if (tries > 0) {
+            on_modal(std::move(act), tries - 1);
+        } else {
+            ADD_FAILURE() << "no modal dialog appeared";
+        }
+    });
+}
+
+TEST(QtPrompts, InformationShowsTextAndCaption) {
+    QtPrompts qt;
+    bool seen = false;
+    on_modal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("提示"));
+        EXPECT_EQ(box->text(), QStringLiteral("已经保存!"));
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+        box->button(QMessageBox::Ok)->click();
+    });
+    qt.information(QStringLiteral("已经保存!"), QStringLiteral("提示"));
+    EXPECT_TRUE(seen);
+}
+
+TEST(QtPrompts, QuestionIsTrueOnlyForYes) {
+    const struct {
+        QMessageBox::StandardButton button;
+        bool expected;
+    } cases[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}};
+    for (const auto& c : cases) {
+        QtPrompts qt;
+        bool seen = false;
+        on_modal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("确认"));
+            EXPECT_EQ(box->text(), QStringLiteral("是否删除该班级?"));
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            box->button(c.button)->click();
+        });
+        EXPECT_EQ(qt.question(QStringLiteral("是否删除该班级?"), QStringLiteral("确认")),
+                  c.expected)
+            << c.button;
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST(QtPrompts, InputTextGivesTypedTextOrNothing) {
+    const struct {
+        bool masked;
+        bool accept;
+        QLineEdit::EchoMode echo;
+    } cases[] = {{true, true, QLineEdit::Password},
+                 {false, true, QLineEdit::Normal},
+                 {true, false, QLineEdit::Password}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "masked " << c.masked << " accept " << c.accept);
+        QtPrompts qt;
+        bool seen = false;
+        on_modal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QInputDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("登录"));
+            EXPECT_EQ(dialog->labelText(), QStringLiteral("请输入密码"));
+            auto* edit = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->echoMode(), c.echo);
+            EXPECT_EQ(edit->text(), QStringLiteral("旧密码"));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("Secret12"));
+            if (c.accept) {
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        const std::optional<QString> got =
+            qt.input_text(QStringLiteral("请输入密码"), QStringLiteral("登录"),
+                          QStringLiteral("旧密码"), c.masked);
+        EXPECT_TRUE(seen);
+        if (c.accept) {
+            EXPECT_EQ(got, QStringLiteral("Secret12"));
+        } else {
+            EXPECT_EQ(got, std::nullopt);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qinghe

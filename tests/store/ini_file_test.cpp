@@ -1,0 +1,205 @@
+#include "store/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "support/temp_folder.h"
+
+namespace qinghe {
+namespace {
+
+using test::file_bytes;
+using test::put_file_bytes;
+
+// GBK bytes written out by hand, so the tests do not lean on the encoder they check.
+const QByteArray kStyleHeader("\x5B\xBD\xE7\xC3\xE6\xB7\xE7\xB8\xF1\x5D");     // [界面风格]
+const QByteArray kEnabledYes("\xCA\xC7\xB7\xF1\xC6\xF4\xD3\xC3\x3D\xCA\xC7");  // 是否启用=是
+const QByteArray kStyleKey("\xB7\xE7\xB8\xF1\xC0\xE0\xD0\xCD\x3D");            // 风格类型=
+const QByteArray kStyle3("\xB7\xE7\xB8\xF1\x33");                              // 风格3
+const QByteArray kLastHeader(
+    "\x5B\xD7\xEE\xBA\xF3\xB2\xD9\xD7\xF7\xBF\xCE\xB1\xED\x5D");  // [最后操作课表]
+const QByteArray kNameKey("\xBF\xCE\xB1\xED\xC3\xFB\x3D");        // 课表名=
+
+class IniFileTest : public ::testing::Test {
+  protected:
+    test::TempHome home;
+    QString path = home.file(QStringLiteral("配置.ini"));
+    IniFile ini{path};
+};
+
+TEST_F(IniFileTest, TellsMissingKeysFromEmptyOnes) {
+    // Nothing on disk yet: every read gives the fallback.
+    EXPECT_FALSE(ini.value(QStringLiteral("S"), QStringLiteral("k")).has_value());
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("默认")),
+              QStringLiteral("默认"));
+
+    ASSERT_TRUE(ini.write(QStringLiteral("S"), QStringLiteral("empty"), QString()));
+    ASSERT_TRUE(ini.write(QStringLiteral("S"), QStringLiteral("ab"), QStringLiteral("1")));
+
+    // A stored empty value is a value: no fallback for it.
+    ASSERT_TRUE(ini.value(QStringLiteral("S"), QStringLiteral("empty")).has_value());
+    EXPECT_EQ(*ini.value(QStringLiteral("S"), QStringLiteral("empty")), QString());
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("empty"), QStringLiteral("默认")),
+              QString());
+
+    // Missing key (including one that is only a prefix of a stored key) and missing section.
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("默认")),
+              QStringLiteral("默认"));
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("abc"), QStringLiteral("默认")),
+              QStringLiteral("默认"));
+    EXPECT_EQ(ini.read(QStringLiteral("T"), QStringLiteral("ab"), QStringLiteral("默认")),
+              QStringLiteral("默认"));
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("ab")), QStringLiteral("1"));
+}
+
+TEST_F(IniFileTest, KeepsValuesVerbatim) {
+    // Everything after the first "=" belongs to the value.
+    const QString values[] = {QStringLiteral("a=b=c"), QStringLiteral("[不是节]"),
+                              QStringLiteral(";注释?"), QStringLiteral("/家/课表文件/初一.PKB"),
+                              QStringLiteral("调课|请假|节,值班|缺旷|次")};
+    int n = 0;
+    for (const QString& v : values) {
+        const QString key = QStringLiteral("k%1").arg(n++);
+        ASSERT_TRUE(ini.write(QStringLiteral("节"), key, v)) << v.toStdString();
+    }
+    n = 0;
+    for (const QString& v : values) {
+        EXPECT_EQ(ini.read(QStringLiteral("节"), QStringLiteral("k%1").arg(n++)), v);
+    }
+}
+
+TEST_F(IniFileTest, WritesGbkBytesWithCrlf) {
+    ASSERT_TRUE(
+        ini.write(QStringLiteral("界面风格"), QStringLiteral("是否启用"), QStringLiteral("是")));
+    ASSERT_TRUE(ini.write(QStringLiteral("最后操作课表"), QStringLiteral("课表名"),
+                          QStringLiteral("a.PKB")));
+    EXPECT_EQ(file_bytes(path), kStyleHeader + "\r\n" + kEnabledYes + "\r\n" + kLastHeader +
+                                    "\r\n" + kNameKey + "a.PKB\r\n");
+}
+
+TEST_F(IniFileTest, ReadsHandWrittenGbkFile) {
+    // A file as an editor on the target system saves it: a comment line before the first
+    // section, a blank line, no line end after the last line.
+    put_file_bytes(path, "; options\r\n" + kStyleHeader + "\r\n" + kEnabledYes + "\r\n" +
+                             kStyleKey + kStyle3 + "\r\n\r\n" + kLastHeader + "\r\n" + kNameKey +
+                             "x.PKB");
+    EXPECT_EQ(ini.read(QStringLiteral("界面风格"), QStringLiteral("是否启用")),
+              QStringLiteral("是"));
+    EXPECT_EQ(ini.read(QStringLiteral("界面风格"), QStringLiteral("风格类型")),
+              QStringLiteral("风格3"));
+    EXPECT_EQ(ini.read(QStringLiteral("最后操作课表"), QStringLiteral("课表名")),
+              QStringLiteral("x.PKB"));
+    EXPECT_EQ(ini.keys(QStringLiteral("界面风格")),
+              QStringList({QStringLiteral("是否启用"), QStringLiteral("风格类型")}));
+}
+
+TEST_F(IniFileTest, RewritesOnlyWhatChanged) {
+    // Bare "\n" line ends are read too; a write turns every line end into "\r\n" and keeps
+    // the comment, the blank line and the unknown lines.
+    put_file_bytes(path, "; top\n[A]\na=1\nnot an item\nb=2\n\n[B]\nc=3");
+    ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("9")));
+    EXPECT_EQ(file_bytes(path),
+              QByteArray("; top\r\n[A]\r\na=9\r\nnot an item\r\nb=2\r\n\r\n[B]\r\nc=3\r\n"));
+}
+
+TEST_F(IniFileTest, KeepsFileOrder) {
+    put_file_bytes(path, "[A]\r\na=1\r\nb=2\r\n[B]\r\nc=3\r\n");
+    // A rewritten key stays where it was; a new key closes its section; a new section goes
+    // to the end of the file.
+    ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("一")));
+    ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("4")));
+    ASSERT_TRUE(ini.write(QStringLiteral("C"), QStringLiteral("x"), QStringLiteral("5")));
+    ASSERT_TRUE(ini.write(QStringLiteral("B"), QStringLiteral("c"), QStringLiteral("6")));
+    EXPECT_EQ(file_bytes(path),
+              QByteArray("[A]\r\na=\xD2\xBB\r\nb=2\r\nz=4\r\n[B]\r\nc=6\r\n[C]\r\nx=5\r\n"));
+    EXPECT_EQ(ini.keys(QStringLiteral("A")),
+              QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("z")}));
+    EXPECT_TRUE(ini.keys(QStringLiteral("missing")).isEmpty());
+}
+
+TEST_F(IniFileTest, FirstSectionAndItemOfANameCount) {
+    // A hand-edited file may repeat a section or key: reads and writes both use the first.
+    put_file_bytes(path, "[A]\r\nk=1\r\nk=2\r\n[A]\r\nk=3\r\nm=4\r\n");
+    EXPECT_EQ(ini.read(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("1"));
+    EXPECT_FALSE(ini.value(QStringLiteral("A"), QStringLiteral("m")).has_value());
+    ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("9")));
+    EXPECT_EQ(file_bytes(path), QByteArray("[A]\r\nk=9\r\nk=2\r\n[A]\r\nk=3\r\nm=4\r\n"));
+}
+
+TEST_F(IniFileTest, RemovesKeyAndNothingElse) {
+    put_file_bytes(path, "[A]\r\na=1\r\nb=\r\nc=3\r\n[B]\r\nb=5\r\n");
+    EXPECT_TRUE(ini.remove_key(QStringLiteral("A"), QStringLiteral("b")));
+    EXPECT_EQ(file_bytes(path), QByteArray("[A]\r\na=1\r\nc=3\r\n[B]\r\nb=5\r\n"));
+    EXPECT_EQ(ini.read(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("默认")),
+              QStringLiteral("默认"));
+    EXPECT_EQ(ini.read(QStringLiteral("B"), QStringLiteral("b")), QStringLiteral("5"));
+
+    // Removing what is not there succeeds and leaves the file as it is.
+    const QByteArray before = file_bytes(path);
+    EXPECT_TRUE(ini.remove_key(QStringLiteral("A"), QStringLiteral("b")));
+    EXPECT_TRUE(ini.remove_key(QStringLiteral("C"), QStringLiteral("a")));
+    EXPECT_EQ(file_bytes(path), before);
+}
+
+TEST_F(IniFileTest, RemovingFromMissingFileCreatesNothing) {
+    EXPECT_TRUE(ini.remove_key(QStringLiteral("A"), QStringLiteral("a")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(IniFileTest, RefusesTextThatWouldBreakTheFile) {
+    struct Case {
+        const char* what;
+        QString section, key, value;
+    } cases[] = {
+        {"key with =", QStringLiteral("A"), QStringLiteral("a=b"), QStringLiteral("1")},
+        {"key with LF", QStringLiteral("A"), QStringLiteral("a\nb"), QStringLiteral("1")},
+        {"key with CR", QStringLiteral("A"), QStringLiteral("a\rb"), QStringLiteral("1")},
+        {"key starting with [", QStringLiteral("A"), QStringLiteral("[B]"), QStringLiteral("1")},
+        {"empty key", QStringLiteral("A"), QString(), QStringLiteral("1")},
+        {"value with LF", QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1\n[B]")},
+        {"value with CR", QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1\r")},
+        {"value with CRLF", QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1\r\nb=2")},
+        {"section with LF", QStringLiteral("A\nB"), QStringLiteral("a"), QStringLiteral("1")},
+    };
+
+    // Refused on a missing file: no file appears.
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ini.write(c.section, c.key, c.value)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+    }
+
+    // Refused on an existing file: not one byte changes.
+    const QByteArray original("[A]\r\na=0\r\n");
+    put_file_bytes(path, original);
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ini.write(c.section, c.key, c.value)) << c.what;
+        EXPECT_EQ(file_bytes(path), original) << c.what;
+    }
+
+    // A "[" later in a key is harmless.
+    EXPECT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("a[1]"), QStringLiteral("x")));
+    EXPECT_EQ(ini.read(QStringLiteral("A"), QStringLiteral("a[1]")), QStringLiteral("x"));
+}
+
+TEST(IniFileFolder, WriteToMissingFolderFails) {
+    test::TempHome home;
+    const QString folder = home.file(QStringLiteral("没有的文件夹"));
+    IniFile ini(folder + QStringLiteral("/配置.ini"));
+    EXPECT_FALSE(ini.write(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(ini.read(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("默认")),
+              QStringLiteral("默认"));
+}
+
+TEST(IniFileFolder, WriteBelowARegularFileFails) {
+    test::TempHome home;
+    const QString plain = home.file(QStringLiteral("plain"));
+    put_file_bytes(plain, "not a folder");
+    IniFile ini(plain + QStringLiteral("/配置.ini"));
+    EXPECT_FALSE(ini.write(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_EQ(file_bytes(plain), QByteArray("not a folder"));
+}
+
+}  // namespace
+}  // namespace qinghe
