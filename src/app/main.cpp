@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/app_identity.h"
+#include "app/program_icon.h"
 #include "app/main_window.h"
 #include "platform/prompts_qt.h"
 

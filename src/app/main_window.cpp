@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include "app/app_identity.h"
+#include "app/program_icon.h"
 
 namespace qinghe {
 

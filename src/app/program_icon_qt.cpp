@@ -1,4 +1,4 @@
-#include "app/app_identity.h"
+#include "app/program_icon.h"
 
 #include <QFont>
 #include <QPainter>

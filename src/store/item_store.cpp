@@ -16,6 +16,13 @@ bool valid_key(const QString& key) {
     return !key.contains(u'=') && !has_line_break(key) && !key.startsWith(u'[');
 }
 
+// Lines that a reader takes as the start of a section.
+qsizetype header_like_lines(const QString& text) {
+    qsizetype count = text.startsWith(u'[') ? 1 : 0;
+    for (qsizetype i = text.indexOf(u"\n["); i >= 0; i = text.indexOf(u"\n[", i + 1)) ++count;
+    return count;
+}
+
 struct Loaded {
     StoreState state;
     QString text;
@@ -84,7 +91,13 @@ bool StoreBatch::replace(const QString& old_text, const QString& new_text) {
     if (has_line_break(new_text) || new_text.contains(u'=') || new_text.startsWith(u'[')) {
         return false;
     }
-    if (doc_.replace_in_items(old_text, new_text)) changed_ = true;
+    // An item line that a replacement leaves beginning with "[" (an empty new text eating the
+    // front of a key) would read back as a header and cut its section short.
+    IniText next = doc_;
+    if (!next.replace_in_items(old_text, new_text)) return true;
+    if (header_like_lines(next.text()) != header_like_lines(doc_.text())) return false;
+    doc_ = std::move(next);
+    changed_ = true;
     return true;
 }
 

@@ -1,0 +1,21 @@
+#include "app/open_timetable.h"
+
+namespace qinghe {
+
+GridShape OpenTimetable::grid_shape() const {
+    GridShape s;
+    s.morning = periods_per_day.morning_periods;
+    s.afternoon = periods_per_day.afternoon_periods;
+    s.evening = periods_per_day.evening_periods;
+    s.days = days_per_week;
+    s.classes = class_names();
+    return s;
+}
+
+void OpenTimetable::show_period_status() const {
+    shell_->set_status(2, QStringLiteral("已排:") + QString::number(placed_period_count) +
+                              QStringLiteral("节 未排:") + QString::number(unplaced_period_count) +
+                              QStringLiteral("节"));
+}
+
+}  // namespace qinghe

@@ -1,0 +1,310 @@
+#include "app/timetable_lifecycle.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/app_identity.h"
+#include "app/lock_guard.h"
+#include "app/open_timetable.h"
+#include "board/adjustment_log.h"
+#include "board/board_grid.h"
+#include "board/board_restore.h"
+#include "platform/cipher.h"
+#include "platform/file_io.h"
+#include "platform/ini_text.h"
+#include "platform/prompts.h"
+#include "platform/text_codec.h"
+#include "scheduling/excluded_positions.h"
+#include "setup/school_structure.h"
+#include "store/item_store.h"
+#include "store/options_ini.h"
+#include "store/program_paths.h"
+
+namespace qinghe {
+namespace {
+
+const QString kNoTimetable = QStringLiteral("还没有打开课表!");
+
+// A name becomes a file name inside "课表文件": it must stay there and be a name at all.
+bool valid_timetable_name(const QString& name) {
+    if (name.trimmed().isEmpty()) return false;
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral(".."))) {
+        return false;
+    }
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    }
+    return true;
+}
+
+// The sealed bytes of a new timetable: only its creation record.
+QByteArray new_timetable_bytes() {
+    IniText doc;
+    const QString section = QStringLiteral("排课文件创建信息");
+    doc.set_value(section, QStringLiteral("软件名"), kProgramName);
+    doc.set_value(section, QStringLiteral("软件作者"), QStringLiteral("青禾排课系统开发组"));
+    doc.set_value(section, QStringLiteral("版本号"), QStringLiteral("4.1"));
+    return encrypt_store_bytes(encode_gbk(doc.text()), kDataPassword);
+}
+
+void make_backup(const QString& path) {
+    if (!OptionsIni().backup_enabled()) return;
+    // Only the file's own suffix names the copy; a path without it gets none.
+    if (!path.endsWith(QStringLiteral(".PKB"))) return;
+    const QString backup = path.left(path.size() - 4) + QStringLiteral("(备份).PKB");
+    if (auto bytes = read_whole_file(path)) write_whole_file(backup, *bytes);
+}
+
+bool same_file(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+}  // namespace
+
+QString timetable_display_name(const QString& path) {
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    name.remove(QStringLiteral(".PKB"));
+    return name;
+}
+
+QString timetable_caption(const QString& path) { return kProgramName + QStringLiteral(" - ") + path; }
+
+void reset_timetable_state(OpenTimetable& tt) {
+    tt.grade_class_counts.clear();
+    tt.master_grid_snapshot.clear();
+    tt.teacher_assignment_list.clear();
+    tt.lesson_list.clear();
+    tt.pending_subject_renames.clear();
+    tt.pending_teacher_renames.clear();
+    tt.placed_period_count = 0;
+    tt.unplaced_period_count = 0;
+    tt.manual_period_count = 0;
+    tt.part_time_skipped_total = 0;
+    tt.schedule_run_count = 0;
+    tt.days_per_week = 0;
+    tt.grid.set_layout(MasterGrid::Layout::Default);
+    tt.exclusion_edit_mode = false;
+    tt.class_swap_log.clear();
+    tt.teacher_swap_log.clear();
+    tt.shell().view_modes_reset();
+}
+
+bool new_timetable(OpenTimetable& tt) {
+    const std::optional<QString> answer =
+        prompts().input_text(QStringLiteral("请填入课表名称"), QStringLiteral("新建课表"), {}, false);
+    if (!answer || answer->isEmpty()) return false;
+    const QString name = *answer;
+    if (!valid_timetable_name(name)) {
+        prompts().information(
+            QStringLiteral("课表名称不能只有空格,也不能含有“/”、“\\”、“..”或控制字符,请换一个名称。"),
+            QStringLiteral("新建课表"));
+        return false;
+    }
+    QDir().mkpath(timetable_folder());
+    const QString path = timetable_folder() + u'/' + name + QStringLiteral(".PKB");
+    if (QFileInfo::exists(path) &&
+        !prompts().question(QStringLiteral("已经有名为“") + name +
+                                QStringLiteral("”的课表,要用新的空课表替换它吗?\r\n"
+                                               "替换后原课表的内容将全部丢失。"),
+                            QStringLiteral("新建课表"))) {
+        return false;
+    }
+    if (!write_whole_file(path, new_timetable_bytes())) {
+        prompts().information(QStringLiteral("无法创建课表文件:\r\n") + path,
+                              QStringLiteral("新建课表"));
+        return false;
+    }
+    OptionsIni().set_last_timetable(path);
+    reset_timetable_state(tt);
+    tt.current_timetable_path = path;
+    tt.set_locked(false);
+    // The old board goes at once: what is shown must be the timetable that saves would write.
+    tt.grid.build(tt.grid_shape());
+    tt.shell().grid_changed();
+    tt.shell().set_caption(timetable_caption(path));
+    tt.show_period_status();
+    tt.shell().open_school_setup();
+    return true;
+}
+
+bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first) {
+    const StoreBatch file(path, kDataPassword);
+    if (file.state() == StoreState::Missing) {
+        prompts().information(QStringLiteral("课表文件不存在:\r\n") + path, QString());
+        return false;
+    }
+    if (file.state() == StoreState::Unreadable) {
+        prompts().information(
+            QStringLiteral("课表文件已损坏或不是本程序的课表文件,未打开课表!\r\n") + path,
+            QString());
+        return false;
+    }
+    const QString password = file.read(QStringLiteral("操作密码"), QStringLiteral("密码"));
+    if (!password.isEmpty()) {
+        const auto answer = prompts().input_text(QStringLiteral("请输入“") +
+                                                     timetable_display_name(path) +
+                                                     QStringLiteral("”课表的操作密码"),
+                                                 QStringLiteral("填写密码"), {}, false);
+        if (!answer || answer->isEmpty() || *answer != password) {
+            prompts().information(QStringLiteral("密码错误,未打开课表!"), QString());
+            return false;
+        }
+    }
+
+    OptionsIni options;
+    if (options.last_timetable() != path) options.set_last_timetable(path);
+    if (reset_first || tt.current_timetable_path != path) reset_timetable_state(tt);
+    tt.current_timetable_path = path;
+    tt.days_per_week =
+        text_to_int(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5")));
+    tt.set_locked(file.read(QStringLiteral("锁定课表"), QStringLiteral("是否锁定")) == u"真");
+    make_backup(path);
+
+    Shell& shell = tt.shell();
+    shell.set_busy(true);
+    shell.set_status(0, QStringLiteral("正在读取课表..."));
+    const SchoolStructure school = load_school_structure(file);
+    tt.school_type = school.school_type;
+    tt.grade_class_counts = school.grades;
+    tt.periods_per_day = school.periods_per_day;
+    tt.grid.set_layout(MasterGrid::Layout::Default);
+    build_master_grid(tt, file);
+    restore_master_grid(tt, file.read(QStringLiteral("课程表"), QStringLiteral("已排课表")));
+    const QStringList names = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
+                                  .split(u',', Qt::SkipEmptyParts);
+    shell.set_caption(timetable_caption(path));
+    load_unplaced_lessons(tt, file, names);
+    load_hand_placed_lessons(tt, file);
+    shell.set_status(0, QStringLiteral("课表读取完毕"));
+    shell.set_busy(false);
+    return true;
+}
+
+bool load_timetable(OpenTimetable& tt) {
+    OptionsIni options;
+    for (;;) {
+        QString path = options.last_timetable();
+        if (path.isEmpty()) {
+            new_timetable(tt);
+            path = options.last_timetable();
+            if (path.isEmpty() || !QFileInfo::exists(path)) {
+                if (prompts().question(
+                        QStringLiteral("首次使用本软件必须设置一个课表名,否则将寻出程序!\r\n"
+                                       "要继续请输入一个课表名。要继续使用本程序吗？"),
+                        QString())) {
+                    continue;
+                }
+                tt.shell().end_program(0);
+                return false;
+            }
+        } else if (!QFileInfo::exists(path)) {
+            path = prompts().open_file(QStringLiteral("打开课表"), kTimetableFilter,
+                                       timetable_folder());
+            if (path.isEmpty()) return false;
+            options.set_last_timetable(path);
+        }
+        return load_timetable_file(tt, path, false);
+    }
+}
+
+bool open_timetable(OpenTimetable& tt) {
+    Shell& shell = tt.shell();
+    const int page = shell.current_page();
+    shell.show_page(0);
+    QString folder = OptionsIni().last_timetable();
+    folder = folder.isEmpty() ? timetable_folder() + u'/' : folder.left(folder.lastIndexOf(u'/') + 1);
+    const QString path = prompts().open_file(QStringLiteral("打开课表"), kTimetableFilter, folder);
+    if (path.isEmpty() || !load_timetable_file(tt, path, true)) {
+        shell.show_page(page);
+        return false;
+    }
+    shell.show_page(1);
+    return true;
+}
+
+bool save_timetable_as(OpenTimetable& tt) {
+    if (!tt.is_open()) {
+        prompts().information(kNoTimetable, QString());
+        return false;
+    }
+    QString target =
+        prompts().save_file(QStringLiteral("课表另存为"), kTimetableFilter, timetable_folder());
+    if (target.isEmpty()) return false;
+    if (!target.contains(QStringLiteral(".PKB"))) target += QStringLiteral(".PKB");
+    if (!same_file(target, tt.current_timetable_path)) {
+        const auto bytes = read_whole_file(tt.current_timetable_path);
+        if (!bytes || !write_whole_file(target, *bytes)) {
+            prompts().information(QStringLiteral("另存课表失败,未能写入:\r\n") + target, QString());
+            return false;
+        }
+    }
+    tt.current_timetable_path = target;
+    OptionsIni().set_last_timetable(target);
+    tt.shell().set_caption(timetable_caption(target));
+    return true;
+}
+
+bool save_timetable_menu(OpenTimetable& tt) {
+    if (!pass_lock_guard(tt)) return false;
+    return save_timetable(tt);
+}
+
+bool save_timetable(OpenTimetable& tt) {
+    if (!tt.is_open()) {
+        prompts().information(kNoTimetable, QString());
+        return false;
+    }
+    ensure_default_layout(tt);
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const MasterGrid& grid = tt.grid;
+    QStringList placed, hand_placed;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            const QString text = grid.text(r, c);
+            if (text.isEmpty() || text == kExcludedText) continue;
+            const auto lesson = split_lesson(text);
+            if (!lesson) continue;
+            const QString record = QString::number(r) + u',' + QString::number(c) + u',' +
+                                   lesson->subject + u',' + lesson->teacher;
+            placed.append(record);
+            if (grid.is_fixed(r, c)) hand_placed.append(record);
+        }
+    }
+    // Every write must land: a name the file cannot hold would otherwise vanish from the save
+    // while the user is told it was saved.
+    bool written = true;
+    const QString schedule = QStringLiteral("课程表");
+    written &= file.write(schedule);
+    written &= file.write(schedule, QStringLiteral("已排课表"), placed.join(u'|'));
+    written &= file.write(schedule, QStringLiteral("手工排课"), hand_placed.join(u'|'));
+    written &= file.write(schedule, QStringLiteral("已排节数"), QString::number(placed.size()));
+
+    const QString unplaced = QStringLiteral("未排课程");
+    written &= file.write(unplaced);
+    for (const LessonEntry& e : tt.lesson_list) written &= file.write(unplaced, e.teacher, e.subject);
+    written &= file.write(unplaced, QStringLiteral("未排总节数"),
+                          QString::number(tt.unplaced_period_count));
+
+    written &= save_excluded_cells(tt, file);
+    for (const QStringList* renames : {&tt.pending_subject_renames, &tt.pending_teacher_renames}) {
+        for (const QString& entry : *renames) {
+            const QStringList parts = entry.split(u'@');
+            if (parts.size() == 2) written &= file.replace(parts[0], parts[1]);
+        }
+    }
+    if (!written || !file.commit()) {
+        prompts().information(QStringLiteral("保存失败,课表文件无法写入!\r\n") +
+                                  tt.current_timetable_path,
+                              QString());
+        return false;
+    }
+    tt.pending_subject_renames.clear();
+    tt.pending_teacher_renames.clear();
+    save_adjustment_logs(tt);
+    prompts().information(QStringLiteral("已经保存!"), QString());
+    return true;
+}
+
+}  // namespace qinghe

@@ -1,0 +1,48 @@
+// Creating, opening, loading, copying, resetting and saving the open timetable.
+#pragma once
+
+#include <QString>
+
+namespace qinghe {
+
+class OpenTimetable;
+
+inline const QString kTimetableFilter = QStringLiteral("*.PKB|*.PKB");
+
+// Asks a name and creates an empty timetable in "课表文件", then asks for the school setup.
+// True when the new timetable is open.
+bool new_timetable(OpenTimetable& tt);
+
+// Loads the timetable used last (from the options file), asking for a new one on first use and
+// for another file when it is gone. True when a timetable is open afterwards.
+bool load_timetable(OpenTimetable& tt);
+
+// Lets the user choose a timetable file and loads it in place of the open one.
+bool open_timetable(OpenTimetable& tt);
+
+// Loads one timetable file, clearing the memory of the open one first when `reset_first` is set
+// or the file is another one. Nothing of the state changes when the file cannot be read or its
+// open password is refused: the refused file never becomes the target of a write.
+bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first);
+
+// Copies the timetable file under a chosen name and makes the copy the open timetable.
+bool save_timetable_as(OpenTimetable& tt);
+
+// Clears everything that belongs to the open timetable in memory.
+void reset_timetable_state(OpenTimetable& tt);
+
+// 文件 | 保存: the lock guard, then save_timetable.
+bool save_timetable_menu(OpenTimetable& tt);
+
+// Writes the schedule, the unplaced lessons, the excluded positions and the pending renames in
+// one atomic write, then the adjustment logs, and says so. False, with the failure reported and
+// the renames still pending, when nothing could be written.
+bool save_timetable(OpenTimetable& tt);
+
+// The timetable's name as the user knows it: the file name without ".PKB".
+QString timetable_display_name(const QString& path);
+
+// "青禾排课系统 - " + path.
+QString timetable_caption(const QString& path);
+
+}  // namespace qinghe

@@ -1,0 +1,112 @@
+#include "app/timetable_protection.h"
+
+#include "app/open_timetable.h"
+#include "platform/prompts.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+namespace {
+
+const QString kPasswordSection = QStringLiteral("操作密码");
+const QString kLockSection = QStringLiteral("锁定课表");
+const QString kPasswordKey = QStringLiteral("密码");
+
+// A command on the timetable's protection needs a file that can take it.
+bool writable_timetable(const OpenTimetable& tt) {
+    if (tt.is_open() &&
+        store_state(tt.current_timetable_path, kDataPassword) == StoreState::Readable) {
+        return true;
+    }
+    prompts().information(QStringLiteral("还没有打开课表!"), QString());
+    return false;
+}
+
+bool report_write_failure() {
+    prompts().information(QStringLiteral("课表文件无法写入,设置没有保存!"), QString());
+    return false;
+}
+
+}  // namespace
+
+bool set_open_password(OpenTimetable& tt) {
+    if (!writable_timetable(tt)) return false;
+    const QString caption = QStringLiteral("课表密码");
+    const QString first =
+        prompts().input_text(QStringLiteral("请输入本课表的密码"), caption, {}, true).value_or(QString());
+    const QString second = prompts()
+                               .input_text(QStringLiteral("请再输一遍本课表的密码"), caption, {}, true)
+                               .value_or(QString());
+    if (first != second) {
+        prompts().information(QStringLiteral("前后两次输入的密码不一致"), QString());
+        return false;
+    }
+    if (!write_store_item(tt.current_timetable_path, kDataPassword, kPasswordSection, kPasswordKey,
+                          first)) {
+        return report_write_failure();
+    }
+    return true;
+}
+
+bool clear_open_password(OpenTimetable& tt) {
+    if (!writable_timetable(tt)) return false;
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const QString stored = file.read(kPasswordSection, kPasswordKey);
+    if (!stored.isEmpty()) {
+        const auto answer = prompts().input_text(QStringLiteral("请输入本课表的操作密码"),
+                                                 QStringLiteral("填写密码"), {}, false);
+        if (!answer || answer->isEmpty() || *answer != stored) {
+            prompts().information(QStringLiteral("密码错误,不能打开课表!"), QString());
+            return false;
+        }
+    }
+    if (!file.write(kPasswordSection, kPasswordKey, QString()) || !file.commit()) {
+        return report_write_failure();
+    }
+    return true;
+}
+
+bool toggle_timetable_lock(OpenTimetable& tt) {
+    if (!writable_timetable(tt)) return false;
+    if (!tt.locked) {
+        QString password;
+        if (prompts().question(QStringLiteral("是否设置密码?"), QString())) {
+            password = prompts()
+                           .input_text(QStringLiteral("请输入本课表的锁定密码:"),
+                                       QStringLiteral("表锁定密码"), {}, false)
+                           .value_or(QString());
+            if (password.isEmpty()) {
+                prompts().information(QStringLiteral("请填入密码!"), QString());
+                return false;
+            }
+        }
+        StoreBatch file(tt.current_timetable_path, kDataPassword);
+        if (!file.write(kLockSection, kPasswordKey, password) ||
+            !file.write(kLockSection, QStringLiteral("是否锁定"), QStringLiteral("真")) ||
+            !file.commit()) {
+            return report_write_failure();
+        }
+        tt.set_locked(true);
+        return true;
+    }
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const QString stored = file.read(kLockSection, kPasswordKey);
+    if (!stored.isEmpty()) {
+        const QString answer = prompts()
+                                   .input_text(QStringLiteral("请填入本课表的锁定密码:"),
+                                               QStringLiteral("表锁定密码"), {}, false)
+                                   .value_or(QString());
+        if (answer != stored) {
+            prompts().information(QStringLiteral("密码错误!"), QString());
+            return false;
+        }
+    }
+    if (!file.write(kLockSection, kPasswordKey, QString()) ||
+        !file.write(kLockSection, QStringLiteral("是否锁定"), QStringLiteral("假")) ||
+        !file.commit()) {
+        return report_write_failure();
+    }
+    tt.set_locked(false);
+    return true;
+}
+
+}  // namespace qinghe

@@ -1,0 +1,105 @@
+#include "board/board_checks.h"
+
+#include <QHash>
+
+#include "app/lock_guard.h"
+#include "app/open_timetable.h"
+#include "board/board_grid.h"
+#include "platform/prompts.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+bool check_teacher_clashes(OpenTimetable& tt) {
+    tt.shell().set_busy(true);
+    clear_master_highlights(tt);
+    ensure_default_layout(tt);
+    MasterGrid& grid = tt.grid;
+    const int classes = grid.class_count();
+    bool found = false;
+    for (int d = 1; d <= grid.days(); ++d) {
+        const int first = (d - 1) * classes + 1;
+        for (int r = 2; r < grid.row_count(); ++r) {
+            QHash<QString, int> seen;
+            for (int c = first; c < first + classes; ++c) {
+                if (auto lesson = split_lesson(grid.text(r, c))) ++seen[lesson->teacher];
+            }
+            for (int c = first; c < first + classes; ++c) {
+                auto lesson = split_lesson(grid.text(r, c));
+                if (lesson && seen.value(lesson->teacher) > 1) {
+                    grid.set_background(r, c, grid_colour::clash);
+                    found = true;
+                }
+            }
+        }
+    }
+    tt.shell().grid_changed();
+    tt.shell().set_busy(false);
+    prompts().information(
+        found ? QStringLiteral("已经检查完毕,总课表里红色背景的课程,表示相互冲撞,请手工调整一下。")
+              : QStringLiteral("已经检查完毕,课程没有冲撞。"),
+        QString());
+    return found;
+}
+
+void show_period_counts(OpenTimetable& tt) {
+    const MasterGrid& grid = tt.grid;
+    int slot_count = 0;
+    tt.placed_period_count = 0;
+    tt.unplaced_period_count = 0;
+    tt.manual_period_count = 0;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            const QString text = grid.text(r, c);
+            if (text == kExcludedText) continue;
+            ++slot_count;
+            if (text.isEmpty()) {
+                ++tt.unplaced_period_count;
+            } else {
+                ++tt.placed_period_count;
+                if (grid.is_fixed(r, c)) ++tt.manual_period_count;
+            }
+        }
+    }
+    tt.show_period_status();
+    prompts().information(QStringLiteral("应排总节数(不算兼职折课):") + QString::number(slot_count) +
+                              QStringLiteral(";已排节数:") +
+                              QString::number(tt.placed_period_count) +
+                              QStringLiteral(", 其中 人工排课 ") +
+                              QString::number(tt.manual_period_count) +
+                              QStringLiteral(" 节;未排节数:") +
+                              QString::number(tt.unplaced_period_count),
+                          QString());
+}
+
+bool delete_all_placed_lessons(OpenTimetable& tt) {
+    if (!pass_lock_guard(tt)) return false;
+    if (!prompts().question(QStringLiteral("删除后所排的课不能找回,确定要删除吗?"), QString())) {
+        return false;
+    }
+    // The grid is blanked only once the file has let go of the lessons, so the two never
+    // disagree about whether they still exist.
+    if (!write_store_item(tt.current_timetable_path, kDataPassword, QStringLiteral("课程表"))) {
+        prompts().information(QStringLiteral("课表文件无法写入,排好的课没有删除!"), QString());
+        return false;
+    }
+    MasterGrid& grid = tt.grid;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (grid.text(r, c) == kExcludedText) continue;
+            grid.set_text(r, c, QString());
+            grid.set_background(r, c, grid_colour::white);
+        }
+    }
+    tt.shell().set_status(2, QStringLiteral("已排:0"));
+    tt.lesson_list.clear();
+    tt.teacher_assignment_list.clear();
+    tt.master_grid_snapshot.clear();
+    tt.unplaced_period_count = 0;
+    tt.placed_period_count = 0;
+    tt.manual_period_count = 0;
+    tt.shell().grid_changed();
+    return true;
+}
+
+}  // namespace qinghe

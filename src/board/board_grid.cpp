@@ -1,0 +1,39 @@
+#include "board/board_grid.h"
+
+#include "app/open_timetable.h"
+#include "scheduling/excluded_positions.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+void build_master_grid(OpenTimetable& tt, const StoreBatch& file) {
+    tt.grid.build(tt.grid_shape());
+    for (const GridPos& pos : parse_excluded_cells(file.read(QStringLiteral("排除设置"),
+                                                             QStringLiteral("排除位置")))) {
+        if (!tt.grid.is_data(pos.row, pos.col)) continue;
+        tt.grid.set_text(pos.row, pos.col, kExcludedText);
+        tt.grid.set_background(pos.row, pos.col, grid_colour::excluded);
+    }
+    tt.shell().grid_changed();
+}
+
+void clear_master_highlights(OpenTimetable& tt) {
+    tt.grid.clear_highlights();
+    tt.shell().set_status(3, QString());
+    tt.shell().set_status(0, QString());
+    tt.shell().grid_changed();
+}
+
+void toggle_header_orientation(OpenTimetable& tt) {
+    if (tt.shell().current_page() != 1) tt.shell().show_page(1);
+    tt.schedule_run_count = 0;
+    tt.grid.set_layout(tt.grid.transposed() ? MasterGrid::Layout::Default
+                                            : MasterGrid::Layout::Swapped);
+    tt.shell().grid_changed();
+}
+
+void ensure_default_layout(OpenTimetable& tt) {
+    if (tt.grid.transposed()) toggle_header_orientation(tt);
+}
+
+}  // namespace qinghe

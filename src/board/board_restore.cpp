@@ -1,0 +1,78 @@
+#include "board/board_restore.h"
+
+#include "app/open_timetable.h"
+#include "board/adjustment_log.h"
+#include "setup/school_structure.h"
+#include "setup/teacher_assignment_list.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+namespace {
+
+// Both integers of a record's position, or nothing when either is no integer.
+std::optional<GridPos> record_position(const QStringList& fields) {
+    bool row_ok = false, col_ok = false;
+    const int row = fields[0].toInt(&row_ok);
+    const int col = fields[1].toInt(&col_ok);
+    if (!row_ok || !col_ok) return std::nullopt;
+    return GridPos{row, col};
+}
+
+}  // namespace
+
+void restore_master_grid(OpenTimetable& tt, const QString& records) {
+    MasterGrid& grid = tt.grid;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (grid.text(r, c) != kExcludedText) grid.set_text(r, c, QString());
+        }
+    }
+    int count = 0;
+    if (!records.isEmpty()) {
+        for (const QString& record : records.split(u'|')) {
+            const QStringList fields = record.split(u',');
+            if (fields.size() != 4) continue;
+            const auto pos = record_position(fields);
+            if (!pos || !grid.is_data(pos->row, pos->col)) continue;
+            grid.set_text(pos->row, pos->col, lesson_text(fields[2], fields[3]));
+            ++count;
+        }
+    }
+    tt.placed_period_count = count;
+    tt.show_period_status();
+    load_adjustment_logs(tt);
+    tt.shell().grid_changed();
+}
+
+void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names) {
+    tt.lesson_list.clear();
+    for (const QString& name : names) {
+        if (name.isEmpty()) continue;
+        const QString value = file.read(QStringLiteral("未排课程"), name);
+        if (value.isEmpty()) continue;
+        LessonEntry e;
+        e.teacher = name;
+        e.subject = value;
+        tt.lesson_list.append(e);
+    }
+    tt.unplaced_period_count =
+        text_to_int(file.read(QStringLiteral("未排课程"), QStringLiteral("未排总节数")));
+    tt.show_period_status();
+}
+
+void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
+    const QString records = file.read(QStringLiteral("课程表"), QStringLiteral("手工排课"));
+    if (!records.isEmpty()) {
+        for (const QString& record : records.split(u'|')) {
+            const QStringList fields = record.split(u',');
+            if (fields.size() < 2) continue;
+            const auto pos = record_position(fields);
+            if (!pos || !tt.grid.is_data(pos->row, pos->col)) continue;
+            tt.grid.set_background(pos->row, pos->col, grid_colour::fixed_lesson);
+        }
+    }
+    build_teacher_assignment_list(tt, file);
+    tt.shell().grid_changed();
+}
+
+}  // namespace qinghe

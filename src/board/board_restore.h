@@ -1,0 +1,23 @@
+// Putting a saved schedule back on the master grid: lessons, unplaced lessons, hand-placed marks.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qinghe {
+
+class OpenTimetable;
+class StoreBatch;
+
+// Clears every lesson (not "不排"), writes the "row,col,subject,teacher" records that fit the
+// grid, counts them and reloads the adjustment logs that belong to this timetable.
+void restore_master_grid(OpenTimetable& tt, const QString& records);
+
+// Rebuilds lesson_list from 未排课程 for the given teachers and the unplaced total.
+void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
+
+// Marks the cells of 课程表 / 手工排课 as hand-placed and rebuilds the tally of lessons still
+// to place.
+void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file);
+
+}  // namespace qinghe

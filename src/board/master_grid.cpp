@@ -1,0 +1,276 @@
+#include "board/master_grid.h"
+
+#include <algorithm>
+
+namespace qinghe {
+namespace {
+
+const QString kDefaultCorner = QStringLiteral(" → 星期\r\n ↘ 课程\r\n↓  节次");
+const QString kSwappedCorner = QStringLiteral("→星期\r\n\r\n↓ 节次 ");
+
+QString period_label(int p) { return QStringLiteral("第") + QString::number(p) + u'节'; }
+
+}  // namespace
+
+std::optional<Lesson> split_lesson(const QString& text) {
+    const qsizetype at = text.indexOf(kLessonSeparator);
+    if (at < 0) return std::nullopt;
+    if (text.indexOf(kLessonSeparator, at + kLessonSeparator.size()) >= 0) return std::nullopt;
+    return Lesson{text.left(at), text.mid(at + kLessonSeparator.size())};
+}
+
+QString lesson_text(const QString& subject, const QString& teacher) {
+    return subject + kLessonSeparator + teacher;
+}
+
+QString weekday_name(int day) {
+    static const char16_t* const names[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
+    if (day >= 1 && day <= 7) return QStringLiteral("星期") + QString::fromUtf16(names[day - 1]);
+    return QStringLiteral("星期") + QString::number(day);
+}
+
+void MasterGrid::build(const GridShape& shape) {
+    shape_ = shape;
+    shape_.morning = std::max(0, shape_.morning);
+    shape_.afternoon = std::max(0, shape_.afternoon);
+    shape_.evening = std::max(0, shape_.evening);
+    shape_.days = std::max(0, shape_.days);
+    periods_ = shape_.periods();
+    classes_ = static_cast<int>(shape_.classes.size());
+    cells_.assign(static_cast<size_t>(periods_) * static_cast<size_t>(classes_ * shape_.days),
+                  Cell{});
+    layout_ = Layout::Default;
+    ++revision_;
+}
+
+QString MasterGrid::class_of_column(int col) const {
+    if (col < 1 || col >= column_count()) return {};
+    return shape_.classes[(col - 1) % classes_];
+}
+
+int MasterGrid::day_of_column(int col) const {
+    if (col < 1 || col >= column_count()) return 0;
+    return (col - 1) / classes_ + 1;
+}
+
+int MasterGrid::class_index_of_column(int col) const {
+    if (col < 1 || col >= column_count()) return 0;
+    return (col - 1) % classes_ + 1;
+}
+
+bool MasterGrid::is_data(int row, int col) const {
+    return row >= 2 && row < row_count() && col >= 1 && col < column_count();
+}
+
+MasterGrid::Cell* MasterGrid::cell(int row, int col) {
+    if (!is_data(row, col)) return nullptr;
+    return &cells_[static_cast<size_t>(row - 2) * static_cast<size_t>(column_count() - 1) +
+                   static_cast<size_t>(col - 1)];
+}
+
+const MasterGrid::Cell* MasterGrid::cell(int row, int col) const {
+    return const_cast<MasterGrid*>(this)->cell(row, col);
+}
+
+Colorref MasterGrid::background_of(const Cell& c) {
+    if (c.highlight != kNoHighlight) return c.highlight;
+    if (c.fixed) return grid_colour::fixed_lesson;
+    if (c.shaded) return grid_colour::excluded;
+    return grid_colour::white;
+}
+
+QString MasterGrid::text(int row, int col) const {
+    const Cell* c = cell(row, col);
+    return c ? c->text : QString();
+}
+
+void MasterGrid::set_text(int row, int col, const QString& text) {
+    if (Cell* c = cell(row, col)) {
+        c->text = text;
+        ++revision_;
+    }
+}
+
+Colorref MasterGrid::background(int row, int col) const {
+    const Cell* c = cell(row, col);
+    return c ? background_of(*c) : grid_colour::white;
+}
+
+void MasterGrid::set_background(int row, int col, Colorref colour) {
+    Cell* c = cell(row, col);
+    if (!c) return;
+    switch (colour) {
+        case grid_colour::white:
+            c->highlight = kNoHighlight;
+            c->fixed = false;
+            c->shaded = false;
+            break;
+        case grid_colour::fixed_lesson:
+            c->highlight = kNoHighlight;
+            c->fixed = true;
+            break;
+        case grid_colour::excluded:
+            c->highlight = kNoHighlight;
+            c->fixed = false;
+            c->shaded = true;
+            break;
+        default:
+            c->highlight = colour;
+            break;
+    }
+    ++revision_;
+}
+
+bool MasterGrid::is_fixed(int row, int col) const {
+    const Cell* c = cell(row, col);
+    return c && c->fixed;
+}
+
+bool MasterGrid::is_shaded(int row, int col) const {
+    const Cell* c = cell(row, col);
+    return c && c->shaded;
+}
+
+Colorref MasterGrid::text_colour(int row, int col) const {
+    const Cell* c = cell(row, col);
+    return c ? c->text_colour : grid_colour::black;
+}
+
+void MasterGrid::set_text_colour(int row, int col, Colorref colour) {
+    if (Cell* c = cell(row, col)) {
+        c->text_colour = colour;
+        ++revision_;
+    }
+}
+
+void MasterGrid::clear_highlights() {
+    for (Cell& c : cells_) {
+        c.highlight = kNoHighlight;
+        if (c.shaded && c.text != kExcludedText) c.shaded = false;
+    }
+    ++revision_;
+}
+
+void MasterGrid::set_layout(Layout layout) {
+    layout_ = layout;
+    for (Cell& c : cells_) {
+        c.highlight = kNoHighlight;
+        c.shaded = c.text == kExcludedText;
+    }
+    ++revision_;
+}
+
+int MasterGrid::view_row_count() const {
+    return transposed() ? classes_ + 2 : row_count();
+}
+
+int MasterGrid::view_column_count() const {
+    return transposed() ? periods_ * swapped_days() + 1 : column_count();
+}
+
+std::optional<GridPos> MasterGrid::to_default(int view_row, int view_col) const {
+    if (!transposed()) {
+        if (!is_data(view_row, view_col)) return std::nullopt;
+        return GridPos{view_row, view_col};
+    }
+    if (periods_ == 0 || view_row < 2 || view_row >= view_row_count() || view_col < 1 ||
+        view_col >= view_column_count()) {
+        return std::nullopt;
+    }
+    const int k = view_row - 1;
+    const int d = (view_col - 1) / periods_ + 1;
+    const int p = (view_col - 1) % periods_ + 1;
+    if (d > shape_.days) return std::nullopt;
+    return GridPos{p + 1, (d - 1) * classes_ + k};
+}
+
+GridPos MasterGrid::to_view(int row, int col) const {
+    if (!transposed() || !is_data(row, col)) return {row, col};
+    const int p = row - 1;
+    const int d = day_of_column(col);
+    const int k = class_index_of_column(col);
+    return {k + 1, (d - 1) * periods_ + p};
+}
+
+Colorref MasterGrid::period_label_colour(int p, bool swapped) const {
+    if (p <= shape_.morning) return grid_colour::red;
+    if (swapped || p <= shape_.morning + shape_.afternoon) return grid_colour::blue;
+    return grid_colour::black;
+}
+
+QString MasterGrid::view_text(int row, int col) const {
+    if (auto pos = to_default(row, col)) return text(pos->row, pos->col);
+    if (row < 0 || col < 0 || row >= view_row_count() || col >= view_column_count()) return {};
+    if (row == 0 && col == 0) return transposed() ? kSwappedCorner : kDefaultCorner;
+    if (col == 0) {
+        if (row < 2) return {};
+        return transposed() ? shape_.classes[row - 2] : period_label(row - 1);
+    }
+    const int width = transposed() ? periods_ : classes_;
+    if (width == 0) return {};
+    if (row == 0) {
+        return (col - 1) % width == 0 ? weekday_name((col - 1) / width + 1) : QString();
+    }
+    if (row == 1) return transposed() ? period_label((col - 1) % width + 1) : class_of_column(col);
+    return {};
+}
+
+Colorref MasterGrid::view_background(int row, int col) const {
+    if (auto pos = to_default(row, col)) return background(pos->row, pos->col);
+    return grid_colour::white;
+}
+
+Colorref MasterGrid::view_text_colour(int row, int col) const {
+    if (auto pos = to_default(row, col)) return text_colour(pos->row, pos->col);
+    if (!transposed() && col == 0 && row >= 2 && row < row_count()) {
+        return period_label_colour(row - 1, false);
+    }
+    if (transposed() && row == 1 && col >= 1 && periods_ > 0 && col < view_column_count()) {
+        return period_label_colour((col - 1) % periods_ + 1, true);
+    }
+    return grid_colour::black;
+}
+
+QList<CellRange> MasterGrid::view_merges() const {
+    QList<CellRange> merges{{0, 0, 2, 1}};
+    const int days = transposed() ? swapped_days() : shape_.days;
+    const int width = transposed() ? periods_ : classes_;
+    if (width > 1) {
+        for (int d = 1; d <= days; ++d) merges.append({0, (d - 1) * width + 1, 1, width});
+    }
+    return merges;
+}
+
+QStringList MasterGrid::texts() const {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(cells_.size()));
+    for (const Cell& c : cells_) out.append(c.text);
+    return out;
+}
+
+bool MasterGrid::restore_texts(const QStringList& texts) {
+    if (texts.size() != static_cast<qsizetype>(cells_.size())) return false;
+    for (size_t i = 0; i < cells_.size(); ++i) cells_[i].text = texts[static_cast<qsizetype>(i)];
+    ++revision_;
+    return true;
+}
+
+QStringList MasterGrid::cell_mark_records() const {
+    QStringList out;
+    for (int r = 2; r < row_count(); ++r) {
+        for (int c = 1; c < column_count(); ++c) {
+            if (!is_fixed(r, c)) continue;
+            const int p = r - 1;
+            const int k = class_index_of_column(c);
+            const int d = day_of_column(c);
+            out.append(QStringLiteral("%1,%2,%3,%4")
+                           .arg(k + 1)
+                           .arg((d - 1) * periods_ + p)
+                           .arg(r)
+                           .arg(c));
+        }
+    }
+    return out;
+}
+
+}  // namespace qinghe

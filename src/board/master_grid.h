@@ -1,0 +1,161 @@
+// The master timetable grid as a model: every lesson of the week, its state and both layouts.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qinghe {
+
+// Windows COLORREF values, 0x00BBGGRR, as the timetable's colours are defined.
+using Colorref = std::uint32_t;
+namespace grid_colour {
+inline constexpr Colorref white = 0xFFFFFF;
+inline constexpr Colorref black = 0x000000;
+inline constexpr Colorref red = 0x0000FF;
+inline constexpr Colorref blue = 0xFF0000;
+inline constexpr Colorref fixed_lesson = 0x008080;
+inline constexpr Colorref excluded = 0x606060;
+inline constexpr Colorref picked = 0x00FF00;
+inline constexpr Colorref swap_target = 0xFF8080;
+inline constexpr Colorref blocked_target = 0x00FFFF;
+inline constexpr Colorref clash = 0xFF00FF;
+}  // namespace grid_colour
+
+inline const QString kExcludedText = QStringLiteral("不排");
+inline const QString kLessonSeparator = QStringLiteral("\r\n\r\n");
+
+struct Lesson {
+    QString subject;
+    QString teacher;
+    bool operator==(const Lesson&) const = default;
+};
+// A cell text holds a lesson only when it splits at "\r\n\r\n" into exactly two parts.
+std::optional<Lesson> split_lesson(const QString& text);
+QString lesson_text(const QString& subject, const QString& teacher);
+
+struct GridPos {
+    int row = 0;
+    int col = 0;
+    bool operator==(const GridPos&) const = default;
+};
+
+struct CellRange {
+    int row = 0, col = 0, rows = 1, cols = 1;
+    bool operator==(const CellRange&) const = default;
+};
+
+// What the grid is laid out from: periods per day split by part of the day, school days and
+// the classes in standard order.
+struct GridShape {
+    int morning = 0;
+    int afternoon = 0;
+    int evening = 0;
+    int days = 0;  // as stored; 0 gives a default layout without data columns
+    QStringList classes;
+    int periods() const { return morning + afternoon + evening; }
+};
+
+// Weekday name: 星期一 .. 星期六, 星期日 for 7.
+QString weekday_name(int day);
+
+// The grid keeps its data cells by their default-layout position (period row p + 1, column
+// (day - 1) * classes + class); the swapped layout, with the classes as rows, is a projection
+// of the same cells. A cell's background is derived from its state: a transient highlight
+// over the hand-placed mark over the excluded shade over white, so clearing highlights can
+// never lose a hand-placed mark.
+class MasterGrid {
+public:
+    enum class Layout { Default, Swapped };
+
+    // Lays the grid out in the default layout with every data cell empty and white.
+    void build(const GridShape& shape);
+    const GridShape& shape() const { return shape_; }
+
+    // Default-layout dimensions, headers included: periods + 2 rows, classes × days + 1 columns.
+    int row_count() const { return periods_ + 2; }
+    int column_count() const { return classes_ * shape_.days + 1; }
+    int periods() const { return periods_; }
+    int class_count() const { return classes_; }
+    int days() const { return shape_.days; }
+    // The class named in row 1 of a data column ("" outside the data columns).
+    QString class_of_column(int col) const;
+    // Weekday (1-based) and class index (1-based) of a default-layout data column.
+    int day_of_column(int col) const;
+    int class_index_of_column(int col) const;
+    bool is_data(int row, int col) const;
+    int data_cell_count() const { return static_cast<int>(cells_.size()); }
+
+    // Data cells by default-layout position. Reading outside the data cells gives an empty,
+    // white cell; writing there does nothing.
+    QString text(int row, int col) const;
+    void set_text(int row, int col, const QString& text);
+    Colorref background(int row, int col) const;
+    // Paints as a grid control would: white clears the highlight, the hand-placed mark and the
+    // shade; fixed_lesson sets the mark; excluded sets the shade; any other colour highlights
+    // the cell and leaves its mark underneath.
+    void set_background(int row, int col, Colorref colour);
+    bool is_fixed(int row, int col) const;
+    bool is_shaded(int row, int col) const;
+    Colorref text_colour(int row, int col) const;
+    void set_text_colour(int row, int col, Colorref colour);
+
+    // Every highlight goes; a shade stays only on a "不排" cell; hand-placed marks stay.
+    void clear_highlights();
+
+    Layout layout() const { return layout_; }
+    bool transposed() const { return layout_ == Layout::Swapped; }
+    // Shows the other projection. Highlights are cleared and every "不排" cell is shaded again.
+    void set_layout(Layout layout);
+
+    // The layout shown: sizes, texts, colours and merged ranges.
+    int view_row_count() const;
+    int view_column_count() const;
+    QString view_text(int row, int col) const;
+    Colorref view_background(int row, int col) const;
+    Colorref view_text_colour(int row, int col) const;
+    QList<CellRange> view_merges() const;
+    // The default-layout position a cell of the layout shown stands for (data cells only).
+    std::optional<GridPos> to_default(int view_row, int view_col) const;
+    GridPos to_view(int row, int col) const;
+
+    // Data texts by default position, row by row; with restore_texts the lesson filter's and
+    // the scheduler's way to keep and put back a whole schedule.
+    QStringList texts() const;
+    // Writes the texts back where their dimensions still fit; returns false when they do not.
+    bool restore_texts(const QStringList& texts);
+
+    // One "swapped row,swapped column,default row,default column" per hand-placed cell.
+    QStringList cell_mark_records() const;
+
+    // Changes whenever anything of the grid changes; views compare it to know when to repaint.
+    std::uint64_t revision() const { return revision_; }
+
+private:
+    static constexpr Colorref kNoHighlight = 0xFFFFFFFFu;
+    struct Cell {
+        QString text;
+        Colorref text_colour = grid_colour::black;
+        Colorref highlight = kNoHighlight;
+        bool fixed = false;
+        bool shaded = false;
+    };
+
+    Cell* cell(int row, int col);
+    const Cell* cell(int row, int col) const;
+    static Colorref background_of(const Cell& c);
+    int swapped_days() const { return shape_.days > 0 ? shape_.days : 5; }
+    Colorref period_label_colour(int period, bool swapped) const;
+
+    GridShape shape_;
+    int periods_ = 0;
+    int classes_ = 0;
+    std::vector<Cell> cells_;
+    Layout layout_ = Layout::Default;
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace qinghe

@@ -1,0 +1,207 @@
+#include "setup/assignments.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "app/lock_guard.h"
+#include "app/open_timetable.h"
+#include "setup/school_structure.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+using namespace assignment_keys;
+
+namespace {
+
+const QChar kSpace = u' ';
+
+// Class and subject of an entry text as the saves take them: its first two space-separated
+// fields, whatever follows.
+struct ClassSubject {
+    QString class_name;
+    QString subject;
+    QString periods;
+};
+
+ClassSubject fields_of(const QString& entry_text) {
+    const QStringList f = entry_text.split(kSpace);
+    ClassSubject cs;
+    cs.class_name = f.value(0);
+    cs.subject = f.value(1);
+    cs.periods = f.value(2);
+    return cs;
+}
+
+// The store has no single-item delete, so the section is dropped and its class heads, which
+// the class-head window owns, are written back before the saves add their own keys.
+void rebuild_class_teachers_keeping_heads(StoreBatch& file) {
+    QList<std::pair<QString, QString>> heads;
+    for (const QString& key : file.keys(kClassTeachers)) {
+        if (key.endsWith(kClassHeadSuffix)) heads.append({key, file.read(kClassTeachers, key)});
+    }
+    file.write(kClassTeachers);
+    for (const auto& [key, value] : heads) file.write(kClassTeachers, key, value);
+}
+
+void write_class_subject_keys(StoreBatch& file, const QString& class_text, const QString& subject,
+                              const QString& teacher) {
+    file.write(kAllocation, class_text + subject, kAllocated);
+    file.write(kClassTeachers, class_text + subject + kTeacherSuffix, teacher);
+}
+
+}  // namespace
+
+int AssignmentEntry::period_count() const { return text_to_int(periods); }
+
+QString AssignmentEntry::text() const {
+    return class_name + kSpace + subject + kSpace + periods + QStringLiteral(" 节");
+}
+
+std::optional<AssignmentEntry> AssignmentEntry::parse(const QString& text) {
+    const QStringList f = text.split(kSpace);
+    if (f.size() != 4) return std::nullopt;
+    return AssignmentEntry{f[0], f[1], f[2]};
+}
+
+QString TeacherAssignmentValue::text() const {
+    QStringList parts;
+    parts.reserve(entries.size());
+    for (const AssignmentEntry& e : entries) parts.append(e.text());
+    return total + u'|' + parts.join(u',');
+}
+
+std::optional<TeacherAssignmentValue> TeacherAssignmentValue::parse(const QString& text) {
+    const QStringList halves = text.split(u'|');
+    if (halves.size() != 2) return std::nullopt;
+    TeacherAssignmentValue v;
+    v.total = halves[0];
+    for (const QString& element : halves[1].split(u',')) {
+        if (auto e = AssignmentEntry::parse(element)) v.entries.append(*e);
+    }
+    return v;
+}
+
+QStringList parse_name_list(const QString& text) {
+    return text.split(u',', Qt::SkipEmptyParts);
+}
+
+QStringList read_roster(const StoreBatch& file) {
+    return parse_name_list(file.read(kAssignments, kRoster));
+}
+
+std::optional<TeacherAssignmentValue> read_teacher_assignments(const StoreBatch& file,
+                                                               const QString& teacher) {
+    if (teacher.isEmpty()) return std::nullopt;
+    return TeacherAssignmentValue::parse(file.read(kAssignments, teacher));
+}
+
+QString class_subject_periods_key(const QString& class_text, const QString& subject) {
+    if (class_text == kPartTimeClass) return kPartTimeClass + subject + QStringLiteral("节数");
+    const qsizetype paren = class_text.indexOf(u'(');
+    const QString grade = paren < 0 ? class_text : class_text.left(paren);
+    return grade + QStringLiteral("年级") + subject + QStringLiteral("节数");
+}
+
+QString AssignmentClassLayout::teacher(int row, int column) const {
+    if (row < 0 || row >= teachers.size()) return {};
+    return teachers[row].value(column);
+}
+
+void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassLayout& grid) {
+    file.write(kAssignments);
+    file.write(kAssignments, kRoster, QString());
+    rebuild_class_teachers_keeping_heads(file);
+    file.write(kAllocation);
+
+    struct Value {
+        QString total;
+        QStringList entries;
+    };
+    QStringList roster;
+    QHash<QString, Value> values;
+    qsizetype most_entries = 0;
+
+    for (int r = 0; r < grid.subjects.size(); ++r) {
+        const QString& subject = grid.subjects[r];
+        for (int c = 0; c < grid.columns.size(); ++c) {
+            const QString teacher = grid.teacher(r, c);
+            if (teacher.isEmpty()) continue;
+            const QString& class_text = grid.columns[c];
+            write_class_subject_keys(file, class_text, subject, teacher);
+
+            const QString periods =
+                file.read(kSubjectPeriods, class_subject_periods_key(class_text, subject));
+            const QString entry = AssignmentEntry{class_text, subject, periods}.text();
+            auto it = values.find(teacher);
+            if (it == values.end()) {
+                roster.append(teacher);
+                // The first entry's periods stand as the total just as stored, empty or not.
+                it = values.insert(teacher, Value{periods, {entry}});
+            } else {
+                it->total = QString::number(text_to_int(it->total) + text_to_int(periods));
+                it->entries.append(entry);
+            }
+            most_entries = std::max(most_entries, it->entries.size());
+            file.write(kAssignments, teacher, it->total + u'|' + it->entries.join(u','));
+        }
+    }
+
+    QString roster_text;
+    for (const QString& name : roster) roster_text += name + u',';
+    file.write(kAssignments, kTeacherCount, QString::number(roster.size()));
+    file.write(kAssignments, kRoster, roster_text);
+    file.write(kMaxSubjects, kMaxSubjectsKey, QString::number(most_entries));
+}
+
+void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending_teacher_renames,
+                                          const AssignmentTeacherLayout& grid) {
+    for (const QString& rename : pending_teacher_renames) {
+        const QStringList names = rename.split(u'@');
+        if (names.size() == 2) file.replace(names[0], names[1]);
+    }
+    pending_teacher_renames.clear();
+
+    file.write(kAssignments);
+    file.write(kAllocation);
+    file.write(kAssignments, kRoster, QString());
+    rebuild_class_teachers_keeping_heads(file);
+    file.write(kComplexity);
+
+    QStringList roster;
+    for (const AssignmentTeacherRow& row : grid.rows) {
+        if (row.name.isEmpty()) continue;
+        roster.append(row.name);
+        QString entries;
+        int complexity = 0;
+        for (const QString& cell : row.cells) {
+            QString entry = cell;
+            entry.remove(kPartTimeMark);
+            if (entry.isEmpty()) continue;
+            const ClassSubject f = fields_of(entry);
+            write_class_subject_keys(file, f.class_name, f.subject, row.name);
+            entries += entry + u',';
+            // Part-time work weighs nothing in the scheduler's ordering of the teachers.
+            if (!cell.contains(kPartTimeMark)) {
+                complexity += text_to_int(f.periods) +
+                              text_to_int(file.read(kSubjectPriority, f.subject));
+            }
+        }
+        file.write(kAssignments, row.name, row.total + u'|' + entries);
+        file.write(kComplexity, row.name, QString::number(complexity));
+    }
+
+    file.write(kAssignments, kTeacherCount, QString::number(roster.size()));
+    file.write(kAssignments, kRoster, roster.join(u','));
+    file.write(kMaxSubjects, kMaxSubjectsKey, QString::number(grid.entry_columns));
+}
+
+void delete_assignment_settings(OpenTimetable& tt) {
+    if (!pass_lock_guard(tt, LockMessage::Command)) return;
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    file.write(kAssignments);
+    file.write(kAllocation);
+    file.commit();
+}
+
+}  // namespace qinghe

@@ -1,0 +1,108 @@
+// The teaching assignments as the timetable file keeps them, and the two ways they are saved:
+// from the grid by classes (a teacher per class and subject) and from the grid by teachers (a
+// row per teacher, an entry per cell).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qinghe {
+
+class OpenTimetable;
+class StoreBatch;
+
+namespace assignment_keys {
+inline const QString kAssignments = QStringLiteral("教师任课设置");
+inline const QString kRoster = QStringLiteral("教师名单");
+inline const QString kTeacherCount = QStringLiteral("教师数");
+inline const QString kClassTeachers = QStringLiteral("班级任课");
+inline const QString kClassHeadSuffix = QStringLiteral("班主任教师");
+inline const QString kTeacherSuffix = QStringLiteral("教师");
+inline const QString kAllocation = QStringLiteral("课程分配设置");
+inline const QString kAllocated = QStringLiteral("已分配");
+inline const QString kMaxSubjects = QStringLiteral("老师最多任教科目数");
+inline const QString kMaxSubjectsKey = QStringLiteral("最多任教科目数");
+inline const QString kComplexity = QStringLiteral("老师课程复杂度");
+inline const QString kSubjectPeriods = QStringLiteral("各科周课时设置");
+inline const QString kSubjectPriority = QStringLiteral("科目条件优先级");
+// The pseudo-class of a part-time duty that belongs to no class.
+inline const QString kPartTimeClass = QStringLiteral("兼职");
+// Shown after a part-time subject in the grid by teachers; never stored.
+inline const QString kPartTimeMark = QStringLiteral("(兼)");
+}  // namespace assignment_keys
+
+// One teaching duty: "七(1)班 语文 5 节", or "兼职 音乐 2 节" for a part-time duty.
+struct AssignmentEntry {
+    QString class_name;
+    QString subject;
+    QString periods;  // as stored; may be empty when the subject has no periods for the grade
+
+    int period_count() const;
+    QString text() const;
+    // Only a text of exactly four fields separated by single spaces is an entry.
+    static std::optional<AssignmentEntry> parse(const QString& text);
+    bool operator==(const AssignmentEntry&) const = default;
+};
+
+// A teacher's stored value: the weekly total, "|", the entries joined by ",".
+struct TeacherAssignmentValue {
+    QString total;
+    QList<AssignmentEntry> entries;
+
+    // The form the save by classes writes: entries joined by ",", no final ",".
+    QString text() const;
+    // Nothing unless the value holds exactly one "|"; elements of the entry list that are
+    // empty or not four fields are left out.
+    static std::optional<TeacherAssignmentValue> parse(const QString& text);
+    bool operator==(const TeacherAssignmentValue&) const = default;
+};
+
+// A stored list of names: split at ",", empty elements are no names.
+QStringList parse_name_list(const QString& text);
+// The roster of 教师任课设置 in stored order.
+QStringList read_roster(const StoreBatch& file);
+// The teacher's stored value, nothing when it is missing or malformed.
+std::optional<TeacherAssignmentValue> read_teacher_assignments(const StoreBatch& file,
+                                                               const QString& teacher);
+// The 各科周课时设置 key of a class (or of the pseudo-class) and a subject: "兼职音乐节数", or
+// the class text up to its first "(" followed by "年级", the subject and "节数".
+QString class_subject_periods_key(const QString& class_text, const QString& subject);
+
+// The assignment grid laid out by classes: a row per subject, a column per class after the
+// part-time column; each cell names the teacher, "" for none.
+struct AssignmentClassLayout {
+    QStringList subjects;             // top to bottom
+    QStringList columns;              // "兼职", then the class names left to right
+    QList<QStringList> teachers;      // teachers[row][column]; short rows read as empty cells
+
+    QString teacher(int row, int column) const;
+};
+
+// The assignment grid laid out by teachers: a row per teacher with the 总节数 cell and one
+// entry text per cell, where a part-time subject may carry the mark "(兼)".
+struct AssignmentTeacherRow {
+    QString name;
+    QString total;
+    QStringList cells;  // the grid's columns from 2 on
+};
+
+struct AssignmentTeacherLayout {
+    QList<AssignmentTeacherRow> rows;
+    int entry_columns = 0;  // the grid's column count minus 2
+};
+
+// Both saves rebuild 教师任课设置, 课程分配设置 and the subject-teacher keys of 班级任课 from
+// the grid; the class heads of 班级任课 stay. They neither commit nor report: the caller
+// commits the batch.
+void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassLayout& grid);
+// Applies and empties the pending teacher renames first, and also rebuilds 老师课程复杂度.
+void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending_teacher_renames,
+                                          const AssignmentTeacherLayout& grid);
+
+// The menu command that deletes 教师任课设置 and 课程分配设置 of the open timetable; refused
+// with the lock message while the timetable is locked.
+void delete_assignment_settings(OpenTimetable& tt);
+
+}  // namespace qinghe

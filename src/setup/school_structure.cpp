@@ -1,0 +1,117 @@
+#include "setup/school_structure.h"
+
+#include <algorithm>
+
+#include "store/item_store.h"
+
+namespace qinghe {
+
+QString chinese_numeral(int n) {
+    static const char16_t* const digits[] = {u"", u"一", u"二", u"三", u"四",
+                                             u"五", u"六", u"七", u"八", u"九"};
+    if (n >= 1 && n <= 9) return QString::fromUtf16(digits[n]);
+    if (n >= 10 && n <= 19) return QStringLiteral("一十") + QString::fromUtf16(digits[n - 10]);
+    // Beyond the grades any school has; decimal digits keep such names distinct.
+    return QString::number(n);
+}
+
+int grade_shift(const QString& school_type) {
+    if (school_type == u"初中" || school_type == u"完全中学") return 6;
+    if (school_type == u"高中" || school_type == u"职业高中") return 9;
+    return 0;
+}
+
+QString grade_name(const QString& school_type, int grade) {
+    QString name = chinese_numeral(grade + grade_shift(school_type));
+    name.replace(QStringLiteral("一十一"), QStringLiteral("高二"));
+    name.replace(QStringLiteral("一十二"), QStringLiteral("高三"));
+    name.replace(QStringLiteral("一十"), QStringLiteral("高一"));
+    return name;
+}
+
+QString grade_label(const QString& school_type, int grade) {
+    if (school_type == u"小学(有学前班)") {
+        return grade == 1 ? QStringLiteral("学前") : chinese_numeral(grade - 1);
+    }
+    return grade_name(school_type, grade);
+}
+
+QString class_name(const QString& school_type, int grade, int class_number) {
+    return grade_label(school_type, grade) + u'(' + QString::number(class_number) +
+           QStringLiteral(")班");
+}
+
+QStringList all_class_names(const QString& school_type, const QList<GradeRecord>& grades) {
+    QStringList names;
+    for (qsizetype g = 0; g < grades.size(); ++g) {
+        for (int k = 1; k <= grades[g].class_count; ++k) {
+            names.append(class_name(school_type, static_cast<int>(g) + 1, k));
+        }
+    }
+    return names;
+}
+
+int text_to_int(const QString& text) {
+    // Like the conversions users know from spreadsheets: leading digits count, the rest not.
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 0x80; ++i) {
+        value = value * 10 + (t[i].unicode() - u'0');
+        if (value > 1000000000LL) return 0;  // no count in a school is that large
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+int sum_expression(const QString& text) {
+    const QStringList parts = text.split(u'+');
+    int sum = 0;
+    for (const QString& part : parts) {
+        const QString p = part.trimmed();
+        bool ok = false;
+        int v = p.toInt(&ok);
+        if (!ok) return 0;
+        sum += v;
+    }
+    return sum;
+}
+
+SchoolStructure load_school_structure(const StoreBatch& file) {
+    SchoolStructure s;
+    s.school_type = file.read(QStringLiteral("学校类型"), QStringLiteral("类型"), kDefaultSchoolType);
+    int n = text_to_int(file.read(QStringLiteral("年级数"), QStringLiteral("数量"), QStringLiteral("6")));
+    if (n < 0) n = 0;
+    for (int g = 1; g <= n; ++g) {
+        const QString name = grade_name(s.school_type, g);
+        GradeRecord r;
+        r.class_count = std::max(
+            0, text_to_int(file.read(QStringLiteral("班级设置"), name + QStringLiteral("年级班级数"))));
+        const QString t = file.read(QStringLiteral("每天节数设置"),
+                                    name + QStringLiteral("年级每天节数"), QStringLiteral("3+3+0"));
+        r.day_periods = sum_expression(t);
+        const QStringList parts = t.split(u'+');
+        if (parts.size() == 3) {
+            r.morning_periods = text_to_int(parts[0]);
+            r.afternoon_periods = text_to_int(parts[1]);
+            r.evening_periods = text_to_int(parts[2]);
+        }
+        s.grades.append(r);
+    }
+    const QStringList top = file.read(QStringLiteral("每天节数设置"), QStringLiteral("每天最高节数"),
+                                      QStringLiteral("3+3+0"))
+                                .split(u'+');
+    // Negative parts would make a grid with negative size; a school never stores them.
+    auto part = [&](int i) { return i < top.size() ? std::max(0, text_to_int(top[i])) : 0; };
+    s.periods_per_day.morning_periods = part(0);
+    s.periods_per_day.afternoon_periods = part(1);
+    s.periods_per_day.evening_periods = part(2);
+    s.periods_per_day.day_periods = part(0) + part(1) + part(2);
+    return s;
+}
+
+}  // namespace qinghe

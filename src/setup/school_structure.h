@@ -1,0 +1,59 @@
+// The school's frame (type, grades, classes, periods) and the one naming of grades and classes.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qinghe {
+
+class StoreBatch;
+
+// What load_school_structure reads when 学校类型 is missing; every reader uses it.
+inline const QString kDefaultSchoolType = QStringLiteral("小学");
+
+struct GradeRecord {
+    int class_count = 0;
+    int day_periods = 0;
+    int morning_periods = 0;
+    int afternoon_periods = 0;
+    int evening_periods = 0;
+    bool operator==(const GradeRecord&) const = default;
+};
+
+struct PeriodsOfDay {
+    int day_periods = 0;
+    int morning_periods = 0;
+    int afternoon_periods = 0;
+    int evening_periods = 0;
+    bool operator==(const PeriodsOfDay&) const = default;
+};
+
+// The simplified Chinese numeral: 1..9 一..九, 10..19 一十, 一十一, ...
+QString chinese_numeral(int n);
+// 6 for 初中 and 完全中学, 9 for 高中 and 职业高中, 0 for any other type text.
+int grade_shift(const QString& school_type);
+// The grade's name in the keys of 班级设置 and 每天节数设置 (七, 高一, ...).
+QString grade_name(const QString& school_type, int grade);
+// The grade's name users see: as grade_name, but 学前, 一, 二 ... for 小学(有学前班).
+QString grade_label(const QString& school_type, int grade);
+// 七(1)班, 高一(3)班, 学前(2)班.
+QString class_name(const QString& school_type, int grade, int class_number);
+// Every class of the school in standard order: grade by grade, class by class.
+QStringList all_class_names(const QString& school_type, const QList<GradeRecord>& grades);
+
+// A decimal number from the text; empty or non-numeric text gives 0.
+int text_to_int(const QString& text);
+// The value of a "+"-joined list of decimal integers ("3+3+0" is 6); anything else gives 0.
+int sum_expression(const QString& text);
+
+struct SchoolStructure {
+    QString school_type = kDefaultSchoolType;
+    QList<GradeRecord> grades;
+    PeriodsOfDay periods_per_day;
+};
+
+// Reads the profile with the loader's defaults: 小学, 6 grades, "3+3+0".
+SchoolStructure load_school_structure(const StoreBatch& file);
+
+}  // namespace qinghe
