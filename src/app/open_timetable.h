@@ -7,23 +7,11 @@
 
 #include "app/shell.h"
 #include "board/master_grid.h"
+#include "scheduling/lesson_entry.h"
+#include "scheduling/run_result.h"
 #include "setup/school_structure.h"
 
 namespace qinghe {
-
-// The scheduler's record, also used for the unplaced lessons of a teacher (teacher and the
-// items text in `subject`) and the tally of lessons still to place (teacher, subject,
-// class_name, number).
-struct LessonEntry {
-    QString teacher;
-    QString subject;
-    QString reference;
-    QString class_name;
-    QString kind;
-    int number = 0;
-    int extra = 0;
-    bool operator==(const LessonEntry&) const = default;
-};
 
 inline const QString kLockCaptionLocked = QStringLiteral("解锁课表");
 inline const QString kLockCaptionUnlocked = QStringLiteral("锁定课表");
@@ -61,6 +49,8 @@ public:
     int manual_period_count = 0;
     int part_time_skipped_total = 0;
     int schedule_run_count = 0;
+    // The runs stored during a request, and after one the best of them.
+    QList<RunResult> schedule_run_results;
 
     QString class_swap_log;
     QString teacher_swap_log;

@@ -38,6 +38,12 @@ public:
     virtual void open_school_setup() { ++school_setup_requests_; }
     int school_setup_requests() const { return school_setup_requests_; }
 
+    // The next steps of the setup, opened when the scheduler finds them missing.
+    virtual void open_subject_settings() { ++subject_settings_requests_; }
+    int subject_settings_requests() const { return subject_settings_requests_; }
+    virtual void open_assignments() { ++assignments_requests_; }
+    int assignments_requests() const { return assignments_requests_; }
+
     // Asks the program to end with this exit code.
     virtual void end_program(int code) { exit_code_ = code; }
     int exit_code() const { return exit_code_; }  // -1 while the program goes on
@@ -48,6 +54,8 @@ private:
     bool busy_ = false;
     int page_ = 0;
     int school_setup_requests_ = 0;
+    int subject_settings_requests_ = 0;
+    int assignments_requests_ = 0;
     int exit_code_ = -1;
 };
 

@@ -76,6 +76,7 @@ void reset_timetable_state(OpenTimetable& tt) {
     tt.master_grid_snapshot.clear();
     tt.teacher_assignment_list.clear();
     tt.lesson_list.clear();
+    tt.schedule_run_results.clear();
     tt.pending_subject_renames.clear();
     tt.pending_teacher_renames.clear();
     tt.placed_period_count = 0;
@@ -203,8 +204,8 @@ bool load_timetable(OpenTimetable& tt) {
             path = prompts().open_file(QStringLiteral("打开课表"), kTimetableFilter,
                                        timetable_folder());
             if (path.isEmpty()) return false;
-            options.set_last_timetable(path);
         }
+        // The load records the file in the options once it opens: a refused one is never named.
         return load_timetable_file(tt, path, false);
     }
 }

@@ -52,7 +52,9 @@ void write_class_subject_keys(StoreBatch& file, const QString& class_text, const
 
 }  // namespace
 
-int AssignmentEntry::period_count() const { return text_to_int(periods); }
+int AssignmentEntry::period_count() const {
+    return text_to_int(periods);
+}
 
 QString AssignmentEntry::text() const {
     return class_name + kSpace + subject + kSpace + periods + QStringLiteral(" 节");
@@ -183,8 +185,8 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
             entries += entry + u',';
             // Part-time work weighs nothing in the scheduler's ordering of the teachers.
             if (!cell.contains(kPartTimeMark)) {
-                complexity += text_to_int(f.periods) +
-                              text_to_int(file.read(kSubjectPriority, f.subject));
+                complexity +=
+                    text_to_int(f.periods) + text_to_int(file.read(kSubjectPriority, f.subject));
             }
         }
         file.write(kAssignments, row.name, row.total + u'|' + entries);

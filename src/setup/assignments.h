@@ -73,9 +73,9 @@ QString class_subject_periods_key(const QString& class_text, const QString& subj
 // The assignment grid laid out by classes: a row per subject, a column per class after the
 // part-time column; each cell names the teacher, "" for none.
 struct AssignmentClassLayout {
-    QStringList subjects;             // top to bottom
-    QStringList columns;              // "兼职", then the class names left to right
-    QList<QStringList> teachers;      // teachers[row][column]; short rows read as empty cells
+    QStringList subjects;         // top to bottom
+    QStringList columns;          // "兼职", then the class names left to right
+    QList<QStringList> teachers;  // teachers[row][column]; short rows read as empty cells
 
     QString teacher(int row, int column) const;
 };

@@ -1,0 +1,2 @@
+// Replaced by the scheduler benchmark driver.
+int main() { return 0; }

@@ -1,0 +1,100 @@
+#include "scheduling/condition_records.h"
+
+#include "app/lock_guard.h"
+#include "app/open_timetable.h"
+#include "setup/assignments.h"
+#include "setup/school_structure.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+using namespace condition_keys;
+
+std::optional<ConditionRecord> parse_condition_record(const QString& text, int min_fields) {
+    if (text.isEmpty()) return std::nullopt;
+    const QStringList f = text.split(u',');
+    if (f.size() < min_fields) return std::nullopt;
+    return ConditionRecord{f.value(0), f.value(1), f.value(2), f.value(3)};
+}
+
+QString stored_reference(const QString& reference) {
+    return reference.isEmpty() ? kEmptyReference : reference;
+}
+
+QString format_condition_record(const ConditionRecord& record) {
+    const QString flag = record.binds_adjustment.isEmpty() ? kNo : record.binds_adjustment;
+    return record.who + u',' + record.kind + u',' + stored_reference(record.reference) + u',' +
+           flag;
+}
+
+QList<ConditionRecord> parse_condition_list(const QString& text, int min_fields) {
+    QList<ConditionRecord> out;
+    for (const QString& part : text.split(u'|')) {
+        if (auto record = parse_condition_record(part, min_fields)) out.append(*record);
+    }
+    return out;
+}
+
+QString format_condition_list(const QList<ConditionRecord>& records) {
+    QStringList parts;
+    parts.reserve(records.size());
+    for (const ConditionRecord& r : records) parts.append(format_condition_record(r));
+    return parts.join(u'|');
+}
+
+QString condition_priority_key(const ConditionRecord& record) {
+    return record.who + record.kind + stored_reference(record.reference);
+}
+
+StoredConditions read_stored_conditions(const StoreBatch& file) {
+    StoredConditions out;
+    out.subject =
+        parse_condition_list(file.read(kConditions, kSubjectList), kSubjectRecordFields);
+    out.teacher =
+        parse_condition_list(file.read(kConditions, kTeacherList), kTeacherRecordFields);
+    out.klass = parse_condition_list(file.read(kConditions, kClassList), kClassRecordFields);
+    return out;
+}
+
+bool save_conditions(StoreBatch& file, const QList<SubjectConditionRow>& subject_rows,
+                     const QList<ConditionRecord>& teacher_rows,
+                     const QList<ConditionRecord>& class_rows) {
+    using assignment_keys::kSubjectPriority;
+    bool ok = file.write(kTeacherConditionCount);
+    ok = file.write(kSubjectPriority) && ok;
+
+    // The sums go through the file item by item, as each row is saved, so a who that happens
+    // to equal another row's priority key ends up exactly as the per-row writes leave it.
+    QList<ConditionRecord> subjects;
+    for (const SubjectConditionRow& row : subject_rows) {
+        subjects.append(row.record);
+        ok = file.write(kSubjectPriority, condition_priority_key(row.record), row.priority) && ok;
+        // A write with an empty key would drop the whole section: a row without a subject
+        // has no sum of its own.
+        if (row.record.who.isEmpty()) continue;
+        const int sum =
+            text_to_int(file.read(kSubjectPriority, row.record.who)) + text_to_int(row.priority);
+        ok = file.write(kSubjectPriority, row.record.who, QString::number(sum)) && ok;
+    }
+
+    for (const ConditionRecord& row : teacher_rows) {
+        if (row.who.isEmpty()) continue;
+        const int count = text_to_int(file.read(kTeacherConditionCount, row.who)) + 1;
+        ok = file.write(kTeacherConditionCount, row.who, QString::number(count)) && ok;
+    }
+
+    ok = file.write(kConditions, kSubjectList, format_condition_list(subjects)) && ok;
+    ok = file.write(kConditions, kTeacherList, format_condition_list(teacher_rows)) && ok;
+    ok = file.write(kConditions, kClassList, format_condition_list(class_rows)) && ok;
+    return ok;
+}
+
+bool clear_subject_teacher_conditions(OpenTimetable& tt) {
+    if (!pass_lock_guard(tt, LockMessage::Command)) return false;
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    if (!file.write(kConditions, kSubjectList, QString())) return false;
+    if (!file.write(kConditions, kTeacherList, QString())) return false;
+    return file.commit();
+}
+
+}  // namespace qinghe

@@ -1,0 +1,85 @@
+// Scheduling conditions as stored: records of who, kind, reference and the adjustment flag.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace qinghe {
+
+class OpenTimetable;
+class StoreBatch;
+
+namespace condition_keys {
+inline const QString kConditions = QStringLiteral("条件设置");
+inline const QString kSubjectList = QStringLiteral("科目条件");
+inline const QString kTeacherList = QStringLiteral("教师条件");
+inline const QString kClassList = QStringLiteral("班级条件");
+// Number of condition rows per teacher; the per-subject priorities live in
+// assignment_keys::kSubjectPriority ("科目条件优先级").
+inline const QString kTeacherConditionCount = QStringLiteral("老师条件复杂度");
+inline const QString kYes = QStringLiteral("是");
+inline const QString kNo = QStringLiteral("否");
+// Stored in place of an empty reference.
+inline const QString kEmptyReference = QStringLiteral("0");
+inline const QString kDailyMaximum = QStringLiteral("一天不超过");
+inline const QString kApartOnSameDay = QStringLiteral("同一班一天内错开");
+// Fewest fields of a well-formed record: subject records carry the flag, teacher and class
+// records may come without it.
+inline constexpr int kSubjectRecordFields = 4;
+inline constexpr int kTeacherRecordFields = 3;
+inline constexpr int kClassRecordFields = 3;
+}  // namespace condition_keys
+
+// One condition: who (a subject, a teacher, or a class, a blank and a subject), the kind, the
+// reference value and whether hand adjustment obeys it too ("是"/"否").
+struct ConditionRecord {
+    QString who;
+    QString kind;
+    QString reference;
+    QString binds_adjustment;
+    bool operator==(const ConditionRecord&) const = default;
+};
+
+// Fields split at ","; nothing when the record has fewer than `min_fields` fields. A missing
+// fourth field is left empty; fields after the fourth are ignored.
+std::optional<ConditionRecord> parse_condition_record(const QString& text, int min_fields = 3);
+// who "," kind "," reference "," flag, with "0" for an empty reference and "否" for an empty flag.
+QString format_condition_record(const ConditionRecord& record);
+// Records joined by "|"; malformed and empty records are skipped.
+QList<ConditionRecord> parse_condition_list(const QString& text, int min_fields = 3);
+QString format_condition_list(const QList<ConditionRecord>& records);
+
+// The reference as a saved record holds it: "0" for an empty one.
+QString stored_reference(const QString& reference);
+// The 科目条件优先级 key of one subject condition: who, kind and stored reference run together.
+QString condition_priority_key(const ConditionRecord& record);
+
+// The three lists of 条件设置 as stored.
+struct StoredConditions {
+    QList<ConditionRecord> subject;  // 科目条件
+    QList<ConditionRecord> teacher;  // 教师条件
+    QList<ConditionRecord> klass;    // 班级条件
+};
+// Subject records of fewer than four fields and teacher or class records of fewer than three
+// are skipped, as are empty records.
+StoredConditions read_stored_conditions(const StoreBatch& file);
+
+// A row of the subject-condition grid: the record and its priority text ("0".."5" or "").
+struct SubjectConditionRow {
+    ConditionRecord record;
+    QString priority;
+};
+
+// Rewrites 条件设置 and rebuilds 科目条件优先级 and 老师条件复杂度 from the three grids.
+// False when a write was refused (nothing is committed by this function; the caller commits).
+bool save_conditions(StoreBatch& file, const QList<SubjectConditionRow>& subject_rows,
+                     const QList<ConditionRecord>& teacher_rows,
+                     const QList<ConditionRecord>& class_rows);
+
+// 设置 | 删除 | 限制条件设置: empties the subject and teacher lists (class conditions and the
+// derived sections stay) and commits at once. False when locked (after the lock message) or
+// when the file could not be written.
+bool clear_subject_teacher_conditions(OpenTimetable& tt);
+
+}  // namespace qinghe

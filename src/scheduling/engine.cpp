@@ -1,0 +1,669 @@
+#include "scheduling/engine.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <chrono>
+#include <cstring>
+
+#include "app/lock_guard.h"
+#include "app/open_timetable.h"
+#include "board/adjustment_log.h"
+#include "board/board_grid.h"
+#include "platform/prompts.h"
+#include "scheduling/condition_records.h"
+#include "scheduling/engine_rules.h"
+#include "scheduling/teacher_order.h"
+#include "setup/assignments.h"
+#include "setup/school_structure.h"
+#include "setup/teacher_assignment_list.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+std::uint64_t ScheduleRandom::next() {
+    // splitmix64: small, fast, and the same sequence on every platform for a seed.
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+int ScheduleRandom::below(int n) {
+    const std::uint64_t range = static_cast<std::uint64_t>(n);
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+    std::uint64_t x;
+    do {
+        x = next();
+    } while (x >= limit);
+    return static_cast<int>(x % range);
+}
+
+namespace {
+
+constexpr double kFillThreshold = 0.98;
+constexpr int kRunLimit = 11;
+constexpr int kExtraTrials = 2000;
+
+const QString kBestRunMessage1 = QStringLiteral("排课完毕,应排节数");
+const QString kFinished = QStringLiteral("排课完毕!");
+
+// One request: the condition tables and names it reads once, and the state of its runs.
+class Request {
+public:
+    Request(OpenTimetable& tt, std::uint64_t seed, const ScheduleProgressFn& progress)
+        : tt_(tt),
+          grid_(tt.grid),
+          file_(tt.current_timetable_path, kDataPassword),
+          random_(seed),
+          progress_(progress) {}
+
+    ScheduleOutcome run();
+
+private:
+    struct Assignment {
+        QString class_name;
+        QString subject;
+        int count = 0;
+        bool part_time = false;
+    };
+
+    bool setup_missing(ScheduleOutcome& outcome);
+    void prepare_request();
+    bool run_once();  // false when the request ended before placing
+    void place_fixed_positions();
+    void clear_and_count();
+    void index_grid();
+    void place_teacher(const QString& teacher);
+    void place_assignment(int teacher, const Assignment& a, QStringList& unplaced);
+    bool refused(int teacher, int subject, const SubjectRules& sr, const TeacherRules& tr,
+                 const ClassRules& cr, int row, int col) const;
+    void put_lesson(int teacher, int subject, int row, int col);
+    void report_progress(bool force);
+    RunResult current_result() const;
+    int restore_run(const RunResult& run);
+    ScheduleOutcome finish();
+    bool teacher_busy_in_fixed(const QString& teacher, int row, int col) const;
+
+    int cell_index(int row, int col) const { return (row - 2) * width_ + (col - 1); }
+    int slot_index(int day, int period) const { return (day - 1) * periods_ + (period - 1); }
+
+    OpenTimetable& tt_;
+    MasterGrid& grid_;
+    StoreBatch file_;
+    ScheduleRandom random_;
+    const ScheduleProgressFn& progress_;
+
+    // Read once per request.
+    StoredConditions conditions_;
+    QStringList roster_;
+    int teacher_count_ = 0;
+    QSet<QString> part_time_subjects_;
+    QHash<QString, QList<Assignment>> assignments_;  // by teacher, in stored order
+    QHash<QString, int> class_index_;                // class name -> index within a weekday
+    WeekFrame frame_;
+    NameIds subjects_;
+    NameIds teachers_;
+    ConditionTables tables_;
+    QStringList ordered_teachers_;
+    QHash<QPair<int, int>, QString> lesson_texts_;  // (subject, teacher) -> cell text
+
+    // Geometry of the default layout.
+    int periods_ = 0;
+    int classes_ = 0;
+    int days_ = 0;
+    int width_ = 0;
+
+    // State of one run.
+    int slot_count_ = 0;
+    int run_unplaced_ = 0;
+    std::vector<int> cell_subject_;
+    std::vector<int> cell_teacher_;
+    std::vector<std::uint16_t> teacher_busy_;  // [teacher][day, period]
+    std::vector<std::uint16_t> period_subject_;  // [day, period][subject]
+    std::vector<std::uint16_t> day_subject_;     // [column][subject]
+    std::vector<int> teacher_day_load_;          // [teacher][day]
+    std::chrono::steady_clock::time_point last_progress_;
+};
+
+bool Request::setup_missing(ScheduleOutcome& outcome) {
+    auto refuse = [&](const QString& message) {
+        prompts().information(message, QString());
+        outcome.message = message;
+        return true;
+    };
+    if (grid_.row_count() == 2) {
+        refuse(QStringLiteral("请设置好每天上课节数!"));
+        tt_.shell().open_school_setup();
+        return true;
+    }
+    if (grid_.column_count() == 1) {
+        refuse(QStringLiteral("请设置好各年级的班级数!"));
+        tt_.shell().open_school_setup();
+        return true;
+    }
+    if (text_to_int(file_.read(QStringLiteral("科目设置"), QStringLiteral("科目数"))) == 0) {
+        refuse(QStringLiteral("请设置好科目信息!"));
+        tt_.shell().open_subject_settings();
+        return true;
+    }
+    return false;
+}
+
+void Request::prepare_request() {
+    conditions_ = read_stored_conditions(file_);
+    roster_ = read_roster(file_);
+    teacher_count_ = text_to_int(file_.read(QStringLiteral("教师任课设置"), QStringLiteral("教师数")));
+    for (const QString& s : parse_name_list(file_.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")))) {
+        part_time_subjects_.insert(s);
+    }
+    for (const QString& teacher : roster_) {
+        teachers_.id(teacher);
+        if (assignments_.contains(teacher)) continue;
+        QList<Assignment>& list = assignments_[teacher];
+        const QStringList halves = file_.read(QStringLiteral("教师任课设置"), teacher).split(u'|');
+        if (halves.size() != 2) {
+            assignments_.remove(teacher);
+            continue;
+        }
+        for (const QString& entry : halves[1].split(u',', Qt::SkipEmptyParts)) {
+            const QStringList fields = entry.split(u' ');
+            if (fields.size() < 3) continue;
+            Assignment a;
+            a.class_name = fields[0];
+            a.subject = fields[1];
+            a.subject.remove(QStringLiteral("(兼)"));
+            a.count = text_to_int(fields[2]);
+            a.part_time = a.class_name == u"兼职" || part_time_subjects_.contains(a.subject);
+            subjects_.id(a.subject);
+            list.append(a);
+        }
+    }
+    periods_ = grid_.periods();
+    classes_ = grid_.class_count();
+    days_ = grid_.days();
+    width_ = classes_ * days_;
+    for (int k = 1; k <= classes_; ++k) {
+        const QString name = grid_.class_of_column(k);
+        if (!class_index_.contains(name)) class_index_.insert(name, k);
+    }
+    frame_ = {days_, periods_, tt_.periods_per_day.morning_periods,
+              tt_.periods_per_day.afternoon_periods};
+    tables_ = build_condition_tables(conditions_, frame_, subjects_, teachers_);
+}
+
+bool Request::teacher_busy_in_fixed(const QString& teacher, int row, int col) const {
+    const int first = (grid_.day_of_column(col) - 1) * classes_ + 1;
+    for (int c = first; c < first + classes_; ++c) {
+        if (c == col || !grid_.is_fixed(row, c)) continue;
+        const auto lesson = split_lesson(grid_.text(row, c));
+        if (lesson && lesson->teacher == teacher) return true;
+    }
+    return false;
+}
+
+void Request::place_fixed_positions() {
+    for (const ConditionRecord& r : tables_.fixed_positions) {
+        const auto pos = parse_fixed_position(r.reference);
+        if (!pos || pos->period < 1 || pos->period > periods_ || pos->day > days_) continue;
+        const qsizetype blank = r.who.indexOf(u' ');
+        const QString class_name = r.who.left(blank);
+        const QString subject = r.who.mid(blank + 1);
+        const int k = class_index_.value(class_name, 0);
+        if (k == 0) continue;
+        QString teacher;
+        for (const QString& name : roster_) {
+            const QStringList halves =
+                file_.read(QStringLiteral("教师任课设置"), name).split(u'|');
+            if (halves.size() < 2) continue;
+            for (const QString& entry : halves[1].split(u',')) {
+                const QStringList f = entry.split(u' ');
+                if (f.size() == 4 && f[0] == class_name && f[1] == subject) {
+                    teacher = name;
+                    break;
+                }
+            }
+            if (!teacher.isEmpty()) break;
+        }
+        if (teacher.isEmpty()) continue;
+        const int row = pos->period + 1;
+        const int col = (pos->day - 1) * classes_ + k;
+        // A fixed lesson never takes an excluded cell or another fixed lesson's place, and never
+        // puts its teacher in two classes at once.
+        const QString held = grid_.text(row, col);
+        if (held == kExcludedText || (grid_.is_fixed(row, col) && split_lesson(held)) ||
+            teacher_busy_in_fixed(teacher, row, col)) {
+            continue;
+        }
+        add_fixed_lesson_record(teacher);
+        grid_.set_text(row, col, lesson_text(subject, teacher));
+        grid_.set_background(row, col, grid_colour::fixed_lesson);
+    }
+}
+
+void Request::clear_and_count() {
+    slot_count_ = 0;
+    for (int r = 2; r < grid_.row_count(); ++r) {
+        for (int c = 1; c < grid_.column_count(); ++c) {
+            const QString text = grid_.text(r, c);
+            if (text == kExcludedText) continue;
+            ++slot_count_;
+            if (!grid_.is_fixed(r, c)) {
+                if (!text.isEmpty()) grid_.set_text(r, c, QString());
+            } else if (text.isEmpty()) {
+                // The fixed mark belongs to a lesson; an empty cell is an ordinary free slot.
+                grid_.set_background(r, c, grid_colour::white);
+            }
+        }
+    }
+}
+
+void Request::index_grid() {
+    // Every name on the grid gets an id before the tables are sized.
+    for (int r = 2; r < grid_.row_count(); ++r) {
+        for (int c = 1; c < grid_.column_count(); ++c) {
+            if (const auto lesson = split_lesson(grid_.text(r, c))) {
+                subjects_.id(lesson->subject);
+                teachers_.id(lesson->teacher);
+            }
+        }
+    }
+    const size_t subjects = static_cast<size_t>(subjects_.size());
+    const size_t teachers = static_cast<size_t>(teachers_.size());
+    const size_t slots = static_cast<size_t>(days_ * periods_);
+    tables_.subjects.resize(subjects);
+    tables_.teachers.resize(teachers);
+    cell_subject_.assign(static_cast<size_t>(periods_ * width_), -1);
+    cell_teacher_.assign(static_cast<size_t>(periods_ * width_), -1);
+    teacher_busy_.assign(teachers * slots, 0);
+    period_subject_.assign(slots * subjects, 0);
+    day_subject_.assign(static_cast<size_t>(width_) * subjects, 0);
+    teacher_day_load_.assign(teachers * static_cast<size_t>(days_), 0);
+    for (int r = 2; r < grid_.row_count(); ++r) {
+        for (int c = 1; c < grid_.column_count(); ++c) {
+            const auto lesson = split_lesson(grid_.text(r, c));
+            if (!lesson) continue;
+            put_lesson(teachers_.find(lesson->teacher), subjects_.find(lesson->subject), r, c);
+        }
+    }
+}
+
+void Request::put_lesson(int teacher, int subject, int row, int col) {
+    const int day = grid_.day_of_column(col);
+    const int period = row - 1;
+    const size_t slots = static_cast<size_t>(days_ * periods_);
+    const size_t subjects = static_cast<size_t>(subjects_.size());
+    cell_subject_[static_cast<size_t>(cell_index(row, col))] = subject;
+    cell_teacher_[static_cast<size_t>(cell_index(row, col))] = teacher;
+    ++teacher_busy_[static_cast<size_t>(teacher) * slots + static_cast<size_t>(slot_index(day, period))];
+    ++period_subject_[static_cast<size_t>(slot_index(day, period)) * subjects + static_cast<size_t>(subject)];
+    ++day_subject_[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(subject)];
+    ++teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) + static_cast<size_t>(day - 1)];
+}
+
+bool Request::refused(int teacher, int subject, const SubjectRules& sr, const TeacherRules& tr,
+                      const ClassRules& cr, int row, int col) const {
+    const int day = grid_.day_of_column(col);
+    const int period = row - 1;
+    const size_t slots = static_cast<size_t>(days_ * periods_);
+    const size_t subjects = static_cast<size_t>(subjects_.size());
+    const size_t slot = static_cast<size_t>(slot_index(day, period));
+    const auto busy = [&](int t) { return teacher_busy_[static_cast<size_t>(t) * slots + slot] > 0; };
+    const auto in_period = [&](int s) {
+        return period_subject_[slot * subjects + static_cast<size_t>(s)];
+    };
+    const auto in_day = [&](int s) {
+        return day_subject_[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(s)];
+    };
+    // a: the teacher already teaches in this period; the subject's per-period maximum
+    if (busy(teacher)) return true;
+    if (sr.max_per_period != kNoLimit && in_period(subject) >= sr.max_per_period) return true;
+    // b: subjects kept apart within one period
+    for (int b : sr.period_partners) {
+        if (in_period(b) > 0) return true;
+    }
+    // c, d: the subject's daily maximum in this class, and once a day
+    if (sr.max_per_day != kNoLimit && periods_ > 0 && in_day(subject) >= sr.max_per_day) return true;
+    if (sr.once_a_day && in_day(subject) > 0) return true;
+    // e: subjects kept apart within one day of a class
+    for (int b : sr.day_partners) {
+        if (in_day(b) > 0) return true;
+    }
+    // f: the subject's excluded days and day parts
+    if (sr.refused.refuses(day, period)) return true;
+    // g: the teacher's first or last periods
+    if (period > tr.first_periods) return true;
+    if (tr.last_periods != kNoLimit && period <= periods_ - tr.last_periods) return true;
+    // h: the teacher's daily maximum (his first lesson of a day is always allowed)
+    if (tr.max_per_day != kNoLimit) {
+        const int load = std::min(
+            teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) + static_cast<size_t>(day - 1)],
+            periods_);
+        if (load >= 1 && load >= tr.max_per_day) return true;
+    }
+    // i: teachers kept apart within one period
+    for (int u : tr.partners) {
+        if (busy(u)) return true;
+    }
+    // j: the teacher's excluded days and day parts
+    if (tr.refused.refuses(day, period)) return true;
+    // k, l: the class's conditions for this subject
+    if (cr.refused.refuses(day, period)) return true;
+    if (period > cr.first_periods) return true;
+    if (cr.last_periods != kNoLimit &&
+        period <= tt_.periods_per_day.day_periods - cr.last_periods) {
+        return true;
+    }
+    return false;
+}
+
+void Request::report_progress(bool force) {
+    if (!progress_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - last_progress_ < std::chrono::milliseconds(30)) return;
+    last_progress_ = now;
+    progress_({tt_.schedule_run_count, tt_.placed_period_count, slot_count_});
+}
+
+void Request::place_assignment(int teacher, const Assignment& a, QStringList& unplaced) {
+    const QString& teacher_name = teachers_.name(teacher);
+    if (a.part_time) {
+        tt_.part_time_skipped_total += a.count;
+        return;
+    }
+    int count = a.count;
+    for (const LessonEntry& item : tt_.teacher_assignment_list) {
+        if (item.teacher == teacher_name && item.class_name == a.class_name &&
+            item.subject == a.subject) {
+            count = item.number;
+            tt_.manual_period_count += item.number;
+            break;
+        }
+    }
+    if (count <= 0) return;
+
+    const int subject = subjects_.find(a.subject);
+    const SubjectRules& sr = tables_.subjects[static_cast<size_t>(subject)];
+    const TeacherRules& tr = tables_.teachers[static_cast<size_t>(teacher)];
+    const ClassRules cr = tables_.class_rules(a.class_name, a.subject);
+
+    std::vector<GridPos> candidates;
+    if (const int k = class_index_.value(a.class_name, 0); k > 0) {
+        int first_row = 2;
+        int last_row = periods_ + 1;
+        if (sr.first_periods != kNoLimit) last_row = std::min(last_row, sr.first_periods + 1);
+        if (sr.last_periods != kNoLimit) first_row = std::max(first_row, periods_ - sr.last_periods + 2);
+        for (int d = 1; d <= days_; ++d) {
+            const int col = (d - 1) * classes_ + k;
+            for (int r = first_row; r <= last_row; ++r) {
+                if (grid_.text(r, col).isEmpty()) candidates.push_back({r, col});
+            }
+        }
+    }
+
+    int placed = 0;
+    // One shared text per lesson kind: placing a lesson copies no characters.
+    auto text_it = lesson_texts_.find(qMakePair(subject, teacher));
+    if (text_it == lesson_texts_.end()) {
+        text_it = lesson_texts_.insert(qMakePair(subject, teacher), lesson_text(a.subject, teacher_name));
+    }
+    const QString text = text_it.value();
+    const int trials = count + kExtraTrials;
+    for (int trial = 0; trial < trials && !candidates.empty(); ++trial) {
+        if ((trial & 63) == 0) report_progress(false);
+        const GridPos pos = candidates[static_cast<size_t>(random_.below(static_cast<int>(candidates.size())))];
+        if (refused(teacher, subject, sr, tr, cr, pos.row, pos.col)) continue;
+        grid_.set_text(pos.row, pos.col, text);
+        put_lesson(teacher, subject, pos.row, pos.col);
+        ++placed;
+        ++tt_.placed_period_count;
+        if (placed == count) break;
+    }
+    run_unplaced_ += count - placed;
+    if (placed < count) {
+        unplaced.append(a.class_name + u' ' + a.subject + u' ' + QString::number(count - placed) +
+                        QStringLiteral(" 节"));
+    }
+}
+
+void Request::place_teacher(const QString& teacher) {
+    const auto it = assignments_.constFind(teacher);
+    if (it == assignments_.cend()) return;
+    const int id = teachers_.id(teacher);
+    QStringList unplaced;
+    for (const Assignment& a : it.value()) place_assignment(id, a, unplaced);
+    if (!unplaced.isEmpty()) {
+        LessonEntry e;
+        e.teacher = teacher;
+        e.subject = unplaced.join(u',');
+        tt_.lesson_list.append(e);
+    }
+}
+
+bool Request::run_once() {
+    Shell& shell = tt_.shell();
+    shell.set_status(0, QString());
+    shell.set_status(4, QString());
+    if (grid_.transposed()) grid_.set_layout(MasterGrid::Layout::Default);
+    ++tt_.schedule_run_count;
+    tt_.lesson_list.clear();
+    tt_.unplaced_period_count = 0;
+    tt_.manual_period_count = 0;
+    tt_.placed_period_count = 0;
+    tt_.part_time_skipped_total = 0;
+    run_unplaced_ = 0;
+    shell.show_page(0);
+    if (roster_.isEmpty()) return false;
+    shell.set_busy(true);
+    const bool first_run = tt_.schedule_run_count == 1;
+    if (first_run) {
+        place_fixed_positions();
+        build_teacher_assignment_list(tt_, file_);
+    }
+    clear_and_count();
+    index_grid();
+    shell.set_status(1, QStringLiteral("应排节数:") + QString::number(slot_count_) +
+                            QStringLiteral(" 节"));
+    if (first_run) {
+        clear_master_highlights(tt_);
+        ordered_teachers_ = order_teachers_by_complexity(file_, roster_);
+        delete_scheduler_scratch();
+    } else {
+        ordered_teachers_ = roster_;
+    }
+    last_progress_ = std::chrono::steady_clock::now();
+    const int n = std::min(teacher_count_, static_cast<int>(ordered_teachers_.size()));
+    for (int i = 0; i < n; ++i) place_teacher(ordered_teachers_[i]);
+    shell.set_status(2, QStringLiteral("已排:") + QString::number(tt_.placed_period_count) +
+                            QStringLiteral("节 "));
+    report_progress(true);
+    shell.grid_changed();
+    return true;
+}
+
+RunResult Request::current_result() const {
+    RunResult result;
+    result.slots = slot_count_;
+    result.unplaced = run_unplaced_;
+    result.unplaced_lessons = tt_.lesson_list;
+    QStringList records;
+    for (int r = 2; r < grid_.row_count(); ++r) {
+        for (int c = 1; c < grid_.column_count(); ++c) {
+            const QString text = grid_.text(r, c);
+            if (text.isEmpty() || text == kExcludedText) continue;
+            const auto lesson = split_lesson(text);
+            if (!lesson) continue;
+            ++result.lesson_cells;
+            records.append(QString::number(r) + u',' + QString::number(c) + u',' + lesson->subject +
+                           u',' + lesson->teacher);
+        }
+    }
+    result.cells = records.join(u'|');
+    return result;
+}
+
+int Request::restore_run(const RunResult& run) {
+    // A kept run may come from before the exclusions, the fixed lessons or the assignments
+    // changed: it fills only free cells, only with lessons that are still assigned, never past
+    // an assignment's weekly periods and never with a teacher twice in one period.
+    for (int r = 2; r < grid_.row_count(); ++r) {
+        for (int c = 1; c < grid_.column_count(); ++c) {
+            if (grid_.text(r, c) != kExcludedText && !grid_.is_fixed(r, c)) {
+                grid_.set_text(r, c, QString());
+            }
+        }
+    }
+    index_grid();
+    QHash<QString, int> room;  // teacher + class + subject -> periods still free
+    auto key = [](const QString& t, const QString& c, const QString& s) {
+        return t + u'\x1f' + c + u'\x1f' + s;
+    };
+    for (auto it = assignments_.cbegin(); it != assignments_.cend(); ++it) {
+        for (const Assignment& a : it.value()) {
+            if (!a.part_time) room[key(it.key(), a.class_name, a.subject)] += a.count;
+        }
+    }
+    for (int r = 2; r < grid_.row_count(); ++r) {
+        for (int c = 1; c < grid_.column_count(); ++c) {
+            if (const auto lesson = split_lesson(grid_.text(r, c))) {
+                --room[key(lesson->teacher, grid_.class_of_column(c), lesson->subject)];
+            }
+        }
+    }
+    const size_t slots = static_cast<size_t>(days_ * periods_);
+    if (!run.cells.isEmpty()) {
+        for (const QString& record : run.cells.split(u'|')) {
+            const QStringList f = record.split(u',');
+            if (f.size() != 4) continue;
+            bool row_ok = false, col_ok = false;
+            const int row = f[0].toInt(&row_ok);
+            const int col = f[1].toInt(&col_ok);
+            if (!row_ok || !col_ok || !grid_.is_data(row, col) || !grid_.text(row, col).isEmpty()) {
+                continue;
+            }
+            int& left = room[key(f[3], grid_.class_of_column(col), f[2])];
+            if (left <= 0) continue;
+            // Only assigned lessons pass the room check, so both names already have ids.
+            const int teacher = teachers_.find(f[3]);
+            const int subject = subjects_.find(f[2]);
+            const int day = grid_.day_of_column(col);
+            if (teacher_busy_[static_cast<size_t>(teacher) * slots +
+                              static_cast<size_t>(slot_index(day, row - 1))] > 0) {
+                continue;
+            }
+            grid_.set_text(row, col, lesson_text(f[2], f[3]));
+            put_lesson(teacher, subject, row, col);
+            --left;
+        }
+    }
+    int cells = 0;
+    for (int r = 2; r < grid_.row_count(); ++r) {
+        for (int c = 1; c < grid_.column_count(); ++c) {
+            if (split_lesson(grid_.text(r, c))) ++cells;
+        }
+    }
+    tt_.placed_period_count = cells;
+    load_adjustment_logs(tt_);
+    tt_.shell().grid_changed();
+    return cells;
+}
+
+ScheduleOutcome Request::run() {
+    ScheduleOutcome outcome;
+    if (setup_missing(outcome)) return outcome;
+    prepare_request();
+    for (;;) {
+        if (!run_once()) {
+            const QString message = QStringLiteral("还没有设置教师任课!");
+            prompts().information(message, QString());
+            tt_.shell().open_assignments();
+            outcome.message = message;
+            outcome.runs = tt_.schedule_run_count;
+            return outcome;
+        }
+        tt_.unplaced_period_count = run_unplaced_;
+        const bool below = slot_count_ == 0 ||
+                           static_cast<double>(tt_.placed_period_count) / slot_count_ -
+                                   kFillThreshold <
+                               -1e-7;
+        if (below && tt_.schedule_run_count < kRunLimit) {
+            tt_.schedule_run_results.append(current_result());
+            continue;
+        }
+        return finish();
+    }
+}
+
+ScheduleOutcome Request::finish() {
+    Shell& shell = tt_.shell();
+    ScheduleOutcome outcome;
+    outcome.runs = tt_.schedule_run_count;
+    outcome.slots = slot_count_;
+    if (tt_.schedule_run_results.isEmpty()) {
+        const RunResult current = current_result();
+        outcome.end = ScheduleOutcome::End::Finished;
+        outcome.message = kFinished;
+        outcome.lesson_cells = current.lesson_cells;
+    } else {
+        // The run that stands has the most lessons among the stored runs and the one just
+        // made; the earliest wins among equals.
+        RunResult best = current_result();
+        int best_index = -1;
+        for (qsizetype i = tt_.schedule_run_results.size() - 1; i >= 0; --i) {
+            if (tt_.schedule_run_results[i].lesson_cells >= best.lesson_cells) {
+                best = tt_.schedule_run_results[i];
+                best_index = static_cast<int>(i);
+            }
+        }
+        int cells = best.lesson_cells;
+        if (best_index >= 0) {
+            tt_.lesson_list = best.unplaced_lessons;
+            cells = restore_run(best);
+        }
+        tt_.schedule_run_results = {best};
+        tt_.unplaced_period_count = best.unplaced;
+        outcome.end = ScheduleOutcome::End::BestRun;
+        outcome.lesson_cells = cells;
+        outcome.message =
+            kBestRunMessage1 + QString::number(slot_count_) + QStringLiteral("节,已排完") +
+            QString::number(cells) + QStringLiteral("节,还有") + QString::number(best.unplaced) +
+            QStringLiteral("节未排。现在可以点击工具栏的\"班级表\"手动将\"缓冲区\"内的课调整到"
+                           "课表内。如果机排数量较少或质量不很满意,可以重复进行自动排,多次自动排"
+                           "系统将自动获取最好的结果。");
+        shell.set_status(2, QStringLiteral("已排:") + QString::number(cells) +
+                                QStringLiteral("节 未排:") + QString::number(best.unplaced) +
+                                QStringLiteral("节"));
+    }
+    shell.set_busy(false);
+    shell.show_page(1);
+    shell.grid_changed();
+    prompts().information(outcome.message, QString());
+    outcome.placed = tt_.placed_period_count;
+    outcome.unplaced = tt_.unplaced_period_count;
+    return outcome;
+}
+
+}  // namespace
+
+ScheduleOutcome run_auto_schedule(OpenTimetable& tt, std::uint64_t seed,
+                                  const ScheduleProgressFn& progress) {
+    Request request(tt, seed, progress);
+    return request.run();
+}
+
+std::optional<ScheduleOutcome> start_auto_schedule_from_menu(OpenTimetable& tt,
+                                                             std::optional<std::uint64_t> seed,
+                                                             const ScheduleProgressFn& progress) {
+    if (!pass_lock_guard(tt)) return std::nullopt;
+    if (tt.grid.transposed() || tt.exclusion_edit_mode) return std::nullopt;
+    if (tt.shell().current_page() != 1) tt.shell().show_page(1);
+    tt.schedule_run_count = 0;
+    const std::uint64_t s = seed ? *seed
+                                 : static_cast<std::uint64_t>(
+                                       QDateTime::currentMSecsSinceEpoch()) * 0x9E3779B97F4A7C15ULL;
+    return run_auto_schedule(tt, s, progress);
+}
+
+void clear_schedule_run_results(OpenTimetable& tt) { tt.schedule_run_results.clear(); }
+
+}  // namespace qinghe

@@ -1,0 +1,198 @@
+#include "scheduling/engine_rules.h"
+
+#include <algorithm>
+
+#include "board/master_grid.h"
+#include "platform/text_codec.h"
+#include "setup/school_structure.h"
+
+namespace qinghe {
+namespace {
+
+// "一".."六", "日" for 7.
+QString day_word(int day) { return weekday_name(day).mid(2); }
+
+int weekday_number(const QString& text) {
+    for (int d = 1; d <= 6; ++d) {
+        if (text == weekday_name(d)) return d;
+    }
+    return 7;
+}
+
+void tighten(int& limit, int value) { limit = std::min(limit, value); }
+
+}  // namespace
+
+void WeekMask::refuse(int day, int period) {
+    if (day < 1 || day > days_ || period < 1 || period > periods_) return;
+    if (bits_.empty()) bits_.assign(static_cast<size_t>(days_ * periods_), 0);
+    bits_[static_cast<size_t>((day - 1) * periods_ + period - 1)] = 1;
+}
+
+void WeekMask::add(const WeekMask& other) {
+    if (other.bits_.empty()) return;
+    if (bits_.empty()) {
+        *this = other;
+        return;
+    }
+    for (size_t i = 0; i < bits_.size() && i < other.bits_.size(); ++i) bits_[i] |= other.bits_[i];
+}
+
+QString WeekFrame::day_part(int period) const {
+    if (period <= morning) return QStringLiteral("上午");
+    if (period <= morning + afternoon) return QStringLiteral("下午");
+    return QStringLiteral("晚上");
+}
+
+void add_weekday_refusal(WeekMask& mask, const WeekFrame& frame, const QString& reference) {
+    const bool bare_day = gbk_length(reference) < 7;
+    for (int d = 1; d <= frame.days; ++d) {
+        const QString day = QStringLiteral("星期") + day_word(d);
+        for (int p = 1; p <= frame.periods; ++p) {
+            if (bare_day ? reference == day : reference == day + frame.day_part(p)) {
+                mask.refuse(d, p);
+            }
+        }
+    }
+}
+
+void add_class_refusal(WeekMask& mask, const WeekFrame& frame, const QString& reference) {
+    const bool long_reference = gbk_length(reference) >= 7;
+    for (int d = 1; d <= frame.days; ++d) {
+        const QString day = QStringLiteral("星期") + day_word(d);
+        for (int p = 1; p <= frame.periods; ++p) {
+            const QString part = frame.day_part(p);
+            const bool refused =
+                reference == day ||
+                reference == day + QStringLiteral("第") + QString::number(p) + u'节' ||
+                (long_reference && reference == day + part) ||
+                reference == day + QStringLiteral("第") + part + u'节' ||
+                reference == day + QStringLiteral("第整天节");
+            if (refused) mask.refuse(d, p);
+        }
+    }
+}
+
+std::optional<WeekPosition> parse_fixed_position(const QString& reference) {
+    const qsizetype at = reference.indexOf(u'第');
+    if (at < 0) return std::nullopt;
+    QString number = reference.mid(at + 1);
+    number.remove(u'节');
+    bool ok = false;
+    const int period = number.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return WeekPosition{weekday_number(reference.left(at)), period};
+}
+
+void ClassRules::add(const ClassRules& other) {
+    tighten(first_periods, other.first_periods);
+    tighten(last_periods, other.last_periods);
+    refused.add(other.refused);
+}
+
+int NameIds::id(const QString& name) {
+    auto it = ids_.constFind(name);
+    if (it != ids_.cend()) return it.value();
+    const int id = static_cast<int>(names_.size());
+    ids_.insert(name, id);
+    names_.append(name);
+    return id;
+}
+
+ClassRules ConditionTables::class_rules(const QString& class_name, const QString& subject) const {
+    ClassRules rules;
+    const auto it = classes.constFind(class_name);
+    if (it == classes.cend()) return rules;
+    rules.add(it->value(subject));
+    if (subject != kAllSubjects) rules.add(it->value(kAllSubjects));
+    return rules;
+}
+
+ConditionTables build_condition_tables(const StoredConditions& conditions, const WeekFrame& frame,
+                                       NameIds& subjects, NameIds& teachers) {
+    // Ids first, so the tables can be sized once.
+    for (const auto& r : conditions.subject) {
+        subjects.id(r.who);
+        if (r.kind == u"同一班一天内错开" || r.kind == u"同节课内错开") subjects.id(r.reference);
+    }
+    for (const auto& r : conditions.teacher) {
+        teachers.id(r.who);
+        if (r.kind == u"尽量错开" || r.kind == u"尽量同时与") teachers.id(r.reference);
+    }
+    ConditionTables t;
+    t.subjects.assign(static_cast<size_t>(subjects.size()), SubjectRules{});
+    t.teachers.assign(static_cast<size_t>(teachers.size()), TeacherRules{});
+    for (auto& s : t.subjects) s.refused = WeekMask(frame.days, frame.periods);
+    for (auto& s : t.teachers) s.refused = WeekMask(frame.days, frame.periods);
+
+    for (const auto& r : conditions.subject) {
+        const int a = subjects.find(r.who);
+        SubjectRules& rules = t.subjects[static_cast<size_t>(a)];
+        const int n = text_to_int(r.reference);
+        if (r.kind == u"一节课不超过") {
+            tighten(rules.max_per_period, n);
+        } else if (r.kind == u"一天不超过") {
+            tighten(rules.max_per_day, n);
+        } else if (r.kind == u"排在前") {
+            tighten(rules.first_periods, n);
+        } else if (r.kind == u"排在后") {
+            tighten(rules.last_periods, n);
+        } else if (r.kind == u"不连排") {
+            rules.once_a_day = true;
+        } else if (r.kind == u"不排在") {
+            add_weekday_refusal(rules.refused, frame, r.reference);
+        } else if (r.kind == u"同一班一天内错开" || r.kind == u"同节课内错开") {
+            // A pair condition binds both subjects against each other.
+            const int b = subjects.find(r.reference);
+            const bool same_period = r.kind == u"同节课内错开";
+            auto& mine = same_period ? rules.period_partners : rules.day_partners;
+            SubjectRules& other = t.subjects[static_cast<size_t>(b)];
+            auto& theirs = same_period ? other.period_partners : other.day_partners;
+            if (!mine.contains(b)) mine.append(b);
+            if (!theirs.contains(a)) theirs.append(a);
+        }
+    }
+    for (const auto& r : conditions.teacher) {
+        const int a = teachers.find(r.who);
+        TeacherRules& rules = t.teachers[static_cast<size_t>(a)];
+        const int n = text_to_int(r.reference);
+        if (r.kind == u"排在前") {
+            tighten(rules.first_periods, n);
+        } else if (r.kind == u"排在后") {
+            tighten(rules.last_periods, n);
+        } else if (r.kind == u"一天不超过") {
+            tighten(rules.max_per_day, n);
+        } else if (r.kind == u"不排在") {
+            add_weekday_refusal(rules.refused, frame, r.reference);
+        } else if (r.kind == u"尽量错开") {
+            const int b = teachers.find(r.reference);
+            TeacherRules& other = t.teachers[static_cast<size_t>(b)];
+            if (!rules.partners.contains(b)) rules.partners.append(b);
+            if (!other.partners.contains(a)) other.partners.append(a);
+        }
+        // 尽量同时与 is kept by the conditions window but asks nothing of placement.
+    }
+    for (const auto& r : conditions.klass) {
+        const qsizetype blank = r.who.indexOf(u' ');
+        if (blank < 0) continue;
+        const QString class_name = r.who.left(blank);
+        const QString subject = r.who.mid(blank + 1);
+        if (subject.isEmpty()) continue;
+        if (r.kind == u"指定排在") {
+            t.fixed_positions.append(r);
+            continue;
+        }
+        ClassRules& rules = t.classes[class_name][subject];
+        if (rules.refused.empty()) rules.refused = WeekMask(frame.days, frame.periods);
+        if (r.kind == u"不排在") {
+            add_class_refusal(rules.refused, frame, r.reference);
+        } else if (r.kind == u"排在前") {
+            tighten(rules.first_periods, text_to_int(r.reference));
+        } else if (r.kind == u"排在后") {
+            tighten(rules.last_periods, text_to_int(r.reference));
+        }
+    }
+    return t;
+}
+
+}  // namespace qinghe
