@@ -78,3 +78,17 @@ QString PromptRecorder::choose_folder(const QString& caption, const QString& fol
 }
 
 }  // namespace qinghe
+
+namespace qinghe {
+
+bool PromptRecorder::open_document(const QString& path) {
+    shown_.append({Kind::OpenDocument, {}, {}, path});
+    return true;
+}
+
+bool PromptRecorder::reveal_file(const QString& path) {
+    shown_.append({Kind::RevealFile, {}, {}, path});
+    return true;
+}
+
+}  // namespace qinghe

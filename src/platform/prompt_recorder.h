@@ -12,7 +12,16 @@ namespace qinghe {
 
 class PromptRecorder final : public Prompts {
 public:
-    enum class Kind { Information, Question, InputText, OpenFile, SaveFile, ChooseFolder };
+    enum class Kind {
+        Information,
+        Question,
+        InputText,
+        OpenFile,
+        SaveFile,
+        ChooseFolder,
+        OpenDocument,
+        RevealFile,
+    };
     struct Shown {
         Kind kind;
         QString text;     // the message, or the dialog's filter
@@ -49,6 +58,9 @@ public:
     QString save_file(const QString& caption, const QString& filter,
                       const QString& initial_path) override;
     QString choose_folder(const QString& caption, const QString& folder) override;
+    // Recorded with the path in `initial`; they report success.
+    bool open_document(const QString& path) override;
+    bool reveal_file(const QString& path) override;
 
 private:
     QString next_path();

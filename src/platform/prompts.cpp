@@ -17,6 +17,8 @@ public:
     QString open_file(const QString&, const QString&, const QString&) override { return {}; }
     QString save_file(const QString&, const QString&, const QString&) override { return {}; }
     QString choose_folder(const QString&, const QString&) override { return {}; }
+    bool open_document(const QString&) override { return false; }
+    bool reveal_file(const QString&) override { return false; }
 };
 
 SilentPrompts silent;

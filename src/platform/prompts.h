@@ -25,6 +25,11 @@ public:
     virtual QString save_file(const QString& caption, const QString& filter,
                               const QString& initial_path) = 0;
     virtual QString choose_folder(const QString& caption, const QString& folder) = 0;
+
+    // Opens a file with the desktop's program for its kind; false when none could be started.
+    virtual bool open_document(const QString& path) = 0;
+    // Shows the file in the desktop's file manager (its folder is opened).
+    virtual bool reveal_file(const QString& path) = 0;
 };
 
 // The installed prompts; the program installs the Qt ones, tests a recorder.

@@ -1,6 +1,9 @@
 #include "platform/prompts_qt.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -11,14 +14,19 @@ namespace {
 
 QWidget* parent_window() { return QApplication::activeWindow(); }
 
+// A message without a caption of its own carries the program's name.
+QString caption_or_name(const QString& caption) {
+    return caption.isEmpty() ? QApplication::applicationName() : caption;
+}
+
 }  // namespace
 
 void QtPrompts::information(const QString& text, const QString& caption) {
-    QMessageBox::information(parent_window(), caption, text);
+    QMessageBox::information(parent_window(), caption_or_name(caption), text);
 }
 
 bool QtPrompts::question(const QString& text, const QString& caption) {
-    return QMessageBox::question(parent_window(), caption, text,
+    return QMessageBox::question(parent_window(), caption_or_name(caption), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
@@ -46,6 +54,18 @@ QString QtPrompts::save_file(const QString& caption, const QString& filter,
 
 QString QtPrompts::choose_folder(const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(parent_window(), caption, folder);
+}
+
+}  // namespace qinghe
+
+namespace qinghe {
+
+bool QtPrompts::open_document(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtPrompts::reveal_file(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 }  // namespace qinghe

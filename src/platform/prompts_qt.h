@@ -16,6 +16,8 @@ public:
     QString save_file(const QString& caption, const QString& filter,
                       const QString& initial_path) override;
     QString choose_folder(const QString& caption, const QString& folder) override;
+    bool open_document(const QString& path) override;
+    bool reveal_file(const QString& path) override;
 };
 
 }  // namespace qinghe

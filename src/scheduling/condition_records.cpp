@@ -48,10 +48,8 @@ QString condition_priority_key(const ConditionRecord& record) {
 
 StoredConditions read_stored_conditions(const StoreBatch& file) {
     StoredConditions out;
-    out.subject =
-        parse_condition_list(file.read(kConditions, kSubjectList), kSubjectRecordFields);
-    out.teacher =
-        parse_condition_list(file.read(kConditions, kTeacherList), kTeacherRecordFields);
+    out.subject = parse_condition_list(file.read(kConditions, kSubjectList), kSubjectRecordFields);
+    out.teacher = parse_condition_list(file.read(kConditions, kTeacherList), kTeacherRecordFields);
     out.klass = parse_condition_list(file.read(kConditions, kClassList), kClassRecordFields);
     return out;
 }

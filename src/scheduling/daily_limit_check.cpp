@@ -86,7 +86,8 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
     if (grid.transposed()) return false;
 
     for (int r = 0; r < grid.row_count(); ++r) {
-        for (int c = 0; c < grid.column_count(); ++c) grid.set_text_colour(r, c, grid_colour::black);
+        for (int c = 0; c < grid.column_count(); ++c)
+            grid.set_text_colour(r, c, grid_colour::black);
     }
 
     const CheckRules rules = read_rules(file);
@@ -118,8 +119,9 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
     }
 
     tt.shell().grid_changed();
-    prompts().information(marked ? QStringLiteral("检查完毕，一天内节数超过设置值的课程为红色字体。")
-                                 : QStringLiteral("检查完毕，一天内没有超过设置值的课程。"),
+    prompts().information(marked
+                              ? QStringLiteral("检查完毕，一天内节数超过设置值的课程为红色字体。")
+                              : QStringLiteral("检查完毕，一天内没有超过设置值的课程。"),
                           QString());
     return marked;
 }

@@ -22,14 +22,13 @@ LimitInputs read_inputs(const StoreBatch& file) {
     return {file.read(kPartTimeSection, kPartTimeKey), school_days_per_week(file)};
 }
 
-std::optional<int> limit_for(const StoreBatch& file, const LimitInputs& in,
-                             const QString& teacher, WeeklyLessons source, int floor) {
+std::optional<int> limit_for(const StoreBatch& file, const LimitInputs& in, const QString& teacher,
+                             WeeklyLessons source, int floor) {
     return recommended_daily_limit(file.read(assignment_keys::kAssignments, teacher),
                                    in.part_time_list, source, in.days, floor);
 }
 
-bool apply_to_row(const StoreBatch& file, const LimitInputs& in, ConditionRecord& row,
-                  int floor) {
+bool apply_to_row(const StoreBatch& file, const LimitInputs& in, ConditionRecord& row, int floor) {
     if (row.kind != condition_keys::kDailyMaximum || row.who.isEmpty()) return false;
     const std::optional<int> limit = limit_for(file, in, row.who, WeeklyLessons::Scheduled, floor);
     if (!limit) return false;

@@ -53,7 +53,7 @@ void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file) {
     const MasterGrid& grid = tt.grid;
     for (int row = 2; row < grid.row_count(); ++row) {
         for (int col = 1; col < grid.column_count(); ++col) {
-
+            if (!grid.is_fixed(row, col)) continue;
             const QString text = grid.text(row, col);
             if (text.isEmpty()) continue;
             const std::optional<Lesson> lesson = split_lesson(text);

@@ -1,0 +1,109 @@
+#include "app/login.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/file_io.h"
+#include "store/item_store.h"
+#include "store/program_paths.h"
+
+namespace qinghe {
+namespace {
+
+const QString kSection = QStringLiteral("登录设置");
+const QString kNameKey = QStringLiteral("用户名");
+const QString kPasswordKey = QStringLiteral("登录密码");
+
+const QString kWrongPassword = QStringLiteral("登录密码错误！");
+const QString kWrongBuiltInPassword = QStringLiteral("登录密码错误,初始密码:5907");
+const QString kNotSaved = QStringLiteral("登录设置无法保存!");
+
+bool login_file_exists() { return QFileInfo::exists(login_path()); }
+
+QString stored_password() {
+    return read_store_item(login_path(), kDataPassword, kSection, kPasswordKey);
+}
+
+// The store writes only into a file that is already there, so a missing login file is made
+// empty first. An empty file on its own means "login switched off", which must not be what a
+// failed write leaves behind: the file made here goes again when the write does not succeed.
+bool write_account(const QString& name, const QString& password) {
+    const QString path = login_path();
+    const bool created = !login_file_exists();
+    if (created && !write_whole_file(path, {})) return false;
+    StoreBatch file(path, kDataPassword);
+    if (file.write(kSection, kNameKey, name) && file.write(kSection, kPasswordKey, password) &&
+        file.commit()) {
+        return true;
+    }
+    if (created) QFile::remove(path);
+    return false;
+}
+
+}  // namespace
+
+LoginFileState login_file_state() {
+    if (!login_file_exists()) return LoginFileState::Missing;
+    return stored_login_name().isEmpty() ? LoginFileState::Disabled : LoginFileState::Account;
+}
+
+bool login_needed() { return login_file_state() != LoginFileState::Disabled; }
+
+QString stored_login_name() {
+    return read_store_item(login_path(), kDataPassword, kSection, kNameKey);
+}
+
+bool matches_stored_login_password(const QString& text) { return text == stored_password(); }
+
+LoginTexts initial_login_texts() {
+    const QString name = stored_login_name();
+    if (login_file_exists() && !name.isEmpty()) return {name, QString()};
+    return {kBuiltInLoginName, kBuiltInLoginPassword};
+}
+
+LoginCheck check_login(const QString& name_text, const QString& password_text) {
+    switch (login_file_state()) {
+        case LoginFileState::Disabled:
+            return {LoginOutcome::Ignored, QString()};
+        case LoginFileState::Account:
+            if (password_text == stored_password()) return {LoginOutcome::Accepted, QString()};
+            return {LoginOutcome::Refused, kWrongPassword};
+        case LoginFileState::Missing:
+            break;
+    }
+    if (name_text == kBuiltInLoginName && password_text == kBuiltInLoginPassword) {
+        return {LoginOutcome::Accepted, QString()};
+    }
+    return {LoginOutcome::Refused, kWrongBuiltInPassword};
+}
+
+LoginSettingsResult save_login_settings(const QString& name, const QString& password,
+                                        const QString& password_again) {
+    using enum LoginSettingsOutcome;
+    if (name.isEmpty()) return {EmptyName, QStringLiteral("用户名不能为空!")};
+    if (password.isEmpty()) return {EmptyPassword, QStringLiteral("登录密码不能为空!")};
+    if (password != password_again) {
+        return {PasswordsDiffer,
+                QStringLiteral("再次输入的新密码不一致,请重新输入新密码!")};
+    }
+    if (!write_account(name, password)) return {Failed, kNotSaved};
+    return {Done, QStringLiteral("修改成功,请记住修改后的登录密码!")};
+}
+
+LoginSettingsResult disable_login_window() {
+    if (!write_account(QString(), QString())) return {LoginSettingsOutcome::Failed, kNotSaved};
+    return {LoginSettingsOutcome::Done,
+            QStringLiteral("已经取消登录,系统启动时将不再打开登录窗口!")};
+}
+
+LoginSettingsResult reset_login_settings() {
+    const QString path = login_path();
+    if (login_file_exists() && !QFile::remove(path)) {
+        return {LoginSettingsOutcome::Failed,
+                QStringLiteral("登录设置文件无法删除,没有恢复初始设置!")};
+    }
+    return {LoginSettingsOutcome::Done,
+            QStringLiteral("已经恢复到初始登录设置,用户名:admin,密码:5907!")};
+}
+
+}  // namespace qinghe

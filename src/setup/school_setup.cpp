@@ -1,0 +1,223 @@
+#include "setup/school_setup.h"
+
+#include <algorithm>
+
+#include "app/open_timetable.h"
+#include "app/timetable_lifecycle.h"
+#include "board/board_grid.h"
+#include "platform/prompts.h"
+#include "setup/school_structure.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+namespace {
+
+const QString kTypeSection = QStringLiteral("学校类型");
+const QString kTypeKey = QStringLiteral("类型");
+const QString kGradeCountSection = QStringLiteral("年级数");
+const QString kDaysSection = QStringLiteral("每周上班天数");
+const QString kCountKey = QStringLiteral("数量");
+const QString kClassesSection = QStringLiteral("班级设置");
+const QString kClassesSuffix = QStringLiteral("年级班级数");
+const QString kPeriodsSection = QStringLiteral("每天节数设置");
+const QString kPeriodsSuffix = QStringLiteral("年级每天节数");
+const QString kTopPeriodsKey = QStringLiteral("每天最高节数");
+const QString kTermSection = QStringLiteral("学期设置");
+const QString kTermKey = QStringLiteral("学期");
+const QString kNameSection = QStringLiteral("学校名称");
+const QString kNameKey = QStringLiteral("校名");
+const QString kDefaultPeriods = QStringLiteral("3+3+0");
+const QString kWithPreschool = QStringLiteral("小学(有学前班)");
+
+QStringList years(int first, int last) {
+    QStringList list;
+    for (int y = first; y <= last; ++y) list.append(QString::number(y));
+    return list;
+}
+
+QString joined_periods(int morning, int afternoon, int evening) {
+    return QString::number(morning) + u'+' + QString::number(afternoon) + u'+' +
+           QString::number(evening);
+}
+
+}  // namespace
+
+QStringList school_type_choices() {
+    return {kWithPreschool,          QStringLiteral("小学(无学前班)"), QStringLiteral("初中"),
+            QStringLiteral("高中"),  QStringLiteral("完全中学"),       QStringLiteral("职业高中"),
+            QStringLiteral("九年制学校")};
+}
+
+QStringList count_choices(int max) { return years(1, max); }
+QStringList start_year_choices() { return years(2000, 2090); }
+QStringList end_year_choices() { return years(2001, 2091); }
+QStringList term_choices() { return {QStringLiteral("一"), QStringLiteral("二")}; }
+
+QStringList grade_grid_header() {
+    return {QStringLiteral("年级"), QStringLiteral("班数"), QStringLiteral("上午节数"),
+            QStringLiteral("下午节数"), QStringLiteral("晚上节数")};
+}
+
+QString loaded_row_label(const QString& school_type, int grade) {
+    if (school_type == kWithPreschool) {
+        return grade == 1 ? QStringLiteral("学前班") : chinese_numeral(grade - 1);
+    }
+    return grade_name(school_type, grade) + QStringLiteral("年级");
+}
+
+QString rebuilt_row_label(const QString& school_type, int grade) {
+    if (school_type == kWithPreschool) {
+        return grade == 1 ? QStringLiteral("学前班")
+                          : chinese_numeral(grade - 1) + QStringLiteral("年级");
+    }
+    return grade_name(school_type, grade) + QStringLiteral("年级");
+}
+
+SchoolSetupContent load_school_setup(const StoreBatch& file) {
+    SchoolSetupContent c;
+    c.school_type = file.read(kTypeSection, kTypeKey);
+    const QString term = file.read(kTermSection, kTermKey);
+    c.days = file.read(kDaysSection, kCountKey, QStringLiteral("5"));
+    c.grade_count = file.read(kGradeCountSection, kCountKey);
+
+    const qsizetype term_mark = term.indexOf(u'第');
+    if (term_mark >= 0) c.term = term.mid(term_mark + 1, 1);
+    c.school_name = file.read(kNameSection, kNameKey);
+    const qsizetype dash = term.indexOf(u'-');
+    if (dash >= 0) {
+        c.start_year = term.left(dash);
+        c.end_year = term.mid(dash + 1, 4);
+    }
+
+    const int grades = std::max(0, text_to_int(c.grade_count));
+    for (int g = 1; g <= grades; ++g) {
+        const QString name = grade_name(c.school_type, g);
+        GradeRowTexts row;
+        row.label = loaded_row_label(c.school_type, g);
+        row.classes = file.read(kClassesSection, name + kClassesSuffix);
+        // A periods text of fewer parts (never written here) leaves the missing cells empty,
+        // which the check before saving then points at.
+        const QStringList parts =
+            file.read(kPeriodsSection, name + kPeriodsSuffix, kDefaultPeriods).split(u'+');
+        row.morning = parts.value(0);
+        row.afternoon = parts.value(1);
+        row.evening = parts.value(2);
+        c.rows.append(row);
+    }
+    return c;
+}
+
+int max_grade_count(const QString& school_type) {
+    if (school_type == u"九年制学校") return 9;
+    if (school_type == u"小学(无学前班)") return 6;
+    if (school_type == kWithPreschool) return 7;
+    if (school_type == u"初中" || school_type == u"高中" || school_type == u"职业高中") return 3;
+    return 6;
+}
+
+QList<GradeRowTexts> rebuild_grade_rows(const QString& school_type, int count) {
+    QList<GradeRowTexts> rows;
+    for (int g = 1; g <= count; ++g) {
+        rows.append({rebuilt_row_label(school_type, g), QStringLiteral("1"), QStringLiteral("3"),
+                     QStringLiteral("3"), QStringLiteral("0")});
+    }
+    return rows;
+}
+
+std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
+    struct Check {
+        bool gap;
+        const char16_t* message;
+        SetupField field;
+    };
+    const Check checks[] = {
+        {c.school_type.isEmpty(), u"请选择学校类型!", SetupField::SchoolType},
+        {text_to_int(c.grade_count) == 0, u"请选择年级数!", SetupField::GradeCount},
+        {text_to_int(c.days) == 0, u"请选择每周上课天数!", SetupField::Days},
+        {c.school_name.isEmpty(), u"请填入校名!", SetupField::SchoolName},
+        {c.start_year.isEmpty(), u"请选择学年度!", SetupField::StartYear},
+        {c.end_year.isEmpty(), u"请选择学年度!", SetupField::EndYear},
+        {c.term.isEmpty(), u"请选择学期!", SetupField::Term},
+    };
+    for (const Check& check : checks) {
+        if (check.gap) return SetupGap{QString::fromUtf16(check.message), check.field};
+    }
+    for (int g = 1; g <= c.rows.size(); ++g) {
+        const GradeRowTexts& row = c.rows[g - 1];
+        const QString* cells[] = {&row.classes, &row.morning, &row.afternoon, &row.evening};
+        for (int col = 1; col <= 4; ++col) {
+            if (cells[col - 1]->isEmpty()) {
+                return SetupGap{QStringLiteral("请在表格内填入数值!"), SetupField::Grid, g, col};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c) {
+    Shell& shell = tt.shell();
+    shell.set_busy(true);
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+
+    const int count = c.grade_count.isEmpty() ? 6 : text_to_int(c.grade_count);
+    // A count typed without choosing it may exceed the grid; grades without a row get no keys,
+    // as 年级数 below counts only the rows there are.
+    const int written_rows = std::min<int>(count, static_cast<int>(c.rows.size()));
+
+    bool written = true;
+    written &= file.write(kPeriodsSection);
+    written &= file.write(kClassesSection);
+    int top_morning = 0, top_afternoon = 0, top_evening = 0;
+    for (int g = 1; g <= written_rows; ++g) {
+        const GradeRowTexts& row = c.rows[g - 1];
+        const int morning = text_to_int(row.morning);
+        const int afternoon = text_to_int(row.afternoon);
+        const int evening = text_to_int(row.evening);
+        top_morning = std::max(top_morning, morning);
+        top_afternoon = std::max(top_afternoon, afternoon);
+        top_evening = std::max(top_evening, evening);
+        // Keys follow the row's position, never its label: a deleted row moves the later
+        // grades up.
+        const QString name = grade_name(c.school_type, g);
+        written &= file.write(kClassesSection, name + kClassesSuffix,
+                              QString::number(text_to_int(row.classes)));
+        written &= file.write(kPeriodsSection, name + kPeriodsSuffix,
+                              joined_periods(morning, afternoon, evening));
+    }
+    written &= file.write(kPeriodsSection, kTopPeriodsKey,
+                          joined_periods(top_morning, top_afternoon, top_evening));
+    written &= file.write(kTermSection, kTermKey,
+                          c.start_year + u'-' + c.end_year + QStringLiteral("学年度第") + c.term +
+                              QStringLiteral("学期"));
+    written &= file.write(kNameSection, kNameKey, c.school_name);
+    written &= file.write(kTypeSection, kTypeKey,
+                          c.school_type.isEmpty() ? kDefaultSchoolType : c.school_type);
+    written &= file.write(kGradeCountSection, kCountKey, QString::number(c.rows.size()));
+    written &= file.write(kDaysSection, kCountKey, c.days.isEmpty() ? QStringLiteral("5") : c.days);
+
+    // Half a profile would leave grades without their keys: all of it lands or none.
+    if (!written || !file.commit()) {
+        shell.set_busy(false);
+        prompts().information(
+            tt.is_open() ? QStringLiteral("学校设置未能保存,课表文件无法写入!\r\n") +
+                               tt.current_timetable_path
+                         : QStringLiteral("还没有打开课表,学校设置未能保存!"),
+            QString());
+        return false;
+    }
+
+    tt.days_per_week = text_to_int(c.days);
+    const SchoolStructure school = load_school_structure(file);
+    tt.school_type = school.school_type;
+    tt.grade_class_counts = school.grades;
+    tt.periods_per_day = school.periods_per_day;
+    build_master_grid(tt, file);
+    shell.set_caption(timetable_caption(tt.current_timetable_path));
+    // The board is read again from the file: lessons not saved are dropped, stored ones stay
+    // where they were stored whatever the new frame.
+    load_timetable_file(tt, tt.current_timetable_path, false);
+    shell.set_busy(false);
+    return true;
+}
+
+}  // namespace qinghe
