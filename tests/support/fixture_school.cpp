@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 
+#include "scheduling/condition_records.h"
 #include "setup/assignments.h"
 #include "setup/school_structure.h"
 #include "store/item_store.h"
@@ -302,6 +303,67 @@ FixtureSchool make_large_fixture(int classes, int days, const QString& periods,
         }
     }
     return s;
+}
+
+bool write_benchmark_school(const QString& path, int classes, int days, const QString& periods,
+                            std::uint32_t seed) {
+    using namespace Qt::StringLiterals;
+    FixtureSchool s = make_large_fixture(classes, days, periods, seed);
+    std::mt19937 rng(seed ^ 0x5eedu);
+    const GridShape shape = s.grid_shape();
+    const int p = shape.periods();
+    const int width = static_cast<int>(shape.classes.size()) * std::max(days, 1);
+    // A few meeting slots nobody teaches in, away from the fixed lessons.
+    QSet<QPair<int, int>> taken;
+    for (const FixtureLesson& l : s.hand_placed) taken.insert({l.row, l.col});
+    for (int i = 0; i < 3 && p > 0 && width > 0; ++i) {
+        const int row = 2 + static_cast<int>(rng() % p);
+        const int col = 1 + static_cast<int>(rng() % width);
+        if (!taken.contains({row, col})) {
+            taken.insert({row, col});
+            s.excluded.append({row, col});
+        }
+    }
+    if (!s.write(path)) return false;
+
+    const auto rec = [](const QString& who, const char* kind, const QString& reference) {
+        return ConditionRecord{who, QString::fromUtf8(kind), reference, QStringLiteral("否")};
+    };
+    const QString last_period = QString::number(std::max(1, p));
+    const QString half = QString::number(std::max(1, p / 2 + 1));
+    QList<SubjectConditionRow> subjects = {
+        {rec(u"语文"_s, "一天不超过", u"2"_s), u"3"_s},
+        {rec(u"数学"_s, "一天不超过", u"2"_s), u"3"_s},
+        {rec(u"英语"_s, "一天不超过", u"1"_s), u"2"_s},
+        {rec(u"数学"_s, "排在前", QString::number(std::max(1, p - 1))), u"1"_s},
+        {rec(u"物理"_s, "不连排", u"0"_s), {}},
+        {rec(u"体育"_s, "排在后", half), u"1"_s},
+        {rec(u"体育"_s, "一节课不超过", QString::number(std::max(2, classes / 5))), {}},
+        {rec(u"体育"_s, "不排在", u"星期一上午"_s), {}},
+        {rec(u"音乐"_s, "同一班一天内错开", u"体育"_s), {}},
+        {rec(u"化学"_s, "同节课内错开", u"生物"_s), {}},
+    };
+    QList<ConditionRecord> teachers;
+    const auto teacher = [&](int i) { return s.teachers[i % s.teachers.size()].name; };
+    if (!s.teachers.isEmpty()) {
+        teachers = {
+            rec(teacher(1), "排在前", last_period),
+            rec(teacher(2), "一天不超过", u"3"_s),
+            rec(teacher(3), "不排在", u"星期五下午"_s),
+            rec(teacher(5), "排在后", QString::number(std::max(1, p - 1))),
+            rec(teacher(7), "尽量错开", teacher(8)),
+        };
+    }
+    QList<ConditionRecord> klass;
+    if (shape.classes.size() >= 3) {
+        klass = {
+            rec(shape.classes[0] + u" 数学"_s, "不排在", u"星期三第1节"_s),
+            rec(shape.classes[1] + u" 体育"_s, "排在后", half),
+            rec(shape.classes[2] + u" 英语"_s, "不排在", u"星期二第上午节"_s),
+        };
+    }
+    StoreBatch file(path, kDataPassword);
+    return save_conditions(file, subjects, teachers, klass) && file.commit();
 }
 
 }  // namespace qinghe::test

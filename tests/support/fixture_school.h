@@ -98,4 +98,11 @@ struct FixtureSchool {
 // shrink, down to one per subject, when the week has fewer slots than they need.
 FixtureSchool make_large_fixture(int classes, int days, const QString& periods, std::uint32_t seed);
 
+// make_large_fixture with what a real school adds: a few excluded positions and a mix of
+// subject, teacher and class conditions of every kind the scheduler keeps. The conditions are
+// saved the way the conditions window saves them, so the derived sections are there too.
+// False when the file cannot be written.
+bool write_benchmark_school(const QString& path, int classes, int days, const QString& periods,
+                            std::uint32_t seed);
+
 }  // namespace qinghe::test
