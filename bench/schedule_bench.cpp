@@ -5,7 +5,8 @@
 //
 // The file is opened the way the program opens it, each request runs the way 自动排 starts it
 // (with the given seed, then seed + 1, ...), and one line of key=value fields is printed per
-// request (with --requests 0, one line of what the opened board holds). Every field but ms is the same from run to run for the same input and seed.
+// request (with --requests 0, one line of what the opened board holds). Every field but ms is the
+// same from run to run for the same input and seed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,7 +92,8 @@ QString generate(const QString& spec, std::uint64_t seed) {
     if (!classes || !days || *classes < 1 || *days < 1 || *days > 7) {
         usage("--generate needs at least one class and one to seven days");
     }
-    const QString path = QDir(qEnvironmentVariable("QINGHE_HOME")).filePath(u"课表文件/生成.PKB"_qs);
+    const QString path =
+        QDir(qEnvironmentVariable("QINGHE_HOME")).filePath(u"课表文件/生成.PKB"_qs);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!test::write_benchmark_school(path, static_cast<int>(*classes), static_cast<int>(*days),
                                       parts[2], static_cast<std::uint32_t>(seed))) {
@@ -99,6 +101,11 @@ QString generate(const QString& spec, std::uint64_t seed) {
         std::exit(1);
     }
     return path;
+}
+
+int violations_of(const OpenTimetable& tt) {
+    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    return static_cast<int>(test::check_schedule(tt, file).size());
 }
 
 }  // namespace
@@ -134,10 +141,7 @@ int main(int argc, char** argv) {
     if (o.requests == 0) {
         // What the file brought back: lets a saved timetable be compared with what was saved.
         std::printf("opened placed=%d unplaced=%d violations=%d\n", tt.placed_period_count,
-                    tt.unplaced_period_count,
-                    static_cast<int>(test::check_schedule(tt, StoreBatch(tt.current_timetable_path,
-                                                                         kDataPassword))
-                                         .size()));
+                    tt.unplaced_period_count, violations_of(tt));
     }
     for (int r = 0; r < o.requests; ++r) {
         tt.schedule_run_count = 0;
@@ -145,15 +149,12 @@ int main(int argc, char** argv) {
         timer.start();
         const ScheduleOutcome out = run_auto_schedule(tt, o.seed + static_cast<std::uint64_t>(r));
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        const int violations =
-            static_cast<int>(test::check_schedule(tt, StoreBatch(tt.current_timetable_path,
-                                                                 kDataPassword))
-                                 .size());
+        const int violations = violations_of(tt);
         const double fill = out.slots > 0 ? static_cast<double>(out.lesson_cells) / out.slots : 0;
-        std::printf("runs=%d slots=%d placed=%d unplaced=%d lesson_cells=%d fill=%.4f ms=%.2f "
-                    "violations=%d\n",
-                    out.runs, out.slots, out.placed, out.unplaced, out.lesson_cells, fill, ms,
-                    violations);
+        std::printf(
+            "runs=%d slots=%d placed=%d unplaced=%d lesson_cells=%d fill=%.4f ms=%.2f "
+            "violations=%d\n",
+            out.runs, out.slots, out.placed, out.unplaced, out.lesson_cells, fill, ms, violations);
         std::fflush(stdout);
     }
 

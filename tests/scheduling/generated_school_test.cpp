@@ -26,7 +26,7 @@ struct GeneratedCase {
 };
 
 class GeneratedSchool : public ::testing::Test {
-protected:
+  protected:
     bool open(int classes, int days, const QString& periods, std::uint32_t seed) {
         return test::write_benchmark_school(path, classes, days, periods, seed) &&
                load_timetable_file(tt, path, true);
@@ -40,10 +40,8 @@ protected:
 
 TEST_F(GeneratedSchool, EveryRequestKeepsEveryRuleAndAccountsForEveryPeriod) {
     const GeneratedCase cases[] = {
-        {12, 5, "4+3+0", 12},
-        {30, 5, "4+4+0", 8},
-        {60, 5, "4+4+0", 4},
-        {30, 6, "4+4+2", 4},  // evening periods and a sixth day
+        {12, 5, "4+3+0", 12}, {30, 5, "4+4+0", 8},
+        {60, 5, "4+4+0", 4},  {30, 6, "4+4+2", 4},  // evening periods and a sixth day
         {12, 5, "3+3+0", 6},  // a week too short for the subjects: many lessons stay unplaced
     };
     for (const GeneratedCase& c : cases) {
@@ -114,26 +112,39 @@ TEST_F(GeneratedSchool, TheCheckerFindsEveryPlantedBreak) {
     test::FixtureSchool excluded = two_classes();
     excluded.excluded = {{2, 1}};
     const PlantCase cases[] = {
-        {"a teacher in two classes at once", kClash, two_classes(),
+        {"a teacher in two classes at once",
+         kClash,
+         two_classes(),
          {{2, 1, u"语文"_s, u"李明"_s}, {2, 2, u"语文"_s, u"李明"_s}}},
-        {"a lesson nobody was assigned", kUnassigned, two_classes(),
+        {"a lesson nobody was assigned",
+         kUnassigned,
+         two_classes(),
          {{2, 1, u"英语"_s, u"李明"_s}}},
-        {"more lessons than the week asks", kOverWeekly, two_classes(),
+        {"more lessons than the week asks",
+         kOverWeekly,
+         two_classes(),
          {{2, 1, u"语文"_s, u"李明"_s},
           {3, 1, u"语文"_s, u"李明"_s},
           {4, 1, u"语文"_s, u"李明"_s},
           {5, 1, u"语文"_s, u"李明"_s}}},
-        {"a subject twice a day against its limit", kSubjectPerDay,
+        {"a subject twice a day against its limit",
+         kSubjectPerDay,
          with_conditions({{"科目条件", "语文,一天不超过,1,否"}}),
          {{2, 1, u"语文"_s, u"李明"_s}, {3, 1, u"语文"_s, u"李明"_s}}},
-        {"a subject after its first periods", kSubjectFirst,
-         with_conditions({{"科目条件", "数学,排在前,2,否"}}), {{4, 2, u"数学"_s, u"李明华"_s}}},
-        {"a teacher on a refused day", kTeacherRefused,
-         with_conditions({{"教师条件", "李明,不排在,星期二,否"}}), {{3, 3, u"语文"_s, u"李明"_s}}},
-        {"a class lesson in a refused day part", kClassRefused,
+        {"a subject after its first periods",
+         kSubjectFirst,
+         with_conditions({{"科目条件", "数学,排在前,2,否"}}),
+         {{4, 2, u"数学"_s, u"李明华"_s}}},
+        {"a teacher on a refused day",
+         kTeacherRefused,
+         with_conditions({{"教师条件", "李明,不排在,星期二,否"}}),
+         {{3, 3, u"语文"_s, u"李明"_s}}},
+        {"a class lesson in a refused day part",
+         kClassRefused,
          with_conditions({{"班级条件", "七(2)班 数学,不排在,星期一第上午节,否"}}),
          {{5, 2, u"数学"_s, u"李明华"_s}}},
-        {"a class condition for every subject", kClassRefused,
+        {"a class condition for every subject",
+         kClassRefused,
          with_conditions({{"班级条件", "七(1)班 所有科目,不排在,星期二第2节,否"}}),
          {{3, 3, u"数学"_s, u"李明华"_s}}},
     };
