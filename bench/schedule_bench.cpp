@@ -5,8 +5,8 @@
 //
 // The file is opened the way the program opens it, each request runs the way 自动排 starts it
 // (with the given seed, then seed + 1, ...), and one line of key=value fields is printed per
-// request (with --requests 0, one line of what the opened board holds). Every field but ms is the
-// same from run to run for the same input and seed.
+// request (with --requests 0, one line of what the opened board holds), and one more line after
+// --save. Every field but ms is the same from run to run for the same input and seed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
     }
 
     OpenTimetable tt;
+    QElapsedTimer open_timer;
+    open_timer.start();
     if (!load_timetable_file(tt, QFileInfo(path).absoluteFilePath(), true)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
@@ -140,8 +142,9 @@ int main(int argc, char** argv) {
 
     if (o.requests == 0) {
         // What the file brought back: lets a saved timetable be compared with what was saved.
-        std::printf("opened placed=%d unplaced=%d violations=%d\n", tt.placed_period_count,
-                    tt.unplaced_period_count, violations_of(tt));
+        const double open_ms = static_cast<double>(open_timer.nsecsElapsed()) / 1e6;
+        std::printf("opened placed=%d unplaced=%d violations=%d ms=%.2f\n", tt.placed_period_count,
+                    tt.unplaced_period_count, violations_of(tt), open_ms);
     }
     for (int r = 0; r < o.requests; ++r) {
         tt.schedule_run_count = 0;
@@ -158,9 +161,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    if (!o.save.isEmpty() && !save_timetable(tt)) {
-        std::fprintf(stderr, "cannot save %s\n", qPrintable(o.save));
-        return 1;
+    if (!o.save.isEmpty()) {
+        QElapsedTimer save_timer;
+        save_timer.start();
+        if (!save_timetable(tt)) {
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(o.save));
+            return 1;
+        }
+        std::printf("saved ms=%.2f\n", static_cast<double>(save_timer.nsecsElapsed()) / 1e6);
     }
     return 0;
 }

@@ -20,9 +20,9 @@ if echo "$a" | grep -qv 'violations=0$'; then echo "violations: $a"; exit 1; fi
 # the schedule must survive both trips unchanged.
 saved=$QINGHE_HOME/saved.PKB
 again=$QINGHE_HOME/again.PKB
-line=$("$bench" --generate 30,5,4+4+0 --seed 7 --save "$saved")
-one=$("$bench" "$saved" --requests 0 --save "$again")
-two=$("$bench" "$again" --requests 0)
+line=$("$bench" --generate 30,5,4+4+0 --seed 7 --save "$saved" | sed -n 1p)
+one=$("$bench" "$saved" --requests 0 --save "$again" | strip_ms | sed -n 1p)
+two=$("$bench" "$again" --requests 0 | strip_ms)
 [ "$one" = "$two" ] || { echo "the reopened file differs:"; echo "$one"; echo "$two"; exit 1; }
 placed=$(echo "$line" | sed -E 's/.* placed=([0-9]+) unplaced=([0-9]+) .*/placed=\1 unplaced=\2/')
 [ "$one" = "opened $placed violations=0" ] || { echo "saved: $line"; echo "opened: $one"; exit 1; }
