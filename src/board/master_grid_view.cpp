@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QHeaderView>
+#include <algorithm>
 
 namespace qinghe {
 
@@ -11,12 +12,23 @@ QColor colorref_to_qcolor(Colorref colour) {
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
+QString shown_cell_text(const QString& text, bool data_cell) {
+    if (data_cell) {
+        if (const std::optional<Lesson> lesson = split_lesson(text)) {
+            return lesson->subject + u'\n' + lesson->teacher;
+        }
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
 int MasterGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_.view_row_count();
+    return parent.isValid() ? 0 : std::max(0, shown_rows_);
 }
 
 int MasterGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_.view_column_count();
+    return parent.isValid() ? 0 : std::max(0, shown_columns_);
 }
 
 QVariant MasterGridModel::data(const QModelIndex& index, int role) const {
@@ -24,11 +36,10 @@ QVariant MasterGridModel::data(const QModelIndex& index, int role) const {
     const int r = index.row();
     const int c = index.column();
     switch (role) {
-        case Qt::DisplayRole: {
-            QString text = grid_.view_text(r, c);
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            return text;
-        }
+        case Qt::DisplayRole:
+            return shown_cell_text(grid_.view_text(r, c), grid_.to_default(r, c).has_value());
+        case RawTextRole:
+            return grid_.view_text(r, c);
         case Qt::BackgroundRole:
             return QBrush(colorref_to_qcolor(grid_.view_background(r, c)));
         case Qt::ForegroundRole:
@@ -45,24 +56,26 @@ Qt::ItemFlags MasterGridModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void MasterGridModel::refresh() {
+MasterGridModel::Change MasterGridModel::refresh() {
     const int rows = grid_.view_row_count();
     const int columns = grid_.view_column_count();
     if (rows != shown_rows_ || columns != shown_columns_ ||
         grid_.transposed() != shown_transposed_) {
+        // The counts the view asks for change only inside the reset, never before it.
         beginResetModel();
         shown_rows_ = rows;
         shown_columns_ = columns;
         shown_transposed_ = grid_.transposed();
         shown_revision_ = grid_.revision();
         endResetModel();
-        return;
+        return Change::Layout;
     }
-    if (grid_.revision() == shown_revision_) return;
+    if (grid_.revision() == shown_revision_) return Change::None;
     shown_revision_ = grid_.revision();
     if (rows > 0 && columns > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows - 1, columns - 1));
     }
+    return Change::Cells;
 }
 
 MasterGridView::MasterGridView(const MasterGrid& grid, QWidget* parent)
@@ -71,67 +84,80 @@ MasterGridView::MasterGridView(const MasterGrid& grid, QWidget* parent)
     setModel(model_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // Fitting a wide week may make columns narrower than a style's usual minimum.
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
     setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    apply_normal_sizes();
+    // The cell colours are the board's state; a selection colour painted over them would hide
+    // which lesson is picked and where it may go. The current cell still shows its frame.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    apply_font();
     connect(this, &QTableView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT cell_clicked(index.row(), index.column()); });
     refresh();
 }
 
-void MasterGridView::apply_normal_sizes() {
-    horizontalHeader()->setDefaultSectionSize(zoomed_ ? fitted_column_width_ : 80);
-    verticalHeader()->setDefaultSectionSize(zoomed_ ? fitted_row_height_ : 60);
+void MasterGridView::apply_font() {
     QFont f = font();
-    f.setPointSize(zoomed_ ? 9 : 12);
+    f.setPixelSize(zoomed_ ? kFittedFontPixels : kNormalFontPixels);
     setFont(f);
 }
 
-void MasterGridView::apply_spans() {
+void MasterGridView::apply_layout() {
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
     clearSpans();
-    for (const CellRange& r : grid_.view_merges()) {
-        if (r.rows > 1 || r.cols > 1) setSpan(r.row, r.col, r.rows, r.cols);
+    laid_out_merges_ = grid_.view_merges();
+    for (const CellRange& m : laid_out_merges_) {
+        const bool fits = m.row + m.rows <= rows && m.col + m.cols <= columns;
+        if (fits && (m.rows > 1 || m.cols > 1)) setSpan(m.row, m.col, m.rows, m.cols);
     }
-    setColumnWidth(0, 90);
+    const int width = zoomed_ ? fitted_column_width_ : kNormalColumnWidth;
+    const int height = zoomed_ ? fitted_row_height_ : kNormalRowHeight;
+    horizontalHeader()->setDefaultSectionSize(width);
+    verticalHeader()->setDefaultSectionSize(height);
+    for (int c = 0; c < columns; ++c) setColumnWidth(c, width);
+    for (int r = 0; r < rows; ++r) setRowHeight(r, height);
+    // Both layouts give the header column its own width; a fitted grid keeps its header rows.
+    if (columns > 0) setColumnWidth(0, kHeaderColumnWidth);
     if (zoomed_) {
-        const int rows = grid_.view_row_count();
         if (rows > 0) setRowHeight(0, 30);
-        if (rows > 1) setRowHeight(1, 40);
+        if (rows > 1) setRowHeight(1, fitted_second_row_height_);
     }
 }
 
 void MasterGridView::refresh() {
-    model_->refresh();
-    const LaidOut now{model_->rowCount(), model_->columnCount(), grid_.transposed()};
-    if (!laid_out_ || !(*laid_out_ == now)) {
-        laid_out_ = now;
-        apply_spans();
+    const MasterGridModel::Change change = model_->refresh();
+    if (change == MasterGridModel::Change::Layout || grid_.view_merges() != laid_out_merges_) {
+        apply_layout();
     }
 }
 
 bool MasterGridView::toggle_zoom() {
-    if (!zoomed_) {
-        const int width = viewport()->width();
-        const int height = viewport()->height();
+    zoomed_ = !zoomed_;
+    apply_font();
+    if (zoomed_) {
+        const int width = this->width();
+        const int height = this->height();
         const int rows = grid_.view_row_count();
         const int columns = grid_.view_column_count();
         // Never narrower than 20, so a week of many classes stays readable at all.
-        fitted_column_width_ = columns > 1 ? std::max(20, (width - 44) / (columns - 1)) : 80;
+        const int w = columns > 1 ? (width - 44) / (columns - 1) : kNormalColumnWidth;
+        fitted_column_width_ = std::max(kNarrowestFittedColumn, w);
         const int header = grid_.transposed() ? 74 : 94;
-        fitted_row_height_ = rows > 2 ? std::max(12, (height - header) / (rows - 2)) : 60;
-        zoomed_ = true;
-    } else {
-        zoomed_ = false;
+        fitted_row_height_ = rows > 2 ? std::max(1, (height - header) / (rows - 2))
+                                      : kNormalRowHeight;
+        fitted_second_row_height_ =
+            grid_.transposed() ? 40
+                               : std::max(1, height - 34 - fitted_row_height_ * std::max(0, rows - 2));
+        const int spare =
+            std::max(0, width - 46 - fitted_column_width_ * std::max(0, columns - 1));
+        fitted_first_column_width_ = spare + 42;
     }
-    apply_normal_sizes();
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        setColumnWidth(c, zoomed_ ? fitted_column_width_ : 80);
-    }
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        setRowHeight(r, zoomed_ ? fitted_row_height_ : 60);
-    }
-    apply_spans();
+    apply_layout();
+    if (zoomed_ && model_->columnCount() > 0) setColumnWidth(0, fitted_first_column_width_);
     return zoomed_;
 }
 

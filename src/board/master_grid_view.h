@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QTableView>
-#include <optional>
 
 #include "board/master_grid.h"
 
@@ -13,6 +13,11 @@ namespace qinghe {
 class MasterGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The cell's text exactly as the grid holds it (a lesson with its "\r\n\r\n").
+    static constexpr int RawTextRole = Qt::UserRole + 1;
+
+    enum class Change { None, Cells, Layout };
+
     explicit MasterGridModel(const MasterGrid& grid, QObject* parent = nullptr)
         : QAbstractTableModel(parent), grid_(grid) {}
 
@@ -21,54 +26,63 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Shows what the grid holds now; cheap when nothing changed.
-    void refresh();
+    // Shows what the grid holds now; cheap when nothing changed. Layout when the rows and
+    // columns were laid out anew (the view's sizes and merges go with them).
+    Change refresh();
 
 private:
     const MasterGrid& grid_;
     std::uint64_t shown_revision_ = ~0ULL;
-    int shown_rows_ = 0;
-    int shown_columns_ = 0;
+    int shown_rows_ = -1;
+    int shown_columns_ = -1;
     bool shown_transposed_ = false;
 };
 
 QColor colorref_to_qcolor(Colorref colour);
 
+// A lesson in a data cell reads as its subject over its teacher; every other text keeps its
+// own lines (the swapped corner's empty middle line is meant).
+QString shown_cell_text(const QString& text, bool data_cell);
+
 class MasterGridView : public QTableView {
     Q_OBJECT
 public:
+    // The normal sizes, and the narrowest a fitted column gets.
+    static constexpr int kNormalColumnWidth = 80;
+    static constexpr int kNormalRowHeight = 60;
+    static constexpr int kHeaderColumnWidth = 90;
+    static constexpr int kNormalFontPixels = 17;
+    static constexpr int kFittedFontPixels = 12;
+    static constexpr int kNarrowestFittedColumn = 20;
+
     explicit MasterGridView(const MasterGrid& grid, QWidget* parent = nullptr);
 
     MasterGridModel* grid_model() const { return model_; }
-    // Repaints what changed and lays out the merged headers again.
+    // Shows what the grid holds now and lays out the merged headers again when they changed.
     void refresh();
 
-    // Fits the whole grid into the view, or back to the normal sizes; true while fitted.
+    // Fits the whole grid into the view, or back to the normal sizes; true while fitted. A
+    // later change of layout keeps the fitted sizes without fitting again.
     bool toggle_zoom();
     bool zoomed() const { return zoomed_; }
 
 Q_SIGNALS:
-    // A cell of the layout shown was clicked.
+    // A cell of the layout shown was clicked (a merged cell reports its first cell).
     void cell_clicked(int row, int col);
 
 private:
-    void apply_spans();
-    void apply_normal_sizes();
-
-    // The shape the merged headers were last laid out for.
-    struct LaidOut {
-        int rows = 0;
-        int columns = 0;
-        bool transposed = false;
-        bool operator==(const LaidOut&) const = default;
-    };
+    void apply_layout();
+    void apply_font();
 
     const MasterGrid& grid_;
     MasterGridModel* model_;
-    std::optional<LaidOut> laid_out_;
+    QList<CellRange> laid_out_merges_;
     bool zoomed_ = false;
-    int fitted_column_width_ = 80;
-    int fitted_row_height_ = 60;
+    // Sizes while fitted.
+    int fitted_column_width_ = kNormalColumnWidth;
+    int fitted_row_height_ = kNormalRowHeight;
+    int fitted_first_column_width_ = kHeaderColumnWidth;
+    int fitted_second_row_height_ = kNormalRowHeight;
 };
 
 }  // namespace qinghe

@@ -1,0 +1,377 @@
+#include "board/master_grid_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+
+namespace qinghe {
+
+[[maybe_unused]] static void PrintTo(const CellRange& r, std::ostream* os) {
+    *os << "(" << r.row << "," << r.col << " " << r.rows << "x" << r.cols << ")";
+}
+
+namespace {
+
+using Layout = MasterGrid::Layout;
+
+QStringList classes(int n) {
+    QStringList out;
+    for (int k = 1; k <= n; ++k) out.append(QStringLiteral("七(%1)班").arg(k));
+    return out;
+}
+
+GridShape shape_of(int morning, int afternoon, int days, int class_count) {
+    GridShape shape;
+    shape.morning = morning;
+    shape.afternoon = afternoon;
+    shape.days = days;
+    shape.classes = classes(class_count);
+    return shape;
+}
+
+QColor background_at(const MasterGridModel& model, int row, int col) {
+    return model.data(model.index(row, col), Qt::BackgroundRole).value<QBrush>().color();
+}
+
+QColor foreground_at(const MasterGridModel& model, int row, int col) {
+    return model.data(model.index(row, col), Qt::ForegroundRole).value<QBrush>().color();
+}
+
+QString shown_at(const MasterGridModel& model, int row, int col) {
+    return model.data(model.index(row, col), Qt::DisplayRole).toString();
+}
+
+// The spans the view has laid out, each once by its first cell, as the grid states merges.
+QList<CellRange> spans_of(const QTableView& view) {
+    QList<CellRange> out;
+    const QAbstractItemModel* m = view.model();
+    auto covered = [&out](int r, int c) {
+        for (const CellRange& s : out) {
+            if (r >= s.row && r < s.row + s.rows && c >= s.col && c < s.col + s.cols) return true;
+        }
+        return false;
+    };
+    for (int r = 0; r < m->rowCount(); ++r) {
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const int rows = view.rowSpan(r, c);
+            const int cols = view.columnSpan(r, c);
+            if ((rows > 1 || cols > 1) && !covered(r, c)) out.append({r, c, rows, cols});
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours cross from the board's 0x00BBGGRR values to the screen exactly once.
+
+TEST(ColorrefToQColor, ReadsRedFromTheLowByte) {
+    struct Case {
+        Colorref colour;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {grid_colour::white, QColor(255, 255, 255)},
+        {grid_colour::red, QColor(255, 0, 0)},
+        {grid_colour::blue, QColor(0, 0, 255)},
+        {grid_colour::fixed_lesson, QColor(128, 128, 0)},  // olive
+        {grid_colour::excluded, QColor(96, 96, 96)},
+        {grid_colour::swap_target, QColor(128, 128, 255)},  // light blue
+        {grid_colour::blocked_target, QColor(255, 255, 0)},  // yellow
+        {grid_colour::clash, QColor(255, 0, 255)},
+        {0x123456, QColor(0x56, 0x34, 0x12)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colorref_to_qcolor(c.colour), c.expected) << std::hex << c.colour;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the model gives the view, in both layouts.
+
+TEST(MasterGridModel, DataCellsShowTheSameCellsInBothLayouts) {
+    // Morning 2, afternoon 1, two days, four classes: rows 2..4, columns 1..8; swapped, the
+    // four classes are rows 2..5 and the periods columns 1..6.
+    MasterGrid grid;
+    grid.build(shape_of(2, 1, 2, 4));
+    struct Case {
+        const char* name;
+        GridPos pos;  // default layout
+        QString text;
+        Colorref background;
+        Colorref text_colour;
+        QString shown;
+        QColor expected_background;
+        QColor expected_text;
+    };
+    const Case cases[] = {
+        {"ordinary lesson", {2, 1}, QStringLiteral("语文\r\n\r\n张三"), grid_colour::white,
+         grid_colour::black, QStringLiteral("语文\n张三"), Qt::white, Qt::black},
+        {"hand-placed lesson", {3, 5}, QStringLiteral("数学\r\n\r\n李四"),
+         grid_colour::fixed_lesson, grid_colour::black, QStringLiteral("数学\n李四"),
+         QColor(128, 128, 0), Qt::black},
+        {"excluded slot", {4, 6}, QStringLiteral("不排"), grid_colour::excluded,
+         grid_colour::black, QStringLiteral("不排"), QColor(96, 96, 96), Qt::black},
+        {"lesson over a daily limit", {4, 2}, QStringLiteral("英语\r\n\r\n王五"),
+         grid_colour::white, grid_colour::red, QStringLiteral("英语\n王五"), Qt::white,
+         QColor(255, 0, 0)},
+        {"picked lesson", {2, 4}, QStringLiteral("音乐\r\n\r\n赵六"), grid_colour::picked,
+         grid_colour::black, QStringLiteral("音乐\n赵六"), QColor(0, 255, 0), Qt::black},
+        {"no lesson: other line breaks kept", {3, 3}, QStringLiteral("语文\r\n张三"),
+         grid_colour::white, grid_colour::black, QStringLiteral("语文\n张三"), Qt::white,
+         Qt::black},
+        {"free slot", {3, 2}, QString(), grid_colour::white, grid_colour::black, QString(),
+         Qt::white, Qt::black},
+    };
+    MasterGridModel model(grid);
+    for (Layout layout : {Layout::Default, Layout::Swapped}) {
+        grid.set_layout(layout);
+        for (const Case& c : cases) {
+            grid.set_text(c.pos.row, c.pos.col, c.text);
+            grid.set_background(c.pos.row, c.pos.col, c.background);
+            grid.set_text_colour(c.pos.row, c.pos.col, c.text_colour);
+        }
+        model.refresh();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (layout == Layout::Default ? ", default" : ", swapped"));
+            const GridPos at = grid.to_view(c.pos.row, c.pos.col);
+            const QModelIndex index = model.index(at.row, at.col);
+            EXPECT_EQ(shown_at(model, at.row, at.col), c.shown);
+            EXPECT_EQ(model.data(index, MasterGridModel::RawTextRole).toString(), c.text);
+            EXPECT_EQ(background_at(model, at.row, at.col), c.expected_background);
+            EXPECT_EQ(foreground_at(model, at.row, at.col), c.expected_text);
+            EXPECT_EQ(model.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                      Qt::AlignCenter);
+            EXPECT_EQ(model.flags(index), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        }
+    }
+}
+
+TEST(MasterGridModel, HeadersInBothLayouts) {
+    MasterGrid grid;
+    grid.build(shape_of(2, 1, 2, 3));
+    MasterGridModel model(grid);
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), 5);
+    ASSERT_EQ(model.columnCount(), 7);
+    EXPECT_EQ(shown_at(model, 0, 0), QString::fromUtf16(u" \u2192 星期\n \u2198 课程\n\u2193  节次"));
+    EXPECT_EQ(shown_at(model, 0, 1), QStringLiteral("星期一"));
+    EXPECT_EQ(shown_at(model, 0, 4), QStringLiteral("星期二"));
+    EXPECT_EQ(shown_at(model, 1, 6), QStringLiteral("七(3)班"));
+    EXPECT_EQ(shown_at(model, 2, 0), QStringLiteral("第1节"));
+    EXPECT_EQ(foreground_at(model, 3, 0), QColor(255, 0, 0));  // morning
+    EXPECT_EQ(foreground_at(model, 4, 0), QColor(0, 0, 255));  // afternoon
+    EXPECT_EQ(background_at(model, 0, 1), QColor(Qt::white));
+
+    grid.set_layout(Layout::Swapped);
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), 5);     // three classes + 2
+    ASSERT_EQ(model.columnCount(), 7);  // three periods × two days + 1
+    // The corner's empty middle line is its own, not a lesson's separator.
+    EXPECT_EQ(shown_at(model, 0, 0), QString::fromUtf16(u"\u2192星期\n\n\u2193 节次 "));
+    EXPECT_EQ(shown_at(model, 0, 4), QStringLiteral("星期二"));
+    EXPECT_EQ(shown_at(model, 1, 6), QStringLiteral("第3节"));
+    EXPECT_EQ(shown_at(model, 4, 0), QStringLiteral("七(3)班"));
+    EXPECT_EQ(foreground_at(model, 1, 6), QColor(0, 0, 255));
+    // The lesson of class 3, weekday 2, period 3 (default cell (4, 6)) in row 4, column 6.
+    grid.set_text(4, 6, QStringLiteral("语文\r\n\r\n张三"));
+    EXPECT_EQ(shown_at(model, 4, 6), QStringLiteral("语文\n张三"));
+}
+
+TEST(MasterGridModel, RefreshTellsTheViewWhatChanged) {
+    MasterGrid grid;
+    grid.build(shape_of(2, 1, 2, 3));
+    MasterGridModel model(grid);
+    EXPECT_EQ(model.refresh(), MasterGridModel::Change::Layout);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    EXPECT_EQ(model.refresh(), MasterGridModel::Change::None);
+    EXPECT_EQ(changed.count(), 0);
+
+    grid.set_text(3, 2, QStringLiteral("语文\r\n\r\n张三"));
+    EXPECT_EQ(model.refresh(), MasterGridModel::Change::Cells);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+
+    // The counts the view sees move only with a reset, never before the refresh.
+    grid.build(shape_of(3, 3, 5, 4));
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.columnCount(), 7);
+    EXPECT_EQ(model.refresh(), MasterGridModel::Change::Layout);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 8);
+    EXPECT_EQ(model.columnCount(), 21);
+
+    // Same counts, other orientation: still a new layout.
+    grid.build(shape_of(2, 1, 2, 3));
+    model.refresh();
+    grid.set_layout(Layout::Swapped);
+    EXPECT_EQ(model.refresh(), MasterGridModel::Change::Layout);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view: merged headers, sizes, zoom, clicks.
+
+TEST(MasterGridView, LaysOutTheMergesOfTheLayoutShown) {
+    MasterGrid grid;
+    // Two periods, three classes, two days: default 4 × 7, swapped 5 × 5.
+    grid.build(shape_of(1, 1, 2, 3));
+    MasterGridView view(grid);
+    EXPECT_EQ(spans_of(view), (QList<CellRange>{{0, 0, 2, 1}, {0, 1, 1, 3}, {0, 4, 1, 3}}));
+    EXPECT_EQ(view.columnWidth(0), MasterGridView::kHeaderColumnWidth);
+    EXPECT_EQ(view.columnWidth(1), MasterGridView::kNormalColumnWidth);
+    EXPECT_EQ(view.rowHeight(2), MasterGridView::kNormalRowHeight);
+
+    grid.set_layout(Layout::Swapped);
+    view.refresh();
+    EXPECT_EQ(spans_of(view), (QList<CellRange>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 3, 1, 2}}));
+    EXPECT_EQ(view.columnWidth(0), MasterGridView::kHeaderColumnWidth);
+
+    // A new frame of the same size but other day widths: 2 classes × 3 days, 3 × 2 before.
+    grid.build(shape_of(1, 1, 2, 3));
+    view.refresh();
+    grid.build(shape_of(1, 1, 3, 2));
+    ASSERT_EQ(grid.view_column_count(), 7);
+    view.refresh();
+    EXPECT_EQ(spans_of(view),
+              (QList<CellRange>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 3, 1, 2}, {0, 5, 1, 2}}));
+
+    // One class per day merges nothing but the corner; a grid without rows merges nothing.
+    grid.build(shape_of(1, 1, 3, 1));
+    view.refresh();
+    EXPECT_EQ(spans_of(view), (QList<CellRange>{{0, 0, 2, 1}}));
+    grid.build(shape_of(0, 0, 0, 0));
+    view.refresh();
+    EXPECT_EQ(view.model()->rowCount(), 2);
+    EXPECT_EQ(view.model()->columnCount(), 1);
+}
+
+TEST(MasterGridView, ShowsLessonsOnTwoLinesWithTheirColours) {
+    MasterGrid grid;
+    grid.build(shape_of(2, 1, 2, 3));
+    MasterGridView view(grid);
+    grid.set_text(2, 1, QStringLiteral("语文\r\n\r\n张三"));
+    grid.set_background(2, 1, grid_colour::fixed_lesson);
+    view.refresh();
+    const QModelIndex index = view.model()->index(2, 1);
+    EXPECT_EQ(index.data().toString(), QStringLiteral("语文\n张三"));
+    EXPECT_EQ(index.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(128, 128, 0));
+    EXPECT_TRUE(view.wordWrap());
+    // Nothing is typed into the board's cells, and no selection colour hides theirs.
+    EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(view.selectionMode(), QAbstractItemView::NoSelection);
+    EXPECT_EQ(view.objectName(), QStringLiteral("总课表表格"));
+}
+
+TEST(MasterGridView, ZoomFitsTheGridAndBackAgain) {
+    struct Case {
+        const char* name;
+        GridShape shape;
+        Layout layout;
+        int column_width;       // of the data columns
+        int row_height;         // of the data rows
+        int first_column;       // header column
+        int second_row;         // row 1
+    };
+    // The view is 844 × 694: W − 44 = 800 and H − 94 = 600 (default), H − 74 = 620 (swapped).
+    const Case cases[] = {
+        // 4 + 2 periods, 5 days, 2 classes: 11 columns, 8 rows; no width to spare for the
+        // header column beyond its 42.
+        {"default", shape_of(4, 2, 5, 2), Layout::Default, 80, 100, 42, 694 - 34 - 600},
+        // Swapped: 4 rows (2 classes), 31 columns: 800 / 30 = 26.
+        {"swapped", shape_of(4, 2, 5, 2), Layout::Swapped, 26, 310, 844 - 46 - 780 + 42, 40},
+        // 20 classes × 5 days = 100 columns: 800 / 100 = 8, never narrower than 20.
+        {"many columns", shape_of(4, 2, 5, 20), Layout::Default, 20, 100, 42, 694 - 34 - 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterGrid grid;
+        grid.build(c.shape);
+        grid.set_layout(c.layout);
+        MasterGridView view(grid);
+        view.resize(844, 694);
+        ASSERT_FALSE(view.zoomed());
+        EXPECT_EQ(view.font().pixelSize(), MasterGridView::kNormalFontPixels);
+
+        EXPECT_TRUE(view.toggle_zoom());
+        EXPECT_TRUE(view.zoomed());
+        EXPECT_EQ(view.columnWidth(1), c.column_width);
+        EXPECT_EQ(view.columnWidth(view.model()->columnCount() - 1), c.column_width);
+        EXPECT_EQ(view.rowHeight(2), c.row_height);
+        EXPECT_EQ(view.columnWidth(0), c.first_column);
+        EXPECT_EQ(view.rowHeight(0), 30);
+        EXPECT_EQ(view.rowHeight(1), c.second_row);
+        EXPECT_EQ(view.font().pixelSize(), MasterGridView::kFittedFontPixels);
+
+        EXPECT_FALSE(view.toggle_zoom());
+        EXPECT_FALSE(view.zoomed());
+        EXPECT_EQ(view.columnWidth(1), 80);
+        EXPECT_EQ(view.rowHeight(2), 60);
+        EXPECT_EQ(view.rowHeight(0), 60);
+        EXPECT_EQ(view.columnWidth(0), MasterGridView::kHeaderColumnWidth);
+        EXPECT_EQ(view.font().pixelSize(), MasterGridView::kNormalFontPixels);
+    }
+}
+
+TEST(MasterGridView, AFittedGridStaysFittedWhenItsLayoutChanges) {
+    MasterGrid grid;
+    grid.build(shape_of(4, 2, 5, 2));
+    MasterGridView view(grid);
+    view.resize(844, 694);
+    view.toggle_zoom();
+    const int fitted_width = view.columnWidth(1);
+    const int fitted_height = view.rowHeight(2);
+
+    grid.set_layout(Layout::Swapped);
+    view.refresh();
+    EXPECT_TRUE(view.zoomed());
+    // Not fitted again: the new columns take the sizes fitted before.
+    EXPECT_EQ(view.columnWidth(1), fitted_width);
+    EXPECT_EQ(view.columnWidth(view.model()->columnCount() - 1), fitted_width);
+    EXPECT_EQ(view.rowHeight(3), fitted_height);
+    EXPECT_EQ(view.columnWidth(0), MasterGridView::kHeaderColumnWidth);
+    EXPECT_EQ(view.rowHeight(0), 30);
+}
+
+TEST(MasterGridView, AClickReportsTheCellOfTheLayoutShown) {
+    MasterGrid grid;
+    grid.build(shape_of(2, 1, 2, 3));
+    MasterGridView view(grid);
+    view.resize(900, 600);
+    view.show();
+    QSignalSpy clicks(&view, &MasterGridView::cell_clicked);
+
+    auto click = [&](int row, int col) {
+        const QRect cell = view.visualRect(view.model()->index(row, col));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    struct Case {
+        const char* name;
+        Layout layout;
+        int row, col;
+        QList<QVariant> reported;
+    };
+    const Case cases[] = {
+        {"default data cell", Layout::Default, 3, 5, {3, 5}},
+        {"swapped data cell", Layout::Swapped, 3, 5, {3, 5}},
+        {"period label", Layout::Default, 4, 0, {4, 0}},
+        {"a merged weekday header reports its first cell", Layout::Default, 0, 5, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.set_layout(c.layout);
+        view.refresh();
+        clicks.clear();
+        click(c.row, c.col);
+        ASSERT_EQ(clicks.count(), 1);
+        EXPECT_EQ(clicks.first(), c.reported);
+    }
+}
+
+}  // namespace
+}  // namespace qinghe
