@@ -1,5 +1,7 @@
 #include "app/timetable_lifecycle.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -158,8 +160,9 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     if (options.last_timetable() != path) options.set_last_timetable(path);
     if (reset_first || tt.current_timetable_path != path) reset_timetable_state(tt);
     tt.current_timetable_path = path;
-    tt.days_per_week =
-        text_to_int(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5")));
+    tt.days_per_week = std::clamp(
+        text_to_int(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5"))),
+        0, kMostSchoolDays);
     tt.set_locked(file.read(QStringLiteral("锁定课表"), QStringLiteral("是否锁定")) == u"真");
     make_backup(path);
 
@@ -303,7 +306,11 @@ bool save_timetable(OpenTimetable& tt) {
     }
     tt.pending_subject_renames.clear();
     tt.pending_teacher_renames.clear();
-    save_adjustment_logs(tt);
+    // The logs live in the options file; a save that lost them must not say it was whole.
+    if (!save_adjustment_logs(tt)) {
+        prompts().information(QStringLiteral("课表已经保存,但调课记录无法写入配置.ini!"), QString());
+        return false;
+    }
     prompts().information(QStringLiteral("已经保存!"), QString());
     return true;
 }

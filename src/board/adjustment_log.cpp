@@ -4,34 +4,24 @@
 #include "store/options_ini.h"
 
 namespace qinghe {
-namespace {
-
-const QString kSection = QStringLiteral("调课记录");
-
-}  // namespace
-
 bool save_adjustment_logs(const OpenTimetable& tt) {
     OptionsIni options;
-    IniFile& file = options.file();
     bool ok = true;
-    if (!tt.class_swap_log.isEmpty()) {
-        ok = file.write(kSection, QStringLiteral("班级调课"), tt.class_swap_log) && ok;
-    }
+    if (!tt.class_swap_log.isEmpty()) ok = options.set_class_swap_log(tt.class_swap_log) && ok;
     if (!tt.teacher_swap_log.isEmpty()) {
-        ok = file.write(kSection, QStringLiteral("教师调课"), tt.teacher_swap_log) && ok;
+        ok = options.set_teacher_swap_log(tt.teacher_swap_log) && ok;
     }
     if (!tt.class_swap_log.isEmpty() || !tt.teacher_swap_log.isEmpty()) {
-        ok = file.write(kSection, QStringLiteral("课表名"), tt.current_timetable_path) && ok;
+        ok = options.set_swap_log_timetable(tt.current_timetable_path) && ok;
     }
     return ok;
 }
 
 void load_adjustment_logs(OpenTimetable& tt) {
-    OptionsIni options;
-    const IniFile& file = options.file();
-    if (file.read(kSection, QStringLiteral("课表名")) != tt.current_timetable_path) return;
-    tt.class_swap_log = file.read(kSection, QStringLiteral("班级调课"));
-    tt.teacher_swap_log = file.read(kSection, QStringLiteral("教师调课"));
+    const OptionsIni options;
+    if (options.swap_log_timetable() != tt.current_timetable_path) return;
+    tt.class_swap_log = options.class_swap_log();
+    tt.teacher_swap_log = options.teacher_swap_log();
 }
 
 }  // namespace qinghe

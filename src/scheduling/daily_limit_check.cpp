@@ -51,11 +51,14 @@ bool exceeds_a_limit(const CheckRules& rules, const QString& subject, int count)
     return false;
 }
 
-const QString* apart_partner(const CheckRules& rules, const QString& subject) {
+// Every subject the scheduler keeps off the day of `subject`: a subject paired twice is kept
+// apart from both, so the check must not stop at its first pair.
+QStringList apart_partners(const CheckRules& rules, const QString& subject) {
+    QStringList partners;
     for (const ApartPair& p : rules.pairs) {
-        if (p.subject == subject) return &p.partner;
+        if (p.subject == subject && !partners.contains(p.partner)) partners.append(p.partner);
     }
-    return nullptr;
+    return partners;
 }
 
 // The subject of a lesson cell: the text before the first separator. A cell without one holds
@@ -112,8 +115,10 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
                 if (exceeds_a_limit(rules, subjects[i], counts[i])) {
                     marked = mark_subject(grid, c, subjects[i]) || marked;
                 }
-            } else if (const QString* partner = apart_partner(rules, subjects[i])) {
-                marked = mark_subject(grid, c, *partner) || marked;
+            } else {
+                for (const QString& partner : apart_partners(rules, subjects[i])) {
+                    marked = mark_subject(grid, c, partner) || marked;
+                }
             }
         }
     }

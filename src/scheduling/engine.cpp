@@ -50,7 +50,7 @@ const QString kFinished = QStringLiteral("排课完毕!");
 
 // One request: the condition tables and names it reads once, and the state of its runs.
 class Request {
-public:
+  public:
     Request(OpenTimetable& tt, std::uint64_t seed, const ScheduleProgressFn& progress)
         : tt_(tt),
           grid_(tt.grid),
@@ -60,7 +60,7 @@ public:
 
     ScheduleOutcome run();
 
-private:
+  private:
     struct Assignment {
         QString class_name;
         QString subject;
@@ -119,7 +119,7 @@ private:
     int run_unplaced_ = 0;
     std::vector<int> cell_subject_;
     std::vector<int> cell_teacher_;
-    std::vector<std::uint16_t> teacher_busy_;  // [teacher][day, period]
+    std::vector<std::uint16_t> teacher_busy_;    // [teacher][day, period]
     std::vector<std::uint16_t> period_subject_;  // [day, period][subject]
     std::vector<std::uint16_t> day_subject_;     // [column][subject]
     std::vector<int> teacher_day_load_;          // [teacher][day]
@@ -153,8 +153,10 @@ bool Request::setup_missing(ScheduleOutcome& outcome) {
 void Request::prepare_request() {
     conditions_ = read_stored_conditions(file_);
     roster_ = read_roster(file_);
-    teacher_count_ = text_to_int(file_.read(QStringLiteral("教师任课设置"), QStringLiteral("教师数")));
-    for (const QString& s : parse_name_list(file_.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")))) {
+    teacher_count_ =
+        text_to_int(file_.read(QStringLiteral("教师任课设置"), QStringLiteral("教师数")));
+    for (const QString& s :
+         parse_name_list(file_.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")))) {
         part_time_subjects_.insert(s);
     }
     for (const QString& teacher : roster_) {
@@ -213,8 +215,7 @@ void Request::place_fixed_positions() {
         if (k == 0) continue;
         QString teacher;
         for (const QString& name : roster_) {
-            const QStringList halves =
-                file_.read(QStringLiteral("教师任课设置"), name).split(u'|');
+            const QStringList halves = file_.read(QStringLiteral("教师任课设置"), name).split(u'|');
             if (halves.size() < 2) continue;
             for (const QString& entry : halves[1].split(u',')) {
                 const QStringList f = entry.split(u' ');
@@ -295,10 +296,13 @@ void Request::put_lesson(int teacher, int subject, int row, int col) {
     const size_t subjects = static_cast<size_t>(subjects_.size());
     cell_subject_[static_cast<size_t>(cell_index(row, col))] = subject;
     cell_teacher_[static_cast<size_t>(cell_index(row, col))] = teacher;
-    ++teacher_busy_[static_cast<size_t>(teacher) * slots + static_cast<size_t>(slot_index(day, period))];
-    ++period_subject_[static_cast<size_t>(slot_index(day, period)) * subjects + static_cast<size_t>(subject)];
+    ++teacher_busy_[static_cast<size_t>(teacher) * slots +
+                    static_cast<size_t>(slot_index(day, period))];
+    ++period_subject_[static_cast<size_t>(slot_index(day, period)) * subjects +
+                      static_cast<size_t>(subject)];
     ++day_subject_[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(subject)];
-    ++teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) + static_cast<size_t>(day - 1)];
+    ++teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
+                        static_cast<size_t>(day - 1)];
 }
 
 bool Request::refused(int teacher, int subject, const SubjectRules& sr, const TeacherRules& tr,
@@ -308,7 +312,9 @@ bool Request::refused(int teacher, int subject, const SubjectRules& sr, const Te
     const size_t slots = static_cast<size_t>(days_ * periods_);
     const size_t subjects = static_cast<size_t>(subjects_.size());
     const size_t slot = static_cast<size_t>(slot_index(day, period));
-    const auto busy = [&](int t) { return teacher_busy_[static_cast<size_t>(t) * slots + slot] > 0; };
+    const auto busy = [&](int t) {
+        return teacher_busy_[static_cast<size_t>(t) * slots + slot] > 0;
+    };
     const auto in_period = [&](int s) {
         return period_subject_[slot * subjects + static_cast<size_t>(s)];
     };
@@ -323,7 +329,8 @@ bool Request::refused(int teacher, int subject, const SubjectRules& sr, const Te
         if (in_period(b) > 0) return true;
     }
     // c, d: the subject's daily maximum in this class, and once a day
-    if (sr.max_per_day != kNoLimit && periods_ > 0 && in_day(subject) >= sr.max_per_day) return true;
+    if (sr.max_per_day != kNoLimit && periods_ > 0 && in_day(subject) >= sr.max_per_day)
+        return true;
     if (sr.once_a_day && in_day(subject) > 0) return true;
     // e: subjects kept apart within one day of a class
     for (int b : sr.day_partners) {
@@ -336,9 +343,10 @@ bool Request::refused(int teacher, int subject, const SubjectRules& sr, const Te
     if (tr.last_periods != kNoLimit && period <= periods_ - tr.last_periods) return true;
     // h: the teacher's daily maximum (his first lesson of a day is always allowed)
     if (tr.max_per_day != kNoLimit) {
-        const int load = std::min(
-            teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) + static_cast<size_t>(day - 1)],
-            periods_);
+        const int load =
+            std::min(teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
+                                       static_cast<size_t>(day - 1)],
+                     periods_);
         if (load >= 1 && load >= tr.max_per_day) return true;
     }
     // i: teachers kept apart within one period
@@ -392,7 +400,8 @@ void Request::place_assignment(int teacher, const Assignment& a, QStringList& un
         int first_row = 2;
         int last_row = periods_ + 1;
         if (sr.first_periods != kNoLimit) last_row = std::min(last_row, sr.first_periods + 1);
-        if (sr.last_periods != kNoLimit) first_row = std::max(first_row, periods_ - sr.last_periods + 2);
+        if (sr.last_periods != kNoLimit)
+            first_row = std::max(first_row, periods_ - sr.last_periods + 2);
         for (int d = 1; d <= days_; ++d) {
             const int col = (d - 1) * classes_ + k;
             for (int r = first_row; r <= last_row; ++r) {
@@ -405,13 +414,15 @@ void Request::place_assignment(int teacher, const Assignment& a, QStringList& un
     // One shared text per lesson kind: placing a lesson copies no characters.
     auto text_it = lesson_texts_.find(qMakePair(subject, teacher));
     if (text_it == lesson_texts_.end()) {
-        text_it = lesson_texts_.insert(qMakePair(subject, teacher), lesson_text(a.subject, teacher_name));
+        text_it =
+            lesson_texts_.insert(qMakePair(subject, teacher), lesson_text(a.subject, teacher_name));
     }
     const QString text = text_it.value();
     const int trials = count + kExtraTrials;
     for (int trial = 0; trial < trials && !candidates.empty(); ++trial) {
         if ((trial & 63) == 0) report_progress(false);
-        const GridPos pos = candidates[static_cast<size_t>(random_.below(static_cast<int>(candidates.size())))];
+        const GridPos pos =
+            candidates[static_cast<size_t>(random_.below(static_cast<int>(candidates.size())))];
         if (refused(teacher, subject, sr, tr, cr, pos.row, pos.col)) continue;
         grid_.set_text(pos.row, pos.col, text);
         put_lesson(teacher, subject, pos.row, pos.col);
@@ -462,8 +473,8 @@ bool Request::run_once() {
     }
     clear_and_count();
     index_grid();
-    shell.set_status(1, QStringLiteral("应排节数:") + QString::number(slot_count_) +
-                            QStringLiteral(" 节"));
+    shell.set_status(
+        1, QStringLiteral("应排节数:") + QString::number(slot_count_) + QStringLiteral(" 节"));
     if (first_run) {
         clear_master_highlights(tt_);
         ordered_teachers_ = order_teachers_by_complexity(file_, roster_);
@@ -563,6 +574,42 @@ int Request::restore_run(const RunResult& run) {
         }
     }
     tt_.placed_period_count = cells;
+
+    // The unplaced lessons are what the assignments ask beyond the restored grid, so every
+    // period stays accounted for even when the kept run no longer fits the file. Teachers keep
+    // the kept list's order, items their assignments' order: an unchanged file gives back the
+    // kept list as it was.
+    QStringList order;
+    for (const LessonEntry& e : run.unplaced_lessons) {
+        if (!order.contains(e.teacher)) order.append(e.teacher);
+    }
+    // Only the teachers a run takes (教师数 of them) have lessons to place.
+    const int taken = std::min(teacher_count_, static_cast<int>(ordered_teachers_.size()));
+    for (int i = 0; i < taken; ++i) {
+        if (!order.contains(ordered_teachers_[i])) order.append(ordered_teachers_[i]);
+    }
+    tt_.lesson_list.clear();
+    tt_.unplaced_period_count = 0;
+    for (const QString& t : order) {
+        const auto it = assignments_.constFind(t);
+        if (it == assignments_.cend()) continue;
+        QStringList items;
+        for (const Assignment& a : it.value()) {
+            if (a.part_time) continue;
+            int& left = room[key(t, a.class_name, a.subject)];
+            const int n = std::min(left, a.count);
+            if (n <= 0) continue;
+            left -= n;
+            tt_.unplaced_period_count += n;
+            items.append(a.class_name + u' ' + a.subject + u' ' + QString::number(n) +
+                         QStringLiteral(" 节"));
+        }
+        if (items.isEmpty()) continue;
+        LessonEntry e;
+        e.teacher = t;
+        e.subject = items.join(u',');
+        tt_.lesson_list.append(e);
+    }
     load_adjustment_logs(tt_);
     tt_.shell().grid_changed();
     return cells;
@@ -582,10 +629,9 @@ ScheduleOutcome Request::run() {
             return outcome;
         }
         tt_.unplaced_period_count = run_unplaced_;
-        const bool below = slot_count_ == 0 ||
-                           static_cast<double>(tt_.placed_period_count) / slot_count_ -
-                                   kFillThreshold <
-                               -1e-7;
+        const bool below =
+            slot_count_ == 0 ||
+            static_cast<double>(tt_.placed_period_count) / slot_count_ - kFillThreshold < -1e-7;
         if (below && tt_.schedule_run_count < kRunLimit) {
             tt_.schedule_run_results.append(current_result());
             continue;
@@ -617,21 +663,23 @@ ScheduleOutcome Request::finish() {
         }
         int cells = best.lesson_cells;
         if (best_index >= 0) {
-            tt_.lesson_list = best.unplaced_lessons;
             cells = restore_run(best);
+        } else {
+            tt_.unplaced_period_count = best.unplaced;
         }
         tt_.schedule_run_results = {best};
-        tt_.unplaced_period_count = best.unplaced;
+        const int unplaced = tt_.unplaced_period_count;
         outcome.end = ScheduleOutcome::End::BestRun;
         outcome.lesson_cells = cells;
-        outcome.message =
-            kBestRunMessage1 + QString::number(slot_count_) + QStringLiteral("节,已排完") +
-            QString::number(cells) + QStringLiteral("节,还有") + QString::number(best.unplaced) +
-            QStringLiteral("节未排。现在可以点击工具栏的\"班级表\"手动将\"缓冲区\"内的课调整到"
-                           "课表内。如果机排数量较少或质量不很满意,可以重复进行自动排,多次自动排"
-                           "系统将自动获取最好的结果。");
+        outcome.message = kBestRunMessage1 + QString::number(slot_count_) +
+                          QStringLiteral("节,已排完") + QString::number(cells) +
+                          QStringLiteral("节,还有") + QString::number(unplaced) +
+                          QStringLiteral(
+                              "节未排。现在可以点击工具栏的\"班级表\"手动将\"缓冲区\"内的课调整到"
+                              "课表内。如果机排数量较少或质量不很满意,可以重复进行自动排,多次自动排"
+                              "系统将自动获取最好的结果。");
         shell.set_status(2, QStringLiteral("已排:") + QString::number(cells) +
-                                QStringLiteral("节 未排:") + QString::number(best.unplaced) +
+                                QStringLiteral("节 未排:") + QString::number(unplaced) +
                                 QStringLiteral("节"));
     }
     shell.set_busy(false);
@@ -659,11 +707,13 @@ std::optional<ScheduleOutcome> start_auto_schedule_from_menu(OpenTimetable& tt,
     if (tt.shell().current_page() != 1) tt.shell().show_page(1);
     tt.schedule_run_count = 0;
     const std::uint64_t s = seed ? *seed
-                                 : static_cast<std::uint64_t>(
-                                       QDateTime::currentMSecsSinceEpoch()) * 0x9E3779B97F4A7C15ULL;
+                                 : static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()) *
+                                       0x9E3779B97F4A7C15ULL;
     return run_auto_schedule(tt, s, progress);
 }
 
-void clear_schedule_run_results(OpenTimetable& tt) { tt.schedule_run_results.clear(); }
+void clear_schedule_run_results(OpenTimetable& tt) {
+    tt.schedule_run_results.clear();
+}
 
 }  // namespace qinghe

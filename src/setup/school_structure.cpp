@@ -85,12 +85,13 @@ SchoolStructure load_school_structure(const StoreBatch& file) {
     SchoolStructure s;
     s.school_type = file.read(QStringLiteral("学校类型"), QStringLiteral("类型"), kDefaultSchoolType);
     int n = text_to_int(file.read(QStringLiteral("年级数"), QStringLiteral("数量"), QStringLiteral("6")));
-    if (n < 0) n = 0;
+    n = std::clamp(n, 0, kMostGrades);
     for (int g = 1; g <= n; ++g) {
         const QString name = grade_name(s.school_type, g);
         GradeRecord r;
-        r.class_count = std::max(
-            0, text_to_int(file.read(QStringLiteral("班级设置"), name + QStringLiteral("年级班级数"))));
+        r.class_count = std::clamp(
+            text_to_int(file.read(QStringLiteral("班级设置"), name + QStringLiteral("年级班级数"))),
+            0, kMostClassesPerGrade);
         const QString t = file.read(QStringLiteral("每天节数设置"),
                                     name + QStringLiteral("年级每天节数"), QStringLiteral("3+3+0"));
         r.day_periods = sum_expression(t);
@@ -106,7 +107,9 @@ SchoolStructure load_school_structure(const StoreBatch& file) {
                                       QStringLiteral("3+3+0"))
                                 .split(u'+');
     // Negative parts would make a grid with negative size; a school never stores them.
-    auto part = [&](int i) { return i < top.size() ? std::max(0, text_to_int(top[i])) : 0; };
+    auto part = [&](int i) {
+        return i < top.size() ? std::clamp(text_to_int(top[i]), 0, kMostPeriodsPerPart) : 0;
+    };
     s.periods_per_day.morning_periods = part(0);
     s.periods_per_day.afternoon_periods = part(1);
     s.periods_per_day.evening_periods = part(2);

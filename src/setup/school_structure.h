@@ -53,6 +53,13 @@ struct SchoolStructure {
     PeriodsOfDay periods_per_day;
 };
 
+// Bounds no real school reaches; a damaged profile with larger numbers is read as if it held
+// these, so the board never tries to build a grid it cannot hold.
+inline constexpr int kMostGrades = 20;
+inline constexpr int kMostClassesPerGrade = 200;
+inline constexpr int kMostPeriodsPerPart = 24;
+inline constexpr int kMostSchoolDays = 7;
+
 // Reads the profile with the loader's defaults: 小学, 6 grades, "3+3+0".
 SchoolStructure load_school_structure(const StoreBatch& file);
 

@@ -52,37 +52,73 @@ QString extra_attendance_stored_text(const QString& list_text) {
 }
 
 ExportFontSettings options_window_font_defaults() {
-    return {QStringLiteral("黑体"), QStringLiteral("30"),         QStringLiteral("黑体"),
+    return {QStringLiteral("黑体"), QStringLiteral("30"),          QStringLiteral("黑体"),
             QStringLiteral("20"),   QStringLiteral("楷体_GB2312"), QStringLiteral("18"),
             QStringLiteral("宋体"), QStringLiteral("14")};
 }
 
 OptionsIni::OptionsIni() : file_(options_path()) {}
 
-bool OptionsIni::write_flag(const QString& section, const QString& key, bool on,
-                            const QString& yes, const QString& no) {
+bool OptionsIni::write_flag(const QString& section, const QString& key, bool on, const QString& yes,
+                            const QString& no) {
     return file_.write(section, key, on ? yes : no);
 }
 
-QString OptionsIni::last_timetable() const { return file_.read(kLast, QStringLiteral("课表名")); }
+QString OptionsIni::last_timetable() const {
+    return file_.read(kLast, QStringLiteral("课表名"));
+}
 bool OptionsIni::set_last_timetable(const QString& path) {
     return file_.write(kLast, QStringLiteral("课表名"), path);
 }
 
-bool OptionsIni::backup_enabled() const { return file_.read(kBackup, QStringLiteral("是否备份")) == kYes; }
+namespace {
+const QString kSwapLog = QStringLiteral("调课记录");
+const QString kClassSwapKey = QStringLiteral("班级调课");
+const QString kTeacherSwapKey = QStringLiteral("教师调课");
+const QString kSwapTimetableKey = QStringLiteral("课表名");
+}  // namespace
+
+QString OptionsIni::class_swap_log() const {
+    return file_.read(kSwapLog, kClassSwapKey);
+}
+QString OptionsIni::teacher_swap_log() const {
+    return file_.read(kSwapLog, kTeacherSwapKey);
+}
+QString OptionsIni::swap_log_timetable() const {
+    return file_.read(kSwapLog, kSwapTimetableKey);
+}
+bool OptionsIni::set_class_swap_log(const QString& log) {
+    return file_.write(kSwapLog, kClassSwapKey, log);
+}
+bool OptionsIni::set_teacher_swap_log(const QString& log) {
+    return file_.write(kSwapLog, kTeacherSwapKey, log);
+}
+bool OptionsIni::set_swap_log_timetable(const QString& path) {
+    return file_.write(kSwapLog, kSwapTimetableKey, path);
+}
+
+bool OptionsIni::backup_enabled() const {
+    return file_.read(kBackup, QStringLiteral("是否备份")) == kYes;
+}
 bool OptionsIni::set_backup_enabled(bool on) {
     return write_flag(kBackup, QStringLiteral("是否备份"), on, kYes, kNo);
 }
 
-bool OptionsIni::style_enabled() const { return file_.read(kStyle, QStringLiteral("是否启用")) == kYes; }
+bool OptionsIni::style_enabled() const {
+    return file_.read(kStyle, QStringLiteral("是否启用")) == kYes;
+}
 bool OptionsIni::set_style_enabled(bool on) {
     return write_flag(kStyle, QStringLiteral("是否启用"), on, kYes, kNo);
 }
-QString OptionsIni::style_name() const { return file_.read(kStyle, QStringLiteral("风格类型")); }
+QString OptionsIni::style_name() const {
+    return file_.read(kStyle, QStringLiteral("风格类型"));
+}
 bool OptionsIni::set_style_name(const QString& name) {
     return file_.write(kStyle, QStringLiteral("风格类型"), name);
 }
-QString OptionsIni::hue_text() const { return file_.read(kStyle, QStringLiteral("色调值")); }
+QString OptionsIni::hue_text() const {
+    return file_.read(kStyle, QStringLiteral("色调值"));
+}
 int OptionsIni::hue_value() const {
     bool ok = false;
     int v = hue_text().trimmed().toInt(&ok);
@@ -98,7 +134,9 @@ bool OptionsIni::set_shadow_enabled(bool on) {
     return write_flag(kStyle, QStringLiteral("启用阴影"), on, kYes, kNo);
 }
 
-bool OptionsIni::file_exists() const { return QFileInfo::exists(file_.path()); }
+bool OptionsIni::file_exists() const {
+    return QFileInfo::exists(file_.path());
+}
 
 bool OptionsIni::write_first_start_style() {
     return file_.write(kStyle, QStringLiteral("是否启用"), kYes) &&

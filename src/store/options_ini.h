@@ -82,6 +82,15 @@ public:
     // Writes every key; an empty size is stored as "60", "40", "18" and "14" respectively.
     bool set_export_fonts(const ExportFontSettings& fonts);
 
+    // 调课记录: the classes and teachers touched by hand adjustments, and the timetable whose
+    // they are; a write leaves a key out when its text is empty.
+    QString class_swap_log() const;
+    QString teacher_swap_log() const;
+    QString swap_log_timetable() const;
+    bool set_class_swap_log(const QString& log);
+    bool set_teacher_swap_log(const QString& log);
+    bool set_swap_log_timetable(const QString& path);
+
     // 考勤数据库
     bool use_custom_database() const;  // on only when "真"
     bool set_use_custom_database(bool on);

@@ -950,6 +950,22 @@ TEST_F(SaveTimetable, AFailedWriteIsReportedAndKeepsTheRenamesPending) {
     }
 }
 
+TEST_F(SaveTimetable, LogsThatCannotBeWrittenAreReportedInsteadOfSaved) {
+    ASSERT_TRUE(start_with(path));
+    prompts.clear();
+    tt.class_swap_log = QStringLiteral("七(1)班,");
+    // An options "file" that is a folder takes no write.
+    QFile::remove(options_path());
+    ASSERT_TRUE(QDir().mkpath(options_path()));
+
+    EXPECT_FALSE(save_timetable(tt));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("课表已经保存,但调课记录无法写入配置.ini!")});
+    // The timetable itself was written.
+    EXPECT_TRUE(StoreBatch(path, kDataPassword).has_section(QStringLiteral("课程表")));
+    QDir(options_path()).removeRecursively();
+}
+
 TEST_F(SaveTimetable, ALockedTimetableIsNotSaved) {
     prompts.answer_question(false);
     ASSERT_TRUE(toggle_timetable_lock(tt));

@@ -103,12 +103,11 @@ TEST(DailyLimitCheckTest, MarksWhatBreaksADailyMaximumOrASameDayPair) {
          "语文,同一班一天内错开,英语,是",
          {{2, 1, "语文"}, {2, 3, "英语"}},
          {}},
-        // 语文 looks only at its first partner 英语, so 历史 stays black; 历史's own pair
-        // still marks 语文.
-        {"only the first pair of a subject counts",
+        // The scheduler keeps 语文 apart from both, so a second pair is checked like the first.
+        {"every pair of a subject counts",
          "语文,同一班一天内错开,英语,是|语文,同一班一天内错开,历史,否",
          {{2, 1, "语文"}, {3, 1, "历史"}},
-         {{2, 1}}},
+         {{2, 1}, {3, 1}}},
         {"excluded cells are neither counted nor marked",
          "数学,一天不超过,1,是|不排,一天不超过,0,是",
          {{2, 1, "数学"}, {3, 1, "不排"}, {4, 1, "不排"}},

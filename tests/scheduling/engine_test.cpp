@@ -792,13 +792,14 @@ TEST_F(EngineTest, RestoringAKeptRunRespectsTheBoardAsItIsNow) {
     EXPECT_TRUE(tt.grid.is_fixed(3, 2));
     EXPECT_EQ(text(4, 2), "");
     EXPECT_EQ(fixed_cells(), (QList<GridPos>{{3, 2}}));
-    // The counts are those of the cells that came back.
+    // The counts are those of the cells that came back; what the assignments still ask is
+    // unplaced, whatever the kept run said: 乙's 七(2)班 lesson could not come back.
     EXPECT_EQ(out.lesson_cells, 3);
     EXPECT_EQ(tt.placed_period_count, 3);
-    EXPECT_EQ(tt.unplaced_period_count, 7);
-    EXPECT_EQ(tt.lesson_list, kept.unplaced_lessons);
-    EXPECT_EQ(prompts.messages(), QStringList{best_run_message(5, 3, 7)});
-    EXPECT_EQ(s(tt.shell().status(2)), "已排:3节 未排:7节");
+    EXPECT_EQ(tt.unplaced_period_count, 1);
+    EXPECT_EQ(tt.lesson_list, (QList<LessonEntry>{{"乙", "七(2)班 数学 1 节"}}));
+    EXPECT_EQ(prompts.messages(), QStringList{best_run_message(5, 3, 1)});
+    EXPECT_EQ(s(tt.shell().status(2)), "已排:3节 未排:1节");
     ASSERT_EQ(tt.schedule_run_results.size(), 1);
     EXPECT_EQ(s(tt.schedule_run_results[0].cells), s(kept.cells));
 }
