@@ -40,6 +40,23 @@ QString joined_periods(int morning, int afternoon, int evening) {
            QString::number(evening);
 }
 
+// The reload below may stop at the open password. The board must then still hold its lessons
+// where the new frame has room for them, as a grid control resized in place would: a save
+// from an emptied board would wipe the stored schedule.
+void keep_board_cells(const MasterGrid& before, MasterGrid& after) {
+    for (int r = 2; r < after.row_count(); ++r) {
+        for (int c = 1; c < after.column_count(); ++c) {
+            if (!before.is_data(r, c) || after.text(r, c) == kExcludedText) continue;
+            after.set_text(r, c, before.text(r, c));
+            if (before.text(r, c) == kExcludedText) {
+                after.set_background(r, c, grid_colour::excluded);
+            } else if (before.is_fixed(r, c)) {
+                after.set_background(r, c, grid_colour::fixed_lesson);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 QStringList school_type_choices() {
@@ -211,7 +228,9 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c) {
     tt.school_type = school.school_type;
     tt.grade_class_counts = school.grades;
     tt.periods_per_day = school.periods_per_day;
+    const MasterGrid before = tt.grid;
     build_master_grid(tt, file);
+    keep_board_cells(before, tt.grid);
     shell.set_caption(timetable_caption(tt.current_timetable_path));
     // The board is read again from the file: lessons not saved are dropped, stored ones stay
     // where they were stored whatever the new frame.
