@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/prompt_recorder.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
+#include "store/program_paths.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
 
@@ -1129,6 +1131,63 @@ TEST_F(EngineTest, TheSchedulerLeavesTheSwappedLayoutFirst) {
     schedule();
     EXPECT_FALSE(tt.grid.transposed());
     EXPECT_EQ(placed_cells(), 2);
+}
+
+}  // namespace
+}  // namespace qinghe
+
+namespace qinghe {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Teacher order through whole requests: 七(1)班 has one free cell, so whoever the run takes
+// first gets it.
+
+struct OrderCase {
+    const char* what;
+    int yi_course_score;   // 老师课程复杂度 of 乙; 甲 has 0
+    bool yi_fixed_lesson;  // 乙 also has a 指定排在 lesson in 七(2)班
+    const char* placed;    // whose lesson stands in 七(1)班 after the request
+};
+
+TEST_F(EngineTest, TheFirstRunTakesTheMostConstrainedTeacherFirstAndCountsFixedLessons) {
+    const OrderCase cases[] = {
+        {"equal scores keep the roster's order", 0, false, "甲"},
+        {"a higher score goes first on the first run, which stands among equals", 1, false, "乙"},
+        // 1 - 1 fixed lesson = 0: 乙 is no more constrained than 甲.
+        {"a fixed lesson lowers the score", 1, true, "甲"},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureTeacher yi{"乙", {{"七(1)班", "数学", 1}}};
+        Scenario sc{.classes = 2,
+                    .periods = "2+0+0",
+                    .teachers = {jia("语文", 1), yi},
+                    .excluded = {{3, 1}}};
+        if (c.yi_fixed_lesson) {
+            sc.teachers[1].assignments.append({"七(2)班", "英语", 1});
+            sc.class_rules = {"七(2)班 英语,指定排在,星期一第2节"};
+        }
+        load(sc);
+        {
+            StoreBatch file(path, kDataPassword);
+            ASSERT_TRUE(file.write(assignment_keys::kComplexity));
+            ASSERT_TRUE(file.write(assignment_keys::kComplexity, "乙",
+                                   QString::number(c.yi_course_score)));
+            ASSERT_TRUE(file.commit());
+        }
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        tt.schedule_run_results.clear();
+        const ScheduleOutcome out = schedule();
+        EXPECT_EQ(out.runs, 11);
+        EXPECT_EQ(split_lesson(tt.grid.text(2, 1)).value_or(Lesson{}).teacher,
+                  QString::fromUtf8(c.placed));
+        if (c.yi_fixed_lesson) {
+            EXPECT_EQ(text(3, 2), lesson("英语", "乙"));
+        }
+        // The scratch file lives only while the first run is prepared.
+        EXPECT_FALSE(QFile::exists(scratch_ini_path()));
+    }
 }
 
 }  // namespace
