@@ -6,6 +6,7 @@ QINGHE_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsodium-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-nacl
   fonts-wqy-microhei

@@ -1,0 +1,376 @@
+#include "platform/workbook_reader.h"
+
+#include <freexl.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/workbook.h"
+
+namespace qinghe {
+
+namespace {
+
+// Parts larger than this are refused rather than inflated: a small hostile file could otherwise
+// claim gigabytes.
+constexpr zip_uint64_t max_part_size = 256u * 1024 * 1024;
+
+const QByteArray zip_magic("PK\x03\x04", 4);
+const QByteArray compound_file_magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+quint64 cell_key(int row, int column) {
+    return (static_cast<quint64>(row) << 32) | static_cast<quint32>(column);
+}
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+enum class PartResult { ok, missing, broken };
+
+PartResult read_part(zip_t* zip, const QString& name, QByteArray& out) {
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), 0);
+    if (index < 0) return PartResult::missing;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > max_part_size)
+        return PartResult::broken;
+    zip_file_t* file = zip_fopen_index(zip, index, 0);
+    if (!file) return PartResult::broken;
+    out.resize(static_cast<qsizetype>(st.size));
+    zip_int64_t got = 0;
+    while (got < static_cast<zip_int64_t>(st.size)) {
+        const zip_int64_t n = zip_fread(file, out.data() + got, st.size - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    // A damaged entry shows up here as a short read or a checksum error on close.
+    const bool close_ok = zip_fclose(file) == 0;
+    if (got != static_cast<zip_int64_t>(st.size) || !close_ok) return PartResult::broken;
+    return PartResult::ok;
+}
+
+// Relationship id -> (type, target) of one .rels part.
+struct Relationship {
+    QString id, type, target;
+};
+
+bool parse_relationships(const QByteArray& xml, std::vector<Relationship>& out) {
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == u"Relationship") {
+            const auto a = reader.attributes();
+            if (a.value(QLatin1String("TargetMode")) == u"External") continue;
+            out.push_back({a.value(QLatin1String("Id")).toString(),
+                           a.value(QLatin1String("Type")).toString(),
+                           a.value(QLatin1String("Target")).toString()});
+        }
+    }
+    return !reader.hasError();
+}
+
+// Targets are relative to the folder of the part that names them, or absolute from the root.
+QString resolve_target(const QString& base_folder, const QString& target) {
+    if (target.startsWith(u'/')) return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(base_folder.isEmpty() ? target : base_folder + u'/' + target);
+}
+
+QString folder_of(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString rels_part_of(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return (slash < 0 ? QString() : part.left(slash + 1)) + QStringLiteral("_rels/") +
+           part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// Text of a rich or plain string item: every <t> in order, leaving out phonetic runs.
+QString read_string_item(QXmlStreamReader& reader) {
+    QString text;
+    const QString element = reader.name().toString();
+    int phonetic_depth = 0;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() == u"rPh") {
+                ++phonetic_depth;
+            } else if (reader.name() == u"t" && phonetic_depth == 0) {
+                text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"rPh") --phonetic_depth;
+            if (reader.name() == element && phonetic_depth == 0) break;
+        }
+    }
+    return text;
+}
+
+bool parse_shared_strings(const QByteArray& xml, QStringList& out) {
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
+            out.push_back(read_string_item(reader));
+    }
+    return !reader.hasError();
+}
+
+QString cell_value_text(const QString& type, const QString& value, const QString& inline_text,
+                        const QStringList& shared) {
+    if (type == u"s") {
+        bool ok = false;
+        const qsizetype index = value.trimmed().toLongLong(&ok);
+        return ok && index >= 0 && index < shared.size() ? shared[index] : QString();
+    }
+    if (type == u"inlineStr") return inline_text;
+    if (type == u"b")
+        return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == u"str" || type == u"e" || type == u"d") return value;
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    return ok ? general_number_text(number) : value;
+}
+
+bool parse_sheet(const QByteArray& xml, const QStringList& shared, SheetTexts& out) {
+    QXmlStreamReader reader(xml);
+    int row = -1;
+    int column = -1;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        if (reader.name() == u"row") {
+            bool ok = false;
+            const int r = reader.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok && r >= 1 ? r - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (reader.name() != u"c") continue;
+        const auto attributes = reader.attributes();
+        const QString type = attributes.value(QLatin1String("t")).toString();
+        if (const auto pos = parse_cell_name(attributes.value(QLatin1String("r")).toString())) {
+            row = pos->first;
+            column = pos->second;
+        } else {
+            row = std::max(row, 0);
+            ++column;
+        }
+        QString value, inline_text;
+        while (!reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == u"c") break;
+            if (token != QXmlStreamReader::StartElement) continue;
+            if (reader.name() == u"v") {
+                value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (reader.name() == u"is") {
+                inline_text = read_string_item(reader);
+            }
+        }
+        if (row < sheet_max_rows && column < sheet_max_columns)
+            out.set_cell_text(row, column, cell_value_text(type, value, inline_text, shared));
+    }
+    return !reader.hasError();
+}
+
+std::optional<SheetTexts> read_xlsx(const QString& path, WorkbookReadError& error) {
+    int zip_error = 0;
+    ZipHandle zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zip_error));
+    if (!zip) {
+        error = WorkbookReadError::damaged;
+        return std::nullopt;
+    }
+    auto fail = [&](WorkbookReadError e) -> std::optional<SheetTexts> {
+        error = e;
+        return std::nullopt;
+    };
+
+    QByteArray bytes;
+    QString workbook_part = QStringLiteral("xl/workbook.xml");
+    switch (read_part(zip.get(), QStringLiteral("_rels/.rels"), bytes)) {
+        case PartResult::broken:
+            return fail(WorkbookReadError::damaged);
+        case PartResult::missing:
+            break;
+        case PartResult::ok: {
+            std::vector<Relationship> rels;
+            if (!parse_relationships(bytes, rels)) return fail(WorkbookReadError::damaged);
+            for (const Relationship& r : rels)
+                if (r.type.endsWith(u"/officeDocument"))
+                    workbook_part = resolve_target({}, r.target);
+        }
+    }
+    switch (read_part(zip.get(), workbook_part, bytes)) {
+        case PartResult::missing:
+            return fail(WorkbookReadError::not_a_workbook);
+        case PartResult::broken:
+            return fail(WorkbookReadError::damaged);
+        case PartResult::ok:
+            break;
+    }
+    QString first_sheet_id, first_sheet_name;
+    {
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sheet") {
+                for (const auto& a : reader.attributes()) {
+                    if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+                        first_sheet_id = a.value().toString();
+                }
+                first_sheet_name = reader.attributes().value(QLatin1String("name")).toString();
+                break;
+            }
+        }
+        if (reader.hasError()) return fail(WorkbookReadError::damaged);
+    }
+    SheetTexts texts;
+    // A workbook without sheets reads as one empty sheet.
+    if (first_sheet_id.isEmpty()) return texts;
+    texts.set_sheet_name(first_sheet_name);
+
+    std::vector<Relationship> rels;
+    if (read_part(zip.get(), rels_part_of(workbook_part), bytes) != PartResult::ok ||
+        !parse_relationships(bytes, rels))
+        return fail(WorkbookReadError::damaged);
+    const QString base = folder_of(workbook_part);
+    QString sheet_part, strings_part = base + QStringLiteral("/sharedStrings.xml");
+    for (const Relationship& r : rels) {
+        if (r.id == first_sheet_id) sheet_part = resolve_target(base, r.target);
+        if (r.type.endsWith(u"/sharedStrings")) strings_part = resolve_target(base, r.target);
+    }
+    if (sheet_part.isEmpty()) return fail(WorkbookReadError::damaged);
+
+    QStringList shared;
+    switch (read_part(zip.get(), strings_part, bytes)) {
+        case PartResult::broken:
+            return fail(WorkbookReadError::damaged);
+        case PartResult::missing:
+            break;
+        case PartResult::ok:
+            if (!parse_shared_strings(bytes, shared)) return fail(WorkbookReadError::damaged);
+    }
+    if (read_part(zip.get(), sheet_part, bytes) != PartResult::ok ||
+        !parse_sheet(bytes, shared, texts))
+        return fail(WorkbookReadError::damaged);
+    return texts;
+}
+
+std::optional<SheetTexts> read_xls(const QString& path, WorkbookReadError& error) {
+    const void* handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    struct Closer {
+        const void* h;
+        ~Closer() {
+            if (h) freexl_close(h);
+        }
+    } closer{handle};
+    if (opened != FREEXL_OK) {
+        error = opened == FREEXL_FILE_NOT_FOUND ? WorkbookReadError::missing
+                                                : WorkbookReadError::damaged;
+        return std::nullopt;
+    }
+    SheetTexts texts;
+    unsigned int sheet_count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheet_count) != FREEXL_OK ||
+        sheet_count == 0)
+        return texts;
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
+        error = WorkbookReadError::damaged;
+        return std::nullopt;
+    }
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
+        texts.set_sheet_name(QString::fromUtf8(name));
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+        error = WorkbookReadError::damaged;
+        return std::nullopt;
+    }
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) {
+                error = WorkbookReadError::damaged;
+                return std::nullopt;
+            }
+            QString text;
+            switch (cell.type) {
+                case FREEXL_CELL_INT:
+                    text = QString::number(cell.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    text = general_number_text(cell.value.double_value);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    text = QString::fromUtf8(cell.value.text_value);
+                    break;
+                default:
+                    break;
+            }
+            texts.set_cell_text(static_cast<int>(r), c, text);
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+void SheetTexts::set_cell_text(int row, int column, const QString& text) {
+    if (row < 0 || column < 0) return;
+    if (text.isEmpty()) {
+        texts_.remove(cell_key(row, column));
+        return;
+    }
+    texts_.insert(cell_key(row, column), text);
+    rows_ = std::max(rows_, row + 1);
+    columns_ = std::max(columns_, column + 1);
+}
+
+QString SheetTexts::cell_text(int row, int column) const {
+    if (row < 0 || column < 0) return {};
+    return texts_.value(cell_key(row, column));
+}
+
+QString SheetTexts::cell_text(const QString& cell_name) const {
+    const auto pos = parse_cell_name(cell_name);
+    return pos ? cell_text(pos->first, pos->second) : QString();
+}
+
+QString general_number_text(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+std::optional<SheetTexts> read_first_sheet(const QString& path, WorkbookReadError* error) {
+    WorkbookReadError ignored;
+    WorkbookReadError& e = error ? *error : ignored;
+    e = WorkbookReadError::none;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        e = WorkbookReadError::missing;
+        return std::nullopt;
+    }
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith(zip_magic)) return read_xlsx(path, e);
+    if (head == compound_file_magic) return read_xls(path, e);
+    e = WorkbookReadError::not_a_workbook;
+    return std::nullopt;
+}
+
+}  // namespace qinghe
