@@ -11,6 +11,14 @@ namespace {
 constexpr int max_row_height = 409;
 constexpr int max_column_width = 255;
 constexpr int max_font_size = 409;
+// Every cell of a range is kept on its own, so a range of a whole sheet would never finish; the
+// exports touch a few hundred cells at a time.
+constexpr long long max_cells_per_operation = 1'000'000;
+
+long long cell_count(const CellRange& r) {
+    return static_cast<long long>(r.last_row - r.first_row + 1) *
+           (r.last_column - r.first_column + 1);
+}
 
 bool is_known_alignment(int value) {
     switch (static_cast<HorizontalAlignment>(value)) {
@@ -96,7 +104,9 @@ void Workbook::add_sheet() {
             return s.name.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (!taken) {
-            sheets_.push_back(Sheet{.name = name});
+            Sheet sheet;
+            sheet.name = name;
+            sheets_.push_back(std::move(sheet));
             return;
         }
     }
@@ -128,7 +138,7 @@ bool Workbook::set_range(const QString& first_cell, const QString& last_cell) {
 
 template <typename Change>
 bool Workbook::for_each_cell(Change change) {
-    if (!range_) return false;
+    if (!range_ || cell_count(*range_) > max_cells_per_operation) return false;
     for (int r = range_->first_row; r <= range_->last_row; ++r)
         for (int c = range_->first_column; c <= range_->last_column; ++c)
             change(current_sheet().cells[{r, c}]);
@@ -136,7 +146,7 @@ bool Workbook::for_each_cell(Change change) {
 }
 
 bool Workbook::write_value(const QString& text) {
-    if (!range_) return false;
+    if (!range_ || cell_count(*range_) > max_cells_per_operation) return false;
     Sheet& sheet = current_sheet();
     for (int r = range_->first_row; r <= range_->last_row; ++r) {
         for (int c = range_->first_column; c <= range_->last_column; ++c) {

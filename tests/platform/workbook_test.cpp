@@ -231,6 +231,10 @@ TEST(WorkbookRange, OperationsNeedARangeAndRefuseValuesOutOfBounds) {
     EXPECT_FALSE(book.set_horizontal_alignment(5));
     EXPECT_FALSE(book.draw_border(7, border_weight_thin, 0));
     EXPECT_FALSE(book.draw_border(border_line_continuous, 3, 0));
+    // A whole sheet at once is refused rather than kept cell by cell.
+    ASSERT_TRUE(book.set_range(QStringLiteral("a1"), QStringLiteral("xfd1048576")));
+    EXPECT_FALSE(book.write_value(QStringLiteral("x")));
+    EXPECT_FALSE(book.set_font_name(QStringLiteral("黑体")));
     EXPECT_TRUE(book.sheet(1).cells.empty());
     EXPECT_TRUE(book.sheet(1).row_heights.empty());
     EXPECT_TRUE(book.sheet(1).column_widths.empty());
