@@ -147,13 +147,13 @@ bool MasterGridView::toggle_zoom() {
         const int w = columns > 1 ? (width - 44) / (columns - 1) : kNormalColumnWidth;
         fitted_column_width_ = std::max(kNarrowestFittedColumn, w);
         const int header = grid_.transposed() ? 74 : 94;
-        fitted_row_height_ = rows > 2 ? std::max(1, (height - header) / (rows - 2))
-                                      : kNormalRowHeight;
+        fitted_row_height_ =
+            rows > 2 ? std::max(1, (height - header) / (rows - 2)) : kNormalRowHeight;
         fitted_second_row_height_ =
-            grid_.transposed() ? 40
-                               : std::max(1, height - 34 - fitted_row_height_ * std::max(0, rows - 2));
-        const int spare =
-            std::max(0, width - 46 - fitted_column_width_ * std::max(0, columns - 1));
+            grid_.transposed()
+                ? 40
+                : std::max(1, height - 34 - fitted_row_height_ * std::max(0, rows - 2));
+        const int spare = std::max(0, width - 46 - fitted_column_width_ * std::max(0, columns - 1));
         fitted_first_column_width_ = spare + 42;
     }
     apply_layout();

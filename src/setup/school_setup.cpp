@@ -106,7 +106,9 @@ SchoolSetupContent load_school_setup(const StoreBatch& file) {
         c.end_year = term.mid(dash + 1, 4);
     }
 
-    const int grades = std::max(0, text_to_int(c.grade_count));
+    // A damaged count must not build a grid of millions of rows; no school has more grades
+    // than the frame loader reads.
+    const int grades = std::clamp(text_to_int(c.grade_count), 0, kMostGrades);
     for (int g = 1; g <= grades; ++g) {
         const QString name = grade_name(c.school_type, g);
         GradeRowTexts row;

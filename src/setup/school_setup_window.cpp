@@ -198,11 +198,11 @@ bool SchoolSetupWindow::report_gap() {
 }
 
 void SchoolSetupWindow::limit_grade_count_choices() {
-    // The count shown stays: it still describes the rows until another count is chosen.
-    const QString shown = grade_count_box_->currentText();
+    // The count goes with the old list: the grades must be chosen again for the new type, which
+    // also relabels the rows (until then the save asks for a count).
     grade_count_box_->clear();
     grade_count_box_->addItems(count_choices(max_grade_count(type_box_->currentText())));
-    put_text(grade_count_box_, shown);
+    put_text(grade_count_box_, QString());
 }
 
 void SchoolSetupWindow::rebuild_rows_for_choice(int index) {

@@ -74,36 +74,103 @@ TEST(MasterGridClick, EditsExcludedPositionsCellByCell) {
         Layout layout = Layout::Default;
         bool edit_mode = true;
         bool locked = false;
-        GridPos clicked;              // default-layout cell, clicked where the layout shows it
-        QString text;                 // of that cell afterwards
+        GridPos clicked;  // default-layout cell, clicked where the layout shows it
+        QString text;     // of that cell afterwards
         Colorref background = grid_colour::white;
-        bool changes = true;          // whether the board changed at all
+        bool changes = true;  // whether the board changed at all
     };
     const Case cases[] = {
-        {"a free cell becomes 不排", Layout::Default, true, false, {3, 4}, kExcludedText,
+        {"a free cell becomes 不排",
+         Layout::Default,
+         true,
+         false,
+         {3, 4},
+         kExcludedText,
          grid_colour::excluded},
-        {"a 不排 cell becomes free", Layout::Default, true, false, {4, 2}, QString(),
+        {"a 不排 cell becomes free",
+         Layout::Default,
+         true,
+         false,
+         {4, 2},
+         QString(),
          grid_colour::white},
-        {"a lesson stays", Layout::Default, true, false, {2, 5}, kLesson, grid_colour::white,
+        {"a lesson stays",
+         Layout::Default,
+         true,
+         false,
+         {2, 5},
+         kLesson,
+         grid_colour::white,
          false},
-        {"a hand-placed lesson stays", Layout::Default, true, false, {3, 2}, kFixedLesson,
-         grid_colour::fixed_lesson, false},
-        {"an empty hand-placed cell is free: it becomes 不排", Layout::Default, true, false,
-         {2, 8}, kExcludedText, grid_colour::excluded},
-        {"swapped: a free cell becomes 不排", Layout::Swapped, true, false, {3, 4}, kExcludedText,
+        {"a hand-placed lesson stays",
+         Layout::Default,
+         true,
+         false,
+         {3, 2},
+         kFixedLesson,
+         grid_colour::fixed_lesson,
+         false},
+        {"an empty hand-placed cell is free: it becomes 不排",
+         Layout::Default,
+         true,
+         false,
+         {2, 8},
+         kExcludedText,
          grid_colour::excluded},
-        {"swapped: a 不排 cell becomes free", Layout::Swapped, true, false, {4, 2}, QString(),
+        {"swapped: a free cell becomes 不排",
+         Layout::Swapped,
+         true,
+         false,
+         {3, 4},
+         kExcludedText,
+         grid_colour::excluded},
+        {"swapped: a 不排 cell becomes free",
+         Layout::Swapped,
+         true,
+         false,
+         {4, 2},
+         QString(),
          grid_colour::white},
-        {"swapped: a lesson stays", Layout::Swapped, true, false, {2, 5}, kLesson,
-         grid_colour::white, false},
-        {"locked: ignored", Layout::Default, true, true, {3, 4}, QString(), grid_colour::white,
+        {"swapped: a lesson stays",
+         Layout::Swapped,
+         true,
+         false,
+         {2, 5},
+         kLesson,
+         grid_colour::white,
          false},
-        {"locked: a 不排 cell stays", Layout::Default, true, true, {4, 2}, kExcludedText,
-         grid_colour::excluded, false},
-        {"not editing: a free cell stays free", Layout::Default, false, false, {3, 4}, QString(),
-         grid_colour::white, false},
-        {"not editing: a 不排 cell stays", Layout::Default, false, false, {4, 2}, kExcludedText,
-         grid_colour::excluded, false},
+        {"locked: ignored",
+         Layout::Default,
+         true,
+         true,
+         {3, 4},
+         QString(),
+         grid_colour::white,
+         false},
+        {"locked: a 不排 cell stays",
+         Layout::Default,
+         true,
+         true,
+         {4, 2},
+         kExcludedText,
+         grid_colour::excluded,
+         false},
+        {"not editing: a free cell stays free",
+         Layout::Default,
+         false,
+         false,
+         {3, 4},
+         QString(),
+         grid_colour::white,
+         false},
+        {"not editing: a 不排 cell stays",
+         Layout::Default,
+         false,
+         false,
+         {4, 2},
+         kExcludedText,
+         grid_colour::excluded,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,10 +206,19 @@ TEST(MasterGridClick, HeaderCellsAreIgnoredInBothLayouts) {
         const QStringList before = board.state();
         const int rows = board.tt.grid.view_row_count();
         const int columns = board.tt.grid.view_column_count();
-        const GridPos headers[] = {{0, 0}, {1, 0}, {0, 1}, {1, 3}, {2, 0}, {rows - 1, 0},
-                                   {0, columns - 1}, {1, columns - 1},
+        const GridPos headers[] = {{0, 0},
+                                   {1, 0},
+                                   {0, 1},
+                                   {1, 3},
+                                   {2, 0},
+                                   {rows - 1, 0},
+                                   {0, columns - 1},
+                                   {1, columns - 1},
                                    // Outside the grid altogether.
-                                   {rows, 1}, {2, columns}, {-1, 1}, {2, -1}};
+                                   {rows, 1},
+                                   {2, columns},
+                                   {-1, 1},
+                                   {2, -1}};
         for (const GridPos& h : headers) master_grid_click(board.tt, h.row, h.col);
         EXPECT_EQ(board.state(), before);
         EXPECT_EQ(board.shell.grid_changes, 0);
@@ -202,7 +278,8 @@ TEST(ClearAutoPlacedLessons, EmptiesEveryLessonButTheHandPlacedOnes) {
     board.tt.grid.set_text(4, 8, QStringLiteral("英语\r\n\r\n王五"));
     board.tt.grid.set_background(4, 8, grid_colour::clash);
     board.tt.grid.set_text(3, 7, QStringLiteral("不排 "));  // not exactly 不排
-    board.tt.lesson_list = {LessonEntry{QStringLiteral("张三"), QStringLiteral("七(1)班 语文 1 节,")}};
+    board.tt.lesson_list = {
+        LessonEntry{QStringLiteral("张三"), QStringLiteral("七(1)班 语文 1 节,")}};
     board.tt.master_grid_snapshot = {kLesson};
     board.tt.unplaced_period_count = 1;
     board.tt.placed_period_count = 3;

@@ -79,7 +79,7 @@ TEST(ColorrefToQColor, ReadsRedFromTheLowByte) {
         {grid_colour::blue, QColor(0, 0, 255)},
         {grid_colour::fixed_lesson, QColor(128, 128, 0)},  // olive
         {grid_colour::excluded, QColor(96, 96, 96)},
-        {grid_colour::swap_target, QColor(128, 128, 255)},  // light blue
+        {grid_colour::swap_target, QColor(128, 128, 255)},   // light blue
         {grid_colour::blocked_target, QColor(255, 255, 0)},  // yellow
         {grid_colour::clash, QColor(255, 0, 255)},
         {0x123456, QColor(0x56, 0x34, 0x12)},
@@ -108,23 +108,62 @@ TEST(MasterGridModel, DataCellsShowTheSameCellsInBothLayouts) {
         QColor expected_text;
     };
     const Case cases[] = {
-        {"ordinary lesson", {2, 1}, QStringLiteral("语文\r\n\r\n张三"), grid_colour::white,
-         grid_colour::black, QStringLiteral("语文\n张三"), Qt::white, Qt::black},
-        {"hand-placed lesson", {3, 5}, QStringLiteral("数学\r\n\r\n李四"),
-         grid_colour::fixed_lesson, grid_colour::black, QStringLiteral("数学\n李四"),
-         QColor(128, 128, 0), Qt::black},
-        {"excluded slot", {4, 6}, QStringLiteral("不排"), grid_colour::excluded,
-         grid_colour::black, QStringLiteral("不排"), QColor(96, 96, 96), Qt::black},
-        {"lesson over a daily limit", {4, 2}, QStringLiteral("英语\r\n\r\n王五"),
-         grid_colour::white, grid_colour::red, QStringLiteral("英语\n王五"), Qt::white,
-         QColor(255, 0, 0)},
-        {"picked lesson", {2, 4}, QStringLiteral("音乐\r\n\r\n赵六"), grid_colour::picked,
-         grid_colour::black, QStringLiteral("音乐\n赵六"), QColor(0, 255, 0), Qt::black},
-        {"no lesson: other line breaks kept", {3, 3}, QStringLiteral("语文\r\n张三"),
-         grid_colour::white, grid_colour::black, QStringLiteral("语文\n张三"), Qt::white,
+        {"ordinary lesson",
+         {2, 1},
+         QStringLiteral("语文\r\n\r\n张三"),
+         grid_colour::white,
+         grid_colour::black,
+         QStringLiteral("语文\n张三"),
+         Qt::white,
          Qt::black},
-        {"free slot", {3, 2}, QString(), grid_colour::white, grid_colour::black, QString(),
-         Qt::white, Qt::black},
+        {"hand-placed lesson",
+         {3, 5},
+         QStringLiteral("数学\r\n\r\n李四"),
+         grid_colour::fixed_lesson,
+         grid_colour::black,
+         QStringLiteral("数学\n李四"),
+         QColor(128, 128, 0),
+         Qt::black},
+        {"excluded slot",
+         {4, 6},
+         QStringLiteral("不排"),
+         grid_colour::excluded,
+         grid_colour::black,
+         QStringLiteral("不排"),
+         QColor(96, 96, 96),
+         Qt::black},
+        {"lesson over a daily limit",
+         {4, 2},
+         QStringLiteral("英语\r\n\r\n王五"),
+         grid_colour::white,
+         grid_colour::red,
+         QStringLiteral("英语\n王五"),
+         Qt::white,
+         QColor(255, 0, 0)},
+        {"picked lesson",
+         {2, 4},
+         QStringLiteral("音乐\r\n\r\n赵六"),
+         grid_colour::picked,
+         grid_colour::black,
+         QStringLiteral("音乐\n赵六"),
+         QColor(0, 255, 0),
+         Qt::black},
+        {"no lesson: other line breaks kept",
+         {3, 3},
+         QStringLiteral("语文\r\n张三"),
+         grid_colour::white,
+         grid_colour::black,
+         QStringLiteral("语文\n张三"),
+         Qt::white,
+         Qt::black},
+        {"free slot",
+         {3, 2},
+         QString(),
+         grid_colour::white,
+         grid_colour::black,
+         QString(),
+         Qt::white,
+         Qt::black},
     };
     MasterGridModel model(grid);
     for (Layout layout : {Layout::Default, Layout::Swapped}) {
@@ -158,7 +197,8 @@ TEST(MasterGridModel, HeadersInBothLayouts) {
     model.refresh();
     ASSERT_EQ(model.rowCount(), 5);
     ASSERT_EQ(model.columnCount(), 7);
-    EXPECT_EQ(shown_at(model, 0, 0), QString::fromUtf16(u" \u2192 星期\n \u2198 课程\n\u2193  节次"));
+    EXPECT_EQ(shown_at(model, 0, 0),
+              QString::fromUtf16(u" \u2192 星期\n \u2198 课程\n\u2193  节次"));
     EXPECT_EQ(shown_at(model, 0, 1), QStringLiteral("星期一"));
     EXPECT_EQ(shown_at(model, 0, 4), QStringLiteral("星期二"));
     EXPECT_EQ(shown_at(model, 1, 6), QStringLiteral("七(3)班"));
@@ -273,10 +313,10 @@ TEST(MasterGridView, ZoomFitsTheGridAndBackAgain) {
         const char* name;
         GridShape shape;
         Layout layout;
-        int column_width;       // of the data columns
-        int row_height;         // of the data rows
-        int first_column;       // header column
-        int second_row;         // row 1
+        int column_width;  // of the data columns
+        int row_height;    // of the data rows
+        int first_column;  // header column
+        int second_row;    // row 1
     };
     // The view is 844 × 694: W − 44 = 800 and H − 94 = 600 (default), H − 74 = 620 (swapped).
     const Case cases[] = {

@@ -108,6 +108,20 @@ TEST(LoadSchoolSetup, MissingItemsGiveEmptyBoxesFiveDaysAndNoRows) {
     EXPECT_EQ(c, expected);
 }
 
+TEST(LoadSchoolSetup, ADamagedGradeCountBuildsNoMoreRowsThanTheFrameReads) {
+    TempHome home;
+    const QString path = home.file(QStringLiteral("a.PKB"));
+    ASSERT_TRUE(junior_school().write(path));
+    ASSERT_TRUE(write_store_item(path, kDataPassword, QStringLiteral("年级数"),
+                                 QStringLiteral("数量"), QStringLiteral("999999")));
+    const SchoolSetupContent c = load_school_setup(StoreBatch(path, kDataPassword));
+    EXPECT_EQ(c.grade_count, QStringLiteral("999999"));
+    EXPECT_EQ(c.rows.size(), kMostGrades);
+    ASSERT_TRUE(write_store_item(path, kDataPassword, QStringLiteral("年级数"),
+                                 QStringLiteral("数量"), QStringLiteral("-3")));
+    EXPECT_TRUE(load_school_setup(StoreBatch(path, kDataPassword)).rows.isEmpty());
+}
+
 TEST(LoadSchoolSetup, GradeRowsWithoutTheirKeysShowEmptyClassesAnd330) {
     TempHome home;
     const QString path = home.file(QStringLiteral("a.PKB"));
@@ -140,9 +154,12 @@ TEST(SchoolSetupLabels, LoadedAndRebuiltRowsByType) {
         {u"小学(有学前班)", {u"学前班", u"一", u"二"}, {u"学前班", u"一年级", u"二年级"}},
         {u"小学(无学前班)", {u"一年级", u"二年级", u"三年级"}, {u"一年级", u"二年级", u"三年级"}},
         {u"初中", {u"七年级", u"八年级", u"九年级"}, {u"七年级", u"八年级", u"九年级"}},
-        {u"完全中学", {u"七年级", u"八年级", u"九年级", u"高一年级", u"高二年级", u"高三年级"},
+        {u"完全中学",
+         {u"七年级", u"八年级", u"九年级", u"高一年级", u"高二年级", u"高三年级"},
          {u"七年级", u"八年级", u"九年级", u"高一年级", u"高二年级", u"高三年级"}},
-        {u"职业高中", {u"高一年级", u"高二年级", u"高三年级"}, {u"高一年级", u"高二年级", u"高三年级"}},
+        {u"职业高中",
+         {u"高一年级", u"高二年级", u"高三年级"},
+         {u"高一年级", u"高二年级", u"高三年级"}},
         {u"", {u"一年级", u"二年级"}, {u"一年级", u"二年级"}},
     };
     for (const Case& c : cases) {
@@ -154,9 +171,8 @@ TEST(SchoolSetupLabels, LoadedAndRebuiltRowsByType) {
             const QString rebuilt = QString::fromUtf16(c.rebuilt[g - 1]);
             EXPECT_EQ(loaded_row_label(type, g), QString::fromUtf16(c.loaded[g - 1]));
             EXPECT_EQ(rebuilt_row_label(type, g), rebuilt);
-            EXPECT_EQ(rows[g - 1], (GradeRowTexts{rebuilt, QStringLiteral("1"),
-                                                  QStringLiteral("3"), QStringLiteral("3"),
-                                                  QStringLiteral("0")}));
+            EXPECT_EQ(rows[g - 1], (GradeRowTexts{rebuilt, QStringLiteral("1"), QStringLiteral("3"),
+                                                  QStringLiteral("3"), QStringLiteral("0")}));
         }
     }
 }
@@ -218,10 +234,7 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
          SetupGap{QStringLiteral("请选择学年度!"), F::EndYear}},
         {"no term", [](SchoolSetupContent& c) { c.term.clear(); },
          SetupGap{QStringLiteral("请选择学期!"), F::Term}},
-        {"type before everything else",
-         [](SchoolSetupContent& c) {
-             c = SchoolSetupContent{};
-         },
+        {"type before everything else", [](SchoolSetupContent& c) { c = SchoolSetupContent{}; },
          SetupGap{QStringLiteral("请选择学校类型!"), F::SchoolType}},
         {"boxes before the grid",
          [](SchoolSetupContent& c) {
