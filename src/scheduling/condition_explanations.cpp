@@ -1,0 +1,204 @@
+#include "scheduling/condition_explanations.h"
+
+#include "board/master_grid.h"
+#include "setup/school_structure.h"
+
+namespace qinghe {
+namespace {
+
+const QString kExplain = QStringLiteral("说明:此条件表示");
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QStringList numbers_up_to(int last) {
+    QStringList out;
+    for (int n = 1; n <= last; ++n) out.append(QString::number(n));
+    return out;
+}
+
+QString subject_unit(const QString& reference) {
+    return text_to_int(reference) > 0 && !reference.contains(u'节') ? QStringLiteral("节")
+                                                                    : QString();
+}
+
+// The names list of a summary: each name and a blank, a line break after every tenth.
+void append_summary_name(QString& names, int& count, const QString& name) {
+    names += name + u' ';
+    if (++count % 10 == 0) names += QStringLiteral("\r\n  ");
+}
+
+// Two-character teacher names are spread to line up with three-character ones.
+QString spread_teacher_name(const QString& name) {
+    return name.size() == 2 ? name.left(1) + QStringLiteral("  ") + name.mid(1) : name;
+}
+
+}  // namespace
+
+QStringList weekday_period_choices() {
+    QStringList out;
+    for (int day = 1; day <= 7; ++day) {
+        const QString name = weekday_name(day);
+        out << name << name + QStringLiteral("上午") << name + QStringLiteral("下午")
+            << name + QStringLiteral("晚上");
+    }
+    return out;
+}
+
+ReferenceChoices subject_reference_choices(const QString& kind, const QStringList& subjects) {
+    if (kind == u"同一班一天内错开" || kind == u"同节课内错开") return {subjects, false, {}};
+    if (kind == u"不排在") return {weekday_period_choices(), false, {}};
+    return {numbers_up_to(15), true, {}};
+}
+
+ReferenceChoices teacher_reference_choices(const QString& kind, const QStringList& teachers) {
+    if (kind == u"尽量错开") return {teachers, true, QStringLiteral("的课")};
+    if (kind == u"不排在") return {weekday_period_choices(), true, {}};
+    return {numbers_up_to(20), true, QStringLiteral("节")};
+}
+
+std::optional<QString> explain_subject_condition(const QString& s, const QString& kind,
+                                                 const QString& r) {
+    if (kind == u"一节课不超过") {
+        return QStringLiteral("说明:此条件表示每天的每节课里全校的") + s +
+               QStringLiteral("总节数不超过") + r + u'节';
+    }
+    if (kind == u"一天不超过") {
+        return QStringLiteral("说明:此条件表示各班") + s + QStringLiteral("每天的节数不超过") + r +
+               u'节';
+    }
+    if (kind == u"排在前") {
+        return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之前（包括第") + r +
+               QStringLiteral("节）");
+    }
+    if (kind == u"排在后") {
+        return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之后（包括第") + r +
+               QStringLiteral("节）");
+    }
+    if (kind == u"不连排") return kExplain + s + QStringLiteral("在同一个班同一天内不连续排课");
+    if (kind == u"同一班一天内错开") {
+        return kExplain + s + u'与' + r + QStringLiteral("在不排在同一个班的同一天");
+    }
+    if (kind == u"同节课内错开") {
+        return kExplain + s + u'与' + r + QStringLiteral("不同时排在的同一天的同一节课");
+    }
+    if (kind == u"不排在") return kExplain + s + QStringLiteral("课不排在") + r;
+    return std::nullopt;
+}
+
+std::optional<QString> explain_teacher_condition(const QString& t, const QString& kind,
+                                                 const QString& r) {
+    if (kind == u"排在前") {
+        return kExplain + t + QStringLiteral("的课每天都排在第") + r +
+               QStringLiteral("节之前（包括第") + r + QStringLiteral("节）");
+    }
+    if (kind == u"排在后") {
+        return kExplain + t + QStringLiteral("的课每天都排在第") + r +
+               QStringLiteral("节之后（包括第") + r + QStringLiteral("节）");
+    }
+    if (kind == u"一天不超过") {
+        return kExplain + t + QStringLiteral("的课每天都不超过") + r + u'节';
+    }
+    if (kind == u"尽量错开")
+        return kExplain + t + u'与' + r + QStringLiteral("在同一节课不能同时有课");
+    if (kind == u"不排在") return kExplain + t + QStringLiteral("的课不排在") + r;
+    return std::nullopt;
+}
+
+QString subject_kind_hint(const QString& subject, const QString& kind) {
+    QString general;
+    if (kind == u"一节课不超过") {
+        general = QStringLiteral("在每天的每节课里全校的总节数不超过设置的参照值");
+    } else if (kind == u"一天不超过") {
+        general = QStringLiteral("在同一个班每天的节数不超过设置的参照值");
+    } else if (kind == u"排在前") {
+        general = QStringLiteral("排在指定节数(参照值)之前（包括指定的这个节数）");
+    } else if (kind == u"排在后") {
+        general = QStringLiteral("排在设置的节数(参照值)之后（包括指定的这个节数）");
+    } else if (kind == u"不连排") {
+        general = QStringLiteral("在同一个班同一天内不连续排课");
+    } else if (kind == u"同一班一天内错开") {
+        general = QStringLiteral("与另一科目(参照值)在不排在同一个班的同一天");
+    } else if (kind == u"同节课内错开") {
+        general = QStringLiteral("与另一科目(参照值)不能同时排在的同一天的同一节课");
+    } else if (kind == u"不排在") {
+        general = QStringLiteral("课不能排在后面参照值设置的时间");
+    }
+    return QStringLiteral("说明:") +
+           (subject.isEmpty() ? QStringLiteral("设置此条件的科目") : subject) + general;
+}
+
+QString teacher_kind_hint(const QString& teacher, const QString& kind) {
+    QString general;
+    if (kind == u"排在前") {
+        general = QStringLiteral("的课每天都排在指定节数(参照值)之前（包括指定的这个节数）");
+    } else if (kind == u"排在后") {
+        general = QStringLiteral("的课每天都排在指定节数(参照值)之后（包括指定的这个节数）");
+    } else if (kind == u"一天不超过") {
+        general = QStringLiteral("的课每天都不超过指定的节数(参照值)");
+    } else if (kind == u"尽量错开") {
+        general = QStringLiteral("与指定的老师(参照值)在同一节课不能同时有课");
+    } else if (kind == u"不排在") {
+        general = QStringLiteral("的课不排在指定的时间(参照值)");
+    }
+    return QStringLiteral("说明:") +
+           (teacher.isEmpty() ? QStringLiteral("设置此条件的老师") : teacher) + general;
+}
+
+QString summarize_conditions_tip(const QList<ConditionRecord>& rows, int selected,
+                                 const QString& label) {
+    if (selected < 0 || selected >= rows.size()) return {};
+    auto key_of = [](const ConditionRecord& r) {
+        return r.kind + r.reference + subject_unit(r.reference) + kLineEnd;
+    };
+    QString list;
+    int n = 0;
+    for (const ConditionRecord& r : rows) {
+        const QString key = key_of(r);
+        if (list.contains(key)) continue;
+        list += label + QStringLiteral("条件") + QString::number(++n) + u':' + key;
+    }
+    const QString selected_key = key_of(rows[selected]);
+    const bool spread = label == u"老师";
+    QString names;
+    int count = 0;
+    for (const ConditionRecord& r : rows) {
+        if (!selected_key.contains(key_of(r))) continue;
+        append_summary_name(names, count, spread ? spread_teacher_name(r.who) : r.who);
+    }
+    QString block = selected_key;
+    block.replace(kLineEnd, QStringLiteral(" 的") + label + QStringLiteral(":\r\n"));
+    block += QStringLiteral("  ") + names + QStringLiteral("\r\n\r\n");
+    return list.replace(selected_key, block);
+}
+
+QString summarize_class_conditions_tip(const QList<ConditionRecord>& rows, int selected) {
+    if (selected < 0 || selected >= rows.size()) return {};
+    auto after_class = [](const QString& who) {
+        const qsizetype at = who.indexOf(u'班');
+        return at < 0 ? QString() : who.mid(at + 1);
+    };
+    auto key_of = [&](const ConditionRecord& r) {
+        const QString unit = r.reference.contains(u'节') ? QString() : QStringLiteral("节");
+        return after_class(r.who) + r.kind + r.reference + unit + kLineEnd;
+    };
+    QString list;
+    int n = 0;
+    for (const ConditionRecord& r : rows) {
+        const QString key = key_of(r);
+        if (list.contains(key)) continue;
+        list += QStringLiteral("班级条件") + QString::number(++n) + u':' + key;
+    }
+    const QString selected_key = key_of(rows[selected]);
+    QString names;
+    int count = 0;
+    for (const ConditionRecord& r : rows) {
+        if (!selected_key.contains(key_of(r))) continue;
+        const qsizetype at = r.who.indexOf(u'班');
+        append_summary_name(names, count, (at < 0 ? r.who : r.who.left(at)) + u'班');
+    }
+    QString block = selected_key;
+    block.replace(kLineEnd, QStringLiteral("的班级有:\r\n"));
+    block += QStringLiteral("  ") + names + QStringLiteral("\r\n\r\n");
+    return list.replace(selected_key, block);
+}
+
+}  // namespace qinghe

@@ -1,0 +1,51 @@
+// Small widget pieces the two conditions windows share: their boxes, colours and the class
+// check list that drops down over the controls below it.
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include "board/master_grid.h"
+
+class QColor;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace qinghe {
+
+// A box named as the window's controls are; `editable` boxes take typed text as well.
+QComboBox* make_condition_box(QWidget* parent, const QString& name, const QStringList& items,
+                              bool editable, const QRect& where);
+// Shows the text without running the box's item-chosen handler; a box that only offers its
+// items shows nothing for a text it does not hold.
+void show_box_text(QComboBox* box, const QString& text);
+// The text the box shows, "" when none.
+QString box_text(const QComboBox* box);
+
+QColor to_qcolor(Colorref colour);
+
+QStringList ticked_items(const QListWidget* list);
+
+// The check list stands one line high and opens over the controls below it while it or its
+// button has the focus; the button toggles it.
+class DropDownCheckList : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kClosedHeight = 22;
+    static constexpr int kOpenHeight = 150;
+
+    DropDownCheckList(QListWidget* list, QPushButton* button);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void set_height(int height);
+
+    QListWidget* list_;
+    QPushButton* button_;
+};
+
+}  // namespace qinghe

@@ -1,0 +1,530 @@
+#include "scheduling/conditions_model.h"
+
+#include "scheduling/recommended_limits.h"
+#include "setup/assignments.h"
+#include "setup/name_check.h"
+#include "setup/school_structure.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+using namespace condition_words;
+
+namespace {
+
+QStringList words(std::initializer_list<const char16_t*> items) {
+    QStringList out;
+    for (const char16_t* i : items) out.append(QString::fromUtf16(i));
+    return out;
+}
+
+bool is_position_kind(const QString& kind) {
+    return kind == kBefore || kind == kAfter;
+}
+
+bool is_stagger_kind(const QString& kind) {
+    return kind == u"同一班一天内错开" || kind == kApartInPeriod;
+}
+
+ConditionRefusal refuse(const QString& message, ConditionFocus focus) {
+    return {message, focus};
+}
+
+// A reference typed into the box must not carry the record's separators either.
+std::optional<ConditionRefusal> check_reference(const QString& reference) {
+    for (const QChar c : reference) {
+        if (c == u',' || c == u'|' || c == u'\r' || c == u'\n') {
+            return refuse(QStringLiteral("参照值“") + reference +
+                              QStringLiteral("”不能含有“,”“|”或换行,请重新选择!"),
+                          ConditionFocus::Reference);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ConditionRefusal> check_who(NameKind kind, const QString& who,
+                                          const QString& all_word) {
+    if (who == all_word) return std::nullopt;
+    if (auto message = check_name(kind, who)) return refuse(*message, ConditionFocus::Who);
+    return std::nullopt;
+}
+
+// A name reference (the other subject or teacher of a stagger) is a name like any other.
+std::optional<ConditionRefusal> check_name_reference(NameKind kind, const QString& reference) {
+    if (auto message = check_name(kind, reference)) {
+        return refuse(*message, ConditionFocus::Reference);
+    }
+    return std::nullopt;
+}
+
+// The stored who of a subject or teacher row a new condition clashes with: the first row that
+// repeats it, or that puts the same who before where the new one wants it after (or the
+// reverse). `number_rule` adds the subject page's one-condition-per-number-kind rule.
+struct Clash {
+    int row = -1;
+    bool contradiction = false;
+};
+
+std::optional<Clash> find_clash(const ConditionGrid& grid, const QString& who, const QString& kind,
+                                const QString& reference, bool number_rule) {
+    for (int r = 0; r < grid.row_count(); ++r) {
+        const QString row_who = grid.text(r, 0);
+        const QString row_kind = grid.text(r, 1);
+        if (row_who == who && row_kind == kind && grid.text(r, 2) == reference) return Clash{r};
+        if (number_rule && row_who == who && row_kind == kind && text_to_int(reference) > 0) {
+            return Clash{r};
+        }
+        if (row_who == who && row_kind == kBefore && kind == kAfter) return Clash{r, true};
+        if (row_who == who && row_kind == kAfter && kind == kBefore) return Clash{r, true};
+    }
+    return std::nullopt;
+}
+
+ConditionRefusal clash_refusal(const Clash& clash) {
+    return refuse(clash.contradiction ? QStringLiteral("条件矛盾,不能添加！")
+                                      : QStringLiteral("已经有此条件！"),
+                  ConditionFocus::None);
+}
+
+// A fixed lesson needs one subject and one numbered period: the scheduler places it at exactly
+// that position, so 所有科目 or a part of the day would be reported as added and never placed.
+std::optional<ConditionRefusal> check_fixed_position(const QString& kind, const QString& subject,
+                                                     const QString& period) {
+    if (kind != kFixedAt) return std::nullopt;
+    if (subject == kAllSubjects) {
+        return refuse(QStringLiteral("指定排在的课只能是一门科目,不能选择所有科目!"),
+                      ConditionFocus::Who);
+    }
+    bool number = false;
+    const int n = period.toInt(&number);
+    if (!number || n < 1) {
+        return refuse(
+            QStringLiteral("指定排在必须选择具体的节次(数字),不能选择整天、上午、下午或晚上!"),
+            ConditionFocus::Period);
+    }
+    return std::nullopt;
+}
+
+int weekday_number(const QString& weekday) {
+    for (int d = 1; d <= 6; ++d) {
+        if (weekday == weekday_name(d)) return d;
+    }
+    return 7;
+}
+
+}  // namespace
+
+QStringList subject_condition_kinds() {
+    return words({u"一节课不超过", u"一天不超过", u"排在前", u"排在后", u"不连排", u"不排在",
+                  u"同一班一天内错开", u"同节课内错开"});
+}
+
+QStringList teacher_condition_kinds() {
+    return words({u"排在前", u"排在后", u"一天不超过", u"尽量错开", u"不排在"});
+}
+
+QStringList class_condition_kinds() {
+    return words({u"指定排在", u"不排在", u"排在前", u"排在后"});
+}
+
+QStringList weekday_choices() {
+    QStringList out;
+    for (int d = 1; d <= 7; ++d) out.append(weekday_name(d));
+    return out;
+}
+
+QStringList class_period_choices() {
+    QStringList out = words({u"整天", u"上午", u"下午", u"晚上"});
+    for (int n = 1; n <= 15; ++n) out.append(QString::number(n));
+    return out;
+}
+
+QStringList priority_choices() {
+    QStringList out;
+    for (int n = 0; n <= 5; ++n) out.append(QString::number(n));
+    return out;
+}
+
+Colorref flag_colour(const QString& text) {
+    return text == condition_keys::kYes ? grid_colour::red : grid_colour::blue;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ConditionGrid::ConditionGrid(QStringList header) : header_(std::move(header)) {}
+
+QString ConditionGrid::text(int row, int col) const {
+    if (row < 0 || row >= rows_.size()) return {};
+    return rows_[row].cells.value(col);
+}
+
+Colorref ConditionGrid::text_colour(int row, int col) const {
+    if (row < 0 || row >= rows_.size()) return grid_colour::black;
+    return rows_[row].colours.value(col, grid_colour::black);
+}
+
+void ConditionGrid::set_text(int row, int col, const QString& text,
+                             std::optional<Colorref> colour) {
+    if (row < 0 || row >= rows_.size() || col < 0 || col >= columns()) return;
+    rows_[row].cells[col] = text;
+    if (colour) rows_[row].colours[col] = *colour;
+}
+
+int ConditionGrid::append_row(const QStringList& cells) {
+    Row row;
+    for (int c = 0; c < columns(); ++c) {
+        row.cells.append(cells.value(c));
+        row.colours.append(grid_colour::black);
+    }
+    rows_.append(row);
+    return row_count() - 1;
+}
+
+void ConditionGrid::remove_row(int row) {
+    if (row < 0 || row >= rows_.size()) return;
+    rows_.removeAt(row);
+    if (current_ >= row_count()) current_ = row_count() - 1;
+    selection_first_ = selection_last_ = -1;
+}
+
+void ConditionGrid::clear() {
+    rows_.clear();
+    current_ = -1;
+    selection_first_ = selection_last_ = -1;
+}
+
+ConditionRecord ConditionGrid::record(int row) const {
+    return {text(row, 0), text(row, 1), text(row, 2), text(row, 3)};
+}
+
+QList<ConditionRecord> ConditionGrid::records() const {
+    QList<ConditionRecord> out;
+    for (int r = 0; r < row_count(); ++r) out.append(record(r));
+    return out;
+}
+
+void ConditionGrid::set_current_row(int row) {
+    current_ = row >= 0 && row < row_count() ? row : -1;
+}
+
+void ConditionGrid::set_selection(int first, int last) {
+    selection_first_ = first;
+    selection_last_ = last;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& d,
+                                 const QStringList& who_items) {
+    AddOutcome out;
+    out.shown_who = d.who;
+    auto refused = [&](ConditionRefusal r) {
+        out.refusal = std::move(r);
+        return out;
+    };
+    if (d.who.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择设置条件的科目!"), ConditionFocus::Who));
+    }
+    if (d.kind.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择设置的条件!"), ConditionFocus::Kind));
+    }
+    if (d.reference.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择节数!"), ConditionFocus::Reference));
+    }
+    if (d.flag.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择调整时是否按此条件!"), ConditionFocus::Flag));
+    }
+    if (is_stagger_kind(d.kind) && d.reference == d.who) {
+        return refused(refuse(QStringLiteral("错开的课程不能是同一科目!"), ConditionFocus::None));
+    }
+    if (auto r = check_reference(d.reference)) return refused(*r);
+    if (is_stagger_kind(d.kind)) {
+        if (auto r = check_name_reference(NameKind::Subject, d.reference)) return refused(*r);
+    }
+
+    const QStringList passes = d.who == kAllSubjects ? who_items : QStringList{d.who};
+    for (const QString& who : passes) {
+        out.shown_who = who;
+        if (auto r = check_who(NameKind::Subject, who, kAllSubjects)) return refused(*r);
+        // Expanding 所有科目 reaches the subject named as the other one: a subject is never
+        // staggered against itself, so that pass adds nothing.
+        if (is_stagger_kind(d.kind) && who == d.reference) continue;
+        if (auto clash = find_clash(grid, who, d.kind, d.reference, true)) {
+            grid.set_current_row(clash->row);
+            return refused(clash_refusal(*clash));
+        }
+        const int row = grid.append_row({who, d.kind, d.reference, d.flag, d.priority});
+        grid.set_text(row, 3, d.flag, flag_colour(d.flag));
+        grid.set_current_row(row);
+        ++out.appended;
+    }
+    return out;
+}
+
+AddOutcome add_teacher_condition(ConditionGrid& grid, const TeacherDraft& d,
+                                 const QStringList& who_items) {
+    AddOutcome out;
+    out.shown_who = d.who;
+    auto refused = [&](ConditionRefusal r) {
+        out.refusal = std::move(r);
+        return out;
+    };
+    if (d.who.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择设置条件的老师!"), ConditionFocus::Who));
+    }
+    if (d.kind.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择设置的条件!"), ConditionFocus::Kind));
+    }
+    if (d.reference.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择条件的参照值!"), ConditionFocus::Reference));
+    }
+    if (d.flag.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择条调整时是否采用!"), ConditionFocus::Flag));
+    }
+    const bool stagger = d.kind == kTeachersApart;
+    if (stagger && d.reference == d.who) {
+        return refused(refuse(QStringLiteral("错开的老师不能是同一个人!"), ConditionFocus::None));
+    }
+    if (auto r = check_reference(d.reference)) return refused(*r);
+    if (stagger) {
+        if (auto r = check_name_reference(NameKind::Teacher, d.reference)) return refused(*r);
+    }
+
+    const QStringList passes = d.who == kAllTeachers ? who_items : QStringList{d.who};
+    for (const QString& who : passes) {
+        out.shown_who = who;
+        if (auto r = check_who(NameKind::Teacher, who, kAllTeachers)) return refused(*r);
+        if (stagger && who == d.reference) continue;
+        if (auto clash = find_clash(grid, who, d.kind, d.reference, false)) {
+            grid.set_current_row(clash->row);
+            return refused(clash_refusal(*clash));
+        }
+        grid.set_current_row(grid.append_row({who, d.kind, d.reference, d.flag}));
+        ++out.appended;
+    }
+    return out;
+}
+
+QString class_reference(const QString& kind, const QString& weekday, const QString& period) {
+    if (is_position_kind(kind)) return period;
+    if (period.isEmpty()) return weekday;
+    return weekday + u'第' + period + u'节';
+}
+
+AddOutcome add_class_condition(ConditionGrid& grid, const ClassDraft& d, const MasterGrid& master) {
+    AddOutcome out;
+    out.shown_who = d.subject;
+    auto refused = [&](ConditionRefusal r) {
+        out.refusal = std::move(r);
+        return out;
+    };
+    if (d.ticked.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择设置条件的班级!"), ConditionFocus::ClassList));
+    }
+    if (d.subject.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择设置条件的科目!"), ConditionFocus::Who));
+    }
+    if (d.kind.isEmpty()) {
+        return refused(refuse(QStringLiteral("请选择的条件!"), ConditionFocus::Kind));
+    }
+    if (d.weekday_enabled && d.weekday.isEmpty()) {
+        return refused(refuse(QStringLiteral("请设置星期!"), ConditionFocus::Weekday));
+    }
+    if (d.flag.isEmpty()) {
+        return refused(
+            refuse(QStringLiteral("请设置调课时是否受此条件限制!"), ConditionFocus::Flag));
+    }
+    if (auto r = check_who(NameKind::Subject, d.subject, kAllSubjects)) return refused(*r);
+    if (auto r = check_fixed_position(d.kind, d.subject, d.period)) return refused(*r);
+
+    const QString reference = class_reference(d.kind, d.weekday, d.period);
+    const int per_day = master.class_count();
+    const int first_new = grid.row_count();
+    auto select_added = [&] {
+        if (grid.row_count() > first_new) {
+            grid.set_selection(first_new, grid.row_count() - 1);
+        } else {
+            grid.set_selection(0, grid.row_count() - 1);
+        }
+    };
+    for (const QString& klass : d.ticked) {
+        const QString who = klass + u' ' + d.subject;
+        const QString joined = who + d.kind + reference + d.flag;
+        bool duplicate = false;
+        for (int r = 0; r < grid.row_count() && !duplicate; ++r) {
+            duplicate =
+                grid.text(r, 0) + grid.text(r, 1) + grid.text(r, 2) + grid.text(r, 3) == joined;
+        }
+        if (!is_position_kind(d.kind)) {
+            const int day = weekday_number(d.weekday);
+            const int row = text_to_int(d.period) + 1;
+            for (int col = (day - 1) * per_day + 1;
+                 col <= day * per_day && col < master.column_count(); ++col) {
+                if (master.class_of_column(col) != klass) continue;
+                if (master.text(row, col) == kExcludedText) {
+                    select_added();
+                    return refused(refuse(klass + d.weekday + u'第' + d.period +
+                                              QStringLiteral("节已经设置为不排课,所以") + klass +
+                                              QStringLiteral("不能添加此条件!"),
+                                          ConditionFocus::None));
+                }
+            }
+        }
+        if (duplicate) continue;
+        grid.append_row({who, d.kind, reference, d.flag});
+        ++out.appended;
+    }
+    select_added();
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<ConditionRefusal> no_current_row(const ConditionGrid& grid) {
+    if (grid.current_row() >= 0) return std::nullopt;
+    return refuse(QStringLiteral("请选择要修改的条件！"), ConditionFocus::None);
+}
+
+}  // namespace
+
+std::optional<ConditionRefusal> modify_subject_condition(ConditionGrid& grid,
+                                                         const SubjectDraft& d) {
+    if (auto r = no_current_row(grid)) return r;
+    if (auto r = check_who(NameKind::Subject, d.who, kAllSubjects)) return r;
+    if (auto r = check_reference(d.reference)) return r;
+    const int row = grid.current_row();
+    grid.set_text(row, 0, d.who);
+    grid.set_text(row, 1, d.kind);
+    grid.set_text(row, 2, d.reference);
+    grid.set_text(row, 3, d.flag, flag_colour(d.flag));
+    grid.set_text(row, 4, d.priority);
+    return std::nullopt;
+}
+
+std::optional<ConditionRefusal> modify_teacher_condition(ConditionGrid& grid,
+                                                         const TeacherDraft& d) {
+    if (auto r = no_current_row(grid)) return r;
+    if (auto r = check_who(NameKind::Teacher, d.who, kAllTeachers)) return r;
+    if (auto r = check_reference(d.reference)) return r;
+    const int row = grid.current_row();
+    grid.set_text(row, 0, d.who);
+    grid.set_text(row, 1, d.kind);
+    grid.set_text(row, 2, d.reference);
+    grid.set_text(row, 3, d.flag, flag_colour(d.flag));
+    return std::nullopt;
+}
+
+std::optional<ConditionRefusal> modify_class_condition(ConditionGrid& grid, const ClassDraft& d) {
+    if (auto r = no_current_row(grid)) return r;
+    const int row = grid.current_row();
+    const QString who = grid.text(row, 0);
+    const qsizetype blank = who.indexOf(u' ');
+    if (auto r =
+            check_fixed_position(d.kind, blank < 0 ? QString() : who.mid(blank + 1), d.period)) {
+        return r;
+    }
+    grid.set_text(row, 1, d.kind);
+    grid.set_text(row, 2, class_reference(d.kind, d.weekday, d.period));
+    grid.set_text(row, 3, d.flag, flag_colour(d.flag));
+    return std::nullopt;
+}
+
+void fill_down(ConditionGrid& grid, int row, int col) {
+    if (row < 0) return;
+    const QString value = grid.text(row, col);
+    for (int r = row + 1; r < grid.row_count(); ++r)
+        grid.set_text(r, col, value, flag_colour(value));
+}
+
+void fill_up(ConditionGrid& grid, int row, int col, bool include_current) {
+    if (row < 0) return;
+    const QString value = grid.text(row, col);
+    const int last = include_current ? row : row - 1;
+    for (int r = 0; r <= last; ++r) grid.set_text(r, col, value, flag_colour(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ConditionsModel::ConditionsModel()
+    : subject(words({u"科目", u"条件", u"参照值", u"调课时采用", u"优先级"})),
+      teacher(words({u"教师", u"条件", u"参照值", u"调课时采用"})),
+      klass(words({u"班级科目", u"条件", u"参照值", u"调课时采用"})) {}
+
+void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& grades) {
+    const QString type = file.read(QStringLiteral("学校类型"), QStringLiteral("类型"),
+                                   QStringLiteral("小学(无学前班)"));
+    const int grade_count = text_to_int(
+        file.read(QStringLiteral("年级数"), QStringLiteral("数量"), QStringLiteral("6")));
+    const int subject_count =
+        text_to_int(file.read(QStringLiteral("科目设置"), QStringLiteral("科目数")));
+    const QString part_time = file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职"));
+
+    const StoredConditions stored = read_stored_conditions(file);
+    subject.clear();
+    teacher.clear();
+    klass.clear();
+    for (const ConditionRecord& r : stored.subject) {
+        const QString priority = file.read(assignment_keys::kSubjectPriority,
+                                           condition_priority_key(r), QStringLiteral("0"));
+        const int row =
+            subject.append_row({r.who, r.kind, r.reference, r.binds_adjustment, priority});
+        subject.set_text(row, 3, r.binds_adjustment, flag_colour(r.binds_adjustment));
+    }
+    auto load_rows = [](ConditionGrid& grid, const QList<ConditionRecord>& records) {
+        for (const ConditionRecord& r : records) {
+            const int row = grid.append_row({r.who, r.kind, r.reference});
+            // A record stored without its flag keeps an empty, uncoloured cell.
+            if (!r.binds_adjustment.isEmpty()) {
+                grid.set_text(row, 3, r.binds_adjustment, flag_colour(r.binds_adjustment));
+            }
+        }
+    };
+    load_rows(teacher, stored.teacher);
+    load_rows(klass, stored.klass);
+
+    // A floor taken from the size of some grid would push every proposal to an arbitrary
+    // number; the proposal itself already is the least daily count that fits the week.
+    recommended_limit_floor = 0;
+
+    choices = {};
+    choices.teachers = read_roster(file);
+    for (int g = 1; g <= grade_count && g <= grades.size(); ++g) {
+        for (int k = 1; k <= grades[g - 1].class_count; ++k) {
+            choices.classes.append(class_name(type, g, k));
+        }
+    }
+    for (int n = 1; n <= subject_count; ++n) {
+        const QString name =
+            file.read(QStringLiteral("科目设置"), QStringLiteral("科目") + QString::number(n));
+        // Part-time subjects are never scheduled and take no conditions.
+        if (!name.isEmpty() && !part_time.contains(name + u',')) choices.subjects.append(name);
+    }
+}
+
+bool ConditionsModel::save(StoreBatch& file) const {
+    QList<SubjectConditionRow> subject_rows;
+    for (int r = 0; r < subject.row_count(); ++r) {
+        subject_rows.append({subject.record(r), subject.text(r, 4)});
+    }
+    return save_conditions(file, subject_rows, teacher.records(), klass.records());
+}
+
+bool ConditionsModel::set_recommended_daily_limit(const StoreBatch& file, int row) {
+    if (row < 0 || row >= teacher.row_count()) return false;
+    ConditionRecord record = teacher.record(row);
+    if (!qinghe::set_recommended_daily_limit(file, record, recommended_limit_floor)) return false;
+    teacher.set_text(row, 2, record.reference);
+    return true;
+}
+
+int ConditionsModel::set_all_recommended_daily_limits(const StoreBatch& file) {
+    QList<ConditionRecord> records = teacher.records();
+    const int written =
+        qinghe::set_all_recommended_daily_limits(file, records, recommended_limit_floor);
+    for (int r = 0; r < records.size(); ++r) teacher.set_text(r, 2, records[r].reference);
+    return written;
+}
+
+}  // namespace qinghe

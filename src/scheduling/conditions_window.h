@@ -1,0 +1,145 @@
+// 排课条件: the window in which the user composes, checks and saves the scheduling conditions
+// of subjects, teachers and classes.
+#pragma once
+
+#include <QDialog>
+
+#include "scheduling/conditions_model.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace qinghe {
+
+class OpenTimetable;
+class WeekdayConditionWindow;
+
+class ConditionsWindow : public QDialog {
+    Q_OBJECT
+  public:
+    // Filled from the open timetable; nothing is written before 保存 or 下一步.
+    explicit ConditionsWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+
+    const ConditionsModel& model() const { return model_; }
+
+  private:
+    friend class WeekdayConditionWindow;
+
+    enum class Page { Subject = 0, Teacher = 1, Class = 2 };
+    enum class MenuPlace { SubjectGrid, TeacherGrid, ClassList };
+
+    void build_subject_page(QWidget* page);
+    void build_teacher_page(QWidget* page);
+    void build_class_page(QWidget* page);
+    void build_menu();
+    void load();
+    bool page_shown(Page page) const;
+
+    // Shows a grid's model in its widget; the current row follows the model.
+    void show_grid(QTableWidget* view, const ConditionGrid& grid);
+    void refresh_grids();
+    void focus(ConditionFocus where, Page page);
+    void report(const ConditionRefusal& refusal, Page page);
+
+    SubjectDraft subject_draft() const;
+    TeacherDraft teacher_draft() const;
+    ClassDraft class_draft() const;
+
+    // Subject page.
+    void add_subject_condition();
+    void modify_subject_condition();
+    void delete_subject_condition();
+    void on_subject_condition_kind();
+    void on_condition_subject();
+    void on_subject_reference_chosen();
+    void fill_subject_condition_choices();
+    void explain_subject_condition();
+    void show_subject_condition_row();
+
+    // Teacher page.
+    void add_teacher_condition();
+    void modify_teacher_condition();
+    void on_teacher_condition_kind();
+    void on_condition_teacher();
+    void on_teacher_reference_chosen();
+    void fill_teacher_condition_choices();
+    void explain_teacher_condition();
+    void propose_daily_limit();
+    void show_teacher_condition_row();
+
+    // Class page. add_class_condition is also what each marked cell of the by-weekday window
+    // runs; it shows its own refusals.
+    AddOutcome add_class_condition();
+    void add_class_condition_button();
+    void modify_class_condition();
+    void on_class_condition_kind();
+    void on_class_period_chosen();
+    void show_class_condition_row();
+
+    // Grid commands.
+    void show_table_menu(MenuPlace place, const QPoint& at);
+    void fill_grid(bool down);
+    void set_recommended_daily_limit();
+    void set_all_recommended_daily_limits();
+    void set_all_class_ticks(Qt::CheckState state);
+    void invert_class_ticks();
+    void delete_all(ConditionGrid& grid);
+    void delete_current(ConditionGrid& grid, bool move_to_kind_column);
+
+    // Window buttons.
+    bool save_grids();
+    void save_conditions_button();
+    void finish_conditions_window();
+
+    OpenTimetable& tt_;
+    ConditionsModel model_;
+
+    QTabWidget* tabs_;
+    QTableWidget* subject_grid_;
+    QTableWidget* teacher_grid_;
+    QTableWidget* class_grid_;
+
+    QComboBox* subject_box_;            // 组合框1
+    QComboBox* subject_kind_box_;       // 组合框2
+    QComboBox* subject_reference_box_;  // 组合框3
+    QComboBox* subject_flag_box_;       // 组合框4
+    QComboBox* priority_box_;           // 组合框14
+    QLabel* subject_unit_label_;        // 标签4
+    QLabel* subject_explanation_;       // 标签11
+
+    QComboBox* teacher_box_;            // 组合框5
+    QComboBox* teacher_kind_box_;       // 组合框6
+    QComboBox* teacher_reference_box_;  // 组合框7
+    QComboBox* teacher_flag_box_;       // 组合框8
+    QLabel* teacher_unit_label_;        // 标签3
+    QLabel* teacher_explanation_;       // 标签12
+
+    QListWidget* class_list_;       // 选择列表框1
+    QComboBox* class_subject_box_;  // 组合框13
+    QComboBox* class_kind_box_;     // 组合框10
+    QComboBox* weekday_box_;        // 组合框12
+    QComboBox* period_box_;         // 组合框11
+    QComboBox* class_flag_box_;     // 组合框9
+
+    QMenu* table_menu_;
+    QAction* fill_down_action_;
+    QAction* fill_up_action_;
+    QAction* recommend_action_;
+    QAction* recommend_all_action_;
+    QAction* tick_all_action_;
+    QAction* untick_all_action_;
+    QAction* invert_action_;
+};
+
+// 设置 | 限制条件 and the other ways in: refused while the timetable is locked, otherwise the
+// window shown modally.
+void open_conditions_window(OpenTimetable& tt, QWidget* parent = nullptr);
+
+}  // namespace qinghe

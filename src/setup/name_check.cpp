@@ -1,0 +1,61 @@
+#include "setup/name_check.h"
+
+namespace qinghe {
+namespace {
+
+QString kind_label(NameKind kind) {
+    switch (kind) {
+        case NameKind::Subject:
+            return QStringLiteral("科目名称");
+        case NameKind::Teacher:
+            return QStringLiteral("教师姓名");
+        case NameKind::Group:
+            return QStringLiteral("分组名称");
+        case NameKind::ClassHead:
+            return QStringLiteral("班主任姓名");
+    }
+    return {};
+}
+
+// Subject and teacher names are split at single blanks inside assignment entries.
+bool blanks_refused(NameKind kind) {
+    return kind == NameKind::Subject || kind == NameKind::Teacher;
+}
+
+// How the message names a character the stored formats reserve; nothing for an allowed one.
+std::optional<QString> reserved_character(QChar c, NameKind kind) {
+    switch (c.unicode()) {
+        case u',':
+        case u'|':
+        case u'@':
+        case u'=':
+            return QStringLiteral("“") + c + QStringLiteral("”");
+        case u'\r':
+        case u'\n':
+            return QStringLiteral("换行");
+        case u' ':
+        case u'\t':
+            if (blanks_refused(kind)) return QStringLiteral("空格");
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<QString> check_name(NameKind kind, const QString& text) {
+    const QString shown = QStringLiteral("“") + text + QStringLiteral("”");
+    if (text.startsWith(u'[')) {
+        return kind_label(kind) + shown + QStringLiteral("不能以“[”开头,请修改后再试!");
+    }
+    for (const QChar c : text) {
+        if (auto what = reserved_character(c, kind)) {
+            return kind_label(kind) + shown + QStringLiteral("不能含有") + *what +
+                   QStringLiteral(",请修改后再试!");
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace qinghe
