@@ -151,8 +151,11 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
     };
     const Check checks[] = {
         {c.school_type.isEmpty(), u"请选择学校类型!", SetupField::SchoolType},
-        {text_to_int(c.grade_count) == 0, u"请选择年级数!", SetupField::GradeCount},
-        {text_to_int(c.days) == 0, u"请选择每周上课天数!", SetupField::Days},
+        // Typed counts the lists never offer (a negative count, an eighth school day) are
+        // gaps as well: the frame could not be built from them.
+        {text_to_int(c.grade_count) <= 0, u"请选择年级数!", SetupField::GradeCount},
+        {text_to_int(c.days) <= 0 || text_to_int(c.days) > kMostSchoolDays,
+         u"请选择每周上课天数!", SetupField::Days},
         {c.school_name.isEmpty(), u"请填入校名!", SetupField::SchoolName},
         {c.start_year.isEmpty(), u"请选择学年度!", SetupField::StartYear},
         {c.end_year.isEmpty(), u"请选择学年度!", SetupField::EndYear},
@@ -178,10 +181,9 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c) {
     shell.set_busy(true);
     StoreBatch file(tt.current_timetable_path, kDataPassword);
 
-    const int count = c.grade_count.isEmpty() ? 6 : text_to_int(c.grade_count);
-    // A count typed without choosing it may exceed the grid; grades without a row get no keys,
-    // as 年级数 below counts only the rows there are.
-    const int written_rows = std::min<int>(count, static_cast<int>(c.rows.size()));
+    // Every grade row shown is stored, whatever count was typed into the box without choosing
+    // it: 年级数 counts the rows, so a shorter loop would leave shown grades without classes.
+    const int written_rows = static_cast<int>(c.rows.size());
 
     bool written = true;
     written &= file.write(kPeriodsSection);
@@ -225,7 +227,7 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c) {
         return false;
     }
 
-    tt.days_per_week = text_to_int(c.days);
+    tt.days_per_week = std::clamp(text_to_int(c.days), 0, kMostSchoolDays);
     const SchoolStructure school = load_school_structure(file);
     tt.school_type = school.school_type;
     tt.grade_class_counts = school.grades;

@@ -224,6 +224,15 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
          SetupGap{QStringLiteral("请选择年级数!"), F::GradeCount}},
         {"grade count 0", [](SchoolSetupContent& c) { c.grade_count = "0"; },
          SetupGap{QStringLiteral("请选择年级数!"), F::GradeCount}},
+        {"a negative grade count", [](SchoolSetupContent& c) { c.grade_count = "-2"; },
+         SetupGap{QStringLiteral("请选择年级数!"), F::GradeCount}},
+        {"a typed count other than the rows is no gap",
+         [](SchoolSetupContent& c) { c.grade_count = "5"; }, std::nullopt},
+        {"an eighth school day", [](SchoolSetupContent& c) { c.days = "8"; },
+         SetupGap{QStringLiteral("请选择每周上课天数!"), F::Days}},
+        {"negative days", [](SchoolSetupContent& c) { c.days = "-1"; },
+         SetupGap{QStringLiteral("请选择每周上课天数!"), F::Days}},
+        {"seven days", [](SchoolSetupContent& c) { c.days = "7"; }, std::nullopt},
         {"no days", [](SchoolSetupContent& c) { c.days.clear(); },
          SetupGap{QStringLiteral("请选择每周上课天数!"), F::Days}},
         {"no name", [](SchoolSetupContent& c) { c.school_name.clear(); },
@@ -362,6 +371,21 @@ TEST_F(SaveSchoolSetup, GradesAreKeyedByRowPositionAndValuesAsNumbers) {
     EXPECT_EQ(read(path_, u"每天节数设置", u"八年级每天节数"), QStringLiteral("5+2+1"));
     EXPECT_EQ(read(path_, u"班级设置", u"九年级班级数"), QString());
     EXPECT_EQ(read(path_, u"每天节数设置", u"每天最高节数"), QStringLiteral("5+4+1"));
+}
+
+TEST_F(SaveSchoolSetup, EveryGradeRowShownIsStoredWhateverCountWasTyped) {
+    SchoolSetupContent content = filled_content();
+    content.grade_count = QStringLiteral("2");
+    ASSERT_TRUE(save_school_setup(tt_, content));
+    EXPECT_EQ(read(path_, u"年级数", u"数量"), QStringLiteral("3"));
+    EXPECT_EQ(read(path_, u"班级设置", u"高三年级班级数"), QStringLiteral("3"));
+    ASSERT_EQ(tt_.grade_class_counts.size(), 3);
+    EXPECT_EQ(tt_.grade_class_counts[2].class_count, 3);
+
+    content.grade_count = QStringLiteral("7");
+    ASSERT_TRUE(save_school_setup(tt_, content));
+    EXPECT_EQ(read(path_, u"年级数", u"数量"), QStringLiteral("3"));
+    EXPECT_EQ(read(path_, u"班级设置", u"高一四年级班级数"), QString());
 }
 
 TEST_F(SaveSchoolSetup, EmptyTypeAndDaysAreStoredWithTheirDefaults) {
