@@ -4,6 +4,7 @@
 #include "app/app_identity.h"
 #include "app/program_icon.h"
 #include "app/main_window.h"
+#include "app/open_timetable.h"
 #include "platform/prompts_qt.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     qinghe::QtPrompts qt_prompts;
     qinghe::install_prompts(&qt_prompts);
 
-    qinghe::MainWindow window;
+    qinghe::OpenTimetable timetable;
+    qinghe::MainWindow window(timetable);
     window.show();
     int rc = QApplication::exec();
     qinghe::install_prompts(nullptr);

@@ -1,24 +1,301 @@
 #include "app/main_window.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
 
+#include "app/about_window.h"
 #include "app/app_identity.h"
+#include "app/help_page.h"
+#include "app/open_timetable.h"
 #include "app/program_icon.h"
+#include "app/timetable_lifecycle.h"
+#include "app/welcome_page_widgets.h"
+#include "board/master_grid_click.h"
+#include "board/master_grid_view.h"
+#include "platform/prompts.h"
+#include "setup/school_setup_window.h"
+#include "store/options_ini.h"
 
 namespace qinghe {
+namespace {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), tray_(new QSystemTrayIcon(this)) {
-    setWindowTitle(kProgramName);
+const QString kExitQuestion = QStringLiteral("确认要退出程序吗?");
+const QString kExitCaption = QStringLiteral("退出提示");
+
+// The size of the window in its normal state; it cannot be resized there.
+constexpr int kNormalWidth = 762;
+constexpr int kNormalHeight = 700;
+// The least a maximised window is laid out for, however small the screen.
+constexpr int kLeastWidth = 800;
+constexpr int kLeastHeight = 600;
+
+bool is_normal_state(Qt::WindowStates state) {
+    return !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent), tt_(tt) {
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(program_icon());
-    auto* welcome = new QLabel(kProgramName, this);
-    welcome->setAlignment(Qt::AlignCenter);
-    setCentralWidget(welcome);
-    resize(1024, 700);
+    // The caption before a timetable is open; loading one sets "青禾排课系统 - " + its path.
+    setWindowTitle(kProgramName + u'-');
+    build_pages();
+    build_status_bar();
+    build_tray();
+    build_menus();
+    build_tool_bar();
+    tt_.set_shell(this);
+    if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path));
+    lock_changed(tt_.locked);
+    exclusion_mode_changed(tt_.exclusion_edit_mode);
+    grid_changed();
+    resize(kNormalWidth, kNormalHeight);
+}
 
+MainWindow::~MainWindow() {
+    if (QApplication::overrideCursor() && Shell::busy()) QApplication::restoreOverrideCursor();
+    tt_.set_shell(nullptr);
+}
+
+void MainWindow::build_pages() {
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("选择夹1"));
+    welcome_ = new WelcomePage(pages_);
+    pages_->addTab(welcome_, QStringLiteral("欢迎页"));
+    auto* grid_page = new QWidget(pages_);
+    auto* grid_layout = new QVBoxLayout(grid_page);
+    grid_layout->setContentsMargins(0, 0, 0, 0);
+    grid_view_ = new MasterGridView(tt_.grid, grid_page);
+    grid_layout->addWidget(grid_view_);
+    pages_->addTab(grid_page, QStringLiteral("总课表"));
+    setCentralWidget(pages_);
+    connect(grid_view_, &MasterGridView::cell_clicked, this, [this](int row, int col) {
+        if (scheduling_) return;
+        master_grid_click(tt_, row, col);
+    });
+}
+
+void MainWindow::build_status_bar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("状态条1"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 5; ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("状态条1_%1").arg(i));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setMinimumWidth(0);
+        bar->addWidget(pane);
+        panes_.append(pane);
+    }
+}
+
+void MainWindow::build_tray() {
+    tray_ = new QSystemTrayIcon(this);
     tray_->setIcon(program_icon());
     tray_->setToolTip(kProgramName);
+}
+
+void MainWindow::show_tray_icon() {
     if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
+}
+
+QLabel* MainWindow::status_pane(int pane) const {
+    return pane >= 0 && pane < panes_.size() ? panes_[pane] : nullptr;
+}
+
+QAction* MainWindow::action(const QString& path) const {
+    return actions_.value(path);
+}
+
+// ---- Layout ----
+
+void MainWindow::layout_main_window() {
+    // Pane widths follow the window's width, the division truncating; a maximised window on
+    // a small screen is laid out for the least width all the same.
+    const int w = is_normal_state(windowState()) ? width() : std::max(width(), kLeastWidth);
+    const int widths[5] = {w / 8, w / 9, w / 6, w / 4 - 30, w / 6};
+    for (int i = 0; i < panes_.size(); ++i) panes_[i]->setFixedWidth(std::max(0, widths[i]));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const bool answered = snapping_;
+    snapping_ = false;
+    if (!answered && isVisible() && is_normal_state(windowState()) &&
+        event->size() != QSize(kNormalWidth, kNormalHeight)) {
+        // The normal state has one size; an edge dragged snaps back to it.
+        snapping_ = true;
+        resize(kNormalWidth, kNormalHeight);
+        if (size() == QSize(kNormalWidth, kNormalHeight)) snapping_ = false;
+    }
+    layout_main_window();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (is_normal_state(windowState())) {
+        setMinimumSize(0, 0);
+        if (size() != QSize(kNormalWidth, kNormalHeight)) {
+            snapping_ = true;
+            resize(kNormalWidth, kNormalHeight);
+            if (size() == QSize(kNormalWidth, kNormalHeight)) snapping_ = false;
+        }
+    } else if (!(windowState() & Qt::WindowMinimized)) {
+        setMinimumSize(kLeastWidth, kLeastHeight);
+    }
+}
+
+void MainWindow::apply_start_options() {
+    const OptionsIni options;
+    if (options.start_maximized()) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+    show_page(options.start_show_home() ? 0 : 1);
+}
+
+// ---- Shell ----
+
+void MainWindow::set_status(int pane, const QString& text) {
+    Shell::set_status(pane, text);
+    if (QLabel* label = status_pane(pane)) label->setText(text);
+}
+
+void MainWindow::set_caption(const QString& caption) {
+    Shell::set_caption(caption);
+    setWindowTitle(caption);
+}
+
+void MainWindow::set_busy(bool busy) {
+    if (busy == Shell::busy()) return;
+    Shell::set_busy(busy);
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void MainWindow::show_page(int page) {
+    Shell::show_page(page);
+    pages_->setCurrentIndex(page);
+}
+
+int MainWindow::current_page() const {
+    return pages_->currentIndex();
+}
+
+void MainWindow::lock_changed(bool locked) {
+    if (QAction* item = action(QStringLiteral("文件|锁定课表"))) {
+        item->setText(locked ? kLockCaptionLocked : kLockCaptionUnlocked);
+    }
+}
+
+void MainWindow::view_modes_reset() {
+    set_toolbar_checked(8, false);
+    set_toolbar_checked(11, false);
+    action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
+    action(QStringLiteral("设置|设置不排的节次"))->setChecked(false);
+    grid_view_->viewport()->unsetCursor();
+}
+
+void MainWindow::exclusion_mode_changed(bool on) {
+    set_toolbar_checked(8, on);
+    action(QStringLiteral("设置|设置不排的节次"))->setChecked(on);
+    if (on) {
+        grid_view_->viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        grid_view_->viewport()->unsetCursor();
+    }
+}
+
+void MainWindow::grid_changed() {
+    grid_view_->refresh();
+    // The check mark always tells the layout shown; the button is released whenever the grid
+    // is back in the default layout, also when a command other than 换表头 brought it back.
+    action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
+    if (!tt_.grid.transposed()) set_toolbar_checked(11, false);
+}
+
+void MainWindow::open_school_setup() {
+    Shell::open_school_setup();
+    SchoolSetupWindow window(tt_, this);
+    window.exec();
+}
+
+void MainWindow::end_program(int code) {
+    finish_program(code);
+    close();
+}
+
+void MainWindow::finish_program(int code) {
+    Shell::end_program(code);
+    ending_ = true;
+    tray_->hide();
+    if (program_end_) {
+        program_end_(code);
+    } else {
+        QCoreApplication::exit(code);
+    }
+}
+
+// ---- Ways out ----
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    // A request cannot be stopped halfway; the window stays until it ends.
+    if (scheduling_ || !prompts().question(kExitQuestion, kExitCaption)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    finish_program(0);
+}
+
+void MainWindow::tray_exit() {
+    if (!prompts().question(kExitQuestion, kExitCaption)) return;
+    end_program(0);
+}
+
+void MainWindow::exit_program() {
+    end_program(0);
+}
+
+// ---- Help ----
+
+void MainWindow::open_about_window() {
+    AboutWindow window(this);
+    window.exec();
+}
+
+void MainWindow::open_help_file() {
+    const QString path = write_help_page();
+    if (path.isEmpty()) {
+        prompts().information(QStringLiteral("帮助文件无法写入程序文件夹:\r\n") + help_page_path(),
+                              QString());
+        return;
+    }
+    if (!prompts().open_document(path)) {
+        prompts().information(QStringLiteral("无法打开帮助文件:\r\n") + path, QString());
+    }
 }
 
 }  // namespace qinghe

@@ -1,21 +1,166 @@
-// The program's main window: the frame around the timetable and the tray icon.
+// The program's main window: menus, tool bar, tab pages, status bar and tray around the open
+// timetable, and the dispatcher that turns their commands into calls of the logic.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
+#include "app/shell.h"
+#include "scheduling/engine.h"
+
+class QAction;
+class QLabel;
+class QMenu;
 class QSystemTrayIcon;
+class QTabWidget;
+class QToolBar;
 
 namespace qinghe {
 
-class MainWindow : public QMainWindow {
+class MasterGridView;
+class OpenTimetable;
+class WelcomePage;
+
+class MainWindow : public QMainWindow, public Shell {
     Q_OBJECT
-public:
-    explicit MainWindow(QWidget* parent = nullptr);
+  public:
+    // Shows `tt` and becomes its shell until destroyed.
+    explicit MainWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Tool-bar button names in their order; index 8 is 设不排, 11 换表头.
+    static const QStringList& toolbar_button_names();
 
     QSystemTrayIcon* tray() const { return tray_; }
+    QToolBar* tool_bar() const { return tool_bar_; }
+    QList<QAction*> toolbar_actions() const { return toolbar_actions_; }
+    QAction* toolbar_action(const QString& name) const;
+    // A menu item by its path, e.g. "文件|锁定课表" or "设置|删除|不排节次设置"; the path
+    // stays the same when the caption changes (锁定课表 / 解锁课表).
+    QAction* action(const QString& path) const;
+    QStringList action_paths() const { return action_order_; }
+    // The hidden pop-up menus and the attendance menu the tool bar pops up.
+    QMenu* check_menu() const { return check_menu_; }
+    QMenu* tray_menu() const { return tray_menu_; }
+    QMenu* attendance_menu() const { return attendance_menu_; }
+    QTabWidget* pages() const { return pages_; }
+    MasterGridView* grid_view() const { return grid_view_; }
+    WelcomePage* welcome_page() const { return welcome_; }
+    QLabel* status_pane(int pane) const;
 
-private:
-    QSystemTrayIcon* tray_;
+    // Runs the tool-bar button at `index` as a click would.
+    void dispatch_toolbar_button(int index);
+
+    // The start options 启动最大化 and 启动显示主页 of "配置.ini": shows the window maximised
+    // unless the first reads "假", and on the master grid page when the second reads "假".
+    void apply_start_options();
+
+    // Puts the tray icon in place (when the desktop has a tray).
+    void show_tray_icon();
+
+    // What ends the event loop with an exit code once the program is to end; by default
+    // QCoreApplication::exit. Tests give one that only records it.
+    void set_program_end(std::function<void(int)> end) { program_end_ = std::move(end); }
+
+    // True while an automatic scheduling request runs.
+    bool scheduling() const { return scheduling_; }
+    // Seeds the next requests instead of the clock, so a request can be repeated.
+    void set_schedule_seed(std::optional<std::uint64_t> seed) { schedule_seed_ = seed; }
+    // Called at every progress report of a request, after pending events ran.
+    void set_schedule_observer(ScheduleProgressFn fn) { schedule_observer_ = std::move(fn); }
+
+    // Shell
+    void set_status(int pane, const QString& text) override;
+    void set_caption(const QString& caption) override;
+    void set_busy(bool busy) override;
+    void show_page(int page) override;
+    int current_page() const override;
+    void lock_changed(bool locked) override;
+    void view_modes_reset() override;
+    void exclusion_mode_changed(bool on) override;
+    void grid_changed() override;
+    void open_school_setup() override;
+    void end_program(int code) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    struct ToolButton {
+        QString name;
+        QString tip;
+        bool checkable = false;
+        // False when a lock guard stopped the button; nullptr while its logic is not built.
+        std::function<bool()> run;
+    };
+
+    void build_pages();
+    void build_status_bar();
+    void build_tray();
+    void build_menus();
+    void build_tool_bar();
+    QList<ToolButton> tool_buttons();
+    QAction* add_item(QMenu* menu, const QString& path, std::function<void()> run,
+                      bool safe_while_scheduling = false);
+
+    void layout_main_window();
+    void set_toolbar_checked(int index, bool on);
+
+    // Commands owned by the window itself.
+    bool toggle_exclusion_button();
+    bool auto_schedule_button();
+    void toggle_header_orientation_command();
+    void toggle_master_zoom();
+    void pop_up_check_menu();
+    void open_about_window();
+    void open_help_file();
+    void tray_exit();
+    void exit_program();
+    // Ends the program without asking; the window closes without the exit question.
+    void finish_program(int code);
+    void run_daily_limit_check();
+
+    // One automatic scheduling request, with everything that could change the grid or start
+    // another request unavailable until it ends.
+    void run_schedule_request(const std::function<void(const ScheduleProgressFn&)>& request);
+    void set_scheduling(bool on);
+    std::uint64_t next_seed() const;
+
+    OpenTimetable& tt_;
+    QToolBar* tool_bar_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    WelcomePage* welcome_ = nullptr;
+    MasterGridView* grid_view_ = nullptr;
+    QList<QLabel*> panes_;
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* check_menu_ = nullptr;
+    QMenu* tray_menu_ = nullptr;
+    QMenu* attendance_menu_ = nullptr;
+
+    QHash<QString, QAction*> actions_;
+    QStringList action_order_;
+    // Items whose logic exists, and among them those that stay available during a request.
+    QHash<QAction*, bool> built_;
+    QHash<QAction*, bool> safe_while_scheduling_;
+    QList<QAction*> toolbar_actions_;
+    // What each button runs; empty while its logic is not built.
+    QList<std::function<bool()>> toolbar_runs_;
+
+    bool scheduling_ = false;
+    bool ending_ = false;
+    // Set while the window asked for its normal size; the size it then gets is kept, so a
+    // window manager that cannot give that size is not asked again and again.
+    bool snapping_ = false;
+    std::function<void(int)> program_end_;
+    std::optional<std::uint64_t> schedule_seed_;
+    ScheduleProgressFn schedule_observer_;
 };
 
 }  // namespace qinghe
