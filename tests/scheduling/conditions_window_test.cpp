@@ -202,7 +202,9 @@ TEST_F(ConditionsWindowTest, SubjectAddRefusesAnIncompleteOrUnsafeCondition) {
         find<QPushButton>("按钮4")->setFocus();
         click("按钮3");
         EXPECT_EQ(prompts.messages(), QStringList{u(c.message)});
-        if (*c.focus) EXPECT_EQ(s(focused()), c.focus);
+        if (*c.focus) {
+            EXPECT_EQ(s(focused()), c.focus);
+        }
         EXPECT_TRUE(rows("高级表格1").isEmpty());
     }
 }
@@ -316,7 +318,9 @@ TEST_F(ConditionsWindowTest, TeacherAddRefusals) {
         put("组合框8", c.flag);
         click("按钮10");
         EXPECT_EQ(prompts.messages(), QStringList{u(c.message)});
-        if (*c.focus) EXPECT_EQ(s(focused()), c.focus);
+        if (*c.focus) {
+            EXPECT_EQ(s(focused()), c.focus);
+        }
         EXPECT_TRUE(rows("高级表格2").isEmpty());
     }
 }
