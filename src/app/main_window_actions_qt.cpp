@@ -23,6 +23,7 @@
 #include "board/master_grid_view.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
+#include "scheduling/conditions_window.h"
 #include "scheduling/daily_limit_check.h"
 #include "scheduling/engine.h"
 #include "scheduling/excluded_positions.h"
@@ -111,7 +112,8 @@ void MainWindow::build_menus() {
     add_item(settings, QStringLiteral("设置|教师任课"), none);
     add_item(settings, QStringLiteral("设置|教师分组"), none);
     add_item(settings, QStringLiteral("设置|班主任"), none);
-    add_item(settings, QStringLiteral("设置|限制条件"), none);
+    add_item(settings, QStringLiteral("设置|限制条件"),
+             [this] { open_conditions_window(tt_, this); });
     QAction* exclusion = add_item(settings, QStringLiteral("设置|设置不排的节次"), [this] {
         toggle_exclusion_edit_mode(tt_);
         // The lock may have refused the switch: the mark shows the mode, not the click.
@@ -221,7 +223,12 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
          always([this] { open_school_setup(); })},
         {QStringLiteral("科目"), QStringLiteral("设置科目和周课时数"), false, none},
         {QStringLiteral("任课"), QStringLiteral("添加老师名单、安排老师的任课"), false, none},
-        {QStringLiteral("条件"), QStringLiteral("设置排课的限制条件"), false, none},
+        {QStringLiteral("条件"), QStringLiteral("设置排课的限制条件"), false,
+         [this] {
+             if (!pass_lock_guard(tt_)) return false;
+             open_conditions_window(tt_, this);
+             return true;
+         }},
         {QStringLiteral("设不排"), QStringLiteral("在总课表上点击设置不排课的节次"), true,
          [this] { return toggle_exclusion_button(); }},
         {QStringLiteral("人工排"), QStringLiteral("人工预排部分指定的课程"), false, none},

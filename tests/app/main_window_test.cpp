@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
         {"学校", "设置学校、班级信息和上课节数等", false, true},
         {"科目", "设置科目和周课时数", false, false},
         {"任课", "添加老师名单、安排老师的任课", false, false},
-        {"条件", "设置排课的限制条件", false, false},
+        {"条件", "设置排课的限制条件", false, true},
         {"设不排", "在总课表上点击设置不排课的节次", true, true},
         {"人工排", "人工预排部分指定的课程", false, false},
         {"自动排", "电脑自动排课,人工预排的课不受影响", false, true},
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"设置|教师任课", false},
         {"设置|教师分组", false},
         {"设置|班主任", false},
-        {"设置|限制条件", false},
+        {"设置|限制条件", true},
         {"设置|设置不排的节次", true},
         {"设置|删除|科目设置信息", false},
         {"设置|删除|教师任课信息", true},
@@ -345,19 +345,35 @@ TEST_F(MainWindowTest, StartOptionsChooseTheWindowStateAndPage) {
 // ---------------------------------------------------------------------------------------------
 // The dispatcher.
 
-TEST_F(MainWindowTest, LockGuardStopsTheGuardedButtonsAndChangesNothing) {
-    load(full_week_school());
+TEST_F(MainWindowTest, LockGuardStopsTheGuardedCommandsAndChangesNothing) {
+    FixtureSchool school = full_week_school();
+    school.placed = {{2, 1, QStringLiteral("语文"), QStringLiteral("甲")}};
+    school.excluded = {{4, 4}};
+    load(school);
     tt.set_locked(true);
     EXPECT_EQ(s(window->action(QStringLiteral("文件|锁定课表"))->text()), "解锁课表");
     const QByteArray before = test::file_bytes(path);
     const QStringList texts = tt.grid.texts();
-    for (const char* button : {"保存", "设不排", "自动排"}) {
+    for (const char* button : {"保存", "条件", "设不排", "自动排"}) {
         SCOPED_TRACE(button);
         prompts.clear();
         click(QString::fromUtf8(button));
         EXPECT_EQ(prompts.messages(), QStringList{kLocked});
         EXPECT_FALSE(tt.exclusion_edit_mode);
         EXPECT_FALSE(tool_checked(QStringLiteral("设不排")));
+        EXPECT_EQ(tt.grid.texts(), texts);
+        EXPECT_EQ(test::file_bytes(path), before);
+    }
+    for (const char* item :
+         {"文件|保存", "设置|限制条件", "设置|设置不排的节次", "设置|删除|教师任课信息",
+          "设置|删除|限制条件设置", "设置|删除|不排节次设置", "课表|自动排课",
+          "课表|临时清除|自动排的课", "课表|永久删除排好的课"}) {
+        SCOPED_TRACE(item);
+        prompts.clear();
+        window->action(QString::fromUtf8(item))->trigger();
+        EXPECT_EQ(prompts.messages(), QStringList{kLocked});
+        EXPECT_FALSE(tt.exclusion_edit_mode);
+        EXPECT_FALSE(menu_checked(QStringLiteral("设置|设置不排的节次")));
         EXPECT_EQ(tt.grid.texts(), texts);
         EXPECT_EQ(test::file_bytes(path), before);
     }
