@@ -67,6 +67,7 @@ LoginSettingsWindow::LoginSettingsWindow(QWidget* parent)
 
     const QString name = stored_login_name();
     if (!name.isEmpty()) {
+        asking_current_ = true;
         again_box_->hide();
         again_label_->hide();
         for (QPushButton* b : {save_button_, disable_button_, reset_button_}) b->setEnabled(false);
@@ -82,13 +83,16 @@ LoginSettingsWindow::LoginSettingsWindow(QWidget* parent)
     connect(reset_button_, &QPushButton::clicked, this, &LoginSettingsWindow::reset);
 }
 
-bool LoginSettingsWindow::asking_current_password() const { return again_box_->isHidden(); }
+bool LoginSettingsWindow::asking_current_password() const {
+    return asking_current_;
+}
 
 void LoginSettingsWindow::password_changed() {
     if (!asking_current_password()) return;
     if (!matches_stored_login_password(password_box_->text())) return;
-    // The third box is shown first: emptying the password box below changes its text again,
-    // and that change must not be checked against the stored password.
+    // The phase ends first: emptying the password box below changes its text again, and that
+    // change must not be checked against the stored password.
+    asking_current_ = false;
     again_box_->show();
     again_label_->show();
     for (QPushButton* b : {save_button_, disable_button_, reset_button_}) b->setEnabled(true);
@@ -112,15 +116,31 @@ void LoginSettingsWindow::save() {
     const LoginSettingsResult result =
         save_login_settings(name_box_->text(), password_box_->text(), again_box_->text());
     if (finish(result)) return;
-    if (result.outcome == LoginSettingsOutcome::PasswordsDiffer) {
-        password_box_->clear();
-        again_box_->clear();
-        password_box_->setFocus();
+    // A refused field gets the focus, so the user can fill it at once.
+    switch (result.outcome) {
+        case LoginSettingsOutcome::EmptyName:
+            name_box_->setFocus();
+            break;
+        case LoginSettingsOutcome::EmptyPassword:
+            password_box_->setFocus();
+            break;
+        case LoginSettingsOutcome::PasswordsDiffer:
+            password_box_->clear();
+            again_box_->clear();
+            password_box_->setFocus();
+            break;
+        case LoginSettingsOutcome::Done:
+        case LoginSettingsOutcome::Failed:
+            break;
     }
 }
 
-void LoginSettingsWindow::disable_login() { finish(disable_login_window()); }
+void LoginSettingsWindow::disable_login() {
+    finish(disable_login_window());
+}
 
-void LoginSettingsWindow::reset() { finish(reset_login_settings()); }
+void LoginSettingsWindow::reset() {
+    finish(reset_login_settings());
+}
 
 }  // namespace qinghe

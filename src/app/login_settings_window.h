@@ -15,13 +15,13 @@ struct LoginSettingsResult;
 // buttons disabled) and turns into the new-account form as soon as the typed text matches.
 class LoginSettingsWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit LoginSettingsWindow(QWidget* parent = nullptr);
 
     // True while the window still asks for the current password.
     bool asking_current_password() const;
 
-private:
+  private:
     void password_changed();
     void save();
     void disable_login();
@@ -38,6 +38,8 @@ private:
     QPushButton* save_button_;
     QPushButton* disable_button_;
     QPushButton* reset_button_;
+    // Kept apart from the third box's visibility, which says nothing before the window shows.
+    bool asking_current_ = false;
 };
 
 }  // namespace qinghe

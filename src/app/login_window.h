@@ -10,13 +10,13 @@ namespace qinghe {
 
 class LoginWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit LoginWindow(QWidget* parent = nullptr);
 
     // 登录 and Enter in the password box: accepts the dialog when the password is right.
     void log_in();
 
-private:
+  private:
     QLineEdit* name_box_;
     QLineEdit* password_box_;
     QPushButton* login_button_;

@@ -1,23 +1,33 @@
-// Starts the program.
+// Starts the program: the application and its prompts, then start-up; the event loop runs
+// only when start-up got through, and every early end leaves with exit code 0.
 #include <QApplication>
+#include <memory>
 
 #include "app/app_identity.h"
-#include "app/program_icon.h"
 #include "app/main_window.h"
 #include "app/open_timetable.h"
+#include "app/program_icon.h"
+#include "app/startup.h"
+#include "app/startup_qt.h"
 #include "platform/prompts_qt.h"
 
 int main(int argc, char** argv) {
+    using namespace qinghe;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(qinghe::kProgramName);
-    QApplication::setWindowIcon(qinghe::program_icon());
-    qinghe::QtPrompts qt_prompts;
-    qinghe::install_prompts(&qt_prompts);
+    QApplication::setApplicationName(kProgramName);
+    QApplication::setWindowIcon(program_icon());
+    // The program ends through its ways out only (closing the main window asks first), never
+    // because the login or a setup window closed while the main window is still hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtPrompts qt_prompts;
+    const std::unique_ptr<Prompts> logged = prompts_from_environment();
+    install_prompts(logged ? logged.get() : &qt_prompts);
 
-    qinghe::OpenTimetable timetable;
-    qinghe::MainWindow window(timetable);
-    window.show();
-    int rc = QApplication::exec();
-    qinghe::install_prompts(nullptr);
-    return rc;
+    InstanceLock lock;
+    OpenTimetable tt;
+    MainWindow window(tt);
+    QtProgramWindows windows(window, tt);
+    const int code = start_main_window(windows, lock) ? QApplication::exec() : 0;
+    install_prompts(nullptr);
+    return code;
 }

@@ -1,0 +1,31 @@
+// The main window behind start-up: the login window, the tray icon and showing the window.
+#pragma once
+
+#include <functional>
+
+#include "app/startup.h"
+
+namespace qinghe {
+
+class MainWindow;
+
+class QtProgramWindows final : public ProgramWindows {
+  public:
+    QtProgramWindows(MainWindow& window, OpenTimetable& tt) : window_(window), tt_(tt) {}
+
+    // What applies the chosen interface style; nothing until one is set.
+    void set_style_applier(std::function<void()> apply) { apply_style_ = std::move(apply); }
+
+    bool run_login() override;
+    void apply_interface_style() override;
+    OpenTimetable& timetable() override { return tt_; }
+    void show_tray_icon() override;
+    void show_main_window(bool maximized) override;
+
+  private:
+    MainWindow& window_;
+    OpenTimetable& tt_;
+    std::function<void()> apply_style_;
+};
+
+}  // namespace qinghe

@@ -1,0 +1,461 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+
+#include "app/main_window.h"
+#include "app/open_timetable.h"
+#include "app/startup_qt.h"
+#include "platform/prompt_recorder.h"
+#include "platform/text_codec.h"
+#include "store/item_store.h"
+#include "store/options_ini.h"
+#include "store/program_paths.h"
+#include "support/fixture_school.h"
+#include "support/temp_folder.h"
+
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << l.join(QStringLiteral(" | ")).toStdString();
+}
+
+namespace qinghe {
+namespace {
+
+// Records what start-up asked of the shell, with the files of the program folder that existed
+// at that moment: O "配置.ini", F "课表文件", D the launcher entry.
+class RecordingShell : public Shell {
+  public:
+    explicit RecordingShell(std::function<void(const QString&)> note) : note_(std::move(note)) {}
+    void open_school_setup() override {
+        Shell::open_school_setup();
+        note_(QStringLiteral("school setup"));
+    }
+    void show_page(int page) override {
+        Shell::show_page(page);
+        note_(QStringLiteral("page ") + QString::number(page));
+    }
+    void exclusion_mode_changed(bool on) override {
+        note_(on ? QStringLiteral("exclusion on") : QStringLiteral("exclusion off"));
+    }
+    void end_program(int code) override {
+        Shell::end_program(code);
+        note_(QStringLiteral("end ") + QString::number(code));
+    }
+
+  private:
+    std::function<void(const QString&)> note_;
+};
+
+class RecordingWindows : public ProgramWindows {
+  public:
+    RecordingWindows() { tt.set_shell(&shell); }
+
+    bool run_login() override {
+        note(QStringLiteral("login"));
+        return login_succeeds;
+    }
+    void apply_interface_style() override { note(QStringLiteral("style")); }
+    OpenTimetable& timetable() override { return tt; }
+    void show_tray_icon() override { note(QStringLiteral("tray")); }
+    void show_main_window(bool maximized) override {
+        note(maximized ? QStringLiteral("show maximized") : QStringLiteral("show normal"));
+    }
+
+    void note(const QString& step) {
+        QString files;
+        if (QFileInfo::exists(options_path())) files += u'O';
+        if (QFileInfo::exists(timetable_folder())) files += u'F';
+        if (QFileInfo::exists(desktop_entry_path())) files += u'D';
+        steps.append(step + u' ' + (files.isEmpty() ? QStringLiteral("-") : files));
+    }
+    bool shown() const {
+        return steps.filter(QStringLiteral("show ")).size() + steps.filter(u"tray"_qs).size() > 0;
+    }
+
+    bool login_succeeds = true;
+    QStringList steps;
+    RecordingShell shell{[this](const QString& step) { note(step); }};
+    OpenTimetable tt;
+};
+
+// Points the desktop's data folder into the test's own folder, so no launcher entry lands in
+// the real home.
+class ScopedDataHome {
+  public:
+    explicit ScopedDataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", path.toUtf8());
+    }
+    ~ScopedDataHome() {
+        if (old_.isNull()) {
+            qunsetenv("XDG_DATA_HOME");
+        } else {
+            qputenv("XDG_DATA_HOME", old_);
+        }
+    }
+
+  private:
+    QByteArray old_;
+};
+
+class StartupTest : public ::testing::Test {
+  public:
+    void switch_login_off() { test::put_file_bytes(login_path(), QByteArray()); }
+    void put_account(const QString& name, const QString& password) {
+        test::put_file_bytes(login_path(), QByteArray());
+        StoreBatch file(login_path(), kDataPassword);
+        ASSERT_TRUE(file.write(u"登录设置"_qs, u"用户名"_qs, name));
+        ASSERT_TRUE(file.write(u"登录设置"_qs, u"登录密码"_qs, password));
+        ASSERT_TRUE(file.commit());
+    }
+    // A small timetable recorded as the one used last.
+    QString put_last_timetable() {
+        QDir().mkpath(timetable_folder());
+        const QString path = timetable_folder() + QStringLiteral("/初一课表.PKB");
+        test::FixtureSchool school;
+        school.grades = {{2, QStringLiteral("3+3+0")}};
+        school.subjects = {{QStringLiteral("语文"), {5}}};
+        school.teachers = {{QStringLiteral("张三"), {{QStringLiteral("七(1)班"), u"语文"_qs}}}};
+        EXPECT_TRUE(school.write(path));
+        EXPECT_TRUE(OptionsIni().set_last_timetable(path));
+        return path;
+    }
+    QString options_text() const { return decode_gbk(test::file_bytes(options_path())); }
+
+    test::TempHome home;
+    ScopedDataHome data_home{home.file(QStringLiteral("xdg"))};
+    PromptRecorder prompts;
+    RecordingWindows windows;
+    InstanceLock lock;
+};
+
+TEST_F(StartupTest, AFirstStartRunsEveryStepInItsOrder) {
+    prompts.answer_text(QStringLiteral("初一课表"));
+    ASSERT_TRUE(start_main_window(windows, lock));
+
+    // The login comes before any file is made; the style reads the options just written; the
+    // folder and the launcher entry are there before the timetable is made; the window shows
+    // last, after the tray icon.
+    EXPECT_EQ(windows.steps,
+              (QStringList{u"login -"_qs, u"style O"_qs, u"school setup OFD"_qs, u"tray OFD"_qs,
+                           u"exclusion off OFD"_qs, u"page 0 OFD"_qs, u"show maximized OFD"_qs}));
+    EXPECT_EQ(options_text().left(options_text().indexOf(QStringLiteral("[最后操作课表]"))),
+              QStringLiteral("[界面风格]\r\n是否启用=是\r\n色调值=10\r\n风格类型=风格1\r\n"));
+    EXPECT_EQ(windows.tt.current_timetable_path, timetable_folder() + u"/初一课表.PKB"_qs);
+    EXPECT_EQ(prompts.messages(), QStringList{});
+    EXPECT_EQ(InstanceLock().acquire(), InstanceLock::State::Taken);
+}
+
+TEST_F(StartupTest, TheTimetableUsedLastIsOpened) {
+    switch_login_off();
+    const QString path = put_last_timetable();
+    ASSERT_TRUE(start_main_window(windows, lock));
+    EXPECT_EQ(windows.tt.current_timetable_path, path);
+    EXPECT_EQ(windows.shell.caption(), u"青禾排课系统 - "_qs + path);
+    EXPECT_EQ(windows.shell.school_setup_requests(), 0);
+    EXPECT_FALSE(windows.tt.grade_class_counts.isEmpty());
+    EXPECT_EQ(prompts.shown().size(), 0);
+}
+
+TEST_F(StartupTest, TheLoginFileDecidesWhetherTheLoginWindowIsShown) {
+    struct Case {
+        const char* what;
+        std::function<void(StartupTest&)> prepare;
+        bool login_succeeds;
+        bool login_shown;
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {"no login file", [](StartupTest&) {}, true, true, true},
+        {"login switched off", [](StartupTest& t) { t.switch_login_off(); }, false, false, true},
+        {"an account", [](StartupTest& t) { t.put_account(u"张老师"_qs, u"pw"_qs); }, true, true,
+         true},
+        {"an account, login cancelled",
+         [](StartupTest& t) { t.put_account(u"张老师"_qs, u"pw"_qs); }, false, true, false},
+        {"no login file, login cancelled", [](StartupTest&) {}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempHome case_home;
+        ScopedDataHome case_data(case_home.file(QStringLiteral("xdg")));
+        InstanceLock case_lock;
+        RecordingWindows w;
+        w.login_succeeds = c.login_succeeds;
+        c.prepare(*this);
+        put_last_timetable();
+        EXPECT_EQ(start_main_window(w, case_lock), c.goes_on);
+        EXPECT_EQ(w.steps.filter(QStringLiteral("login")).size(), c.login_shown ? 1 : 0);
+        EXPECT_EQ(w.shown(), c.goes_on);
+        if (!c.goes_on) {
+            // Nothing after the refused login happens: no window, no first-start file.
+            EXPECT_EQ(w.steps, QStringList{u"login OF"_qs});
+            EXPECT_FALSE(options_text().contains(u"界面风格"_qs));
+            EXPECT_FALSE(QFileInfo::exists(desktop_entry_path()));
+        }
+    }
+}
+
+TEST_F(StartupTest, ASecondStartOnTheSameFolderShowsTheMessageAndDoesNothingElse) {
+    InstanceLock first;
+    ASSERT_EQ(first.acquire(), InstanceLock::State::Held);
+    EXPECT_FALSE(start_main_window(windows, lock));
+    EXPECT_EQ(prompts.messages(), QStringList{u"本程序已经打开,不能重复运行本程序!"_qs});
+    EXPECT_EQ(windows.steps, QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(options_path()));
+    EXPECT_FALSE(QFileInfo::exists(timetable_folder()));
+    EXPECT_FALSE(QFileInfo::exists(desktop_entry_path()));
+}
+
+TEST_F(StartupTest, ALongRunningProgramKeepsItsLock) {
+    InstanceLock first;
+    ASSERT_EQ(first.acquire(), InstanceLock::State::Held);
+    // A program that has run for a day still holds the folder: only a dead owner frees it.
+    QFile file(InstanceLock::path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(InstanceLock().acquire(), InstanceLock::State::Taken);
+}
+
+TEST_F(StartupTest, RefusingToNameAFirstTimetableEndsBeforeAnythingIsShown) {
+    switch_login_off();
+    prompts.answer_text(std::nullopt);
+    prompts.answer_question(false);
+    EXPECT_FALSE(start_main_window(windows, lock));
+    EXPECT_EQ(windows.shell.exit_code(), 0);
+    EXPECT_FALSE(windows.shown());
+    EXPECT_EQ(prompts.shown().size(), 2);
+}
+
+TEST_F(StartupTest, ACancelledChoiceForAMissingTimetableStillShowsTheWindow) {
+    switch_login_off();
+    ASSERT_TRUE(OptionsIni().set_last_timetable(timetable_folder() + u"/不在了.PKB"_qs));
+    ASSERT_TRUE(start_main_window(windows, lock));
+    EXPECT_FALSE(windows.tt.is_open());
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown()[0].kind, PromptRecorder::Kind::OpenFile);
+    EXPECT_TRUE(windows.shown());
+}
+
+TEST_F(StartupTest, AnExistingOptionsFileIsKeptAndDecidesTheStyleAndTheStartOptions) {
+    struct Case {
+        const char* what;
+        QString style_on;   // 界面风格 / 是否启用, not written when null
+        QString maximized;  // 系统设置 / 启动最大化
+        QString home_page;  // 系统设置 / 启动显示主页
+        bool style_applied;
+        QString last_steps;
+    };
+    const Case cases[] = {
+        {"style on, nothing else", u"是"_qs, {}, {}, true, u"page 0 OFD|show maximized OFD"_qs},
+        {"style off", u"否"_qs, {}, {}, false, u"page 0 OFD|show maximized OFD"_qs},
+        {"no style key", {}, {}, {}, false, u"page 0 OFD|show maximized OFD"_qs},
+        {"normal size", {}, u"假"_qs, {}, false, u"page 0 OFD|show normal OFD"_qs},
+        {"maximised", {}, u"真"_qs, {}, false, u"page 0 OFD|show maximized OFD"_qs},
+        {"master grid page", {}, {}, u"假"_qs, false, u"page 1 OFD|show maximized OFD"_qs},
+        {"any other word", {}, u"否"_qs, u"0"_qs, false, u"page 0 OFD|show maximized OFD"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempHome case_home;
+        ScopedDataHome case_data(case_home.file(QStringLiteral("xdg")));
+        InstanceLock case_lock;
+        RecordingWindows w;
+        switch_login_off();
+        put_last_timetable();
+        IniFile ini(options_path());
+        if (!c.style_on.isNull()) {
+            ASSERT_TRUE(ini.write(u"界面风格"_qs, u"是否启用"_qs, c.style_on));
+        }
+        if (!c.maximized.isNull()) {
+            ASSERT_TRUE(ini.write(u"系统设置"_qs, u"启动最大化"_qs, c.maximized));
+        }
+        if (!c.home_page.isNull()) {
+            ASSERT_TRUE(ini.write(u"系统设置"_qs, u"启动显示主页"_qs, c.home_page));
+        }
+        const QString before = options_text();
+
+        ASSERT_TRUE(start_main_window(w, case_lock));
+        EXPECT_EQ(options_text(), before);
+        EXPECT_EQ(w.steps.filter(QStringLiteral("style")).size(), c.style_applied ? 1 : 0);
+        EXPECT_EQ(w.steps.mid(w.steps.size() - 2).join(u'|'), c.last_steps);
+    }
+}
+
+TEST_F(StartupTest, TheLauncherEntryIsMadeOnceAndAnExistingOneIsKept) {
+    switch_login_off();
+    put_last_timetable();
+    ASSERT_TRUE(start_main_window(windows, lock));
+    EXPECT_EQ(desktop_entry_path(), home.file(QStringLiteral("xdg/applications/qinghe.desktop")));
+    const QString entry = QString::fromUtf8(test::file_bytes(desktop_entry_path()));
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nType=Application\n")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nName=青禾排课系统\n")));
+    EXPECT_TRUE(
+        entry.contains(u"\nExec=\""_qs + QCoreApplication::applicationFilePath() + u"\"\n"_qs));
+
+    test::put_file_bytes(desktop_entry_path(), "mine");
+    EXPECT_TRUE(ensure_desktop_entry(QStringLiteral("/elsewhere/qinghe")));
+    EXPECT_EQ(test::file_bytes(desktop_entry_path()), QByteArray("mine"));
+}
+
+TEST_F(StartupTest, TheLauncherEntryQuotesTheProgramPathByTheDesktopEntryRules) {
+    struct Case {
+        QString program;
+        QString exec;      // the Exec line as it must stand in the file
+        QString try_exec;  // the TryExec line
+    };
+    // Inside the quotes ", `, $ and \ get a backslash, % is doubled, and then every backslash
+    // of the value is doubled once more.
+    const Case cases[] = {
+        {u"/opt/青禾/qinghe"_qs, u"Exec=\"/opt/青禾/qinghe\""_qs, u"TryExec=/opt/青禾/qinghe"_qs},
+        {u"/home/a b/qinghe"_qs, u"Exec=\"/home/a b/qinghe\""_qs, u"TryExec=/home/a b/qinghe"_qs},
+        {u"/x/$HOME/q"_qs, u"Exec=\"/x/\\\\$HOME/q\""_qs, u"TryExec=/x/$HOME/q"_qs},
+        {u"/x/100%/q"_qs, u"Exec=\"/x/100%%/q\""_qs, u"TryExec=/x/100%/q"_qs},
+        {u"/x/a\"b/q"_qs, u"Exec=\"/x/a\\\\\"b/q\""_qs, u"TryExec=/x/a\"b/q"_qs},
+        {u"/x/a`b/q"_qs, u"Exec=\"/x/a\\\\`b/q\""_qs, u"TryExec=/x/a`b/q"_qs},
+        {u"/x/a\\b/q"_qs, u"Exec=\"/x/a\\\\\\\\b/q\""_qs, u"TryExec=/x/a\\\\b/q"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        const QStringList lines = desktop_entry_text(c.program).split(u'\n');
+        EXPECT_TRUE(lines.contains(c.exec)) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.contains(c.try_exec)) << lines.join(u'|').toStdString();
+    }
+
+    // A line break would end the entry's line and let the rest of the path become keys.
+    for (const QString& bad : {u"/x/a\nExec=rm/q"_qs, u"/x/a\rb"_qs, u"/x/a\tb"_qs, QString()}) {
+        EXPECT_EQ(desktop_entry_text(bad), QString());
+        EXPECT_FALSE(ensure_desktop_entry(bad));
+        EXPECT_FALSE(QFileInfo::exists(desktop_entry_path()));
+    }
+}
+
+TEST_F(StartupTest, TheMainWindowShowsOnlyOnceStartUpGotThrough) {
+    switch_login_off();
+    put_last_timetable();
+    ASSERT_TRUE(OptionsIni().set_start_show_home(false));
+    OpenTimetable tt;
+    MainWindow window(tt);
+    QtProgramWindows real(window, tt);
+    ASSERT_TRUE(start_main_window(real, lock));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.pages()->currentIndex(), 1);
+    EXPECT_TRUE(tt.is_open());
+    EXPECT_EQ(window.windowTitle(), u"青禾排课系统 - "_qs + tt.current_timetable_path);
+
+    test::TempHome second_home;
+    InstanceLock second_lock;
+    InstanceLock holder;
+    ASSERT_EQ(holder.acquire(), InstanceLock::State::Held);
+    OpenTimetable tt2;
+    MainWindow refused(tt2);
+    QtProgramWindows refused_windows(refused, tt2);
+    EXPECT_FALSE(start_main_window(refused_windows, second_lock));
+    EXPECT_FALSE(refused.isVisible());
+    EXPECT_EQ(prompts.last_message(), u"本程序已经打开,不能重复运行本程序!"_qs);
+}
+
+// ---- The program itself ----
+
+QString log_text(const QString& path) {
+    return QString::fromUtf8(test::file_bytes(path));
+}
+
+// Runs the program on `home` without a person: no display, prompts logged and refused.
+void prepare(QProcess& program, const test::TempHome& home, const QString& log) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QINGHE_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.file(QStringLiteral("xdg")));
+    env.insert(QStringLiteral("QINGHE_PROMPTS_LOG"), log);
+    program.setProcessEnvironment(env);
+    program.setProgram(QStringLiteral(QINGHE_PROGRAM));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+}
+
+// Waits until the lock file names `pid` as its holder, or the program ends, or time runs out.
+bool wait_for_lock_of(const QProcess& program) {
+    const QByteArray pid = QByteArray::number(program.processId());
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        if (test::file_bytes(InstanceLock::path()).split('\n').value(0) == pid) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+class ProgramRun : public StartupTest {
+  public:
+    ~ProgramRun() override {
+        for (QProcess* p : {&first, &third}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+    QProcess first;
+    QProcess third;
+};
+
+TEST_F(ProgramRun, ASecondStartShowsTheMessageAndEndsWhileTheFirstRunsOn) {
+    switch_login_off();
+    put_last_timetable();
+    prepare(first, home, home.file(u"first.log"_qs));
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(wait_for_lock_of(first)) << log_text(home.file(u"first.log"_qs)).toStdString();
+
+    QProcess second;
+    prepare(second, home, home.file(u"second.log"_qs));
+    second.start();
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(log_text(home.file(u"second.log"_qs)), u"\t本程序已经打开,不能重复运行本程序!\n"_qs);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(log_text(home.file(u"first.log"_qs)), QString());
+
+    // A program that died leaves its lock file behind; the next start takes it over.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(InstanceLock::path()));
+    prepare(third, home, home.file(u"third.log"_qs));
+    third.start();
+    ASSERT_TRUE(third.waitForStarted());
+    EXPECT_TRUE(wait_for_lock_of(third));
+    EXPECT_EQ(log_text(home.file(u"third.log"_qs)), QString());
+}
+
+TEST_F(ProgramRun, StartsThatEndEarlyLeaveWithExitCodeZero) {
+    // No first timetable named: the name and the first-use question are refused.
+    switch_login_off();
+    QProcess program;
+    prepare(program, home, home.file(u"run.log"_qs));
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(
+        log_text(home.file(u"run.log"_qs)).contains(u"首次使用本软件必须设置一个课表名"_qs));
+    EXPECT_FALSE(QFileInfo::exists(InstanceLock::path()));
+    EXPECT_TRUE(QFileInfo::exists(desktop_entry_path()));
+}
+
+}  // namespace
+}  // namespace qinghe
