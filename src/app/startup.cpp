@@ -80,7 +80,7 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock) {
 
     OptionsIni options;
     if (!options.file_exists()) options.write_first_start_style();
-    // The original swaps the word processor's template here; there is no such file to hide.
+    // No word-processor template is shared on this platform, so there is none to hide here.
     if (options.style_enabled()) windows.apply_interface_style();
 
     QDir().mkpath(timetable_folder());
