@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <memory>
@@ -401,6 +402,7 @@ TEST_F(MainWindowTest, ExclusionButtonTogglesAndAnyOtherButtonEndsTheMode) {
     EXPECT_TRUE(tool_checked(QStringLiteral("设不排")));
     EXPECT_TRUE(menu_checked(QStringLiteral("设置|设置不排的节次")));
     EXPECT_EQ(window->current_page(), 1);
+    EXPECT_EQ(window->grid_view()->viewport()->cursor().shape(), Qt::PointingHandCursor);
 
     // A click in the mode excludes the cell.
     click_cell(2, 1);
@@ -443,6 +445,26 @@ TEST_F(MainWindowTest, HeaderButtonSwapsAndAnyOtherClickReleasesIt) {
     EXPECT_FALSE(menu_checked(QStringLiteral("显示|表头换向")));
 }
 
+TEST_F(MainWindowTest, OpeningATimetableClearsTheModesAndTheirLooks) {
+    load(full_week_school());
+    click(QStringLiteral("设不排"));
+    window->action(QStringLiteral("显示|表头换向"))->trigger();
+    ASSERT_TRUE(tt.exclusion_edit_mode);
+    ASSERT_TRUE(tt.grid.transposed());
+    ASSERT_TRUE(tool_checked(QStringLiteral("换表头")));
+
+    ASSERT_TRUE(load_timetable_file(tt, path, true));
+    EXPECT_FALSE(tt.exclusion_edit_mode);
+    EXPECT_FALSE(tt.grid.transposed());
+    for (const char* button : {"设不排", "换表头"}) {
+        EXPECT_FALSE(tool_checked(QString::fromUtf8(button))) << button;
+    }
+    for (const char* item : {"设置|设置不排的节次", "显示|表头换向"}) {
+        EXPECT_FALSE(menu_checked(QString::fromUtf8(item))) << item;
+    }
+    EXPECT_TRUE(window->grid_view()->viewport()->cursor().shape() == Qt::ArrowCursor);
+}
+
 TEST_F(MainWindowTest, ZoomButtonAndMenuCaptionShowTheFittedState) {
     load(full_week_school());
     show();
@@ -470,6 +492,43 @@ TEST_F(MainWindowTest, CheckButtonPopsUpTheCheckMenuOnTheGridPage) {
     prompts.clear();
     window->action(QStringLiteral("检查|冲撞的课程"))->trigger();
     EXPECT_EQ(s(prompts.last_message()), "已经检查完毕,课程没有冲撞。");
+}
+
+// Commands that open a window of their own show it modally over the main window.
+TEST_F(MainWindowTest, WindowCommandsOpenTheirWindowsModally) {
+    load(full_week_school());
+    show();
+    struct Case {
+        const char* button;  // a tool-bar button, or else
+        const char* item;    // a menu item
+        const char* caption;
+    };
+    const Case table[] = {
+        {"学校", nullptr, "学校设置"},      {nullptr, "设置|学校信息", "学校设置"},
+        {"条件", nullptr, "排课条件"},      {nullptr, "设置|限制条件", "排课条件"},
+        {nullptr, "帮助|关于", "关于窗口"}, {nullptr, "托盘|关于软件", "关于窗口"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.button ? c.button : c.item);
+        QString seen;
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen = modal->windowTitle();
+                parent = modal->parentWidget();
+                modal->close();
+            }
+        });
+        if (c.button) {
+            click(QString::fromUtf8(c.button));
+        } else {
+            window->action(QString::fromUtf8(c.item))->trigger();
+        }
+        EXPECT_EQ(s(seen), c.caption);
+        EXPECT_EQ(parent, window.get());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(window->school_setup_requests(), 2);
 }
 
 TEST_F(MainWindowTest, HelpWritesOurPageIntoTheProgramFolderAndOpensIt) {
