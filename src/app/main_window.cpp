@@ -66,7 +66,8 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow() {
     if (QApplication::overrideCursor() && Shell::busy()) QApplication::restoreOverrideCursor();
-    tt_.set_shell(nullptr);
+    // Another window may have become the timetable's shell meanwhile; that one stays.
+    if (&tt_.shell() == static_cast<Shell*>(this)) tt_.set_shell(nullptr);
 }
 
 void MainWindow::build_pages() {
