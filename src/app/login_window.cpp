@@ -91,10 +91,4 @@ void LoginWindow::log_in() {
     }
 }
 
-bool run_login_if_needed(QWidget* parent) {
-    if (!login_needed()) return true;
-    LoginWindow window(parent);
-    return window.exec() == QDialog::Accepted;
-}
-
 }  // namespace qinghe

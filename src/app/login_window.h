@@ -8,6 +8,8 @@ class QPushButton;
 
 namespace qinghe {
 
+// Start-up shows it modally when a login is needed: accepted means logged in; 取消, Esc and
+// closing the window reject it, and the program ends.
 class LoginWindow : public QDialog {
     Q_OBJECT
   public:
@@ -22,10 +24,6 @@ class LoginWindow : public QDialog {
     QPushButton* login_button_;
     QPushButton* cancel_button_;
 };
-
-// Shows the login window modally when a login is needed; true when the program may go on
-// (no login needed, or the login succeeded). Cancelling or closing the window gives false.
-bool run_login_if_needed(QWidget* parent = nullptr);
 
 // The password boxes of the login windows show "*" for every character.
 void mask_with_stars(QLineEdit* box);

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "app/main_window.h"
@@ -367,6 +371,24 @@ TEST_F(StartupTest, TheMainWindowShowsOnlyOnceStartUpGotThrough) {
     EXPECT_FALSE(start_main_window(refused_windows, second_lock));
     EXPECT_FALSE(refused.isVisible());
     EXPECT_EQ(prompts.last_message(), u"本程序已经打开,不能重复运行本程序!"_qs);
+}
+
+TEST_F(StartupTest, TheLoginWindowDecidesWhetherStartUpGoesOn) {
+    OpenTimetable tt;
+    MainWindow window(tt);
+    QtProgramWindows real(window, tt);
+    for (const char* button : {"按钮1", "按钮2"}) {
+        SCOPED_TRACE(button);
+        // The window is modal: the click comes from the event loop it runs.
+        QTimer::singleShot(0, [button] {
+            auto* login = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(login, nullptr);
+            QTest::mouseClick(login->findChild<QPushButton*>(QString::fromUtf8(button)),
+                              Qt::LeftButton);
+        });
+        EXPECT_EQ(real.run_login(), std::string(button) == "按钮1");
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 // ---- The program itself ----
