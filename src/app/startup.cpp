@@ -84,7 +84,12 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock) {
     if (options.style_enabled()) windows.apply_interface_style();
 
     QDir().mkpath(timetable_folder());
-    ensure_desktop_entry(QCoreApplication::applicationFilePath());
+    if (!QFileInfo::exists(desktop_entry_path())) {
+        const QString icon = desktop_icon_path();
+        QDir().mkpath(QFileInfo(icon).path());
+        ensure_desktop_entry(QCoreApplication::applicationFilePath(),
+                             windows.save_program_icon(icon) ? icon : QString());
+    }
 
     OpenTimetable& tt = windows.timetable();
     load_timetable(tt);
@@ -106,8 +111,15 @@ QString desktop_entry_path() {
            QStringLiteral("/qinghe.desktop");
 }
 
-QString desktop_entry_text(const QString& program) {
-    if (program.isEmpty() || has_control_character(program)) return {};
+QString desktop_icon_path() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/icons/hicolor/128x128/apps/qinghe.png");
+}
+
+QString desktop_entry_text(const QString& program, const QString& icon) {
+    if (program.isEmpty() || has_control_character(program) || has_control_character(icon)) {
+        return {};
+    }
     // Desktop entries are UTF-8 with "\n" line ends whatever the program's own files use.
     return QStringLiteral(
                "[Desktop Entry]\n"
@@ -115,15 +127,16 @@ QString desktop_entry_text(const QString& program) {
                "Name=") +
            kProgramName + QStringLiteral("\nTryExec=") + string_value(program) +
            QStringLiteral("\nExec=") + exec_argument(program) +
+           (icon.isEmpty() ? QString() : QStringLiteral("\nIcon=") + string_value(icon)) +
            QStringLiteral(
                "\nTerminal=false\n"
                "Categories=Office;Education;\n");
 }
 
-bool ensure_desktop_entry(const QString& program) {
+bool ensure_desktop_entry(const QString& program, const QString& icon) {
     const QString path = desktop_entry_path();
     if (QFileInfo::exists(path)) return true;
-    const QString text = desktop_entry_text(program);
+    const QString text = desktop_entry_text(program, icon);
     if (text.isEmpty()) return false;
     QDir().mkpath(QFileInfo(path).path());
     return write_whole_file(path, text.toUtf8());

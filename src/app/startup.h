@@ -29,6 +29,8 @@ class ProgramWindows {
     // The timetable the main window shows; its shell is the main window.
     virtual OpenTimetable& timetable() = 0;
     virtual void show_tray_icon() = 0;
+    // Writes the program's icon as an image file at `path`; false when it cannot.
+    virtual bool save_program_icon(const QString& path) = 0;
     // The main window appears only here, once start-up has got through: a start that ends
     // early leaves nothing half shown.
     virtual void show_main_window(bool maximized) = 0;
@@ -66,11 +68,13 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock);
 // The launcher entry that stands for the desktop shortcut: "qinghe.desktop" in the desktop's
 // applications folder ($XDG_DATA_HOME/applications).
 QString desktop_entry_path();
-// The entry's text for `program`; empty when the path cannot be written into an entry
-// (a line break or another control character in it).
-QString desktop_entry_text(const QString& program);
+// The program's icon beside it: "qinghe.png" in the desktop's icon theme folder.
+QString desktop_icon_path();
+// The entry's text for `program`, with the image `icon` unless that is empty; empty when a
+// path cannot be written into an entry (a line break or another control character in it).
+QString desktop_entry_text(const QString& program, const QString& icon = {});
 // Writes the entry when there is none. False when there is none afterwards.
-bool ensure_desktop_entry(const QString& program);
+bool ensure_desktop_entry(const QString& program, const QString& icon = {});
 
 // A test hook for runs without a person. When the environment variable QINGHE_PROMPTS_LOG
 // names a file, prompts_from_environment() gives prompts that append every message, question

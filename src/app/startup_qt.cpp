@@ -1,7 +1,12 @@
 #include "app/startup_qt.h"
 
+#include <QBuffer>
+#include <QPixmap>
+
 #include "app/login_window.h"
 #include "app/main_window.h"
+#include "app/program_icon.h"
+#include "platform/file_io.h"
 
 namespace qinghe {
 
@@ -16,6 +21,14 @@ void QtProgramWindows::apply_interface_style() {
 
 void QtProgramWindows::show_tray_icon() {
     window_.show_tray_icon();
+}
+
+bool QtProgramWindows::save_program_icon(const QString& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!program_icon().pixmap(128).save(&buffer, "PNG")) return false;
+    return write_whole_file(path, png);
 }
 
 void QtProgramWindows::show_main_window(bool maximized) {

@@ -20,6 +20,7 @@ class QtProgramWindows final : public ProgramWindows {
     void apply_interface_style() override;
     OpenTimetable& timetable() override { return tt_; }
     void show_tray_icon() override;
+    bool save_program_icon(const QString& path) override;
     void show_main_window(bool maximized) override;
 
   private:

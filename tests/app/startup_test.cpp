@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -73,6 +74,11 @@ class RecordingWindows : public ProgramWindows {
     void apply_interface_style() override { note(QStringLiteral("style")); }
     OpenTimetable& timetable() override { return tt; }
     void show_tray_icon() override { note(QStringLiteral("tray")); }
+    bool save_program_icon(const QString& path) override {
+        if (!icon_saved) return false;
+        test::put_file_bytes(path, "icon");
+        return true;
+    }
     void show_main_window(bool maximized) override {
         note(maximized ? QStringLiteral("show maximized") : QStringLiteral("show normal"));
     }
@@ -89,6 +95,7 @@ class RecordingWindows : public ProgramWindows {
     }
 
     bool login_succeeds = true;
+    bool icon_saved = true;
     QStringList steps;
     RecordingShell shell{[this](const QString& step) { note(step); }};
     OpenTimetable tt;
@@ -309,6 +316,10 @@ TEST_F(StartupTest, TheLauncherEntryIsMadeOnceAndAnExistingOneIsKept) {
     EXPECT_TRUE(entry.contains(QStringLiteral("\nName=青禾排课系统\n")));
     EXPECT_TRUE(
         entry.contains(u"\nExec=\""_qs + QCoreApplication::applicationFilePath() + u"\"\n"_qs));
+    EXPECT_EQ(desktop_icon_path(),
+              home.file(QStringLiteral("xdg/icons/hicolor/128x128/apps/qinghe.png")));
+    EXPECT_TRUE(entry.contains(u"\nIcon="_qs + desktop_icon_path() + u'\n'));
+    EXPECT_EQ(test::file_bytes(desktop_icon_path()), QByteArray("icon"));
 
     test::put_file_bytes(desktop_entry_path(), "mine");
     EXPECT_TRUE(ensure_desktop_entry(QStringLiteral("/elsewhere/qinghe")));
@@ -339,6 +350,13 @@ TEST_F(StartupTest, TheLauncherEntryQuotesTheProgramPathByTheDesktopEntryRules) 
         EXPECT_TRUE(lines.contains(c.try_exec)) << lines.join(u'|').toStdString();
     }
 
+    // Without an icon image the entry names none; an icon path is a plain string value.
+    EXPECT_FALSE(desktop_entry_text(u"/p"_qs).contains(u"Icon="_qs));
+    EXPECT_TRUE(desktop_entry_text(u"/p"_qs, u"/i\\c.png"_qs)
+                    .split(u'\n')
+                    .contains(u"Icon=/i\\\\c.png"_qs));
+    EXPECT_EQ(desktop_entry_text(u"/p"_qs, u"/i\nc.png"_qs), QString());
+
     // A line break would end the entry's line and let the rest of the path become keys.
     for (const QString& bad : {u"/x/a\nExec=rm/q"_qs, u"/x/a\rb"_qs, u"/x/a\tb"_qs, QString()}) {
         EXPECT_EQ(desktop_entry_text(bad), QString());
@@ -360,6 +378,7 @@ TEST_F(StartupTest, TheMainWindowShowsOnlyOnceStartUpGotThrough) {
     EXPECT_EQ(window.pages()->currentIndex(), 1);
     EXPECT_TRUE(tt.is_open());
     EXPECT_EQ(window.windowTitle(), u"青禾排课系统 - "_qs + tt.current_timetable_path);
+    EXPECT_EQ(QImage(desktop_icon_path()).size(), QSize(128, 128));
 
     test::TempHome second_home;
     InstanceLock second_lock;
