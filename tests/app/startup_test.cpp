@@ -422,6 +422,8 @@ void prepare(QProcess& program, const test::TempHome& home, const QString& log) 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QINGHE_HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.file(QStringLiteral("xdg")));
+    // Nothing of a test run may land in the real home.
+    env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("QINGHE_PROMPTS_LOG"), log);
     program.setProcessEnvironment(env);
     program.setProgram(QStringLiteral(QINGHE_PROGRAM));
