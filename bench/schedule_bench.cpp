@@ -84,8 +84,8 @@ Options parse(const QStringList& args) {
 }
 
 // Writes the generated school into the program folder and returns its path.
-QString generate(const QString& spec, std::uint64_t seed) {
-    const QStringList parts = spec.split(u',');
+QString generate(const QString& shape, std::uint64_t seed) {
+    const QStringList parts = shape.split(u',');
     if (parts.size() != 3) usage("--generate takes CLASSES,DAYS,PERIODS such as 60,5,4+4+0");
     const auto classes = number(parts[0]);
     const auto days = number(parts[1]);
