@@ -23,7 +23,7 @@ QString lock_message_text(LockMessage kind) {
 }
 
 bool pass_lock_guard(const OpenTimetable& tt, LockMessage kind) {
-    if (tt.lock_caption() != kLockCaptionLocked) return true;
+    if (!tt.locked) return true;
     if (kind != LockMessage::Silent) prompts().information(lock_message_text(kind), QString());
     return false;
 }

@@ -25,7 +25,6 @@
 #include "board/master_grid_view.h"
 #include "platform/prompts.h"
 #include "setup/school_setup_window.h"
-#include "store/options_ini.h"
 
 namespace qinghe {
 namespace {
@@ -158,16 +157,6 @@ void MainWindow::changeEvent(QEvent* event) {
     } else if (!(windowState() & Qt::WindowMinimized)) {
         setMinimumSize(kLeastWidth, kLeastHeight);
     }
-}
-
-void MainWindow::apply_start_options() {
-    const OptionsIni options;
-    if (options.start_maximized()) {
-        showMaximized();
-    } else {
-        showNormal();
-    }
-    show_page(options.start_show_home() ? 0 : 1);
 }
 
 // ---- Shell ----

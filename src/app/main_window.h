@@ -56,10 +56,6 @@ class MainWindow : public QMainWindow, public Shell {
     // Runs the tool-bar button at `index` as a click would.
     void dispatch_toolbar_button(int index);
 
-    // The start options 启动最大化 and 启动显示主页 of "配置.ini": shows the window maximised
-    // unless the first reads "假", and on the master grid page when the second reads "假".
-    void apply_start_options();
-
     // Puts the tray icon in place (when the desktop has a tray).
     void show_tray_icon();
 

@@ -100,10 +100,14 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock) {
     tt.exclusion_edit_mode = false;
     tt.shell().exclusion_mode_changed(false);
 
-    const OptionsIni after_load;
-    tt.shell().show_page(after_load.start_show_home() ? 0 : 1);
-    windows.show_main_window(after_load.start_maximized());
+    show_main_window_with_start_options(windows);
     return true;
+}
+
+void show_main_window_with_start_options(ProgramWindows& windows) {
+    const OptionsIni options;
+    windows.timetable().shell().show_page(options.start_show_home() ? 0 : 1);
+    windows.show_main_window(options.start_maximized());
 }
 
 QString desktop_entry_path() {

@@ -65,6 +65,11 @@ class InstanceLock {
 // first timetable named), before any window of it was shown.
 bool start_main_window(ProgramWindows& windows, InstanceLock& lock);
 
+// The last step of start-up: the start options 启动最大化 and 启动显示主页 of "配置.ini" show
+// the window maximised unless the first reads "假", on the master grid page when the second
+// reads "假" and on the welcome page otherwise.
+void show_main_window_with_start_options(ProgramWindows& windows);
+
 // The launcher entry that stands for the desktop shortcut: "qinghe.desktop" in the desktop's
 // applications folder ($XDG_DATA_HOME/applications).
 QString desktop_entry_path();

@@ -1,5 +1,7 @@
 #include "app/timetable_protection.h"
 
+#include <optional>
+
 #include "app/open_timetable.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
@@ -11,14 +13,15 @@ const QString kPasswordSection = QStringLiteral("操作密码");
 const QString kLockSection = QStringLiteral("锁定课表");
 const QString kPasswordKey = QStringLiteral("密码");
 
-// A command on the timetable's protection needs a file that can take it.
-bool writable_timetable(const OpenTimetable& tt) {
-    if (tt.is_open() &&
-        store_state(tt.current_timetable_path, kDataPassword) == StoreState::Readable) {
-        return true;
+// A command on the timetable's protection needs a file that can take it. The one read made
+// here serves the whole command, so the file is decrypted once.
+std::optional<StoreBatch> writable_timetable(const OpenTimetable& tt) {
+    if (tt.is_open()) {
+        StoreBatch file(tt.current_timetable_path, kDataPassword);
+        if (file.state() == StoreState::Readable) return file;
     }
     prompts().information(QStringLiteral("还没有打开课表!"), QString());
-    return false;
+    return std::nullopt;
 }
 
 bool report_write_failure() {
@@ -29,7 +32,8 @@ bool report_write_failure() {
 }  // namespace
 
 bool set_open_password(OpenTimetable& tt) {
-    if (!writable_timetable(tt)) return false;
+    std::optional<StoreBatch> file = writable_timetable(tt);
+    if (!file) return false;
     const QString caption = QStringLiteral("课表密码");
     const QString first =
         prompts().input_text(QStringLiteral("请输入本课表的密码"), caption, {}, true).value_or(QString());
@@ -40,17 +44,16 @@ bool set_open_password(OpenTimetable& tt) {
         prompts().information(QStringLiteral("前后两次输入的密码不一致"), QString());
         return false;
     }
-    if (!write_store_item(tt.current_timetable_path, kDataPassword, kPasswordSection, kPasswordKey,
-                          first)) {
+    if (!file->write(kPasswordSection, kPasswordKey, first) || !file->commit()) {
         return report_write_failure();
     }
     return true;
 }
 
 bool clear_open_password(OpenTimetable& tt) {
-    if (!writable_timetable(tt)) return false;
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
-    const QString stored = file.read(kPasswordSection, kPasswordKey);
+    std::optional<StoreBatch> file = writable_timetable(tt);
+    if (!file) return false;
+    const QString stored = file->read(kPasswordSection, kPasswordKey);
     if (!stored.isEmpty()) {
         const auto answer = prompts().input_text(QStringLiteral("请输入本课表的操作密码"),
                                                  QStringLiteral("填写密码"), {}, false);
@@ -59,14 +62,15 @@ bool clear_open_password(OpenTimetable& tt) {
             return false;
         }
     }
-    if (!file.write(kPasswordSection, kPasswordKey, QString()) || !file.commit()) {
+    if (!file->write(kPasswordSection, kPasswordKey, QString()) || !file->commit()) {
         return report_write_failure();
     }
     return true;
 }
 
 bool toggle_timetable_lock(OpenTimetable& tt) {
-    if (!writable_timetable(tt)) return false;
+    std::optional<StoreBatch> file = writable_timetable(tt);
+    if (!file) return false;
     if (!tt.locked) {
         QString password;
         if (prompts().question(QStringLiteral("是否设置密码?"), QString())) {
@@ -79,17 +83,15 @@ bool toggle_timetable_lock(OpenTimetable& tt) {
                 return false;
             }
         }
-        StoreBatch file(tt.current_timetable_path, kDataPassword);
-        if (!file.write(kLockSection, kPasswordKey, password) ||
-            !file.write(kLockSection, QStringLiteral("是否锁定"), QStringLiteral("真")) ||
-            !file.commit()) {
+        if (!file->write(kLockSection, kPasswordKey, password) ||
+            !file->write(kLockSection, QStringLiteral("是否锁定"), QStringLiteral("真")) ||
+            !file->commit()) {
             return report_write_failure();
         }
         tt.set_locked(true);
         return true;
     }
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
-    const QString stored = file.read(kLockSection, kPasswordKey);
+    const QString stored = file->read(kLockSection, kPasswordKey);
     if (!stored.isEmpty()) {
         const QString answer = prompts()
                                    .input_text(QStringLiteral("请填入本课表的锁定密码:"),
@@ -100,9 +102,9 @@ bool toggle_timetable_lock(OpenTimetable& tt) {
             return false;
         }
     }
-    if (!file.write(kLockSection, kPasswordKey, QString()) ||
-        !file.write(kLockSection, QStringLiteral("是否锁定"), QStringLiteral("假")) ||
-        !file.commit()) {
+    if (!file->write(kLockSection, kPasswordKey, QString()) ||
+        !file->write(kLockSection, QStringLiteral("是否锁定"), QStringLiteral("假")) ||
+        !file->commit()) {
         return report_write_failure();
     }
     tt.set_locked(false);

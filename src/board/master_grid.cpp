@@ -126,11 +126,6 @@ bool MasterGrid::is_fixed(int row, int col) const {
     return c && c->fixed;
 }
 
-bool MasterGrid::is_shaded(int row, int col) const {
-    const Cell* c = cell(row, col);
-    return c && c->shaded;
-}
-
 Colorref MasterGrid::text_colour(int row, int col) const {
     const Cell* c = cell(row, col);
     return c ? c->text_colour : grid_colour::black;
@@ -184,12 +179,16 @@ std::optional<GridPos> MasterGrid::to_default(int view_row, int view_col) const 
     return GridPos{p + 1, (d - 1) * classes_ + k};
 }
 
-GridPos MasterGrid::to_view(int row, int col) const {
-    if (!transposed() || !is_data(row, col)) return {row, col};
+GridPos MasterGrid::swapped_position(int row, int col) const {
     const int p = row - 1;
     const int d = day_of_column(col);
     const int k = class_index_of_column(col);
     return {k + 1, (d - 1) * periods_ + p};
+}
+
+GridPos MasterGrid::to_view(int row, int col) const {
+    if (!transposed() || !is_data(row, col)) return {row, col};
+    return swapped_position(row, col);
 }
 
 Colorref MasterGrid::period_label_colour(int p, bool swapped) const {
@@ -231,8 +230,8 @@ Colorref MasterGrid::view_text_colour(int row, int col) const {
     return grid_colour::black;
 }
 
-QList<CellRange> MasterGrid::view_merges() const {
-    QList<CellRange> merges{{0, 0, 2, 1}};
+QList<GridSpan> MasterGrid::view_merges() const {
+    QList<GridSpan> merges{{0, 0, 2, 1}};
     const int days = transposed() ? swapped_days() : shape_.days;
     const int width = transposed() ? periods_ : classes_;
     if (width > 1) {
@@ -260,14 +259,9 @@ QStringList MasterGrid::cell_mark_records() const {
     for (int r = 2; r < row_count(); ++r) {
         for (int c = 1; c < column_count(); ++c) {
             if (!is_fixed(r, c)) continue;
-            const int p = r - 1;
-            const int k = class_index_of_column(c);
-            const int d = day_of_column(c);
-            out.append(QStringLiteral("%1,%2,%3,%4")
-                           .arg(k + 1)
-                           .arg((d - 1) * periods_ + p)
-                           .arg(r)
-                           .arg(c));
+            const GridPos swapped = swapped_position(r, c);
+            out.append(
+                QStringLiteral("%1,%2,%3,%4").arg(swapped.row).arg(swapped.col).arg(r).arg(c));
         }
     }
     return out;

@@ -43,9 +43,11 @@ struct GridPos {
     bool operator==(const GridPos&) const = default;
 };
 
-struct CellRange {
+// A merged area of the layout shown, as a table view spans it. Named apart from the
+// workbook's CellRange: both live in one library.
+struct GridSpan {
     int row = 0, col = 0, rows = 1, cols = 1;
-    bool operator==(const CellRange&) const = default;
+    bool operator==(const GridSpan&) const = default;
 };
 
 // What the grid is laid out from: periods per day split by part of the day, school days and
@@ -99,7 +101,6 @@ public:
     // the cell and leaves its mark underneath.
     void set_background(int row, int col, Colorref colour);
     bool is_fixed(int row, int col) const;
-    bool is_shaded(int row, int col) const;
     Colorref text_colour(int row, int col) const;
     void set_text_colour(int row, int col, Colorref colour);
 
@@ -117,7 +118,7 @@ public:
     QString view_text(int row, int col) const;
     Colorref view_background(int row, int col) const;
     Colorref view_text_colour(int row, int col) const;
-    QList<CellRange> view_merges() const;
+    QList<GridSpan> view_merges() const;
     // The default-layout position a cell of the layout shown stands for (data cells only).
     std::optional<GridPos> to_default(int view_row, int view_col) const;
     GridPos to_view(int row, int col) const;
@@ -148,6 +149,8 @@ private:
     const Cell* cell(int row, int col) const;
     static Colorref background_of(const Cell& c);
     int swapped_days() const { return shape_.days > 0 ? shape_.days : 5; }
+    // Where a default-layout data cell sits in the swapped layout.
+    GridPos swapped_position(int row, int col) const;
     Colorref period_label_colour(int period, bool swapped) const;
 
     GridShape shape_;

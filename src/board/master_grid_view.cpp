@@ -110,7 +110,7 @@ void MasterGridView::apply_layout() {
     const int columns = model_->columnCount();
     clearSpans();
     laid_out_merges_ = grid_.view_merges();
-    for (const CellRange& m : laid_out_merges_) {
+    for (const GridSpan& m : laid_out_merges_) {
         const bool fits = m.row + m.rows <= rows && m.col + m.cols <= columns;
         if (fits && (m.rows > 1 || m.cols > 1)) setSpan(m.row, m.col, m.rows, m.cols);
     }
@@ -138,6 +138,7 @@ void MasterGridView::refresh() {
 bool MasterGridView::toggle_zoom() {
     zoomed_ = !zoomed_;
     apply_font();
+    int first_column_width = kHeaderColumnWidth;
     if (zoomed_) {
         const int width = this->width();
         const int height = this->height();
@@ -154,10 +155,10 @@ bool MasterGridView::toggle_zoom() {
                 ? 40
                 : std::max(1, height - 34 - fitted_row_height_ * std::max(0, rows - 2));
         const int spare = std::max(0, width - 46 - fitted_column_width_ * std::max(0, columns - 1));
-        fitted_first_column_width_ = spare + 42;
+        first_column_width = spare + 42;
     }
     apply_layout();
-    if (zoomed_ && model_->columnCount() > 0) setColumnWidth(0, fitted_first_column_width_);
+    if (zoomed_ && model_->columnCount() > 0) setColumnWidth(0, first_column_width);
     return zoomed_;
 }
 

@@ -57,7 +57,6 @@ public:
 
     explicit MasterGridView(const MasterGrid& grid, QWidget* parent = nullptr);
 
-    MasterGridModel* grid_model() const { return model_; }
     // Shows what the grid holds now and lays out the merged headers again when they changed.
     void refresh();
 
@@ -76,12 +75,11 @@ private:
 
     const MasterGrid& grid_;
     MasterGridModel* model_;
-    QList<CellRange> laid_out_merges_;
+    QList<GridSpan> laid_out_merges_;
     bool zoomed_ = false;
     // Sizes while fitted.
     int fitted_column_width_ = kNormalColumnWidth;
     int fitted_row_height_ = kNormalRowHeight;
-    int fitted_first_column_width_ = kHeaderColumnWidth;
     int fitted_second_row_height_ = kNormalRowHeight;
 };
 

@@ -24,6 +24,8 @@ inline const QString kNo = QStringLiteral("否");
 inline const QString kEmptyReference = QStringLiteral("0");
 inline const QString kDailyMaximum = QStringLiteral("一天不超过");
 inline const QString kApartOnSameDay = QStringLiteral("同一班一天内错开");
+// A class record's subject part that stands for every subject.
+inline const QString kAllSubjects = QStringLiteral("所有科目");
 // Fewest fields of a well-formed record: subject records carry the flag, teacher and class
 // records may come without it.
 inline constexpr int kSubjectRecordFields = 4;

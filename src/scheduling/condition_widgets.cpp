@@ -21,6 +21,16 @@ QComboBox* make_condition_box(QWidget* parent, const QString& name, const QStrin
     return box;
 }
 
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& where) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    // Enter in a box must never add or save by itself.
+    button->setAutoDefault(false);
+    button->setGeometry(where);
+    return button;
+}
+
 void show_box_text(QComboBox* box, const QString& text) {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(box->findText(text));

@@ -1,5 +1,6 @@
 #include "scheduling/conditions_model.h"
 
+#include "scheduling/engine_rules.h"
 #include "scheduling/recommended_limits.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
@@ -105,13 +106,6 @@ std::optional<ConditionRefusal> check_fixed_position(const QString& kind, const 
     return std::nullopt;
 }
 
-int weekday_number(const QString& weekday) {
-    for (int d = 1; d <= 6; ++d) {
-        if (weekday == weekday_name(d)) return d;
-    }
-    return 7;
-}
-
 }  // namespace
 
 QStringList subject_condition_kinds() {
@@ -214,95 +208,98 @@ void ConditionGrid::set_selection(int first, int last) {
 
 // ---------------------------------------------------------------------------------------------
 
-AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& d,
-                                 const QStringList& who_items) {
+namespace {
+
+// What the subject and teacher pages differ in when a condition is added or changed.
+struct NamedPage {
+    NameKind name_kind;
+    QString all_word;  // 所有科目 / 所有教师
+    QString no_who, no_reference, no_flag, same_name;
+    bool number_rule;  // see find_clash
+};
+
+const NamedPage& subject_page() {
+    static const NamedPage page{NameKind::Subject,
+                                kAllSubjects,
+                                QStringLiteral("请选择设置条件的科目!"),
+                                QStringLiteral("请选择节数!"),
+                                QStringLiteral("请选择调整时是否按此条件!"),
+                                QStringLiteral("错开的课程不能是同一科目!"),
+                                true};
+    return page;
+}
+
+const NamedPage& teacher_page() {
+    static const NamedPage page{NameKind::Teacher,
+                                kAllTeachers,
+                                QStringLiteral("请选择设置条件的老师!"),
+                                QStringLiteral("请选择条件的参照值!"),
+                                QStringLiteral("请选择条调整时是否采用!"),
+                                QStringLiteral("错开的老师不能是同一个人!"),
+                                false};
+    return page;
+}
+
+// `stagger`: the kind keeps the who apart from the name in the reference. `append_row` writes
+// the row for one who and returns its index.
+template <typename Draft, typename AppendRow>
+AddOutcome add_named_condition(ConditionGrid& grid, const Draft& d, const NamedPage& page,
+                               bool stagger, const QStringList& who_items, AppendRow append_row) {
     AddOutcome out;
     out.shown_who = d.who;
     auto refused = [&](ConditionRefusal r) {
         out.refusal = std::move(r);
         return out;
     };
-    if (d.who.isEmpty()) {
-        return refused(refuse(QStringLiteral("请选择设置条件的科目!"), ConditionFocus::Who));
-    }
+    if (d.who.isEmpty()) return refused(refuse(page.no_who, ConditionFocus::Who));
     if (d.kind.isEmpty()) {
         return refused(refuse(QStringLiteral("请选择设置的条件!"), ConditionFocus::Kind));
     }
-    if (d.reference.isEmpty()) {
-        return refused(refuse(QStringLiteral("请选择节数!"), ConditionFocus::Reference));
-    }
-    if (d.flag.isEmpty()) {
-        return refused(refuse(QStringLiteral("请选择调整时是否按此条件!"), ConditionFocus::Flag));
-    }
-    if (is_stagger_kind(d.kind) && d.reference == d.who) {
-        return refused(refuse(QStringLiteral("错开的课程不能是同一科目!"), ConditionFocus::None));
+    if (d.reference.isEmpty()) return refused(refuse(page.no_reference, ConditionFocus::Reference));
+    if (d.flag.isEmpty()) return refused(refuse(page.no_flag, ConditionFocus::Flag));
+    if (stagger && d.reference == d.who) {
+        return refused(refuse(page.same_name, ConditionFocus::None));
     }
     if (auto r = check_reference(d.reference)) return refused(*r);
-    if (is_stagger_kind(d.kind)) {
-        if (auto r = check_name_reference(NameKind::Subject, d.reference)) return refused(*r);
+    if (stagger) {
+        if (auto r = check_name_reference(page.name_kind, d.reference)) return refused(*r);
     }
 
-    const QStringList passes = d.who == kAllSubjects ? who_items : QStringList{d.who};
+    const QStringList passes = d.who == page.all_word ? who_items : QStringList{d.who};
     for (const QString& who : passes) {
         out.shown_who = who;
-        if (auto r = check_who(NameKind::Subject, who, kAllSubjects)) return refused(*r);
-        // Expanding 所有科目 reaches the subject named as the other one: a subject is never
-        // staggered against itself, so that pass adds nothing.
-        if (is_stagger_kind(d.kind) && who == d.reference) continue;
-        if (auto clash = find_clash(grid, who, d.kind, d.reference, true)) {
+        if (auto r = check_who(page.name_kind, who, page.all_word)) return refused(*r);
+        // Expanding the all-word reaches the name given as the other one: nothing is kept
+        // apart from itself, so that pass adds nothing.
+        if (stagger && who == d.reference) continue;
+        if (auto clash = find_clash(grid, who, d.kind, d.reference, page.number_rule)) {
             grid.set_current_row(clash->row);
             return refused(clash_refusal(*clash));
         }
-        const int row = grid.append_row({who, d.kind, d.reference, d.flag, d.priority});
-        grid.set_text(row, 3, d.flag, flag_colour(d.flag));
-        grid.set_current_row(row);
+        grid.set_current_row(append_row(who));
         ++out.appended;
     }
     return out;
 }
 
+}  // namespace
+
+AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& d,
+                                 const QStringList& who_items) {
+    return add_named_condition(
+        grid, d, subject_page(), is_stagger_kind(d.kind), who_items, [&](const QString& who) {
+            const int row = grid.append_row({who, d.kind, d.reference, d.flag, d.priority});
+            grid.set_text(row, 3, d.flag, flag_colour(d.flag));
+            return row;
+        });
+}
+
 AddOutcome add_teacher_condition(ConditionGrid& grid, const TeacherDraft& d,
                                  const QStringList& who_items) {
-    AddOutcome out;
-    out.shown_who = d.who;
-    auto refused = [&](ConditionRefusal r) {
-        out.refusal = std::move(r);
-        return out;
-    };
-    if (d.who.isEmpty()) {
-        return refused(refuse(QStringLiteral("请选择设置条件的老师!"), ConditionFocus::Who));
-    }
-    if (d.kind.isEmpty()) {
-        return refused(refuse(QStringLiteral("请选择设置的条件!"), ConditionFocus::Kind));
-    }
-    if (d.reference.isEmpty()) {
-        return refused(refuse(QStringLiteral("请选择条件的参照值!"), ConditionFocus::Reference));
-    }
-    if (d.flag.isEmpty()) {
-        return refused(refuse(QStringLiteral("请选择条调整时是否采用!"), ConditionFocus::Flag));
-    }
-    const bool stagger = d.kind == kTeachersApart;
-    if (stagger && d.reference == d.who) {
-        return refused(refuse(QStringLiteral("错开的老师不能是同一个人!"), ConditionFocus::None));
-    }
-    if (auto r = check_reference(d.reference)) return refused(*r);
-    if (stagger) {
-        if (auto r = check_name_reference(NameKind::Teacher, d.reference)) return refused(*r);
-    }
-
-    const QStringList passes = d.who == kAllTeachers ? who_items : QStringList{d.who};
-    for (const QString& who : passes) {
-        out.shown_who = who;
-        if (auto r = check_who(NameKind::Teacher, who, kAllTeachers)) return refused(*r);
-        if (stagger && who == d.reference) continue;
-        if (auto clash = find_clash(grid, who, d.kind, d.reference, false)) {
-            grid.set_current_row(clash->row);
-            return refused(clash_refusal(*clash));
-        }
-        grid.set_current_row(grid.append_row({who, d.kind, d.reference, d.flag}));
-        ++out.appended;
-    }
-    return out;
+    return add_named_condition(grid, d, teacher_page(), d.kind == kTeachersApart, who_items,
+                               [&](const QString& who) {
+                                   return grid.append_row({who, d.kind, d.reference, d.flag});
+                               });
 }
 
 QString class_reference(const QString& kind, const QString& weekday, const QString& period) {
@@ -389,31 +386,34 @@ std::optional<ConditionRefusal> no_current_row(const ConditionGrid& grid) {
 
 }  // namespace
 
-std::optional<ConditionRefusal> modify_subject_condition(ConditionGrid& grid,
-                                                         const SubjectDraft& d) {
+namespace {
+
+template <typename Draft>
+std::optional<ConditionRefusal> modify_named_condition(ConditionGrid& grid, const Draft& d,
+                                                       const NamedPage& page) {
     if (auto r = no_current_row(grid)) return r;
-    if (auto r = check_who(NameKind::Subject, d.who, kAllSubjects)) return r;
+    if (auto r = check_who(page.name_kind, d.who, page.all_word)) return r;
     if (auto r = check_reference(d.reference)) return r;
     const int row = grid.current_row();
     grid.set_text(row, 0, d.who);
     grid.set_text(row, 1, d.kind);
     grid.set_text(row, 2, d.reference);
     grid.set_text(row, 3, d.flag, flag_colour(d.flag));
-    grid.set_text(row, 4, d.priority);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ConditionRefusal> modify_subject_condition(ConditionGrid& grid,
+                                                         const SubjectDraft& d) {
+    auto refusal = modify_named_condition(grid, d, subject_page());
+    if (!refusal) grid.set_text(grid.current_row(), 4, d.priority);
+    return refusal;
 }
 
 std::optional<ConditionRefusal> modify_teacher_condition(ConditionGrid& grid,
                                                          const TeacherDraft& d) {
-    if (auto r = no_current_row(grid)) return r;
-    if (auto r = check_who(NameKind::Teacher, d.who, kAllTeachers)) return r;
-    if (auto r = check_reference(d.reference)) return r;
-    const int row = grid.current_row();
-    grid.set_text(row, 0, d.who);
-    grid.set_text(row, 1, d.kind);
-    grid.set_text(row, 2, d.reference);
-    grid.set_text(row, 3, d.flag, flag_colour(d.flag));
-    return std::nullopt;
+    return modify_named_condition(grid, d, teacher_page());
 }
 
 std::optional<ConditionRefusal> modify_class_condition(ConditionGrid& grid, const ClassDraft& d) {
@@ -484,10 +484,6 @@ void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& gra
     load_rows(teacher, stored.teacher);
     load_rows(klass, stored.klass);
 
-    // A floor taken from the size of some grid would push every proposal to an arbitrary
-    // number; the proposal itself already is the least daily count that fits the week.
-    recommended_limit_floor = 0;
-
     choices = {};
     choices.teachers = read_roster(file);
     for (int g = 1; g <= grade_count && g <= grades.size(); ++g) {
@@ -514,7 +510,7 @@ bool ConditionsModel::save(StoreBatch& file) const {
 bool ConditionsModel::set_recommended_daily_limit(const StoreBatch& file, int row) {
     if (row < 0 || row >= teacher.row_count()) return false;
     ConditionRecord record = teacher.record(row);
-    if (!qinghe::set_recommended_daily_limit(file, record, recommended_limit_floor)) return false;
+    if (!qinghe::set_recommended_daily_limit(file, record, kRecommendedLimitFloor)) return false;
     teacher.set_text(row, 2, record.reference);
     return true;
 }
@@ -522,7 +518,7 @@ bool ConditionsModel::set_recommended_daily_limit(const StoreBatch& file, int ro
 int ConditionsModel::set_all_recommended_daily_limits(const StoreBatch& file) {
     QList<ConditionRecord> records = teacher.records();
     const int written =
-        qinghe::set_all_recommended_daily_limits(file, records, recommended_limit_floor);
+        qinghe::set_all_recommended_daily_limits(file, records, kRecommendedLimitFloor);
     for (int r = 0; r < records.size(); ++r) teacher.set_text(r, 2, records[r].reference);
     return written;
 }

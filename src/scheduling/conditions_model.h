@@ -17,7 +17,7 @@ class StoreBatch;
 class OpenTimetable;
 
 namespace condition_words {
-inline const QString kAllSubjects = QStringLiteral("所有科目");
+using condition_keys::kAllSubjects;
 inline const QString kAllTeachers = QStringLiteral("所有教师");
 inline const QString kBefore = QStringLiteral("排在前");
 inline const QString kAfter = QStringLiteral("排在后");
@@ -152,8 +152,10 @@ class ConditionsModel {
     ConditionGrid teacher;  // 教师, 条件, 参照值, 调课时采用
     ConditionGrid klass;    // 班级科目, 条件, 参照值, 调课时采用
     ConditionChoices choices;
-    // No recommended daily maximum goes below it.
-    int recommended_limit_floor = 0;
+    // No recommended daily maximum goes below it. A floor taken from the size of some grid
+    // would push every proposal to an arbitrary number; the proposal itself already is the least
+    // daily count that fits the week.
+    static constexpr int kRecommendedLimitFloor = 0;
 
     // Fills the grids and the choices from the timetable file.
     void load(const StoreBatch& file, const QList<GradeRecord>& grades);

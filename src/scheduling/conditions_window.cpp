@@ -36,16 +36,6 @@ QStringList flag_choices() {
     return {condition_keys::kYes, condition_keys::kNo};
 }
 
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter in a box must never add or save by itself.
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
-}
-
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& where) {
     auto* label = new QLabel(text, parent);
     if (!name.isEmpty()) label->setObjectName(name);
@@ -553,7 +543,7 @@ void ConditionsWindow::explain_teacher_condition() {
 void ConditionsWindow::propose_daily_limit() {
     const std::optional<int> limit = recommended_daily_limit(
         StoreBatch(tt_.current_timetable_path, kDataPassword), box_text(teacher_box_),
-        WeeklyLessons::StoredTotal, model_.recommended_limit_floor);
+        WeeklyLessons::StoredTotal, ConditionsModel::kRecommendedLimitFloor);
     if (limit) show_box_text(teacher_reference_box_, QString::number(*limit));
 }
 

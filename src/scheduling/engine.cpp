@@ -85,7 +85,6 @@ class Request {
     ScheduleOutcome finish();
     bool teacher_busy_in_fixed(const QString& teacher, int row, int col) const;
 
-    int cell_index(int row, int col) const { return (row - 2) * width_ + (col - 1); }
     int slot_index(int day, int period) const { return (day - 1) * periods_ + (period - 1); }
 
     OpenTimetable& tt_;
@@ -117,8 +116,6 @@ class Request {
     // State of one run.
     int slot_count_ = 0;
     int run_unplaced_ = 0;
-    std::vector<int> cell_subject_;
-    std::vector<int> cell_teacher_;
     std::vector<std::uint16_t> teacher_busy_;    // [teacher][day, period]
     std::vector<std::uint16_t> period_subject_;  // [day, period][subject]
     std::vector<std::uint16_t> day_subject_;     // [column][subject]
@@ -215,11 +212,10 @@ void Request::place_fixed_positions() {
         if (k == 0) continue;
         QString teacher;
         for (const QString& name : roster_) {
-            const QStringList halves = file_.read(QStringLiteral("教师任课设置"), name).split(u'|');
-            if (halves.size() < 2) continue;
-            for (const QString& entry : halves[1].split(u',')) {
-                const QStringList f = entry.split(u' ');
-                if (f.size() == 4 && f[0] == class_name && f[1] == subject) {
+            const auto value = read_teacher_assignments(file_, name);
+            if (!value) continue;
+            for (const AssignmentEntry& e : value->entries) {
+                if (e.class_name == class_name && e.subject == subject) {
                     teacher = name;
                     break;
                 }
@@ -274,8 +270,6 @@ void Request::index_grid() {
     const size_t slots = static_cast<size_t>(days_ * periods_);
     tables_.subjects.resize(subjects);
     tables_.teachers.resize(teachers);
-    cell_subject_.assign(static_cast<size_t>(periods_ * width_), -1);
-    cell_teacher_.assign(static_cast<size_t>(periods_ * width_), -1);
     teacher_busy_.assign(teachers * slots, 0);
     period_subject_.assign(slots * subjects, 0);
     day_subject_.assign(static_cast<size_t>(width_) * subjects, 0);
@@ -294,8 +288,6 @@ void Request::put_lesson(int teacher, int subject, int row, int col) {
     const int period = row - 1;
     const size_t slots = static_cast<size_t>(days_ * periods_);
     const size_t subjects = static_cast<size_t>(subjects_.size());
-    cell_subject_[static_cast<size_t>(cell_index(row, col))] = subject;
-    cell_teacher_[static_cast<size_t>(cell_index(row, col))] = teacher;
     ++teacher_busy_[static_cast<size_t>(teacher) * slots +
                     static_cast<size_t>(slot_index(day, period))];
     ++period_subject_[static_cast<size_t>(slot_index(day, period)) * subjects +

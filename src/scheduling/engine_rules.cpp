@@ -12,16 +12,16 @@ namespace {
 // "一".."六", "日" for 7.
 QString day_word(int day) { return weekday_name(day).mid(2); }
 
+void tighten(int& limit, int value) { limit = std::min(limit, value); }
+
+}  // namespace
+
 int weekday_number(const QString& text) {
     for (int d = 1; d <= 6; ++d) {
         if (text == weekday_name(d)) return d;
     }
     return 7;
 }
-
-void tighten(int& limit, int value) { limit = std::min(limit, value); }
-
-}  // namespace
 
 void WeekMask::refuse(int day, int period) {
     if (day < 1 || day > days_ || period < 1 || period > periods_) return;
@@ -104,7 +104,8 @@ ClassRules ConditionTables::class_rules(const QString& class_name, const QString
     const auto it = classes.constFind(class_name);
     if (it == classes.cend()) return rules;
     rules.add(it->value(subject));
-    if (subject != kAllSubjects) rules.add(it->value(kAllSubjects));
+    const QString& all = condition_keys::kAllSubjects;
+    if (subject != all) rules.add(it->value(all));
     return rules;
 }
 

@@ -42,6 +42,9 @@ struct WeekFrame {
     QString day_part(int period) const;
 };
 
+// 1 for "星期一" .. 6 for "星期六"; 7 for anything else, "星期日" included.
+int weekday_number(const QString& text);
+
 // Adds what a subject's or teacher's 不排在 reference refuses: a bare weekday the whole day, a
 // weekday and a day part that part.
 void add_weekday_refusal(WeekMask& mask, const WeekFrame& frame, const QString& reference);
@@ -84,8 +87,6 @@ struct ClassRules {
     void add(const ClassRules& other);
 };
 
-inline const QString kAllSubjects = QStringLiteral("所有科目");
-
 // Names to small integers, so the scheduler's tables are arrays.
 class NameIds {
 public:
@@ -102,7 +103,8 @@ private:
 struct ConditionTables {
     std::vector<SubjectRules> subjects;  // by subject id
     std::vector<TeacherRules> teachers;  // by teacher id
-    // Class rules by class name, then by subject (kAllSubjects for every subject).
+    // Class rules by class name, then by subject (condition_keys::kAllSubjects for
+    // every subject).
     QHash<QString, QHash<QString, ClassRules>> classes;
     // The class 指定排在 conditions, in stored order.
     QList<ConditionRecord> fixed_positions;

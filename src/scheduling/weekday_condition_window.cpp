@@ -31,15 +31,6 @@ int stored_school_days(const OpenTimetable& tt) {
     return school_days_per_week(StoreBatch(tt.current_timetable_path, kDataPassword));
 }
 
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
-}
-
 }  // namespace
 
 WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTimetable& tt,

@@ -122,7 +122,6 @@ void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassL
     };
     QStringList roster;
     QHash<QString, Value> values;
-    qsizetype most_entries = 0;
 
     for (int r = 0; r < grid.subjects.size(); ++r) {
         const QString& subject = grid.subjects[r];
@@ -144,13 +143,18 @@ void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassL
                 it->total = QString::number(text_to_int(it->total) + text_to_int(periods));
                 it->entries.append(entry);
             }
-            most_entries = std::max(most_entries, it->entries.size());
-            file.write(kAssignments, teacher, it->total + u'|' + it->entries.join(u','));
         }
     }
 
+    // Each teacher's key first appears in roster order, after the emptied roster key.
+    qsizetype most_entries = 0;
     QString roster_text;
-    for (const QString& name : roster) roster_text += name + u',';
+    for (const QString& name : roster) {
+        const Value& v = values[name];
+        file.write(kAssignments, name, v.total + u'|' + v.entries.join(u','));
+        most_entries = std::max(most_entries, v.entries.size());
+        roster_text += name + u',';
+    }
     file.write(kAssignments, kTeacherCount, QString::number(roster.size()));
     file.write(kAssignments, kRoster, roster_text);
     file.write(kMaxSubjects, kMaxSubjectsKey, QString::number(most_entries));

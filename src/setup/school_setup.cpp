@@ -10,23 +10,15 @@
 #include "store/item_store.h"
 
 namespace qinghe {
+
+using namespace school_keys;
+
 namespace {
 
-const QString kTypeSection = QStringLiteral("学校类型");
-const QString kTypeKey = QStringLiteral("类型");
-const QString kGradeCountSection = QStringLiteral("年级数");
-const QString kDaysSection = QStringLiteral("每周上班天数");
-const QString kCountKey = QStringLiteral("数量");
-const QString kClassesSection = QStringLiteral("班级设置");
-const QString kClassesSuffix = QStringLiteral("年级班级数");
-const QString kPeriodsSection = QStringLiteral("每天节数设置");
-const QString kPeriodsSuffix = QStringLiteral("年级每天节数");
-const QString kTopPeriodsKey = QStringLiteral("每天最高节数");
 const QString kTermSection = QStringLiteral("学期设置");
 const QString kTermKey = QStringLiteral("学期");
 const QString kNameSection = QStringLiteral("学校名称");
 const QString kNameKey = QStringLiteral("校名");
-const QString kDefaultPeriods = QStringLiteral("3+3+0");
 const QString kWithPreschool = QStringLiteral("小学(有学前班)");
 
 QStringList years(int first, int last) {

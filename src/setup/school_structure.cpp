@@ -82,18 +82,17 @@ int sum_expression(const QString& text) {
 }
 
 SchoolStructure load_school_structure(const StoreBatch& file) {
+    using namespace school_keys;
     SchoolStructure s;
-    s.school_type = file.read(QStringLiteral("学校类型"), QStringLiteral("类型"), kDefaultSchoolType);
-    int n = text_to_int(file.read(QStringLiteral("年级数"), QStringLiteral("数量"), QStringLiteral("6")));
+    s.school_type = file.read(kTypeSection, kTypeKey, kDefaultSchoolType);
+    int n = text_to_int(file.read(kGradeCountSection, kCountKey, QStringLiteral("6")));
     n = std::clamp(n, 0, kMostGrades);
     for (int g = 1; g <= n; ++g) {
         const QString name = grade_name(s.school_type, g);
         GradeRecord r;
-        r.class_count = std::clamp(
-            text_to_int(file.read(QStringLiteral("班级设置"), name + QStringLiteral("年级班级数"))),
-            0, kMostClassesPerGrade);
-        const QString t = file.read(QStringLiteral("每天节数设置"),
-                                    name + QStringLiteral("年级每天节数"), QStringLiteral("3+3+0"));
+        r.class_count = std::clamp(text_to_int(file.read(kClassesSection, name + kClassesSuffix)),
+                                   0, kMostClassesPerGrade);
+        const QString t = file.read(kPeriodsSection, name + kPeriodsSuffix, kDefaultPeriods);
         r.day_periods = sum_expression(t);
         const QStringList parts = t.split(u'+');
         if (parts.size() == 3) {
@@ -103,9 +102,7 @@ SchoolStructure load_school_structure(const StoreBatch& file) {
         }
         s.grades.append(r);
     }
-    const QStringList top = file.read(QStringLiteral("每天节数设置"), QStringLiteral("每天最高节数"),
-                                      QStringLiteral("3+3+0"))
-                                .split(u'+');
+    const QStringList top = file.read(kPeriodsSection, kTopPeriodsKey, kDefaultPeriods).split(u'+');
     // Negative parts would make a grid with negative size; a school never stores them.
     auto part = [&](int i) {
         return i < top.size() ? std::clamp(text_to_int(top[i]), 0, kMostPeriodsPerPart) : 0;

@@ -12,6 +12,21 @@ class StoreBatch;
 // What load_school_structure reads when 学校类型 is missing; every reader uses it.
 inline const QString kDefaultSchoolType = QStringLiteral("小学");
 
+// Where the timetable file keeps the frame; the grade keys are the grade's name and a suffix.
+namespace school_keys {
+inline const QString kTypeSection = QStringLiteral("学校类型");
+inline const QString kTypeKey = QStringLiteral("类型");
+inline const QString kGradeCountSection = QStringLiteral("年级数");
+inline const QString kDaysSection = QStringLiteral("每周上班天数");
+inline const QString kCountKey = QStringLiteral("数量");
+inline const QString kClassesSection = QStringLiteral("班级设置");
+inline const QString kClassesSuffix = QStringLiteral("年级班级数");
+inline const QString kPeriodsSection = QStringLiteral("每天节数设置");
+inline const QString kPeriodsSuffix = QStringLiteral("年级每天节数");
+inline const QString kTopPeriodsKey = QStringLiteral("每天最高节数");
+inline const QString kDefaultPeriods = QStringLiteral("3+3+0");
+}  // namespace school_keys
+
 struct GradeRecord {
     int class_count = 0;
     int day_periods = 0;

@@ -45,7 +45,6 @@ public:
     // The keys of a section's items in file order.
     QStringList keys(const QString& section) const { return doc_.keys(section); }
     bool has_section(const QString& section) const { return doc_.has_section(section); }
-    const QString& path() const { return path_; }
     bool write(const QString& section, const QString& key = {}, const QString& value = {});
     bool replace(const QString& old_text, const QString& new_text);
 

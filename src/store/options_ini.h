@@ -83,7 +83,7 @@ public:
     bool set_export_fonts(const ExportFontSettings& fonts);
 
     // 调课记录: the classes and teachers touched by hand adjustments, and the timetable whose
-    // they are; a write leaves a key out when its text is empty.
+    // they are.
     QString class_swap_log() const;
     QString teacher_swap_log() const;
     QString swap_log_timetable() const;

@@ -18,6 +18,7 @@
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
+#include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_view.h"
@@ -336,7 +337,8 @@ TEST_F(MainWindowTest, StartOptionsChooseTheWindowStateAndPage) {
         put(QStringLiteral("启动最大化"), c.maximized);
         put(QStringLiteral("启动显示主页"), c.home);
         MainWindow w(tt);
-        w.apply_start_options();
+        QtProgramWindows windows(w, tt);
+        show_main_window_with_start_options(windows);
         QApplication::processEvents();
         EXPECT_EQ(w.isMaximized(), c.expect_maximized);
         EXPECT_EQ(w.current_page(), c.expect_page);

@@ -20,6 +20,7 @@
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/timetable_files.h"
 
 // Readable failure output for the program's texts.
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
@@ -30,6 +31,8 @@ namespace qinghe {
 namespace {
 
 using Kind = PromptRecorder::Kind;
+using test::section_lines;
+using test::timetable_path;
 
 const QString kSaved = QStringLiteral("已经保存!");
 const QString kPasswordRefused = QStringLiteral("密码错误,未打开课表!");
@@ -53,10 +56,6 @@ class RecordingShell : public Shell {
     int view_resets = 0;
     std::optional<bool> lock_shown;
 };
-
-QString timetable_path(const QString& name) {
-    return timetable_folder() + u'/' + name + QStringLiteral(".PKB");
-}
 
 // Two classes of 初中, three periods a day (rows 2 to 4), five days (columns 1 to 10).
 test::FixtureSchool small_school() {
@@ -86,23 +85,6 @@ test::FixtureSchool with_item(test::FixtureSchool s, const QString& section, con
                               const QString& value) {
     s.extra.append({section, key, value});
     return s;
-}
-
-// The decrypted lines of one section, as the file holds them.
-QStringList section_lines(const QString& path, const QString& section) {
-    QStringList lines = StoreBatch(path, kDataPassword).plain_text().split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    QStringList out;
-    bool inside = false;
-    for (const QString& line : lines) {
-        if (line.startsWith(u'[')) {
-            if (inside) break;
-            inside = line == u'[' + section + u']';
-        } else if (inside) {
-            out.append(line);
-        }
-    }
-    return out;
 }
 
 QString store_item(const QString& path, const QString& section, const QString& key) {

@@ -12,9 +12,9 @@
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
-#include "store/program_paths.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/timetable_files.h"
 
 // Readable failure output for the program's texts.
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
@@ -25,6 +25,8 @@ namespace qinghe {
 namespace {
 
 using Kind = PromptRecorder::Kind;
+using test::section_lines;
+using test::timetable_path;
 
 const QString kMismatch = QStringLiteral("前后两次输入的密码不一致");
 const QString kClearRefused = QStringLiteral("密码错误,不能打开课表!");
@@ -39,10 +41,6 @@ class LockShell : public Shell {
     std::optional<bool> shown;
 };
 
-QString timetable_path(const QString& name) {
-    return timetable_folder() + u'/' + name + QStringLiteral(".PKB");
-}
-
 // One class, one period a day, one lesson.
 test::FixtureSchool tiny_school() {
     test::FixtureSchool s;
@@ -51,22 +49,6 @@ test::FixtureSchool tiny_school() {
     s.teachers = {{QStringLiteral("张三"), {{QStringLiteral("七(1)班"), QStringLiteral("语文")}}}};
     s.placed = {{2, 1, QStringLiteral("语文"), QStringLiteral("张三")}};
     return s;
-}
-
-QStringList section_lines(const QString& path, const QString& section) {
-    QStringList lines = StoreBatch(path, kDataPassword).plain_text().split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    QStringList out;
-    bool inside = false;
-    for (const QString& line : lines) {
-        if (line.startsWith(u'[')) {
-            if (inside) break;
-            inside = line == u'[' + section + u']';
-        } else if (inside) {
-            out.append(line);
-        }
-    }
-    return out;
 }
 
 QString stored_password(const QString& path) {

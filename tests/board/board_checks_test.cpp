@@ -9,6 +9,7 @@
 #include "app/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "board/board_grid.h"
+#include "board_test_helpers.h"
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -18,28 +19,14 @@ namespace qinghe {
 namespace {
 
 using test::FixtureSchool;
+using test::lesson;
+using test::s;
+using test::shape_of;
 using test::TempHome;
-
-std::string s(const QString& text) {
-    return text.toStdString();
-}
 
 const QString kNoClash = QStringLiteral("已经检查完毕,课程没有冲撞。");
 const QString kClash =
     QStringLiteral("已经检查完毕,总课表里红色背景的课程,表示相互冲撞,请手工调整一下。");
-
-QString lesson(const char16_t* subject, const char16_t* teacher) {
-    return lesson_text(QString::fromUtf16(subject), QString::fromUtf16(teacher));
-}
-
-GridShape shape_of(int morning, int afternoon, int days, int classes) {
-    GridShape shape;
-    shape.morning = morning;
-    shape.afternoon = afternoon;
-    shape.days = days;
-    for (int k = 1; k <= classes; ++k) shape.classes.append(QStringLiteral("七(%1)班").arg(k));
-    return shape;
-}
 
 class RecordingShell : public Shell {
   public:

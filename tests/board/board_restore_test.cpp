@@ -10,6 +10,7 @@
 #include "app/timetable_lifecycle.h"
 #include "board/adjustment_log.h"
 #include "board/board_grid.h"
+#include "board_test_helpers.h"
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -20,15 +21,9 @@ namespace qinghe {
 namespace {
 
 using test::FixtureSchool;
+using test::lesson;
+using test::s;
 using test::TempHome;
-
-std::string s(const QString& text) {
-    return text.toStdString();
-}
-
-QString lesson(const char16_t* subject, const char16_t* teacher) {
-    return lesson_text(QString::fromUtf16(subject), QString::fromUtf16(teacher));
-}
 
 // A lesson_list entry: the teacher and his unplaced items, nothing else.
 LessonEntry unplaced(const char16_t* teacher, const char16_t* items) {

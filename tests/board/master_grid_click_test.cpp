@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/open_timetable.h"
+#include "board_test_helpers.h"
 #include "platform/prompt_recorder.h"
 #include "scheduling/excluded_positions.h"
 
@@ -64,9 +65,7 @@ struct Board {
     OpenTimetable tt;
 };
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 TEST(MasterGridClick, EditsExcludedPositionsCellByCell) {
     struct Case {

@@ -8,31 +8,16 @@
 
 #include "app/open_timetable.h"
 #include "board/board_grid.h"
+#include "board_test_helpers.h"
 
 namespace qinghe {
 namespace {
 
 using Layout = MasterGrid::Layout;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
-
-QStringList class_list(int n) {
-    QStringList out;
-    for (int k = 1; k <= n; ++k) out.append(QStringLiteral("七(%1)班").arg(k));
-    return out;
-}
-
-GridShape shape_of(int morning, int afternoon, int evening, int days, int classes) {
-    GridShape shape;
-    shape.morning = morning;
-    shape.afternoon = afternoon;
-    shape.evening = evening;
-    shape.days = days;
-    shape.classes = class_list(classes);
-    return shape;
-}
+using test::class_list;
+using test::s;
+using test::shape_of;
 
 MasterGrid built(const GridShape& shape, Layout layout = Layout::Default) {
     MasterGrid grid;
@@ -125,7 +110,7 @@ TEST(MasterGridLayout, WeekdayHeadersAndTheirMerges) {
             const MasterGrid grid = built(shape_of(2, 1, 0, c.days, 2), layout);
             const int width = layout == Layout::Default ? 2 : 3;
             ASSERT_EQ(grid.view_column_count(), c.days * width + 1);
-            QList<CellRange> merges{{0, 0, 2, 1}};
+            QList<GridSpan> merges{{0, 0, 2, 1}};
             for (int d = 1; d <= c.days; ++d) {
                 const int first = (d - 1) * width + 1;
                 EXPECT_EQ(grid.view_text(0, first), QString::fromUtf16(c.names[d - 1]));
@@ -143,12 +128,12 @@ TEST(MasterGridLayout, CornerTextsAreExact) {
     EXPECT_EQ(grid.view_text(0, 0),
               QString::fromUtf16(u" \u2192 星期\r\n \u2198 课程\r\n\u2193  节次"));
     EXPECT_EQ(grid.view_text(1, 0), QString());
-    EXPECT_EQ(grid.view_merges().first(), (CellRange{0, 0, 2, 1}));
+    EXPECT_EQ(grid.view_merges().first(), (GridSpan{0, 0, 2, 1}));
 
     const MasterGrid swapped = built(shape_of(3, 3, 0, 5, 2), Layout::Swapped);
     EXPECT_EQ(swapped.view_text(0, 0), QString::fromUtf16(u"\u2192星期\r\n\r\n\u2193 节次 "));
     EXPECT_EQ(swapped.view_text(1, 0), QString());
-    EXPECT_EQ(swapped.view_merges().first(), (CellRange{0, 0, 2, 1}));
+    EXPECT_EQ(swapped.view_merges().first(), (GridSpan{0, 0, 2, 1}));
 }
 
 TEST(MasterGridLayout, PeriodLabelsCountInDecimalDigits) {
@@ -285,7 +270,7 @@ TEST(MasterGridProjection, EmptyDimensionsGiveHeadersOnly) {
                     (void)grid.view_text_colour(r, col);
                 }
             }
-            for (const CellRange& m : grid.view_merges()) {
+            for (const GridSpan& m : grid.view_merges()) {
                 EXPECT_LE(m.row + m.rows, grid.view_row_count());
                 EXPECT_LE(m.col + m.cols, grid.view_column_count());
             }

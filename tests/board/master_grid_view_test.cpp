@@ -8,9 +8,11 @@
 #include <QTest>
 #include <string>
 
+#include "board_test_helpers.h"
+
 namespace qinghe {
 
-[[maybe_unused]] static void PrintTo(const CellRange& r, std::ostream* os) {
+[[maybe_unused]] static void PrintTo(const GridSpan& r, std::ostream* os) {
     *os << "(" << r.row << "," << r.col << " " << r.rows << "x" << r.cols << ")";
 }
 
@@ -18,20 +20,7 @@ namespace {
 
 using Layout = MasterGrid::Layout;
 
-QStringList classes(int n) {
-    QStringList out;
-    for (int k = 1; k <= n; ++k) out.append(QStringLiteral("七(%1)班").arg(k));
-    return out;
-}
-
-GridShape shape_of(int morning, int afternoon, int days, int class_count) {
-    GridShape shape;
-    shape.morning = morning;
-    shape.afternoon = afternoon;
-    shape.days = days;
-    shape.classes = classes(class_count);
-    return shape;
-}
+using test::shape_of;
 
 QColor background_at(const MasterGridModel& model, int row, int col) {
     return model.data(model.index(row, col), Qt::BackgroundRole).value<QBrush>().color();
@@ -46,11 +35,11 @@ QString shown_at(const MasterGridModel& model, int row, int col) {
 }
 
 // The spans the view has laid out, each once by its first cell, as the grid states merges.
-QList<CellRange> spans_of(const QTableView& view) {
-    QList<CellRange> out;
+QList<GridSpan> spans_of(const QTableView& view) {
+    QList<GridSpan> out;
     const QAbstractItemModel* m = view.model();
     auto covered = [&out](int r, int c) {
-        for (const CellRange& s : out) {
+        for (const GridSpan& s : out) {
             if (r >= s.row && r < s.row + s.rows && c >= s.col && c < s.col + s.cols) return true;
         }
         return false;
@@ -262,14 +251,14 @@ TEST(MasterGridView, LaysOutTheMergesOfTheLayoutShown) {
     // Two periods, three classes, two days: default 4 × 7, swapped 5 × 5.
     grid.build(shape_of(1, 1, 2, 3));
     MasterGridView view(grid);
-    EXPECT_EQ(spans_of(view), (QList<CellRange>{{0, 0, 2, 1}, {0, 1, 1, 3}, {0, 4, 1, 3}}));
+    EXPECT_EQ(spans_of(view), (QList<GridSpan>{{0, 0, 2, 1}, {0, 1, 1, 3}, {0, 4, 1, 3}}));
     EXPECT_EQ(view.columnWidth(0), MasterGridView::kHeaderColumnWidth);
     EXPECT_EQ(view.columnWidth(1), MasterGridView::kNormalColumnWidth);
     EXPECT_EQ(view.rowHeight(2), MasterGridView::kNormalRowHeight);
 
     grid.set_layout(Layout::Swapped);
     view.refresh();
-    EXPECT_EQ(spans_of(view), (QList<CellRange>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 3, 1, 2}}));
+    EXPECT_EQ(spans_of(view), (QList<GridSpan>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 3, 1, 2}}));
     EXPECT_EQ(view.columnWidth(0), MasterGridView::kHeaderColumnWidth);
 
     // A new frame of the same size but other day widths: 2 classes × 3 days, 3 × 2 before.
@@ -279,12 +268,12 @@ TEST(MasterGridView, LaysOutTheMergesOfTheLayoutShown) {
     ASSERT_EQ(grid.view_column_count(), 7);
     view.refresh();
     EXPECT_EQ(spans_of(view),
-              (QList<CellRange>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 3, 1, 2}, {0, 5, 1, 2}}));
+              (QList<GridSpan>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 3, 1, 2}, {0, 5, 1, 2}}));
 
     // One class per day merges nothing but the corner; a grid without rows merges nothing.
     grid.build(shape_of(1, 1, 3, 1));
     view.refresh();
-    EXPECT_EQ(spans_of(view), (QList<CellRange>{{0, 0, 2, 1}}));
+    EXPECT_EQ(spans_of(view), (QList<GridSpan>{{0, 0, 2, 1}}));
     grid.build(shape_of(0, 0, 0, 0));
     view.refresh();
     EXPECT_EQ(view.model()->rowCount(), 2);

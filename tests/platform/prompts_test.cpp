@@ -173,21 +173,39 @@ void on_modal(std::function<void(QWidget*)> act, int tries = 50) {
     });
 }
 
-TEST(QtPrompts, InformationShowsTextAndCaption) {
-    QtPrompts qt;
-    bool seen = false;
-    on_modal([&](QWidget* w) {
+// on_modal for a message box: checks its caption and text, sets `seen`, then runs `act` on it.
+void on_message_box(const QString& caption, const QString& text, bool& seen,
+                    std::function<void(QMessageBox*)> act) {
+    on_modal([caption, text, &seen, act = std::move(act)](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         seen = true;
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("提示"));
-        EXPECT_EQ(box->text(), QStringLiteral("已经保存!"));
-        EXPECT_EQ(box->icon(), QMessageBox::Information);
-        ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
-        box->button(QMessageBox::Ok)->click();
+        EXPECT_EQ(box->windowTitle(), caption);
+        EXPECT_EQ(box->text(), text);
+        act(box);
     });
-    qt.information(QStringLiteral("已经保存!"), QStringLiteral("提示"));
-    EXPECT_TRUE(seen);
+}
+
+TEST(QtPrompts, InformationShowsTextAndCaption) {
+    ASSERT_FALSE(QApplication::applicationName().isEmpty());
+    // A message without a caption of its own carries the program's name.
+    const struct {
+        QString caption;
+        QString shown;
+    } cases[] = {{QStringLiteral("提示"), QStringLiteral("提示")},
+                 {QString(), QApplication::applicationName()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        QtPrompts qt;
+        bool seen = false;
+        on_message_box(c.shown, QStringLiteral("已经保存!"), seen, [](QMessageBox* box) {
+            EXPECT_EQ(box->icon(), QMessageBox::Information);
+            ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+            box->button(QMessageBox::Ok)->click();
+        });
+        qt.information(QStringLiteral("已经保存!"), c.caption);
+        EXPECT_TRUE(seen);
+    }
 }
 
 TEST(QtPrompts, QuestionIsTrueOnlyForYes) {
@@ -198,15 +216,11 @@ TEST(QtPrompts, QuestionIsTrueOnlyForYes) {
     for (const auto& c : cases) {
         QtPrompts qt;
         bool seen = false;
-        on_modal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(box, nullptr);
-            seen = true;
-            EXPECT_EQ(box->windowTitle(), QStringLiteral("确认"));
-            EXPECT_EQ(box->text(), QStringLiteral("是否删除该班级?"));
-            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-            box->button(c.button)->click();
-        });
+        on_message_box(QStringLiteral("确认"), QStringLiteral("是否删除该班级?"), seen,
+                       [&](QMessageBox* box) {
+                           EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                           box->button(c.button)->click();
+                       });
         EXPECT_EQ(qt.question(QStringLiteral("是否删除该班级?"), QStringLiteral("确认")),
                   c.expected)
             << c.button;

@@ -39,6 +39,14 @@ QByteArray zip_part(const QString& path, const char* part) {
     return out;
 }
 
+// A new workbook whose first sheet holds the text in a1, the range left on a1.
+Workbook book_with_a1(const QString& text) {
+    Workbook book;
+    book.set_range(QStringLiteral("a1"));
+    book.write_value(text);
+    return book;
+}
+
 void write_zip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& parts) {
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -483,13 +491,16 @@ TEST(WorkbookSave, ReplacesAnExistingFileAndSavesAgainUnderTheSameName) {
     TempHome home;
     const QString path = home.file(QStringLiteral("a.xlsx"));
     test::put_file_bytes(path, "old");
-    Workbook book;
-    book.set_range(QStringLiteral("a1"));
-    book.write_value(QStringLiteral("第一次"));
+    // Not the temporary file's private permissions: those of the file replaced.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QFileDevice::Permissions before = QFileInfo(path).permissions();
+    Workbook book = book_with_a1(QStringLiteral("第一次"));
     ASSERT_TRUE(book.save_as(path));
     book.write_value(QStringLiteral("第二次"));
     ASSERT_TRUE(book.save());
     EXPECT_EQ(read_first_sheet(path)->cell_text(0, 0), u"第二次");
+    EXPECT_EQ(QFileInfo(path).permissions(), before);
     EXPECT_TRUE(QFileInfo(path).permission(QFileDevice::ReadOther) ||
                 QFileInfo(path).permission(QFileDevice::ReadOwner));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
@@ -510,9 +521,7 @@ TEST(WorkbookSave, AFailedSaveReportsFailureAndLeavesNothingBehind) {
         {"empty name", QString()},
     };
     for (const auto& c : cases) {
-        Workbook book;
-        book.set_range(QStringLiteral("a1"));
-        book.write_value(QStringLiteral("x"));
+        Workbook book = book_with_a1(QStringLiteral("x"));
         EXPECT_FALSE(book.save_as(c.path)) << c.why;
         EXPECT_TRUE(book.file_name().isEmpty()) << c.why;
         EXPECT_FALSE(book.save()) << c.why;
@@ -524,9 +533,7 @@ TEST(WorkbookSave, AFailedSaveReportsFailureAndLeavesNothingBehind) {
 TEST(WorkbookSave, AfterAFailedSaveTheWorkbookNoLongerSavesToItsOldName) {
     TempHome home;
     const QString good = home.file(QStringLiteral("good.xlsx"));
-    Workbook book;
-    book.set_range(QStringLiteral("a1"));
-    book.write_value(QStringLiteral("旧"));
+    Workbook book = book_with_a1(QStringLiteral("旧"));
     ASSERT_TRUE(book.save_as(good));
     book.write_value(QStringLiteral("新"));
     EXPECT_FALSE(book.save_as(home.file(QStringLiteral("missing/b.xlsx"))));
@@ -537,9 +544,7 @@ TEST(WorkbookSave, AfterAFailedSaveTheWorkbookNoLongerSavesToItsOldName) {
 TEST(WorkbookSave, AWriterFailureKeepsTheOldFileWhole) {
     TempHome home;
     const QString path = home.file(QStringLiteral("keep.xlsx"));
-    Workbook book;
-    book.set_range(QStringLiteral("a1"));
-    book.write_value(QStringLiteral("保留"));
+    Workbook book = book_with_a1(QStringLiteral("保留"));
     ASSERT_TRUE(book.save_as(path));
     const QByteArray before = test::file_bytes(path);
     // A sheet name the file format refuses fails the whole write after the file was begun.
@@ -643,9 +648,7 @@ TEST(ReadFirstSheet, AnEmptySheetReadsAsEmpty) {
 TEST(ReadFirstSheet, ReportsMissingForeignAndDamagedFiles) {
     TempHome home;
     const QString good = home.file(QStringLiteral("good.xlsx"));
-    Workbook book;
-    book.set_range(QStringLiteral("a1"));
-    book.write_value(QStringLiteral("内容"));
+    Workbook book = book_with_a1(QStringLiteral("内容"));
     ASSERT_TRUE(book.save_as(good));
     const QByteArray good_bytes = test::file_bytes(good);
 

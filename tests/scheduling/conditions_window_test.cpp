@@ -70,6 +70,25 @@ FixtureSchool small_school() {
     return f;
 }
 
+struct DraftCase {
+    const char* who;
+    const char* kind;
+    const char* reference;
+    const char* flag;
+    const char* message;
+    const char* focus;  // "" when the refusal puts the focus nowhere in particular
+};
+
+// Where a page composes a condition: its tab, four boxes (who, kind, reference, flag), its add
+// button and its grid; `away` is a control that holds the focus before the add, or nullptr.
+struct DraftPage {
+    int index;
+    const char* boxes[4];
+    const char* add;
+    const char* grid;
+    const char* away;
+};
+
 class ConditionsWindowTest : public ::testing::Test {
   protected:
     void open(const FixtureSchool& school = small_school()) {
@@ -148,6 +167,27 @@ class ConditionsWindowTest : public ::testing::Test {
     }
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
 
+    // Each case on a fresh window: the add shows exactly the refusal, puts the focus where the
+    // case says and adds no row.
+    void expect_add_refusals(const DraftPage& p, const std::vector<DraftCase>& cases) {
+        for (const DraftCase& c : cases) {
+            SCOPED_TRACE(c.message);
+            reopen();
+            if (p.index != 0) page(p.index);
+            put(p.boxes[0], c.who);
+            put(p.boxes[1], c.kind);
+            put(p.boxes[2], c.reference);
+            put(p.boxes[3], c.flag);
+            if (p.away) find<QPushButton>(p.away)->setFocus();
+            click(p.add);
+            EXPECT_EQ(prompts.messages(), QStringList{u(c.message)});
+            if (*c.focus) {
+                EXPECT_EQ(s(focused()), c.focus);
+            }
+            EXPECT_TRUE(rows(p.grid).isEmpty());
+        }
+    }
+
     // Runs `body` on the by-weekday window that the next action opens modally, then lets it go.
     void on_weekday_window(std::function<void(WeekdayConditionWindow&)> body) {
         QTimer::singleShot(0, [this, body] {
@@ -170,15 +210,6 @@ class ConditionsWindowTest : public ::testing::Test {
 // ---------------------------------------------------------------------------------------------
 // Adding on the subject page.
 
-struct DraftCase {
-    const char* who;
-    const char* kind;
-    const char* reference;
-    const char* flag;
-    const char* message;
-    const char* focus;  // "" when the refusal puts the focus nowhere in particular
-};
-
 TEST_F(ConditionsWindowTest, SubjectAddRefusesAnIncompleteOrUnsafeCondition) {
     open();
     const std::vector<DraftCase> cases = {
@@ -192,21 +223,8 @@ TEST_F(ConditionsWindowTest, SubjectAddRefusesAnIncompleteOrUnsafeCondition) {
         {"语文", "一天不超过", "2|3", "是", "参照值“2|3”不能含有“,”“|”或换行,请重新选择!",
          "组合框3"},
     };
-    for (const DraftCase& c : cases) {
-        SCOPED_TRACE(c.message);
-        reopen();
-        put("组合框1", c.who);
-        put("组合框2", c.kind);
-        put("组合框3", c.reference);
-        put("组合框4", c.flag);
-        find<QPushButton>("按钮4")->setFocus();
-        click("按钮3");
-        EXPECT_EQ(prompts.messages(), QStringList{u(c.message)});
-        if (*c.focus) {
-            EXPECT_EQ(s(focused()), c.focus);
-        }
-        EXPECT_TRUE(rows("高级表格1").isEmpty());
-    }
+    expect_add_refusals(
+        {0, {"组合框1", "组合框2", "组合框3", "组合框4"}, "按钮3", "高级表格1", "按钮4"}, cases);
 }
 
 TEST_F(ConditionsWindowTest, SubjectDuplicatesAndContradictionsAreRefusedOnTheirRow) {
@@ -308,21 +326,8 @@ TEST_F(ConditionsWindowTest, TeacherAddRefusals) {
         {"张三", "尽量错开", "李|四", "是", "参照值“李|四”不能含有“,”“|”或换行,请重新选择!",
          "组合框7"},
     };
-    for (const DraftCase& c : cases) {
-        SCOPED_TRACE(c.message);
-        reopen();
-        page(1);
-        put("组合框5", c.who);
-        put("组合框6", c.kind);
-        put("组合框7", c.reference);
-        put("组合框8", c.flag);
-        click("按钮10");
-        EXPECT_EQ(prompts.messages(), QStringList{u(c.message)});
-        if (*c.focus) {
-            EXPECT_EQ(s(focused()), c.focus);
-        }
-        EXPECT_TRUE(rows("高级表格2").isEmpty());
-    }
+    expect_add_refusals(
+        {1, {"组合框5", "组合框6", "组合框7", "组合框8"}, "按钮10", "高级表格2", nullptr}, cases);
 }
 
 TEST_F(ConditionsWindowTest, TeacherNumbersMayDifferButNotRepeatOrContradict) {
