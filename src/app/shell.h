@@ -43,6 +43,12 @@ public:
     int subject_settings_requests() const { return subject_settings_requests_; }
     virtual void open_assignments() { ++assignments_requests_; }
     int assignments_requests() const { return assignments_requests_; }
+    virtual void open_teacher_groups() { ++teacher_groups_requests_; }
+    int teacher_groups_requests() const { return teacher_groups_requests_; }
+    virtual void open_class_heads() { ++class_heads_requests_; }
+    int class_heads_requests() const { return class_heads_requests_; }
+    virtual void open_conditions() { ++conditions_requests_; }
+    int conditions_requests() const { return conditions_requests_; }
 
     // Asks the program to end with this exit code.
     virtual void end_program(int code) { exit_code_ = code; }
@@ -56,6 +62,9 @@ private:
     int school_setup_requests_ = 0;
     int subject_settings_requests_ = 0;
     int assignments_requests_ = 0;
+    int teacher_groups_requests_ = 0;
+    int class_heads_requests_ = 0;
+    int conditions_requests_ = 0;
     int exit_code_ = -1;
 };
 
