@@ -1,0 +1,203 @@
+#include "setup/assignment_workbook.h"
+
+#include <QDir>
+
+#include "app/lock_guard.h"
+#include "app/open_timetable.h"
+#include "platform/prompts.h"
+#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
+#include "setup/name_check.h"
+#include "setup/school_structure.h"
+#include "store/item_store.h"
+#include "store/program_paths.h"
+
+namespace qinghe {
+
+using namespace assignment_workbook_texts;
+
+namespace {
+
+const QString kSubjectSection = QStringLiteral("科目设置");
+const QString kSubjectCountKey = QStringLiteral("科目数");
+const QString kSubjectKeyPrefix = QStringLiteral("科目");
+
+// The cell name the spreadsheet shows for a 0-based row and column, as users read it.
+QString cell_label(int row, int column) {
+    return sheet_column_name(column + 1).toUpper() + QString::number(row + 1);
+}
+
+// Writes the rows into the first sheet, row r and column c of the texts at sheet cell (r, c),
+// and saves the workbook under the path.
+bool write_texts_to_workbook(const QList<QStringList>& rows, const QString& path) {
+    Workbook book;
+    bool written = book.select_sheet(1);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        for (int c = 0; c < row.size(); ++c) {
+            const QString cell = sheet_column_name(c + 1) + QString::number(r + 1);
+            written &= book.set_range(cell) && book.write_value(row[c]);
+        }
+    }
+    return written && book.save_as(path);
+}
+
+void report_not_written(const QString& path) {
+    prompts().information(
+        QStringLiteral("导出失败,文件无法写入!\r\n") + QDir::toNativeSeparators(path), QString());
+}
+
+void report_unreadable(const QString& path, WorkbookReadError error) {
+    QString why;
+    switch (error) {
+        case WorkbookReadError::not_a_workbook:
+            why = QStringLiteral("选择的文件不是电子表格,未导入任课设置!\r\n");
+            break;
+        case WorkbookReadError::damaged:
+            why = QStringLiteral("选择的电子表格已损坏,未导入任课设置!\r\n");
+            break;
+        default:
+            why = QStringLiteral("选择的电子表格无法打开,未导入任课设置!\r\n");
+            break;
+    }
+    prompts().information(why + QDir::toNativeSeparators(path), QString());
+}
+
+}  // namespace
+
+AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
+    AssignmentClassLayout grid;
+    const SchoolStructure school = load_school_structure(file);
+    grid.columns.append(assignment_keys::kPartTimeClass);
+    grid.columns.append(all_class_names(school.school_type, school.grades));
+
+    const int subject_count = text_to_int(file.read(kSubjectSection, kSubjectCountKey));
+    for (int i = 1; i <= subject_count; ++i) {
+        grid.subjects.append(file.read(kSubjectSection, kSubjectKeyPrefix + QString::number(i)));
+    }
+    grid.teachers = QList<QStringList>(grid.subjects.size(), QStringList(grid.columns.size()));
+
+    for (const QString& teacher : read_roster(file)) {
+        const auto value = read_teacher_assignments(file, teacher);
+        if (!value) continue;
+        for (const AssignmentEntry& entry : value->entries) {
+            const qsizetype column = grid.columns.indexOf(entry.class_name);
+            const qsizetype row = grid.subjects.indexOf(entry.subject);
+            // A later teacher in the roster takes the cell over, as the grid is filled in order.
+            if (column >= 0 && row >= 0) grid.teachers[row][column] = teacher;
+        }
+    }
+    return grid;
+}
+
+AssignmentClassLayout build_assignment_class_layout(const OpenTimetable& tt) {
+    return build_assignment_class_layout(StoreBatch(tt.current_timetable_path, kDataPassword));
+}
+
+QStringList class_layout_header(const AssignmentClassLayout& grid) {
+    return QStringList{kSubjectHeader} + grid.columns;
+}
+
+QList<QStringList> class_layout_texts(const AssignmentClassLayout& grid) {
+    QList<QStringList> rows{class_layout_header(grid)};
+    for (int r = 0; r < grid.subjects.size(); ++r) {
+        QStringList row{grid.subjects[r]};
+        for (int c = 0; c < grid.columns.size(); ++c) row.append(grid.teacher(r, c));
+        rows.append(row);
+    }
+    return rows;
+}
+
+AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
+                                                      AssignmentClassLayout& grid) {
+    using Outcome = AssignmentImportOutcome;
+    // The import saves the assignments, so it is held back by the lock as the save button is.
+    if (!pass_lock_guard(tt, LockMessage::SaveSettings)) return Outcome::unchanged;
+
+    const QString path = prompts().open_file(QString(), kImportFilter, QString());
+    if (path.isEmpty()) return Outcome::unchanged;
+
+    WorkbookReadError error = WorkbookReadError::none;
+    const std::optional<SheetTexts> sheet = read_first_sheet(path, &error);
+    if (!sheet) {
+        report_unreadable(path, error);
+        return Outcome::unchanged;
+    }
+
+    const QStringList header = class_layout_header(grid);
+    for (int c = 0; c < header.size(); ++c) {
+        if (sheet->cell_text(0, c) != header[c]) {
+            prompts().information(kHeaderMismatch, QString());
+            return Outcome::unchanged;
+        }
+    }
+
+    // Grid column c + 1 (after the subject column) is sheet column c + 1 as well; sheet rows
+    // past the last subject and columns past the last class are not looked at.
+    AssignmentClassLayout imported = grid;
+    imported.teachers.clear();
+    QStringList refused;
+    for (int r = 0; r < grid.subjects.size(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid.columns.size(); ++c) {
+            const QString name = sheet->cell_text(r + 1, c + 1);
+            if (auto why = check_name(NameKind::Teacher, name)) {
+                refused.append(cell_label(r + 1, c + 1) + QStringLiteral(": ") + *why);
+            }
+            row.append(name);
+        }
+        imported.teachers.append(row);
+    }
+    if (!refused.isEmpty()) {
+        prompts().information(
+            QStringLiteral("选择的电子表格中有不能使用的教师姓名,未导入任课设置:\r\n") +
+                refused.join(QStringLiteral("\r\n")),
+            QString());
+        return Outcome::unchanged;
+    }
+
+    grid = imported;
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    save_assignments_from_class_layout(file, grid);
+    if (!file.commit()) {
+        prompts().information(QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n") +
+                                  tt.current_timetable_path,
+                              QString());
+        return Outcome::copied_not_saved;
+    }
+    prompts().information(kImported, QString());
+    return Outcome::imported;
+}
+
+bool export_assignment_template(const QStringList& header_row) {
+    const QString path = program_folder() + u'/' + kTemplateFileName;
+    if (!write_texts_to_workbook({header_row}, path)) {
+        report_not_written(path);
+        return false;
+    }
+    prompts().information(kExported, QString());
+    prompts().reveal_file(path);
+    return true;
+}
+
+bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& rows) {
+    QString path = prompts().save_file(QString(), kWorkbookFilter, QString());
+    if (path.isEmpty()) {
+        prompts().information(kNoFileName, QString());
+        return false;
+    }
+    if (!path.contains(kWorkbookSuffix)) path += kWorkbookSuffix;
+
+    tt.shell().set_busy(true);
+    const bool written = write_texts_to_workbook(rows, path);
+    tt.shell().set_busy(false);
+    if (!written) {
+        report_not_written(path);
+        return false;
+    }
+    prompts().information(kExported, QString());
+    prompts().reveal_file(path);
+    return true;
+}
+
+}  // namespace qinghe

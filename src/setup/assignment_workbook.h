@@ -1,0 +1,70 @@
+// The assignment grid by classes built from the stored assignments, and the assignment grid's
+// ways to and from workbooks: the empty template, the export of the grid, the import by classes.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "setup/assignments.h"
+
+namespace qinghe {
+
+class OpenTimetable;
+class StoreBatch;
+
+namespace assignment_workbook_texts {
+inline const QString kSubjectHeader = QStringLiteral("科目");
+inline const QString kTemplateFileName = QStringLiteral("老师任课模板.xlsx");
+inline const QString kWorkbookSuffix = QStringLiteral(".xlsx");
+inline const QString kWorkbookFilter = QStringLiteral("*.xlsx|*.xlsx");
+inline const QString kImportFilter = QStringLiteral("电子表格|*.xlsx;*.xls");
+inline const QString kExported = QStringLiteral("导出完成");
+inline const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
+inline const QString kImported = QStringLiteral("导入完毕!");
+inline const QString kHeaderMismatch = QStringLiteral(
+    "选择的电子表格表头行与当前课表文件的表头行不吻合,请导出空表模板重新填写再导入!");
+}  // namespace assignment_workbook_texts
+
+// The grid by classes as the stored assignments fill it: the subjects of 科目设置 (科目1 to
+// 科目数) top to bottom; "兼职", then every class of the school's profile left to right; each cell
+// the teacher with an entry for that class and subject, the one later in the roster where two
+// claim the same cell. Entries naming a class or subject the grid lacks are not shown.
+AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file);
+// The same, read from the open timetable's file.
+AssignmentClassLayout build_assignment_class_layout(const OpenTimetable& tt);
+
+// Row 0 of the grid by classes as shown: "科目", then "兼职" and the class names.
+QStringList class_layout_header(const AssignmentClassLayout& grid);
+// Every row of the grid by classes as shown, the header row first.
+QList<QStringList> class_layout_texts(const AssignmentClassLayout& grid);
+
+// What an import did to the grid the window shows.
+enum class AssignmentImportOutcome {
+    unchanged,          // cancelled, refused (lock, unreadable file, header, names): grid and file as before
+    copied_not_saved,   // the grid holds the workbook's teachers, but the file could not be written
+    imported,           // the grid holds the workbook's teachers and they are saved
+};
+
+// The menu item 导入任课设置, called once the window shows the grid by classes (`grid`). Refused
+// with the save buttons' lock message while the timetable is locked. Asks for a workbook
+// (.xlsx or .xls); its first sheet's row 1 must repeat the grid's header row cell by cell; the
+// teachers of sheet row i + 1 then fill grid row i, matched to subjects by position, each sheet
+// column to the grid column of the same place (column A is not read below row 1). Every name
+// passes the teacher-name check, or nothing is imported and the offending cells are listed.
+// Then the assignments are saved from the grid and "导入完毕!" is shown.
+AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
+                                                      AssignmentClassLayout& grid);
+
+// The menu item 导出教课模板空表: writes the grid's header row as shown (either layout) into row 1
+// of the first sheet of a new workbook saved as 老师任课模板.xlsx in the program folder, shows
+// "导出完成" and reveals the file. A failed write is reported and returns false.
+bool export_assignment_template(const QStringList& header_row);
+
+// The button 导出表格: asks for a file name (".xlsx" added when the name holds none), writes every
+// cell of the grid as shown (either layout, header row first) into the first sheet, shows
+// "导出完成" and reveals the file. False when cancelled (after "请填入保存的文件名！") or when the
+// file could not be written (reported).
+bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& rows);
+
+}  // namespace qinghe
