@@ -1,0 +1,163 @@
+#include "setup/subject_workbook.h"
+
+#include <QFileInfo>
+
+#include "platform/prompts.h"
+#include "platform/workbook_reader.h"
+#include "setup/name_check.h"
+#include "store/program_paths.h"
+
+namespace qinghe {
+namespace {
+
+const QString kHeaderMismatch = QStringLiteral(
+    "选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!");
+const QString kImported = QStringLiteral("导入完毕!");
+const QString kExported = QStringLiteral("导出完成");
+const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
+const QString kDigitsOnly = QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!");
+const QString kWorkbookSuffix = QStringLiteral(".xlsx");
+
+// A long list of bad cells would make a message box taller than the screen.
+constexpr int kBadCellsListed = 10;
+
+QString cell_name(int row, int column) {
+    return sheet_column_name(column + 1).toUpper() + QString::number(row + 1);
+}
+
+bool is_period_text(const QString& text) {
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') return false;
+    }
+    return true;
+}
+
+// Blanks typed into a subject name are dropped without a word; imported names get the same.
+QString without_blanks(QString name) {
+    name.remove(u' ');
+    name.remove(u'\t');
+    return name;
+}
+
+QString read_failure_message(const QString& path, WorkbookReadError error) {
+    switch (error) {
+        case WorkbookReadError::missing:
+            return QStringLiteral("无法打开文件:\r\n") + path;
+        case WorkbookReadError::not_a_workbook:
+            return QStringLiteral("选择的文件不是电子表格:\r\n") + path;
+        case WorkbookReadError::damaged:
+        case WorkbookReadError::none:
+            break;
+    }
+    return QStringLiteral("电子表格已损坏,无法读取:\r\n") + path;
+}
+
+QString bad_cells_message(const QStringList& bad) {
+    QString text = QStringLiteral("电子表格里有以下内容不能导入,表格没有改动:");
+    for (int i = 0; i < bad.size() && i < kBadCellsListed; ++i) text += QStringLiteral("\r\n") + bad[i];
+    if (bad.size() > kBadCellsListed) {
+        text += QStringLiteral("\r\n……共 ") + QString::number(bad.size()) + QStringLiteral(" 处");
+    }
+    return text;
+}
+
+// The spreadsheet's own suffix rule, on the file name only so that a folder called "x.xlsx"
+// does not leave the workbook without one.
+QString with_workbook_suffix(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (name.contains(kWorkbookSuffix)) return path;
+    return path + kWorkbookSuffix;
+}
+
+bool write_and_reveal(const SubjectGridRows& rows, const QString& path) {
+    Workbook book = subject_grid_workbook(rows);
+    if (!book.save_as(path)) {
+        prompts().information(QStringLiteral("导出失败,无法写入文件:\r\n") + path, QString());
+        return false;
+    }
+    prompts().information(kExported, QString());
+    prompts().reveal_file(path);
+    return true;
+}
+
+}  // namespace
+
+QString subject_template_path() { return program_folder() + u'/' + kSubjectTemplateFileName; }
+
+SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList& header) {
+    WorkbookReadError error = WorkbookReadError::none;
+    const std::optional<SheetTexts> sheet = read_first_sheet(path, &error);
+    if (!sheet) return {std::nullopt, read_failure_message(path, error)};
+
+    const int columns = static_cast<int>(header.size());
+    for (int c = 0; c < columns; ++c) {
+        if (sheet->cell_text(0, c) != header[c]) return {std::nullopt, kHeaderMismatch};
+    }
+
+    SubjectGridRows rows{header};
+    QStringList bad;
+    for (int r = 1;; ++r) {
+        const QString name = without_blanks(sheet->cell_text(r, 0));
+        // The totals row of an exported grid is recounted by the grid, never taken as a subject.
+        if (name.isEmpty() || name == kSubjectTotalsRowName) break;
+        QStringList row{name};
+        if (auto refusal = check_name(NameKind::Subject, name)) {
+            bad << cell_name(r, 0) + QStringLiteral(": ") + *refusal;
+        }
+        for (int c = 1; c < columns; ++c) {
+            const QString text = sheet->cell_text(r, c);
+            if (!is_period_text(text)) {
+                bad << cell_name(r, c) + QStringLiteral(" “") + text + QStringLiteral("”: ") +
+                           kDigitsOnly;
+            }
+            row << text;
+        }
+        rows << row;
+    }
+    if (!bad.isEmpty()) return {std::nullopt, bad_cells_message(bad)};
+    return {std::move(rows), QString()};
+}
+
+std::optional<SubjectGridRows> import_subject_settings(const SubjectGridRows& grid) {
+    if (grid.isEmpty()) return std::nullopt;
+    const QString path = prompts().open_file(QStringLiteral("导入科目设置"),
+                                             QStringLiteral("*.xlsx;*.xls|*.xlsx;*.xls"), QString());
+    if (path.isEmpty()) return std::nullopt;
+    SubjectWorkbookRead read = read_subject_workbook(path, grid.first());
+    if (!read.rows) {
+        prompts().information(read.message, QString());
+        return std::nullopt;
+    }
+    prompts().information(kImported, QString());
+    return std::move(read.rows);
+}
+
+Workbook subject_grid_workbook(const SubjectGridRows& rows) {
+    Workbook book;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        for (int c = 0; c < row.size(); ++c) {
+            book.set_range(sheet_column_name(c + 1) + QString::number(r + 1));
+            book.write_value(row[c]);
+        }
+    }
+    return book;
+}
+
+bool export_subject_settings(const SubjectGridRows& grid) {
+    const QString chosen = prompts().save_file(QStringLiteral("导出科目设置"),
+                                               QStringLiteral("*.xlsx|*.xlsx"), QString());
+    if (chosen.isEmpty()) {
+        prompts().information(kNoFileName, QString());
+        return false;
+    }
+    return write_and_reveal(grid, with_workbook_suffix(chosen));
+}
+
+bool export_subject_template(const SubjectGridRows& grid) {
+    SubjectGridRows header_only;
+    if (!grid.isEmpty()) header_only << grid.first();
+    return write_and_reveal(header_only, subject_template_path());
+}
+
+}  // namespace qinghe
