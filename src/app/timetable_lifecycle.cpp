@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
 #include "scheduling/excluded_positions.h"
+#include "setup/rename.h"
 #include "setup/school_structure.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -292,12 +293,11 @@ bool save_timetable(OpenTimetable& tt) {
                           QString::number(tt.unplaced_period_count));
 
     written &= save_excluded_cells(tt, file);
-    for (const QStringList* renames : {&tt.pending_subject_renames, &tt.pending_teacher_renames}) {
-        for (const QString& entry : *renames) {
-            const QStringList parts = entry.split(u'@');
-            if (parts.size() == 2) written &= file.replace(parts[0], parts[1]);
-        }
-    }
+    // Copies: the queues are emptied only once the file holding the renames is written.
+    QStringList subject_renames = tt.pending_subject_renames;
+    QStringList teacher_renames = tt.pending_teacher_renames;
+    written &= apply_pending_renames(file, RenameKind::Subject, subject_renames);
+    written &= apply_pending_renames(file, RenameKind::Teacher, teacher_renames);
     if (!written || !file.commit()) {
         prompts().information(QStringLiteral("保存失败,课表文件无法写入!\r\n") +
                                   tt.current_timetable_path,

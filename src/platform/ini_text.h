@@ -33,6 +33,11 @@ public:
     // Removes the item's line; false when there was none.
     bool remove_item(const QString& section, const QString& key);
 
+    // Gives the item `old_key` the key `new_key` where its line stands, so the section keeps its
+    // order; an item already under `new_key` gives way, so the key stays single. False when
+    // there was no item `old_key`.
+    bool rename_item(const QString& section, const QString& old_key, const QString& new_key);
+
     // Removes the first section of that name with all its lines; false when there was none.
     bool remove_section(const QString& section);
 

@@ -5,6 +5,7 @@
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
+#include "setup/rename.h"
 #include "setup/school_structure.h"
 #include "store/item_store.h"
 
@@ -162,11 +163,7 @@ void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassL
 
 void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending_teacher_renames,
                                           const AssignmentTeacherLayout& grid) {
-    for (const QString& rename : pending_teacher_renames) {
-        const QStringList names = rename.split(u'@');
-        if (names.size() == 2) file.replace(names[0], names[1]);
-    }
-    pending_teacher_renames.clear();
+    apply_pending_renames(file, RenameKind::Teacher, pending_teacher_renames);
 
     file.write(kAssignments);
     file.write(kAllocation);

@@ -19,17 +19,23 @@ enum class RenameKind {
 QString rename_entry(const QString& old_name, const QString& new_name);
 
 // Every master-grid lesson and `lesson_list` entry naming exactly `old_name` (as subject or as
-// teacher) takes `new_name`; nothing that merely contains it changes.
+// teacher) takes `new_name`; nothing that merely contains it changes. The board's other copies
+// (the lesson filter's snapshot, stored runs, the tally of lessons still to place and, for a
+// teacher, the adjustment log) follow, so none of them brings the old name back.
 void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name,
                      const QString& new_name);
 
 // A rename made in a setup window: the board changes now and the entry waits in the pending
-// list of its kind until the next save applies it to the file.
+// list of its kind until the next save applies it to the file. An empty or unchanged name, or
+// a new name the stored forms cannot hold (check_name), changes nothing.
 void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_name,
                          const QString& new_name);
 
-// Renames the whole name in every key and value of the file built from names; section headers
-// never change. False when the batch refused a write.
+// Renames the whole name in every key and value of the file built from names, each read by the
+// structure its section stores; section headers, counts, totals (未排总节数) and texts that
+// merely contain the name never change, and a renamed key keeps its place. An empty or
+// unchanged name changes nothing. False when the batch refused a write or the new name is one
+// the stored forms cannot hold (then nothing changes).
 bool rename_in_file(StoreBatch& file, RenameKind kind, const QString& old_name,
                     const QString& new_name);
 
