@@ -1,6 +1,6 @@
 #include "setup/assignment_workbook.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
@@ -42,25 +42,46 @@ bool write_texts_to_workbook(const QList<QStringList>& rows, const QString& path
     return written && book.save_as(path);
 }
 
+// A sheet full of bad names would give a message box taller than the screen.
+constexpr int kBadCellsListed = 20;
+
 void report_not_written(const QString& path) {
-    prompts().information(
-        QStringLiteral("导出失败,文件无法写入!\r\n") + QDir::toNativeSeparators(path), QString());
+    prompts().information(QStringLiteral("导出失败,无法写入文件:\r\n") + path, QString());
 }
 
 void report_unreadable(const QString& path, WorkbookReadError error) {
     QString why;
     switch (error) {
+        case WorkbookReadError::missing:
+            why = QStringLiteral("无法打开文件:\r\n");
+            break;
         case WorkbookReadError::not_a_workbook:
-            why = QStringLiteral("选择的文件不是电子表格,未导入任课设置!\r\n");
+            why = QStringLiteral("选择的文件不是电子表格:\r\n");
             break;
         case WorkbookReadError::damaged:
-            why = QStringLiteral("选择的电子表格已损坏,未导入任课设置!\r\n");
-            break;
-        default:
-            why = QStringLiteral("选择的电子表格无法打开,未导入任课设置!\r\n");
+        case WorkbookReadError::none:
+            why = QStringLiteral("电子表格已损坏,无法读取:\r\n");
             break;
     }
-    prompts().information(why + QDir::toNativeSeparators(path), QString());
+    prompts().information(why + path, QString());
+}
+
+void report_bad_names(const QStringList& bad) {
+    QString text = QStringLiteral("电子表格里有以下教师姓名不能导入,任课设置没有改动:");
+    for (int i = 0; i < bad.size() && i < kBadCellsListed; ++i) {
+        text += QStringLiteral("\r\n") + bad[i];
+    }
+    if (bad.size() > kBadCellsListed) {
+        text += QStringLiteral("\r\n……共 ") + QString::number(bad.size()) + QStringLiteral(" 处");
+    }
+    prompts().information(text, QString());
+}
+
+// ".xlsx" is looked for in the file's own name, so a folder named like a workbook does not
+// leave the file without its ending.
+QString with_workbook_suffix(const QString& path) {
+    if (QFileInfo(path).fileName().contains(kWorkbookSuffix)) return path;
+    return path + kWorkbookSuffix;
 }
 
 }  // namespace
@@ -114,7 +135,8 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
     // The import saves the assignments, so it is held back by the lock as the save button is.
     if (!pass_lock_guard(tt, LockMessage::SaveSettings)) return Outcome::unchanged;
 
-    const QString path = prompts().open_file(QString(), kImportFilter, QString());
+    const QString path =
+        prompts().open_file(QStringLiteral("导入任课设置"), kImportFilter, QString());
     if (path.isEmpty()) return Outcome::unchanged;
 
     WorkbookReadError error = WorkbookReadError::none;
@@ -149,10 +171,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
         imported.teachers.append(row);
     }
     if (!refused.isEmpty()) {
-        prompts().information(
-            QStringLiteral("选择的电子表格中有不能使用的教师姓名,未导入任课设置:\r\n") +
-                refused.join(QStringLiteral("\r\n")),
-            QString());
+        report_bad_names(refused);
         return Outcome::unchanged;
     }
 
@@ -160,9 +179,9 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
     StoreBatch file(tt.current_timetable_path, kDataPassword);
     save_assignments_from_class_layout(file, grid);
     if (!file.commit()) {
-        prompts().information(QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n") +
-                                  tt.current_timetable_path,
-                              QString());
+        prompts().information(
+            QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n") + tt.current_timetable_path,
+            QString());
         return Outcome::copied_not_saved;
     }
     prompts().information(kImported, QString());
@@ -181,12 +200,13 @@ bool export_assignment_template(const QStringList& header_row) {
 }
 
 bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& rows) {
-    QString path = prompts().save_file(QString(), kWorkbookFilter, QString());
-    if (path.isEmpty()) {
+    const QString chosen =
+        prompts().save_file(QStringLiteral("导出任课表格"), kWorkbookFilter, QString());
+    if (chosen.isEmpty()) {
         prompts().information(kNoFileName, QString());
         return false;
     }
-    if (!path.contains(kWorkbookSuffix)) path += kWorkbookSuffix;
+    const QString path = with_workbook_suffix(chosen);
 
     tt.shell().set_busy(true);
     const bool written = write_texts_to_workbook(rows, path);

@@ -18,7 +18,7 @@ inline const QString kSubjectHeader = QStringLiteral("科目");
 inline const QString kTemplateFileName = QStringLiteral("老师任课模板.xlsx");
 inline const QString kWorkbookSuffix = QStringLiteral(".xlsx");
 inline const QString kWorkbookFilter = QStringLiteral("*.xlsx|*.xlsx");
-inline const QString kImportFilter = QStringLiteral("电子表格|*.xlsx;*.xls");
+inline const QString kImportFilter = QStringLiteral("*.xlsx;*.xls|*.xlsx;*.xls");
 inline const QString kExported = QStringLiteral("导出完成");
 inline const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
 inline const QString kImported = QStringLiteral("导入完毕!");
@@ -41,9 +41,12 @@ QList<QStringList> class_layout_texts(const AssignmentClassLayout& grid);
 
 // What an import did to the grid the window shows.
 enum class AssignmentImportOutcome {
-    unchanged,          // cancelled, refused (lock, unreadable file, header, names): grid and file as before
-    copied_not_saved,   // the grid holds the workbook's teachers, but the file could not be written
-    imported,           // the grid holds the workbook's teachers and they are saved
+    // Cancelled or refused (lock, unreadable file, header, names): grid and file as before.
+    unchanged,
+    // The grid holds the workbook's teachers, but the file could not be written.
+    copied_not_saved,
+    // The grid holds the workbook's teachers and they are saved.
+    imported,
 };
 
 // The menu item 导入任课设置, called once the window shows the grid by classes (`grid`). Refused
@@ -61,7 +64,8 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
 // "导出完成" and reveals the file. A failed write is reported and returns false.
 bool export_assignment_template(const QStringList& header_row);
 
-// The button 导出表格: asks for a file name (".xlsx" added when the name holds none), writes every
+// The button 导出表格: asks for a file name (".xlsx" added when the file's own name holds none,
+// letter case counting), writes every
 // cell of the grid as shown (either layout, header row first) into the first sheet, shows
 // "导出完成" and reveals the file. False when cancelled (after "请填入保存的文件名！") or when the
 // file could not be written (reported).
