@@ -9,6 +9,7 @@
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"
+#include "setup/assignments.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
@@ -410,6 +411,28 @@ TEST(RenameAndSave, SaveTimetableAppliesTheQueuesByWholeNames) {
     OpenTimetable reopened;
     ASSERT_TRUE(load_timetable_file(reopened, path, true));
     EXPECT_EQ(reopened.grid.texts(), tt.grid.texts());
+}
+
+TEST(RenameAndSave, SaveFromTheTeacherLayoutAppliesTeacherRenamesFirst) {
+    // What the save does not rebuild (groups, class heads, the schedule) carries the new name
+    // only through the queue; the teacher whose name holds the old one keeps his own.
+    StoredFile stored(crlf({"[课程表]", "已排课表=2,1,语文,张三|2,2,数学,张三丰", "[班级任课]",
+                            "七(1)班班主任教师=张三", "七(2)班班主任教师=张三丰", "[老师分组]",
+                            "语文组=张三,张三丰,"}));
+    StoreBatch file = stored.open();
+    AssignmentTeacherLayout grid;
+    grid.rows = {{q("李四"), q("5"), {q("七(1)班 语文 5 节")}},
+                 {q("张三丰"), q("4"), {q("七(2)班 数学 4 节")}}};
+    grid.entry_columns = 1;
+    QStringList pending = {q("张三@李四")};
+
+    save_assignments_from_teacher_layout(file, pending, grid);
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_EQ(file.read(q("课程表"), q("已排课表")), q("2,1,语文,李四|2,2,数学,张三丰"));
+    EXPECT_EQ(file.read(q("班级任课"), q("七(1)班班主任教师")), q("李四"));
+    EXPECT_EQ(file.read(q("班级任课"), q("七(2)班班主任教师")), q("张三丰"));
+    EXPECT_EQ(file.read(q("老师分组"), q("语文组")), q("李四,张三丰,"));
+    EXPECT_EQ(file.read(q("教师任课设置"), q("教师名单")), q("李四,张三丰"));
 }
 
 }  // namespace
