@@ -22,7 +22,7 @@ class OpenTimetable;
 // What the add-assignment window needs of the assignment window it works for. The assignment
 // window implements it over its grid by teachers.
 class AssignmentGridLink {
-public:
+  public:
     virtual ~AssignmentGridLink() = default;
     virtual AssignmentTeacherLayout& teacher_layout() = 0;
     virtual AssignmentWindowState& window_state() = 0;
@@ -38,7 +38,7 @@ public:
 
 class AddAssignmentWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& grid, QWidget* parent = nullptr);
 
     // The assignment grid's cursor moved to `row`: that teacher becomes the current one.
@@ -49,7 +49,7 @@ public:
     // The current teacher's grid row (0 while none is chosen).
     int teacher_row() const { return teacher_row_; }
 
-private:
+  private:
     void show_teacher_assignments();
     void list_class_subjects();
     void show_subject_periods();

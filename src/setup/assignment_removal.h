@@ -64,8 +64,8 @@ void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
 // 删除教师: the teacher row goes with its keys freed and its lessons off the board. Returns the
 // grid row the cursor should stand on afterwards (a teacher row, or 0 when none is left); a row
 // outside the teacher rows changes nothing and returns it unchanged. The caller asks first.
-int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout,
-                   AssignmentWindowState& state, int row);
+int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, AssignmentWindowState& state,
+                   int row);
 
 // 删除此教师任课: the row keeps its name, its entries go (总节数 "0"), its lessons leave the board.
 void delete_teacher_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,

@@ -5,6 +5,7 @@
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
+#include "platform/prompts.h"
 #include "setup/rename.h"
 #include "setup/school_structure.h"
 #include "store/item_store.h"
@@ -199,12 +200,14 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
     file.write(kMaxSubjects, kMaxSubjectsKey, QString::number(grid.entry_columns));
 }
 
-void delete_assignment_settings(OpenTimetable& tt) {
-    if (!pass_lock_guard(tt, LockMessage::Command)) return;
+bool delete_assignment_settings(OpenTimetable& tt) {
+    if (!pass_lock_guard(tt, LockMessage::Command)) return false;
+    if (!tt.is_open()) return false;
     StoreBatch file(tt.current_timetable_path, kDataPassword);
-    file.write(kAssignments);
-    file.write(kAllocation);
-    file.commit();
+    // The user is told nothing on success, so a file that kept the assignments must say so.
+    const bool deleted = file.write(kAssignments) && file.write(kAllocation) && file.commit();
+    if (!deleted) prompts().information(kAssignmentsNotDeleted, QString());
+    return deleted;
 }
 
 }  // namespace qinghe

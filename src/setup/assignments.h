@@ -102,7 +102,9 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
                                           const AssignmentTeacherLayout& grid);
 
 // The menu command that deletes 教师任课设置 and 课程分配设置 of the open timetable; refused
-// with the lock message while the timetable is locked.
-void delete_assignment_settings(OpenTimetable& tt);
+// with the lock message while the timetable is locked. A file that could not be changed is
+// reported with kAssignmentsNotDeleted. True when the sections are gone.
+inline const QString kAssignmentsNotDeleted = QStringLiteral("课表文件无法写入,设置没有删除!");
+bool delete_assignment_settings(OpenTimetable& tt);
 
 }  // namespace qinghe

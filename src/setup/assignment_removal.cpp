@@ -1,0 +1,259 @@
+#include "setup/assignment_removal.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "app/open_timetable.h"
+#include "board/board_grid.h"
+#include "setup/school_structure.h"
+
+namespace qinghe {
+
+using namespace assignment_keys;
+
+namespace {
+
+const QChar kSpace = u' ';
+const QString kPeriodWord = QStringLiteral("节");
+
+// Grid rows count from 1 for teachers, grid columns from 2 for entries.
+AssignmentTeacherRow* teacher_row(AssignmentTeacherLayout& layout, int row) {
+    if (row < 1 || row > layout.rows.size()) return nullptr;
+    return &layout.rows[row - 1];
+}
+
+// Rows may be shorter than the grid; every row the removals touch is made as wide as the grid
+// so that the column arithmetic below never runs past a list.
+void fit_row(AssignmentTeacherLayout& layout, AssignmentTeacherRow& r) {
+    while (r.cells.size() < layout.entry_columns) r.cells.append(QString());
+}
+
+void free_entry_key(AssignmentWindowState& state, const QString& cell) {
+    QString text = cell;
+    text.remove(kPartTimeMark);
+    if (text.split(kSpace).size() > 1) state.free_key(entry_class_subject_key(cell));
+}
+
+// One unplaced lesson more for the teacher: the item of the class and subject grows by one, or
+// the teacher's entry gets a new item "class subject 1 节", or the list a new entry.
+void hand_to_lesson_list(OpenTimetable& tt, const QString& teacher, const QString& class_name,
+                         const QString& subject) {
+    for (LessonEntry& entry : tt.lesson_list) {
+        if (entry.teacher != teacher) continue;
+        QStringList items = entry.subject.split(u',', Qt::SkipEmptyParts);
+        bool counted = false;
+        for (QString& item : items) {
+            QStringList f = item.split(kSpace);
+            if (f.size() == 4 && f[0] == class_name && f[1] == subject && f[3] == kPeriodWord) {
+                f[2] = QString::number(text_to_int(f[2]) + 1);
+                item = f.join(kSpace);
+                counted = true;
+                break;
+            }
+        }
+        if (!counted) items.append(class_name + kSpace + subject + QStringLiteral(" 1 节"));
+        entry.subject = items.join(u',');
+        return;
+    }
+    LessonEntry entry;
+    entry.teacher = teacher;
+    entry.subject = class_name + kSpace + subject + QStringLiteral(" 1 节");
+    tt.lesson_list.append(entry);
+}
+
+int count_placed_lessons(const MasterGrid& grid) {
+    int count = 0;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (split_lesson(grid.text(r, c))) ++count;
+        }
+    }
+    return count;
+}
+
+// Takes every lesson that `matches` off the default layout into lesson_list, row by row, and
+// brings the counters in line with what moved.
+int take_lessons_off(OpenTimetable& tt,
+                     const std::function<bool(const QString& class_name, const Lesson&)>& matches) {
+    ensure_default_layout(tt);
+    MasterGrid& grid = tt.grid;
+    int moved = 0;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            const auto lesson = split_lesson(grid.text(r, c));
+            if (!lesson) continue;
+            const QString class_name = grid.class_of_column(c);
+            if (!matches(class_name, *lesson)) continue;
+            hand_to_lesson_list(tt, lesson->teacher, class_name, lesson->subject);
+            grid.set_text(r, c, QString());
+            // An empty cell must not stay marked as hand-placed: the next save would record it.
+            grid.set_background(r, c, grid_colour::white);
+            ++moved;
+        }
+    }
+    tt.placed_period_count = count_placed_lessons(grid);
+    tt.unplaced_period_count += moved;
+    if (moved > 0) tt.shell().grid_changed();
+    tt.show_period_status();
+    return moved;
+}
+
+void empty_entries(AssignmentTeacherLayout& layout, AssignmentWindowState& state,
+                   AssignmentTeacherRow& r) {
+    fit_row(layout, r);
+    r.total = QStringLiteral("0");
+    for (QString& cell : r.cells) {
+        free_entry_key(state, cell);
+        cell.clear();
+    }
+}
+
+void point_add_position_at(const AssignmentTeacherLayout& layout, AssignmentWindowState& state,
+                           int row) {
+    const AssignmentTeacherRow& r = layout.rows[row - 1];
+    for (int k = 0; k < layout.entry_columns; ++k) {
+        if (r.cells.value(k).isEmpty()) {
+            state.assign_free_column = k + 2;
+            state.assign_teacher_row = row;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void AssignmentWindowState::free_key(const QString& key) {
+    if (key.isEmpty()) return;
+    assigned_class_subjects.removeAll(key);
+    if (!freed_class_subjects.contains(key)) freed_class_subjects.append(key);
+}
+
+void AssignmentWindowState::assign_key(const QString& key) {
+    if (key.isEmpty()) return;
+    assigned_class_subjects.append(key);
+    freed_class_subjects.removeAll(key);
+}
+
+QString entry_class_subject_key(const QString& entry_text) {
+    QString text = entry_text;
+    text.remove(kPartTimeMark);
+    const QStringList f = text.split(kSpace);
+    if (f.size() < 2) return {};
+    return f[0] + f[1];
+}
+
+QString teacher_layout_cell(const AssignmentTeacherLayout& layout, int row, int column) {
+    if (row < 1 || row > layout.rows.size()) return {};
+    const AssignmentTeacherRow& r = layout.rows[row - 1];
+    if (column == 0) return r.name;
+    if (column == 1) return r.total;
+    if (column >= layout.entry_columns + 2) return {};
+    return r.cells.value(column - 2);
+}
+
+int remove_teacher_lessons(OpenTimetable& tt, const QString& teacher) {
+    if (teacher.isEmpty()) return 0;
+    return take_lessons_off(
+        tt, [&](const QString&, const Lesson& lesson) { return lesson.teacher == teacher; });
+}
+
+int remove_assignment_lessons(OpenTimetable& tt, const QString& class_name, const QString& subject,
+                              const QString& teacher) {
+    return take_lessons_off(tt, [&](const QString& lesson_class, const Lesson& lesson) {
+        return lesson_class == class_name && lesson.subject == subject && lesson.teacher == teacher;
+    });
+}
+
+void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
+                            AssignmentWindowState& state) {
+    for (AssignmentTeacherRow& r : layout.rows) empty_entries(layout, state, r);
+
+    ensure_default_layout(tt);
+    MasterGrid& grid = tt.grid;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (grid.text(r, c) == kExcludedText) continue;
+            grid.set_text(r, c, QString());
+            grid.set_background(r, c, grid_colour::white);
+        }
+    }
+    // The lessons go with their assignments: none of them is left to place.
+    tt.placed_period_count = 0;
+    tt.shell().grid_changed();
+    tt.show_period_status();
+}
+
+int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, AssignmentWindowState& state,
+                   int row) {
+    AssignmentTeacherRow* r = teacher_row(layout, row);
+    if (!r) return row;
+    const QString name = r->name;
+    // The row's class-subject pairs are free again, as with every other removal.
+    for (const QString& cell : r->cells) free_entry_key(state, cell);
+    layout.rows.removeAt(row - 1);
+    if (!name.isEmpty()) remove_teacher_lessons(tt, name);
+
+    if (layout.rows.isEmpty()) return 0;
+    const int cursor = std::min<int>(row > 1 ? row - 1 : 1, layout.rows.size());
+    if (state.assign_teacher_row == row) {
+        state.assign_teacher_row = cursor;
+        state.assign_free_column = 2;
+        point_add_position_at(layout, state, cursor);
+    } else if (state.assign_teacher_row > row) {
+        --state.assign_teacher_row;
+    }
+    return cursor;
+}
+
+void delete_teacher_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
+                                AssignmentWindowState& state, int row) {
+    AssignmentTeacherRow* r = teacher_row(layout, row);
+    if (!r) return;
+    empty_entries(layout, state, *r);
+    state.assign_teacher_row = row;
+    state.assign_free_column = 2;
+    if (!r->name.isEmpty()) remove_teacher_lessons(tt, r->name);
+}
+
+bool delete_selected_assignment(OpenTimetable& tt, AssignmentTeacherLayout& layout,
+                                AssignmentWindowState& state, int row, int column) {
+    AssignmentTeacherRow* r = teacher_row(layout, row);
+    if (!r) return false;
+    if (column == 0) {
+        r->name.clear();
+        return true;
+    }
+    if (column < 2 || column >= layout.entry_columns + 2) return false;
+    const int k = column - 2;
+    QString text = r->cells.value(k);
+    text.remove(kPartTimeMark);
+    const QStringList f = text.split(kSpace);
+    if (f.size() != 4) return false;
+    const QString key = f[0] + f[1];
+    fit_row(layout, *r);
+
+    r->total = QString::number(text_to_int(r->total) - text_to_int(f[2]));
+    r->cells.removeAt(k);
+    r->cells.append(QString());
+    state.free_key(key);
+    point_add_position_at(layout, state, row);
+
+    // Entry columns that no teacher uses any more go, from the right.
+    while (layout.entry_columns > 0) {
+        const int last = layout.entry_columns - 1;
+        bool used = false;
+        for (const AssignmentTeacherRow& other : layout.rows) {
+            if (!other.cells.value(last).isEmpty()) used = true;
+        }
+        if (used) break;
+        --layout.entry_columns;
+        for (AssignmentTeacherRow& other : layout.rows) {
+            if (other.cells.size() > layout.entry_columns) other.cells.resize(layout.entry_columns);
+        }
+    }
+
+    if (!r->name.isEmpty()) remove_assignment_lessons(tt, f[0], f[1], r->name);
+    return true;
+}
+
+}  // namespace qinghe

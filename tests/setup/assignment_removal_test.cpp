@@ -1,0 +1,324 @@
+#include "setup/assignment_removal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/open_timetable.h"
+#include "app/timetable_lifecycle.h"
+#include "platform/cipher.h"
+#include "platform/prompt_recorder.h"
+#include "store/item_store.h"
+#include "support/fixture_school.h"
+#include "support/temp_folder.h"
+
+namespace qinghe {
+namespace {
+
+using test::FixtureSchool;
+using test::TempHome;
+
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+QString lesson(const char16_t* subject, const char16_t* teacher) {
+    return lesson_text(QString::fromUtf16(subject), QString::fromUtf16(teacher));
+}
+
+QStringList unplaced(const OpenTimetable& tt) {
+    QStringList out;
+    for (const LessonEntry& e : tt.lesson_list) out.append(e.teacher + u'=' + e.subject);
+    return out;
+}
+
+int lessons_on_grid(const MasterGrid& grid) {
+    int n = 0;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) n += split_lesson(grid.text(r, c)) ? 1 : 0;
+    }
+    return n;
+}
+
+int empty_fixed_cells(const MasterGrid& grid) {
+    int n = 0;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            n += grid.text(r, c).isEmpty() && grid.is_fixed(r, c) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// One grade 七 of two classes, two days of three periods: columns 1 and 3 are 七(1)班, 2 and 4
+// 七(2)班. 张三 and 李四 share 七(1)班 语文, 张三丰 holds a name that contains 张三, and the
+// 语文 lesson of day 2 is hand-placed. 张三 already has unplaced lessons.
+class RemovalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FixtureSchool school;
+        school.grades = {{2, QStringLiteral("3+0+0")}};
+        school.days = 2;
+        school.subjects = {{QStringLiteral("语文"), {5}}, {QStringLiteral("数学"), {5}}};
+        school.teachers = {
+            {QStringLiteral("张三"),
+             {{QStringLiteral("七(1)班"), QStringLiteral("语文"), 2},
+              {QStringLiteral("七(2)班"), QStringLiteral("语文"), 1},
+              {QStringLiteral("七(1)班"), QStringLiteral("数学"), 1}}},
+            {QStringLiteral("李四"), {{QStringLiteral("七(1)班"), QStringLiteral("语文"), 1}}},
+            {QStringLiteral("张三丰"), {{QStringLiteral("七(1)班"), QStringLiteral("语文"), 1}}},
+        };
+        school.placed = {
+            {2, 1, QStringLiteral("语文"), QStringLiteral("张三")},
+            {3, 1, QStringLiteral("语文"), QStringLiteral("李四")},
+            {4, 1, QStringLiteral("语文"), QStringLiteral("张三丰")},
+            {2, 2, QStringLiteral("语文"), QStringLiteral("张三")},
+            {3, 3, QStringLiteral("数学"), QStringLiteral("张三")},
+        };
+        school.hand_placed = {{2, 3, QStringLiteral("语文"), QStringLiteral("张三")}};
+        school.excluded = {{4, 3}};
+        school.extra = {
+            {QStringLiteral("未排课程"), QStringLiteral("张三"),
+             QStringLiteral("七(1)班 语文 1 节,七(2)班 数学 2 节")},
+            {QStringLiteral("未排课程"), QStringLiteral("未排总节数"), QStringLiteral("3")},
+        };
+        path_ = home_.file(QStringLiteral("课表.PKB"));
+        ASSERT_TRUE(school.write(path_));
+        ASSERT_TRUE(load_timetable_file(tt_, path_, true));
+        ASSERT_EQ(tt_.placed_period_count, 6);
+        ASSERT_EQ(tt_.unplaced_period_count, 3);
+
+        state_ = AssignmentWindowState{};
+        layout_.entry_columns = 3;
+        layout_.rows = {
+            {QStringLiteral("张三"),
+             QStringLiteral("4"),
+             {QStringLiteral("七(1)班 语文 2 节"), QStringLiteral("七(2)班 语文 1 节"),
+              QStringLiteral("七(1)班 数学 1 节")}},
+            {QStringLiteral("李四"), QStringLiteral("1"), {QStringLiteral("七(1)班 语文 1 节")}},
+            {QStringLiteral("张三丰"),
+             QStringLiteral("1"),
+             {QStringLiteral("七(1)班 语文 1 节"), QString(), QString()}},
+        };
+    }
+
+    // The placed and unplaced counts always add up to what the board started with.
+    void expect_counts_follow_grid() const {
+        EXPECT_EQ(tt_.placed_period_count, lessons_on_grid(tt_.grid));
+        EXPECT_EQ(tt_.placed_period_count + tt_.unplaced_period_count, 9);
+        EXPECT_EQ(empty_fixed_cells(tt_.grid), 0);
+        EXPECT_EQ(tt_.grid.text(4, 3), kExcludedText);
+        EXPECT_EQ(tt_.grid.background(4, 3), grid_colour::excluded);
+    }
+
+    TempHome home_;
+    PromptRecorder prompts_;
+    QString path_;
+    OpenTimetable tt_;
+    AssignmentTeacherLayout layout_;
+    AssignmentWindowState state_;
+};
+
+TEST_F(RemovalTest, SelectedEntryTakesOnlyThatTeachersLessonsInEitherLayout) {
+    for (const MasterGrid::Layout shown :
+         {MasterGrid::Layout::Default, MasterGrid::Layout::Swapped}) {
+        SCOPED_TRACE(shown == MasterGrid::Layout::Default ? "default" : "swapped");
+        SetUp();
+        tt_.grid.set_layout(shown);
+        state_.assigned_class_subjects = {QStringLiteral("七(1)班语文")};
+
+        ASSERT_TRUE(delete_selected_assignment(tt_, layout_, state_, 1, 2));
+
+        EXPECT_FALSE(tt_.grid.transposed());
+        const MasterGrid& grid = tt_.grid;
+        EXPECT_EQ(grid.text(2, 1), QString());
+        EXPECT_EQ(grid.text(2, 3), QString());
+        EXPECT_EQ(grid.background(2, 3), grid_colour::white);
+        EXPECT_EQ(grid.text(3, 1), lesson(u"语文", u"李四"));
+        EXPECT_EQ(grid.text(4, 1), lesson(u"语文", u"张三丰"));
+        EXPECT_EQ(grid.text(2, 2), lesson(u"语文", u"张三"));
+        EXPECT_EQ(grid.text(3, 3), lesson(u"数学", u"张三"));
+        // The teacher's item of that class and subject grows; his other items stay.
+        EXPECT_EQ(unplaced(tt_),
+                  QStringList{QStringLiteral("张三=七(1)班 语文 3 节,七(2)班 数学 2 节")});
+        expect_counts_follow_grid();
+
+        const AssignmentTeacherRow& row = layout_.rows[0];
+        EXPECT_EQ(s(row.total), "2");
+        EXPECT_EQ(row.cells.value(0), QStringLiteral("七(2)班 语文 1 节"));
+        EXPECT_EQ(row.cells.value(1), QStringLiteral("七(1)班 数学 1 节"));
+        // No row uses the third entry column any more.
+        EXPECT_EQ(layout_.entry_columns, 2);
+        EXPECT_TRUE(state_.assigned_class_subjects.isEmpty());
+        EXPECT_EQ(state_.freed_class_subjects, QStringList{QStringLiteral("七(1)班语文")});
+        EXPECT_EQ(state_.assign_teacher_row, 1);
+        EXPECT_EQ(state_.assign_free_column, 4);
+    }
+}
+
+TEST_F(RemovalTest, SelectedEntryOutsideAnEntryChangesNothing) {
+    layout_.rows[1].cells = {QStringLiteral("七(1)班 语文")};
+    struct Case {
+        const char* what;
+        int row, column;
+    } cases[] = {
+        {"header row", 0, 2},       {"below the teachers", 4, 2}, {"总节数 column", 1, 1},
+        {"empty entry cell", 3, 3}, {"three fields", 2, 2},       {"past the last column", 1, 5},
+    };
+    const AssignmentTeacherLayout before_layout = layout_;
+    const QStringList before_grid = tt_.grid.texts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(delete_selected_assignment(tt_, layout_, state_, c.row, c.column));
+        EXPECT_EQ(layout_.entry_columns, before_layout.entry_columns);
+        for (int r = 0; r < layout_.rows.size(); ++r) {
+            EXPECT_EQ(layout_.rows[r].total, before_layout.rows[r].total);
+            EXPECT_EQ(layout_.rows[r].cells, before_layout.rows[r].cells);
+        }
+        EXPECT_EQ(tt_.grid.texts(), before_grid);
+        EXPECT_TRUE(state_.freed_class_subjects.isEmpty());
+    }
+}
+
+TEST_F(RemovalTest, SelectedNameCellEmptiesOnlyTheName) {
+    const QStringList before_grid = tt_.grid.texts();
+    ASSERT_TRUE(delete_selected_assignment(tt_, layout_, state_, 2, 0));
+    EXPECT_EQ(layout_.rows[1].name, QString());
+    EXPECT_EQ(layout_.rows[1].cells, QStringList{QStringLiteral("七(1)班 语文 1 节")});
+    EXPECT_EQ(tt_.grid.texts(), before_grid);
+}
+
+TEST_F(RemovalTest, PartTimeMarkIsNoPartOfTheKey) {
+    layout_.rows[1].cells = {QStringLiteral("七(1)班 体育(兼) 2 节"),
+                             QStringLiteral("兼职 音乐(兼) 1 节")};
+    layout_.rows[1].total = QStringLiteral("3");
+    ASSERT_TRUE(delete_selected_assignment(tt_, layout_, state_, 2, 2));
+    ASSERT_TRUE(delete_selected_assignment(tt_, layout_, state_, 2, 2));
+    EXPECT_EQ(state_.freed_class_subjects,
+              (QStringList{QStringLiteral("七(1)班体育"), QStringLiteral("兼职音乐")}));
+    EXPECT_EQ(s(layout_.rows[1].total), "0");
+}
+
+TEST_F(RemovalTest, TeacherLessonsMatchTheWholeName) {
+    EXPECT_EQ(remove_teacher_lessons(tt_, QStringLiteral("张三")), 4);
+    EXPECT_EQ(tt_.grid.text(4, 1), lesson(u"语文", u"张三丰"));
+    EXPECT_EQ(tt_.grid.text(3, 1), lesson(u"语文", u"李四"));
+    EXPECT_EQ(unplaced(tt_), QStringList{QStringLiteral(
+                                 "张三=七(1)班 语文 3 节,七(2)班 数学 2 节,七(2)班 语文 1 节,"
+                                 "七(1)班 数学 1 节")});
+    expect_counts_follow_grid();
+}
+
+TEST_F(RemovalTest, DeletingATeacherRowFreesItsKeysAndStartsHisUnplacedEntry) {
+    state_.assigned_class_subjects = {QStringLiteral("七(1)班语文")};
+    EXPECT_EQ(delete_teacher(tt_, layout_, state_, 2), 1);
+    ASSERT_EQ(layout_.rows.size(), 2);
+    EXPECT_EQ(layout_.rows[1].name, QStringLiteral("张三丰"));
+    EXPECT_EQ(tt_.grid.text(3, 1), QString());
+    EXPECT_EQ(unplaced(tt_),
+              (QStringList{QStringLiteral("张三=七(1)班 语文 1 节,七(2)班 数学 2 节"),
+                           QStringLiteral("李四=七(1)班 语文 1 节")}));
+    EXPECT_EQ(state_.freed_class_subjects, QStringList{QStringLiteral("七(1)班语文")});
+    expect_counts_follow_grid();
+}
+
+TEST_F(RemovalTest, CursorAfterDeletingATeacherStaysOnATeacherRow) {
+    struct Case {
+        int teachers, deleted, cursor;
+    } cases[] = {{3, 2, 1}, {3, 1, 1}, {3, 3, 2}, {1, 1, 0}, {3, 0, 0}, {3, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        AssignmentTeacherLayout layout = layout_;
+        layout.rows.resize(c.teachers);
+        EXPECT_EQ(delete_teacher(tt_, layout, state_, c.deleted), c.cursor);
+    }
+}
+
+TEST_F(RemovalTest, TeacherAssignmentsGoAndTheNameStays) {
+    delete_teacher_assignments(tt_, layout_, state_, 1);
+    const AssignmentTeacherRow& row = layout_.rows[0];
+    EXPECT_EQ(row.name, QStringLiteral("张三"));
+    EXPECT_EQ(s(row.total), "0");
+    EXPECT_EQ(row.cells, (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(state_.freed_class_subjects,
+              (QStringList{QStringLiteral("七(1)班语文"), QStringLiteral("七(2)班语文"),
+                           QStringLiteral("七(1)班数学")}));
+    EXPECT_EQ(lessons_on_grid(tt_.grid), 2);
+    expect_counts_follow_grid();
+}
+
+TEST_F(RemovalTest, AllAssignmentsTakeEveryLessonButKeepTheUnplacedList) {
+    tt_.grid.set_layout(MasterGrid::Layout::Swapped);
+    delete_all_assignments(tt_, layout_, state_);
+    for (const AssignmentTeacherRow& row : layout_.rows) {
+        EXPECT_EQ(s(row.total), "0");
+        for (const QString& cell : row.cells) EXPECT_TRUE(cell.isEmpty());
+    }
+    EXPECT_FALSE(tt_.grid.transposed());
+    EXPECT_EQ(lessons_on_grid(tt_.grid), 0);
+    EXPECT_EQ(tt_.grid.background(2, 3), grid_colour::white);
+    EXPECT_EQ(tt_.placed_period_count, 0);
+    EXPECT_EQ(tt_.unplaced_period_count, 3);
+    EXPECT_EQ(unplaced(tt_),
+              QStringList{QStringLiteral("张三=七(1)班 语文 1 节,七(2)班 数学 2 节")});
+    EXPECT_EQ(empty_fixed_cells(tt_.grid), 0);
+    EXPECT_EQ(tt_.grid.text(4, 3), kExcludedText);
+}
+
+TEST_F(RemovalTest, SavedAndReopenedBoardReadsBackTheSame) {
+    ASSERT_TRUE(delete_selected_assignment(tt_, layout_, state_, 1, 2));
+    ASSERT_TRUE(delete_selected_assignment(tt_, layout_, state_, 2, 2));
+    ASSERT_TRUE(save_timetable(tt_));
+
+    OpenTimetable reopened;
+    ASSERT_TRUE(load_timetable_file(reopened, path_, true));
+    QStringList before = unplaced(tt_), after = unplaced(reopened);
+    before.sort();
+    after.sort();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after, (QStringList{QStringLiteral("张三=七(1)班 语文 3 节,七(2)班 数学 2 节"),
+                                  QStringLiteral("李四=七(1)班 语文 1 节")}));
+    EXPECT_EQ(reopened.unplaced_period_count, tt_.unplaced_period_count);
+    EXPECT_EQ(reopened.placed_period_count, tt_.placed_period_count);
+    EXPECT_EQ(reopened.grid.texts(), tt_.grid.texts());
+    EXPECT_EQ(empty_fixed_cells(reopened.grid), 0);
+}
+
+// The menu command that deletes the stored assignments says when the file kept them.
+TEST(DeleteAssignmentSettingsFailureTest, AFileThatCannotChangeIsReported) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // empty: no file at all
+    } cases[] = {
+        {"missing file", QByteArray()},
+        {"file sealed with another password",
+         encrypt_store_bytes(QByteArray("[教师任课设置]\r\n教师名单=甲,\r\n"),
+                             QStringLiteral("1"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString path = home.file(QStringLiteral("课表.PKB"));
+        if (!c.bytes.isEmpty()) test::put_file_bytes(path, c.bytes);
+        OpenTimetable tt;
+        tt.current_timetable_path = path;
+        PromptRecorder recorder;
+        EXPECT_FALSE(delete_assignment_settings(tt));
+        EXPECT_EQ(recorder.messages(), QStringList{kAssignmentsNotDeleted});
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(test::file_bytes(path), c.bytes);
+        }
+    }
+}
+
+TEST_F(RemovalTest, DeletingStoredAssignmentsSucceedsSilently) {
+    prompts_.clear();
+    EXPECT_TRUE(delete_assignment_settings(tt_));
+    EXPECT_TRUE(prompts_.shown().isEmpty());
+    const StoreBatch file(path_, kDataPassword);
+    EXPECT_TRUE(file.keys(QStringLiteral("教师任课设置")).isEmpty());
+    EXPECT_TRUE(file.keys(QStringLiteral("课程分配设置")).isEmpty());
+}
+
+}  // namespace
+}  // namespace qinghe
