@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -195,6 +196,14 @@ TEST_F(TeacherGroupWindowTest, TheCheckMenuChecksInvertsAndClears) {
         EXPECT_NE(action, nullptr);
         return action;
     };
+    // The right button on the teacher list pops the menu up where it was pressed.
+    QWidget* viewport = teachers()->viewport();
+    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            viewport->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
     item(u"全选")->trigger();
     EXPECT_EQ(checked().size(), 4);
     tick(1, false);
@@ -202,7 +211,6 @@ TEST_F(TeacherGroupWindowTest, TheCheckMenuChecksInvertsAndClears) {
     EXPECT_EQ(checked(), QStringList{u"李四"_s});
     item(u"全部取消")->trigger();
     EXPECT_EQ(checked(), QStringList());
-    EXPECT_EQ(teachers()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST_F(TeacherGroupWindowTest, TheGroupNameWindowKeepsItsListUntilSaved) {
