@@ -1,0 +1,307 @@
+#include "setup/subject_settings_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <functional>
+
+#include "app/open_timetable.h"
+#include "board/master_grid_view.h"
+#include "platform/prompts.h"
+#include "setup/subject_workbook.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+// The grid control: reports the keys the subject grid acts on, whether or not a cell is being
+// edited when they arrive.
+class SubjectGridWidget : public QTableWidget {
+  public:
+    using QTableWidget::QTableWidget;
+
+    std::function<void()> on_enter;
+    std::function<void()> on_delete;
+    std::function<void()> on_paste;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (on_enter) on_enter();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete) {
+            if (on_delete) on_delete();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            if (on_paste) on_paste();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+
+    // Enter in a cell's editor ends the edit with this hint; it moves down as Enter outside does.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        QTableWidget::closeEditor(editor, hint);
+        if (hint == QAbstractItemDelegate::SubmitModelCache && on_enter) on_enter();
+    }
+};
+
+namespace {
+
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 28;
+
+QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption) {
+    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
+    button->setObjectName(QString::fromUtf16(name));
+    // Enter in the grid moves down; it must never press a button.
+    button->setAutoDefault(false);
+    button->resize(kButtonWidth, kButtonHeight);
+    return button;
+}
+
+}  // namespace
+
+SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
+    : QDialog(parent),
+      tt_(tt),
+      editor_(tt, load_subject_grid(StoreBatch(tt.current_timetable_path, kDataPassword),
+                                    tt.grade_class_counts)) {
+    setWindowTitle(QStringLiteral("科目设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+
+    grid_ = new SubjectGridWidget(this);
+    grid_->setObjectName(QStringLiteral("高级表格1"));
+    grid_->setGeometry(14, 16, 560, 336);
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setDefaultSectionSize(100);
+    grid_->verticalHeader()->setDefaultSectionSize(24);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    insert_above_button_ = make_button(this, u"科目_上插一行", u"上插一行");
+    append_button_ = make_button(this, u"科目_下插一行", u"下插一行");
+    save_button_ = make_button(this, u"科目_保存", u"保存");
+    export_button_ = make_button(this, u"科目_导出", u"导出");
+    next_button_ = make_button(this, u"科目_下一步", u"下一步");
+
+    video_label_ = new QLabel(QStringLiteral("视频："), this);
+    video_label_->setObjectName(QStringLiteral("标签2"));
+    video_label_->resize(40, 24);
+    tutorial_button_ = new QToolButton(this);
+    tutorial_button_->setObjectName(QStringLiteral("图形按钮1"));
+    tutorial_button_->resize(24, 24);
+    tutorial_button_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    tutorial_button_->setToolTip(QStringLiteral("打开视频教程"));
+    // The tutorials are not part of the program yet.
+    tutorial_button_->setEnabled(false);
+
+    hint_box_ = new QGroupBox(QStringLiteral("说明"), this);
+    hint_box_->setObjectName(QStringLiteral("分组框1"));
+    hint_box_->setGeometry(14, 358, 642, 74);
+    hint_label_ = new QLabel(
+        QStringLiteral(
+            "请在上面表格里填入科目和周课时量，绿色背景区域表示兼职工作,只计入工作量(课时),"
+            "不排入课表。“兼职”列为总体兼职，不分班级。要设置为兼职的科目所在行右击，在弹出菜单"
+            "选择“本行不排入课表”即将该行转为兼职。更多操作请点击鼠标右键。"),
+        hint_box_);
+    hint_label_->setObjectName(QStringLiteral("标签1"));
+    hint_label_->setWordWrap(true);
+    hint_label_->setGeometry(16, 19, 608, 48);
+
+    build_menu();
+
+    connect(grid_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col) { on_current_cell(row, col); });
+    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        on_cell_edited(item->row(), item->column(), item->text());
+    });
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { show_grid_menu(at); });
+    grid_->on_enter = [this] { run(&SubjectGridEditor::enter_key); };
+    grid_->on_delete = [this] {
+        const GridPos at = editor_.current();
+        if (editor_.is_editable(at.row, at.col)) editor_.edit_cell(at.row, at.col, QString());
+        refresh();
+    };
+    grid_->on_paste = [this] {
+        editor_.paste_text(QApplication::clipboard()->text());
+        refresh();
+    };
+    connect(insert_above_button_, &QPushButton::clicked, this,
+            [this] { run(&SubjectGridEditor::insert_row_above); });
+    connect(append_button_, &QPushButton::clicked, this,
+            [this] { run(&SubjectGridEditor::append_row); });
+    connect(save_button_, &QPushButton::clicked, this, [this] { save_button(); });
+    connect(export_button_, &QPushButton::clicked, this, [this] { export_grid(); });
+    connect(next_button_, &QPushButton::clicked, this, [this] { finish(); });
+
+    resize(678, 495);
+    layout_subject_window();
+    refresh();
+}
+
+SubjectSettingsWindow::~SubjectSettingsWindow() = default;
+
+void SubjectSettingsWindow::build_menu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("编辑"));
+    menu_->setTitle(QStringLiteral("编辑"));
+    auto add = [this](const char16_t* name, std::function<void()> action) {
+        QAction* item = menu_->addAction(QString::fromUtf16(name));
+        item->setObjectName(QString::fromUtf16(name));
+        connect(item, &QAction::triggered, this, std::move(action));
+    };
+    add(u"删除行", [this] { run(&SubjectGridEditor::delete_row); });
+    add(u"插入行", [this] { run(&SubjectGridEditor::insert_row_above); });
+    add(u"向右填充", [this] { run(&SubjectGridEditor::fill_right); });
+    add(u"向下填充", [this] { run(&SubjectGridEditor::fill_down); });
+    add(u"本行不排入课表", [this] { run(&SubjectGridEditor::mark_row_unscheduled); });
+    add(u"恢复本行排入课表", [this] { run(&SubjectGridEditor::restore_row_scheduled); });
+    add(u"查看全校总课时量", [this] { show_school_total_periods(); });
+    add(u"导出科目设置", [this] { export_grid(); });
+    add(u"导出科目模板表", [this] { export_template(); });
+    add(u"导入科目设置", [this] { import_grid(); });
+}
+
+void SubjectSettingsWindow::refresh() {
+    const SubjectGridLayout& grid = editor_.grid();
+    syncing_ = true;
+    grid_->setRowCount(grid.row_count());
+    grid_->setColumnCount(grid.column_count());
+    for (int r = 0; r < grid.row_count(); ++r) {
+        for (int c = 0; c < grid.column_count(); ++c) {
+            QTableWidgetItem* item = grid_->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setTextAlignment(Qt::AlignCenter);
+                grid_->setItem(r, c, item);
+            }
+            const SubjectCell& cell = grid.cell(r, c);
+            if (item->text() != cell.text) item->setText(cell.text);
+            item->setBackground(colorref_to_qcolor(cell.background));
+            item->setForeground(colorref_to_qcolor(cell.text_colour));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (editor_.is_editable(r, c)) flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+        }
+    }
+    const GridPos at = editor_.current();
+    if (grid_->currentRow() != at.row || grid_->currentColumn() != at.col) {
+        grid_->setCurrentCell(at.row, at.col);
+    }
+    append_button_->setEnabled(editor_.append_row_enabled());
+    syncing_ = false;
+}
+
+void SubjectSettingsWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layout_subject_window();
+}
+
+void SubjectSettingsWindow::layout_subject_window() {
+    const int w = width();
+    const int h = height();
+    const int left = w - 90;
+    grid_->resize(std::max(0, w - 120), std::max(0, h - 150));
+    const int grid_top = grid_->y();
+    const int grid_bottom = grid_top + grid_->height();
+    insert_above_button_->move(left, grid_top);
+    append_button_->move(left, insert_above_button_->y() + kButtonHeight + 12);
+    save_button_->move(left, append_button_->y() + kButtonHeight + 12);
+    export_button_->move(left, save_button_->y() + kButtonHeight + 12);
+    next_button_->move(left, grid_bottom - kButtonHeight);
+    video_label_->move(left, next_button_->y() - 12 - kButtonHeight);
+    tutorial_button_->move(left + tutorial_button_->width() + 16, video_label_->y());
+    hint_box_->setGeometry(hint_box_->x(), grid_bottom + 10,
+                           std::max(0, left + kButtonWidth - hint_box_->x()), hint_box_->height());
+    hint_label_->resize(std::max(0, hint_box_->width() - 2 * hint_label_->x()),
+                        hint_label_->height());
+}
+
+void SubjectSettingsWindow::on_current_cell(int row, int col) {
+    if (syncing_ || row < 0 || col < 0) return;
+    editor_.set_current_cell(row, col);
+    refresh();
+}
+
+void SubjectSettingsWindow::on_cell_edited(int row, int col, const QString& text) {
+    if (syncing_) return;
+    editor_.edit_cell(row, col, text);
+    refresh();
+}
+
+void SubjectSettingsWindow::show_grid_menu(const QPoint& at) {
+    // The cell under the pointer becomes current first, so the commands act on it.
+    const QModelIndex index = grid_->indexAt(at);
+    if (index.isValid()) grid_->setCurrentCell(index.row(), index.column());
+    menu_->popup(grid_->viewport()->mapToGlobal(at));
+}
+
+void SubjectSettingsWindow::run(void (SubjectGridEditor::*command)()) {
+    (editor_.*command)();
+    refresh();
+}
+
+void SubjectSettingsWindow::save_button() {
+    save_subject_settings(tt_, editor_.grid());
+}
+
+void SubjectSettingsWindow::finish() {
+    Shell& shell = tt_.shell();
+    shell.set_busy(true);
+    // A locked timetable moves on unsaved; a file that could not be written keeps the window
+    // open so the entries are not lost.
+    const bool locked = tt_.locked;
+    if (!save_subject_settings(tt_, editor_.grid()) && !locked) {
+        shell.set_busy(false);
+        return;
+    }
+    accept();
+    shell.open_assignments();
+    shell.set_busy(false);
+}
+
+void SubjectSettingsWindow::show_school_total_periods() {
+    const int total = school_total_periods(editor_.grid(), tt_.grade_class_counts);
+    prompts().information(
+        QStringLiteral("全校总共课时数为 ") + QString::number(total) + QStringLiteral(" 节"),
+        QString());
+    QApplication::clipboard()->setText(QString::number(total));
+}
+
+void SubjectSettingsWindow::export_grid() {
+    export_subject_settings(editor_.grid().texts());
+}
+
+void SubjectSettingsWindow::export_template() {
+    export_subject_template(editor_.grid().texts());
+}
+
+void SubjectSettingsWindow::import_grid() {
+    const std::optional<SubjectGridRows> rows = import_subject_settings(editor_.grid().texts());
+    if (!rows) return;
+    editor_.replace_grid(subject_grid_from_texts(*rows));
+    refresh();
+}
+
+void open_subject_settings_window(OpenTimetable& tt, QWidget* parent) {
+    SubjectSettingsWindow window(tt, parent);
+    window.exec();
+}
+
+}  // namespace qinghe

@@ -1,0 +1,71 @@
+// 科目设置: the subjects and their weekly periods per grade, the second step of the guided setup.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "setup/subject_settings.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace qinghe {
+
+class OpenTimetable;
+class SubjectGridWidget;
+
+class SubjectSettingsWindow : public QDialog {
+    Q_OBJECT
+  public:
+    // Filled from the open timetable; nothing is written before 保存 or 下一步.
+    explicit SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+    ~SubjectSettingsWindow() override;
+
+    const SubjectGridEditor& editor() const { return editor_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void build_menu();
+    // Shows the editor's grid in the widget; the widget's own signals are not acted on meanwhile.
+    void refresh();
+    void layout_subject_window();
+
+    void on_current_cell(int row, int col);
+    void on_cell_edited(int row, int col, const QString& text);
+    void show_grid_menu(const QPoint& at);
+    void run(void (SubjectGridEditor::*command)());
+
+    void save_button();
+    void finish();
+    void show_school_total_periods();
+    void export_grid();
+    void export_template();
+    void import_grid();
+
+    OpenTimetable& tt_;
+    SubjectGridEditor editor_;
+    bool syncing_ = false;
+
+    SubjectGridWidget* grid_;
+    QPushButton* insert_above_button_;
+    QPushButton* append_button_;
+    QPushButton* save_button_;
+    QPushButton* export_button_;
+    QPushButton* next_button_;
+    QLabel* video_label_;
+    QToolButton* tutorial_button_;
+    QGroupBox* hint_box_;
+    QLabel* hint_label_;
+    QMenu* menu_;
+};
+
+// 设置 | 科目信息 and the tool-bar button 科目: the window over the open timetable, modal.
+void open_subject_settings_window(OpenTimetable& tt, QWidget* parent);
+
+}  // namespace qinghe
