@@ -27,6 +27,7 @@ const QString kGroupMembers = QStringLiteral("老师分组");
 const QString kPeriodsSuffix = QStringLiteral("节数");
 const QString kGradeSuffix = QStringLiteral("年级");
 const QString kClassEnding = QStringLiteral(")班");
+const QString kTotalsRow = QStringLiteral("总节数");
 
 // Subject condition kinds, as the priority keys run them together with who and reference.
 const QStringList kSubjectKinds = {
@@ -303,7 +304,7 @@ QString rename_entry(const QString& old_name, const QString& new_name) {
 
 void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name,
                      const QString& new_name) {
-    if (old_name.isEmpty() || old_name == new_name) return;
+    if (old_name.isEmpty() || new_name.isEmpty() || old_name == new_name) return;
     const Names n{old_name, new_name};
     MasterGrid& grid = tt.grid;
     for (int r = 2; r < grid.row_count(); ++r) {
@@ -336,6 +337,8 @@ void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_
     // it before it gets here, and it is never queued.
     const NameKind name_kind = kind == RenameKind::Subject ? NameKind::Subject : NameKind::Teacher;
     if (check_name(name_kind, new_name)) return;
+    // The subject grid's totals row is no subject; its word must not travel as one.
+    if (kind == RenameKind::Subject && (old_name == kTotalsRow || new_name == kTotalsRow)) return;
     rename_on_board(tt, kind, old_name, new_name);
     QStringList& pending =
         kind == RenameKind::Subject ? tt.pending_subject_renames : tt.pending_teacher_renames;

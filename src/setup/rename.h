@@ -26,8 +26,9 @@ void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name
                      const QString& new_name);
 
 // A rename made in a setup window: the board changes now and the entry waits in the pending
-// list of its kind until the next save applies it to the file. An empty or unchanged name, or
-// a new name the stored forms cannot hold (check_name), changes nothing.
+// list of its kind until the next save applies it to the file. An empty or unchanged name, a
+// new name the stored forms cannot hold (check_name), or a subject rename from or to the
+// totals row's word "总节数" changes nothing.
 void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_name,
                          const QString& new_name);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/open_timetable.h"
@@ -370,6 +372,13 @@ TEST_F(RenameOnBoard, RenameInTimetableQueuesValidRenamesOnly) {
         rename_in_timetable(tt, RenameKind::Teacher, q("李四"), q(refused));
         EXPECT_EQ(tt.grid.texts(), texts);
         EXPECT_EQ(tt.pending_teacher_renames, QStringList{q("张三@李四")});
+    }
+    // The subject grid's totals row must never pass for a subject.
+    for (const auto& [from, to] : {std::pair{"总节数", "合计"}, std::pair{"绘画", "总节数"}}) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        rename_in_timetable(tt, RenameKind::Subject, q(from), q(to));
+        EXPECT_EQ(tt.grid.texts(), texts);
+        EXPECT_EQ(tt.pending_subject_renames, QStringList{q("美术@绘画")});
     }
 }
 
