@@ -1,0 +1,602 @@
+#include "setup/assignment_grid.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+#include "app/lock_guard.h"
+#include "app/open_timetable.h"
+#include "platform/prompts.h"
+#include "platform/text_codec.h"
+#include "setup/name_check.h"
+#include "setup/rename.h"
+#include "setup/school_structure.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+
+using namespace assignment_keys;
+using namespace assignment_grid_texts;
+
+namespace {
+
+const QString kSubjectsSection = QStringLiteral("科目设置");
+const QString kSubjectCountKey = QStringLiteral("科目数");
+const QString kPartTimeSection = QStringLiteral("兼职科目");
+const QString kPartTimeKey = QStringLiteral("兼职");
+const QString kSaveFailed = QStringLiteral("保存失败,课表文件无法写入!\r\n");
+const QString kHiddenKept =
+    QStringLiteral("以下任课的科目已不在科目设置中,表格里没有显示,保存时照旧保留:");
+
+constexpr int kNameWidth = 80;
+constexpr int kTotalWidth = 60;
+constexpr int kEntryWidth = 100;
+constexpr int kClassColumnWidth = 80;
+
+// An entry column is widened to 9.42 pixels per GBK byte of its text.
+int entry_width_for(const QString& text) {
+    return static_cast<int>(std::lround(static_cast<double>(gbk_length(text)) * 9.42));
+}
+
+// Typed names lose every half-width and full-width blank.
+QString without_blanks(QString text) {
+    text.remove(u' ');
+    text.remove(u'\u3000');
+    return text;
+}
+
+}  // namespace
+
+QString PeriodSummary::text() const {
+    return QStringLiteral("总节数:") + QString::number(total()) + QStringLiteral("\r\n兼职:") +
+           QString::number(part_time) + QStringLiteral("\r\n上课:") + QString::number(taught);
+}
+
+SubjectCatalogue SubjectCatalogue::read(const StoreBatch& file) {
+    SubjectCatalogue c;
+    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCountKey));
+    for (int i = 1; i <= count; ++i) {
+        const QString name =
+            file.read(kSubjectsSection, QStringLiteral("科目") + QString::number(i));
+        if (!name.isEmpty()) c.subjects.append(name);
+    }
+    c.part_time = parse_name_list(file.read(kPartTimeSection, kPartTimeKey));
+    return c;
+}
+
+QString displayed_entry(const AssignmentEntry& entry, const SubjectCatalogue& catalogue) {
+    if (!catalogue.is_part_time(entry.subject)) return entry.text();
+    return entry.class_name + u' ' + entry.subject + kPartTimeMark + u' ' + entry.periods +
+           QStringLiteral(" 节");
+}
+
+QString stored_entry_text(const QString& cell) {
+    QString text = cell;
+    text.remove(kPartTimeMark);
+    return text;
+}
+
+TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file) {
+    TeacherLayoutLoad load;
+    const SubjectCatalogue catalogue = SubjectCatalogue::read(file);
+    int entry_columns = std::max(0, text_to_int(file.read(kMaxSubjects, kMaxSubjectsKey,
+                                                          QString::number(kDefaultEntryColumns))));
+    load.column_widths = {kNameWidth, kTotalWidth};
+
+    for (const QString& name : read_roster(file)) {
+        AssignmentTeacherRow row;
+        row.name = name;
+        const QStringList halves = file.read(kAssignments, name).split(u'|');
+        if (halves.size() == 2) {
+            int total = 0;
+            const QStringList pieces = halves[1].split(u',');
+            for (int j = 0; j < pieces.size(); ++j) {
+                const std::optional<AssignmentEntry> entry = AssignmentEntry::parse(pieces[j]);
+                // Anything else keeps its column empty, so later entries stay where they were.
+                if (!entry) continue;
+                if (!catalogue.shows(entry->subject)) {
+                    load.hidden[name].append(pieces[j]);
+                    continue;
+                }
+                // More entries than stored columns widen the grid instead of getting lost.
+                entry_columns = std::max(entry_columns, j + 1);
+                while (row.cells.size() <= j) row.cells.append(QString());
+                const QString shown = displayed_entry(*entry, catalogue);
+                row.cells[j] = shown;
+                const int periods = entry->period_count();
+                total += periods;
+                if (catalogue.is_part_time(entry->subject)) {
+                    load.summary.part_time += periods;
+                } else {
+                    load.summary.taught += periods;
+                }
+                while (load.column_widths.size() <= j + 2) load.column_widths.append(kEntryWidth);
+                const int needed = entry_width_for(shown);
+                if (load.column_widths[j + 2] < needed) {
+                    load.column_widths[j + 2] = needed;
+                    load.widest_entry_column = needed;
+                }
+            }
+            row.total = QString::number(total);
+        }
+        load.layout.rows.append(row);
+    }
+
+    load.layout.entry_columns = entry_columns;
+    for (AssignmentTeacherRow& row : load.layout.rows) {
+        while (row.cells.size() < entry_columns) row.cells.append(QString());
+    }
+    while (load.column_widths.size() < entry_columns + 2) load.column_widths.append(kEntryWidth);
+    return load;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void AssignmentGrid::load_teacher_layout(const StoreBatch& file) {
+    TeacherLayoutLoad load = load_assignment_teacher_layout(file);
+    layout_ = Layout::Teachers;
+    teachers_ = std::move(load.layout);
+    hidden_ = std::move(load.hidden);
+    widths_ = std::move(load.column_widths);
+    if (load.widest_entry_column > 0) state_.assign_column_width = load.widest_entry_column;
+    state_.class_layout_shown = false;
+    duplicate_marks_.clear();
+    total_marks_above_ = -1;
+    frozen_columns_ = 2;
+    row_ = -1;
+    col_ = -1;
+    // An empty roster leaves the label as it was designed.
+    if (!teachers_.rows.isEmpty()) summary_ = load.summary.text();
+    changed();
+}
+
+void AssignmentGrid::load_class_layout(AssignmentClassLayout grid) {
+    layout_ = Layout::Classes;
+    classes_ = std::move(grid);
+    state_.class_layout_shown = true;
+    widths_.clear();
+    duplicate_marks_.clear();
+    total_marks_above_ = -1;
+    frozen_columns_ = 1;
+    row_ = -1;
+    col_ = -1;
+    changed();
+}
+
+int AssignmentGrid::row_count() const {
+    if (teacher_layout_shown()) return static_cast<int>(teachers_.rows.size()) + 1;
+    return static_cast<int>(classes_.subjects.size()) + 1;
+}
+
+int AssignmentGrid::column_count() const {
+    if (teacher_layout_shown()) return teachers_.entry_columns + 2;
+    return static_cast<int>(classes_.columns.size()) + 1;
+}
+
+QStringList AssignmentGrid::header() const {
+    QStringList h;
+    for (int c = 0; c < column_count(); ++c) h.append(text(0, c));
+    return h;
+}
+
+QString AssignmentGrid::text(int row, int col) const {
+    if (row < 0 || col < 0 || row >= row_count() || col >= column_count()) return {};
+    if (teacher_layout_shown()) {
+        if (row == 0) {
+            if (col == 0) return kNameHeader;
+            if (col == 1) return kTotalHeader;
+            return kEntryHeader + QString::number(col - 1);
+        }
+        return teacher_layout_cell(teachers_, row, col);
+    }
+    if (row == 0) return col == 0 ? kSubjectHeader : classes_.columns.value(col - 1);
+    if (col == 0) return classes_.subjects.value(row - 1);
+    return classes_.teacher(row - 1, col - 1);
+}
+
+QList<QStringList> AssignmentGrid::texts() const {
+    QList<QStringList> rows;
+    for (int r = 0; r < row_count(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < column_count(); ++c) cells.append(text(r, c));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+Colorref AssignmentGrid::background(int row, int col) const {
+    if (row == 0) return assignment_colour::header;
+    if (row >= 1 && row == row_ && col >= 1) {
+        return col == col_ ? assignment_colour::current_cell : assignment_colour::current_row;
+    }
+    if (col == 1 && row < total_marks_above_) return assignment_colour::current_row;
+    return grid_colour::white;
+}
+
+Colorref AssignmentGrid::text_colour(int row, int col) const {
+    if (col == 0 && row >= 1 && duplicate_marks_.value(row - 1)) {
+        return assignment_colour::duplicate_name;
+    }
+    return grid_colour::black;
+}
+
+int AssignmentGrid::column_width(int col) const {
+    if (!teacher_layout_shown()) return kClassColumnWidth;
+    return widths_.value(col, kEntryWidth);
+}
+
+AssignmentTeacherRow* AssignmentGrid::teacher_row(int row) {
+    if (!teacher_layout_shown() || row < 1 || row > teachers_.rows.size()) return nullptr;
+    return &teachers_.rows[row - 1];
+}
+
+void AssignmentGrid::pad_rows() {
+    teachers_.entry_columns = std::max(0, teachers_.entry_columns);
+    for (AssignmentTeacherRow& r : teachers_.rows) {
+        while (r.cells.size() < teachers_.entry_columns) r.cells.append(QString());
+        while (r.cells.size() > teachers_.entry_columns && r.cells.last().isEmpty()) {
+            r.cells.removeLast();
+        }
+    }
+    // Entry columns are widened, never narrowed; new ones start at the default width.
+    while (widths_.size() < teachers_.entry_columns + 2) {
+        widths_.append(widths_.size() == 0   ? kNameWidth
+                       : widths_.size() == 1 ? kTotalWidth
+                                             : kEntryWidth);
+    }
+}
+
+void AssignmentGrid::changed() {
+    if (teacher_layout_shown()) pad_rows();
+    duplicate_marks_.resize(std::max(0, row_count() - 1));
+    if (row_ >= row_count()) row_ = row_count() - 1;
+    if (col_ >= column_count()) col_ = column_count() - 1;
+    if (row_ < 1 || col_ < 0) {
+        row_ = -1;
+        col_ = -1;
+    }
+}
+
+void AssignmentGrid::move_cursor(int row, int col) {
+    if (row < 1 || row >= row_count() || col < 0 || col >= column_count()) {
+        row_ = -1;
+        col_ = -1;
+        return;
+    }
+    row_ = row;
+    col_ = col;
+    if (col > 1) state_.selected_assignment_entry = stored_entry_text(text(row, col));
+    if (teacher_layout_shown()) {
+        for (int k = 2; k < column_count(); ++k) {
+            if (text(row, k).isEmpty()) {
+                state_.assign_free_column = k;
+                state_.assign_teacher_row = row;
+                break;
+            }
+        }
+    }
+    total_marks_above_ = -1;
+    position_ = QStringLiteral("当前为第 ") + QString::number(row) + QStringLiteral(" 位老师");
+    count_ = QStringLiteral("共有 ") + QString::number(row_count() - 1) + QStringLiteral(" 位老师");
+    if (col == 0) {
+        cursor_colour_ = assignment_colour::name_cursor;
+        duplicate_marks_[row - 1] = false;
+    } else {
+        cursor_colour_ = assignment_colour::entry_cursor;
+        frozen_columns_ = teacher_layout_shown() ? 2 : 1;
+    }
+}
+
+void AssignmentGrid::add_teacher_row() {
+    if (!teacher_layout_shown()) return;
+    frozen_columns_ = 0;
+    teachers_.rows.append(AssignmentTeacherRow{});
+    changed();
+    const int added = row_count() - 1;
+    move_cursor(added, 0);
+    total_marks_above_ = added;
+}
+
+void AssignmentGrid::move_teacher_row(int step) {
+    const int r = row_;
+    const int target = r + step;
+    if (!teacher_layout_shown() || r < 1 || target < 1 || target >= row_count()) return;
+    teachers_.rows.swapItemsAt(r - 1, target - 1);
+    duplicate_marks_.swapItemsAt(r - 1, target - 1);
+    move_cursor(target, 0);
+}
+
+void AssignmentGrid::remove_entry(int row, int entry_index) {
+    AssignmentTeacherRow* r = teacher_row(row);
+    if (!r || entry_index < 0 || entry_index >= r->cells.size()) return;
+    const std::optional<AssignmentEntry> entry =
+        AssignmentEntry::parse(stored_entry_text(r->cells[entry_index]));
+    if (!entry) return;
+    r->total = QString::number(text_to_int(r->total) - entry->period_count());
+    r->cells.removeAt(entry_index);
+    r->cells.append(QString());
+    state_.free_key(entry->class_name + entry->subject);
+}
+
+bool AssignmentGrid::remove_entry_at_cursor() {
+    if (!teacher_layout_shown() || row_ < 1 || col_ < 2) return false;
+    if (!AssignmentEntry::parse(stored_entry_text(text(row_, col_)))) return false;
+    remove_entry(row_, col_ - 2);
+    state_.selected_assignment_entry = stored_entry_text(text(row_, col_));
+    return true;
+}
+
+void AssignmentGrid::enter_key() {
+    const int r = row_;
+    const int c = col_;
+    if (r < 1) return;
+    if (teacher_layout_shown() && r == row_count() - 1) {
+        teachers_.rows.append(AssignmentTeacherRow{});
+        changed();
+    }
+    if (c == 0) frozen_columns_ = 0;
+    if (r + 1 < row_count()) move_cursor(r + 1, c);
+}
+
+void AssignmentGrid::clear_all() {
+    if (!teacher_layout_shown()) {
+        // By classes every cell names a teacher: clearing leaves the subjects without any.
+        for (QStringList& row : classes_.teachers) {
+            for (QString& cell : row) cell.clear();
+        }
+        return;
+    }
+    for (AssignmentTeacherRow& r : teachers_.rows) {
+        r.total = QStringLiteral("0");
+        for (QString& cell : r.cells) {
+            if (cell.split(u' ').size() > 2) {
+                const QString key = entry_class_subject_key(cell);
+                if (!state_.freed_class_subjects.contains(key)) {
+                    state_.freed_class_subjects.append(key);
+                }
+            }
+            cell.clear();
+        }
+    }
+}
+
+void AssignmentGrid::insert_teacher_row() {
+    if (!teacher_layout_shown()) return;
+    frozen_columns_ = 0;
+    const int r = row_;
+    if (r > 0) {
+        teachers_.rows.insert(r - 1, AssignmentTeacherRow{});
+        duplicate_marks_.insert(r - 1, false);
+        changed();
+        move_cursor(r, 0);
+    } else {
+        teachers_.rows.append(AssignmentTeacherRow{});
+        changed();
+        move_cursor(row_count() - 1, 0);
+    }
+}
+
+void AssignmentGrid::add_entry_column() {
+    if (!teacher_layout_shown()) return;
+    ++teachers_.entry_columns;
+    changed();
+}
+
+QStringList AssignmentGrid::last_column_entries() const {
+    QStringList entries;
+    if (!teacher_layout_shown() || teachers_.entry_columns < 1) return entries;
+    for (const AssignmentTeacherRow& r : teachers_.rows) {
+        const QString cell = r.cells.value(teachers_.entry_columns - 1);
+        if (!cell.isEmpty()) entries.append(r.name + u' ' + cell);
+    }
+    return entries;
+}
+
+bool AssignmentGrid::remove_last_entry_column() {
+    if (!teacher_layout_shown() || teachers_.entry_columns < 1) return false;
+    const int last = teachers_.entry_columns - 1;
+    for (int i = 0; i < teachers_.rows.size(); ++i) {
+        remove_entry(i + 1, last);
+        if (teachers_.rows[i].cells.size() > last) teachers_.rows[i].cells[last].clear();
+    }
+    --teachers_.entry_columns;
+    widths_.resize(std::min<qsizetype>(widths_.size(), teachers_.entry_columns + 2));
+    changed();
+    return true;
+}
+
+void AssignmentGrid::paste_teacher_list(const QString& clipboard) {
+    const int r = row_;
+    if (!teacher_layout_shown() || r < 1) return;
+    QString text = clipboard;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(u'\n');
+    // A copied column ends with a line break; it names no teacher.
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+    for (QString& line : lines) {
+        line = without_blanks(line.trimmed());
+        if (const std::optional<QString> refusal = check_name(NameKind::Teacher, line)) {
+            prompts().information(*refusal, QString());
+            return;
+        }
+    }
+    while (teachers_.rows.size() < r - 1 + lines.size())
+        teachers_.rows.append(AssignmentTeacherRow{});
+    changed();
+    for (int i = 0; i < lines.size(); ++i) {
+        teachers_.rows[r - 1 + i].name = lines[i];
+        move_cursor(r + i, 0);
+    }
+    if (mark_duplicate_teachers()) prompts().information(kDuplicateNames, QString());
+}
+
+bool AssignmentGrid::mark_duplicate_teachers() {
+    duplicate_marks_.fill(false, std::max(0, row_count() - 1));
+    if (!teacher_layout_shown()) return false;
+    bool named_twice = false;
+    QHash<QString, int> first_row;
+    for (int i = 0; i < teachers_.rows.size(); ++i) {
+        const QString& name = teachers_.rows[i].name;
+        const auto it = first_row.constFind(name);
+        if (it == first_row.constEnd()) {
+            first_row.insert(name, i);
+            continue;
+        }
+        duplicate_marks_[*it] = true;
+        duplicate_marks_[i] = true;
+        // Two unnamed rows are marked too, but only a real name twice is worth a message.
+        if (!name.isEmpty()) named_twice = true;
+    }
+    return named_twice;
+}
+
+void AssignmentGrid::recount_row(const StoreBatch& file, int row) {
+    AssignmentTeacherRow* r = teacher_row(row);
+    if (!r) return;
+    PeriodSummary sum;
+    for (QString& cell : r->cells) {
+        if (cell.isEmpty()) continue;
+        const QStringList f = cell.split(u' ');
+        if (f.size() != 4) continue;
+        QString subject = f[1];
+        subject.remove(kPartTimeMark);
+        const QString periods =
+            file.read(kSubjectPeriods, class_subject_periods_key(f[0], subject));
+        if (periods != f[2]) cell = f[0] + u' ' + f[1] + u' ' + periods + QStringLiteral(" 节");
+        if (cell.contains(kPartTimeMark)) {
+            sum.part_time += text_to_int(periods);
+        } else {
+            sum.taught += text_to_int(periods);
+        }
+    }
+    r->total = QString::number(sum.total());
+    summary_ = sum.text();
+}
+
+void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int row, int col,
+                               const QString& text) {
+    if (row < 1 || row >= row_count() || col < 0 || col >= column_count()) return;
+    if (!teacher_layout_shown()) {
+        if (col == 0) return;
+        const QString name = without_blanks(text);
+        if (const std::optional<QString> refusal = check_name(NameKind::Teacher, name)) {
+            prompts().information(*refusal, QString());
+            return;
+        }
+        QList<QStringList>& rows = classes_.teachers;
+        while (rows.size() < row) rows.append(QStringList());
+        QStringList& cells = rows[row - 1];
+        while (cells.size() < col) cells.append(QString());
+        cells[col - 1] = name;
+        return;
+    }
+
+    AssignmentTeacherRow& r = teachers_.rows[row - 1];
+    QString renamed_from;
+    if (col == 0) {
+        const QString name = without_blanks(text);
+        if (name != r.name) {
+            if (const std::optional<QString> refusal = check_name(NameKind::Teacher, name)) {
+                prompts().information(*refusal, QString());
+                return;
+            }
+            // Two rows of one name would leave only the later one's assignments after a save.
+            for (const AssignmentTeacherRow& other : teachers_.rows) {
+                if (!name.isEmpty() && &other != &r && other.name == name) {
+                    prompts().information(kDuplicateNames, QString());
+                    return;
+                }
+            }
+            renamed_from = r.name;
+            r.name = name;
+        }
+    } else if (col == 1) {
+        r.total = text;
+    } else {
+        while (r.cells.size() <= col - 2) r.cells.append(QString());
+        r.cells[col - 2] = text;
+    }
+
+    recount_row(file, row);
+
+    if (col == 0) {
+        // A name typed into an unnamed row is a new teacher, not another one's new name.
+        if (!renamed_from.isEmpty() && !r.name.isEmpty()) {
+            rename_in_timetable(tt, RenameKind::Teacher, renamed_from, r.name);
+            if (hidden_.contains(renamed_from)) hidden_.insert(r.name, hidden_.take(renamed_from));
+        }
+        if (mark_duplicate_teachers()) prompts().information(kDuplicateNames, QString());
+    }
+}
+
+AssignmentTeacherLayout AssignmentGrid::layout_for_save() const {
+    AssignmentTeacherLayout layout = teachers_;
+    for (AssignmentTeacherRow& r : layout.rows) {
+        const auto it = hidden_.constFind(r.name);
+        if (r.name.isEmpty() || it == hidden_.constEnd()) continue;
+        int extra = 0;
+        for (const QString& entry : *it) {
+            r.cells.append(entry);
+            if (const auto e = AssignmentEntry::parse(entry)) extra += e->period_count();
+        }
+        r.total = QString::number(text_to_int(r.total) + extra);
+    }
+    return layout;
+}
+
+std::optional<QString> assignment_save_refusal(const AssignmentGrid& grid) {
+    if (!grid.teacher_layout_shown()) return std::nullopt;
+    QSet<QString> names;
+    const QList<AssignmentTeacherRow>& rows = grid.teachers().rows;
+    for (int i = 0; i < rows.size(); ++i) {
+        const AssignmentTeacherRow& r = rows[i];
+        if (r.name.isEmpty()) {
+            const bool has_entries = std::any_of(r.cells.begin(), r.cells.end(),
+                                                 [](const QString& c) { return !c.isEmpty(); });
+            if (has_entries) {
+                return QStringLiteral("第 ") + QString::number(i + 1) +
+                       QStringLiteral(" 位老师没有姓名,他的任课无法保存,请填写姓名或删除这些任课!");
+            }
+            continue;
+        }
+        if (names.contains(r.name)) return kDuplicateNames;
+        names.insert(r.name);
+    }
+    return std::nullopt;
+}
+
+AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
+    if (!pass_lock_guard(tt, LockMessage::SaveSettings)) return AssignmentSaveResult::Locked;
+    if (const std::optional<QString> refusal = assignment_save_refusal(grid)) {
+        grid.mark_duplicate_teachers();
+        prompts().information(*refusal, QString());
+        return AssignmentSaveResult::Refused;
+    }
+
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    QStringList pending = tt.pending_teacher_renames;
+    if (grid.teacher_layout_shown()) {
+        QStringList kept;
+        for (const AssignmentTeacherRow& r : grid.teachers().rows) {
+            for (const QString& entry : grid.hidden_entries().value(r.name)) {
+                kept.append(r.name + QStringLiteral(": ") + entry);
+            }
+        }
+        if (!kept.isEmpty()) {
+            prompts().information(
+                kHiddenKept + QStringLiteral("\r\n") + kept.join(QStringLiteral("\r\n")),
+                QString());
+        }
+        save_assignments_from_teacher_layout(file, pending, grid.layout_for_save());
+    } else {
+        save_assignments_from_class_layout(file, grid.classes());
+    }
+    if (!file.commit()) {
+        prompts().information(kSaveFailed + tt.current_timetable_path, QString());
+        return AssignmentSaveResult::Refused;
+    }
+    tt.pending_teacher_renames = pending;
+    return AssignmentSaveResult::Saved;
+}
+
+}  // namespace qinghe
