@@ -96,6 +96,37 @@ QString rels_part_of(const QString& part) {
            part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
+int hex_digit_value(QChar c) {
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// Characters XML cannot carry (carriage returns, most control characters) are written as
+// "_x" + four hex digits + "_", and a literal "_x" that looks like one as "_x005F_" first.
+QString decode_escaped_characters(const QString& text) {
+    if (!text.contains(QLatin1String("_x"))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int code = 0;
+            for (qsizetype k = i + 2; k < i + 6 && code >= 0; ++k) {
+                const int digit = hex_digit_value(text[k]);
+                code = digit < 0 ? -1 : code * 16 + digit;
+            }
+            if (code >= 0) {
+                out += QChar(static_cast<char16_t>(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // Text of a rich or plain string item: every <t> in order, leaving out phonetic runs.
 QString read_string_item(QXmlStreamReader& reader) {
     QString text;
@@ -114,7 +145,7 @@ QString read_string_item(QXmlStreamReader& reader) {
             if (reader.name() == element && phonetic_depth == 0) break;
         }
     }
-    return text;
+    return decode_escaped_characters(text);
 }
 
 bool parse_shared_strings(const QByteArray& xml, QStringList& out) {

@@ -15,6 +15,25 @@ namespace qinghe {
 
 namespace {
 
+bool is_hex_digit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Readers turn "_x" + four hex digits + "_" into the character it codes; the library escapes
+// the characters it must but leaves such text as typed, so its "_" is escaped here ("_x005F_").
+QString protect_escape_lookalikes(const QString& text) {
+    if (!text.contains(QLatin1String("_x"))) return text;
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool lookalike = text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' &&
+                               text[i + 6] == u'_' && is_hex_digit(text[i + 2]) &&
+                               is_hex_digit(text[i + 3]) && is_hex_digit(text[i + 4]) &&
+                               is_hex_digit(text[i + 5]);
+        out += lookalike ? QStringLiteral("_x005F_") : QString(text[i]);
+    }
+    return out;
+}
+
 std::uint8_t border_style(const BorderEdge& edge) {
     switch (edge.line_style) {
         case border_line_continuous:
@@ -147,8 +166,8 @@ bool write_sheet(lxw_workbook* book, FormatTable& formats, const Sheet& sheet) {
         } else if (cell.format.number_format != u"@" && is_plain_number_text(cell.value)) {
             error = worksheet_write_number(ws, row, column, cell.value.toDouble(), format);
         } else {
-            error =
-                worksheet_write_string(ws, row, column, cell.value.toUtf8().constData(), format);
+            error = worksheet_write_string(
+                ws, row, column, protect_escape_lookalikes(cell.value).toUtf8().constData(), format);
         }
         if (error != LXW_NO_ERROR) return false;
     }
