@@ -24,7 +24,10 @@
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
 #include "platform/prompts.h"
+#include "scheduling/conditions_window.h"
+#include "setup/class_head_window.h"
 #include "setup/school_setup_window.h"
+#include "setup/teacher_group_window.h"
 
 namespace qinghe {
 namespace {
@@ -226,6 +229,26 @@ void MainWindow::open_school_setup() {
     Shell::open_school_setup();
     SchoolSetupWindow window(tt_, this);
     window.exec();
+}
+
+void MainWindow::open_next_step(std::function<void()> open) {
+    QMetaObject::invokeMethod(this, std::move(open), Qt::QueuedConnection);
+}
+
+void MainWindow::open_teacher_groups() {
+    Shell::open_teacher_groups();
+    open_next_step([this] { open_teacher_group_window(tt_, this); });
+}
+
+void MainWindow::open_class_heads() {
+    Shell::open_class_heads();
+    // The guided step shows the class heads even while locked; only storing one is refused.
+    open_next_step([this] { show_class_head_window(tt_, this); });
+}
+
+void MainWindow::open_conditions() {
+    Shell::open_conditions();
+    open_next_step([this] { open_conditions_window(tt_, this); });
 }
 
 void MainWindow::end_program(int code) {

@@ -81,6 +81,9 @@ class MainWindow : public QMainWindow, public Shell {
     void exclusion_mode_changed(bool on) override;
     void grid_changed() override;
     void open_school_setup() override;
+    void open_teacher_groups() override;
+    void open_class_heads() override;
+    void open_conditions() override;
     void end_program(int code) override;
 
   protected:
@@ -115,6 +118,9 @@ class MainWindow : public QMainWindow, public Shell {
     void toggle_header_orientation_command();
     void toggle_master_zoom();
     void pop_up_check_menu();
+    // The guided setup's next window opens once the window that asked for it has closed, so the
+    // steps never nest one modal loop inside another.
+    void open_next_step(std::function<void()> open);
     void open_about_window();
     void open_help_file();
     void tray_exit();

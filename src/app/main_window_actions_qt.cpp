@@ -28,6 +28,8 @@
 #include "scheduling/engine.h"
 #include "scheduling/excluded_positions.h"
 #include "setup/assignments.h"
+#include "setup/class_head_window.h"
+#include "setup/teacher_group_window.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -110,8 +112,9 @@ void MainWindow::build_menus() {
     add_item(settings, QStringLiteral("设置|学校信息"), [this] { open_school_setup(); });
     add_item(settings, QStringLiteral("设置|科目信息"), none);
     add_item(settings, QStringLiteral("设置|教师任课"), none);
-    add_item(settings, QStringLiteral("设置|教师分组"), none);
-    add_item(settings, QStringLiteral("设置|班主任"), none);
+    add_item(settings, QStringLiteral("设置|教师分组"),
+             [this] { open_teacher_group_window(tt_, this); });
+    add_item(settings, QStringLiteral("设置|班主任"), [this] { open_class_head_window(tt_, this); });
     add_item(settings, QStringLiteral("设置|限制条件"),
              [this] { open_conditions_window(tt_, this); });
     QAction* exclusion = add_item(settings, QStringLiteral("设置|设置不排的节次"), [this] {
