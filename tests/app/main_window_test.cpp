@@ -188,8 +188,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"设置|学校信息", true},
         {"设置|科目信息", false},
         {"设置|教师任课", false},
-        {"设置|教师分组", false},
-        {"设置|班主任", false},
+        {"设置|教师分组", true},
+        {"设置|班主任", true},
         {"设置|限制条件", true},
         {"设置|设置不排的节次", true},
         {"设置|删除|科目设置信息", false},
@@ -368,9 +368,9 @@ TEST_F(MainWindowTest, LockGuardStopsTheGuardedCommandsAndChangesNothing) {
         EXPECT_EQ(test::file_bytes(path), before);
     }
     for (const char* item :
-         {"文件|保存", "设置|限制条件", "设置|设置不排的节次", "设置|删除|教师任课信息",
-          "设置|删除|限制条件设置", "设置|删除|不排节次设置", "课表|自动排课",
-          "课表|临时清除|自动排的课", "课表|永久删除排好的课"}) {
+         {"文件|保存", "设置|限制条件", "设置|班主任", "设置|设置不排的节次",
+          "设置|删除|教师任课信息", "设置|删除|限制条件设置", "设置|删除|不排节次设置",
+          "课表|自动排课", "课表|临时清除|自动排的课", "课表|永久删除排好的课"}) {
         SCOPED_TRACE(item);
         prompts.clear();
         window->action(QString::fromUtf8(item))->trigger();
