@@ -166,8 +166,8 @@ bool write_sheet(lxw_workbook* book, FormatTable& formats, const Sheet& sheet) {
         } else if (cell.format.number_format != u"@" && is_plain_number_text(cell.value)) {
             error = worksheet_write_number(ws, row, column, cell.value.toDouble(), format);
         } else {
-            error = worksheet_write_string(
-                ws, row, column, protect_escape_lookalikes(cell.value).toUtf8().constData(), format);
+            const QByteArray text = protect_escape_lookalikes(cell.value).toUtf8();
+            error = worksheet_write_string(ws, row, column, text.constData(), format);
         }
         if (error != LXW_NO_ERROR) return false;
     }

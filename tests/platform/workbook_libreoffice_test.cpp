@@ -29,10 +29,10 @@ QString convert(const QString& soffice, const QString& path, const QString& targ
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     const QString profile = QUrl::fromLocalFile(out_folder + QStringLiteral("/profile")).toString();
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile,
-                            QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                            QStringLiteral("--convert-to"), target_format,
-                            QStringLiteral("--outdir"), out_folder, path});
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                   QStringLiteral("--norestore"), QStringLiteral("--convert-to"), target_format,
+                   QStringLiteral("--outdir"), out_folder, path});
     // A generous bound against a hung conversion, not a measure of speed.
     if (!process.waitForFinished(180000)) {
         process.kill();
@@ -138,7 +138,8 @@ TEST_F(WorkbookInOfficeSuite, FirstSheetReadsAsTheTextsWeWrote) {
 }
 
 TEST_F(WorkbookInOfficeSuite, OldFormatSavedFromItReadsBackTheSameTexts) {
-    const QString xls = convert(soffice_, xlsx_, QStringLiteral("xls"), out_, QStringLiteral("xls"));
+    const QString xls =
+        convert(soffice_, xlsx_, QStringLiteral("xls"), out_, QStringLiteral("xls"));
     ASSERT_FALSE(xls.isEmpty());
     const auto from_xlsx = read_first_sheet(xlsx_);
     const auto from_xls = read_first_sheet(xls);
@@ -148,8 +149,9 @@ TEST_F(WorkbookInOfficeSuite, OldFormatSavedFromItReadsBackTheSameTexts) {
     EXPECT_EQ(from_xls->column_count(), from_xlsx->column_count());
     for (int r = 0; r < from_xlsx->row_count(); ++r) {
         for (int c = 0; c < from_xlsx->column_count(); ++c) {
+            // The suite keeps a cell's line breaks as LF.
             QString written = from_xlsx->cell_text(r, c);
-            written.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // as the suite keeps them
+            written.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             EXPECT_EQ(from_xls->cell_text(r, c), written) << r << "," << c;
         }
     }
