@@ -32,27 +32,34 @@ class SubjectGridWidget : public QTableWidget {
     std::function<void()> on_delete;
     std::function<void()> on_paste;
 
+    bool editing() const { return state() == EditingState; }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            if (on_enter) on_enter();
+            // Enter in a cell's editor reaches here before the editor's text is committed,
+            // which happens on a queued call: moving down waits behind it.
+            if (editing()) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (on_enter) on_enter();
+                    },
+                    Qt::QueuedConnection);
+            } else if (on_enter) {
+                on_enter();
+            }
             return;
         }
-        if (event->key() == Qt::Key_Delete) {
+        if (!editing() && event->key() == Qt::Key_Delete) {
             if (on_delete) on_delete();
             return;
         }
-        if (event->matches(QKeySequence::Paste)) {
+        if (!editing() && event->matches(QKeySequence::Paste)) {
             if (on_paste) on_paste();
             return;
         }
         QTableWidget::keyPressEvent(event);
-    }
-
-    // Enter in a cell's editor ends the edit with this hint; it moves down as Enter outside does.
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-        QTableWidget::closeEditor(editor, hint);
-        if (hint == QAbstractItemDelegate::SubmitModelCache && on_enter) on_enter();
     }
 };
 
@@ -201,7 +208,8 @@ void SubjectSettingsWindow::refresh() {
         }
     }
     const GridPos at = editor_.current();
-    if (grid_->currentRow() != at.row || grid_->currentColumn() != at.col) {
+    // Moving the current cell under an open editor would commit its text unseen.
+    if (!grid_->editing() && (grid_->currentRow() != at.row || grid_->currentColumn() != at.col)) {
         grid_->setCurrentCell(at.row, at.col);
     }
     append_button_->setEnabled(editor_.append_row_enabled());

@@ -1,0 +1,310 @@
+#include "setup/subject_settings_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "app/open_timetable.h"
+#include "app/timetable_lifecycle.h"
+#include "platform/prompt_recorder.h"
+#include "store/item_store.h"
+#include "support/fixture_school.h"
+#include "support/temp_folder.h"
+#include "support/timetable_files.h"
+
+namespace qinghe {
+
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+
+namespace {
+
+using test::FixtureSchool;
+using test::TempHome;
+
+const QString kLockedSave =
+    QStringLiteral("课表已经锁定，未保存设置，若要保存，请执行 文件－解锁课表 。");
+
+// Two grades of 初中 (3 and 2 classes); 数学 and 美术 on the board.
+FixtureSchool junior_school() {
+    FixtureSchool s;
+    s.type = QStringLiteral("初中");
+    s.grades = {{3, QStringLiteral("3+3+0")}, {2, QStringLiteral("3+3+0")}};
+    s.subjects = {{QStringLiteral("数学"), {5, 4}}, {QStringLiteral("美术"), {1, 1}}};
+    s.placed = {{2, 1, QStringLiteral("数学"), QStringLiteral("张三")},
+                {2, 2, QStringLiteral("美术"), QStringLiteral("李四")}};
+    return s;
+}
+
+class SubjectSettingsWindowTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        path_ = home_.file(QStringLiteral("课表.PKB"));
+        ASSERT_TRUE(junior_school().write(path_));
+        ASSERT_TRUE(load_timetable_file(tt_, path_, true));
+        prompts_.clear();
+        window_ = std::make_unique<SubjectSettingsWindow>(tt_);
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    template <typename T>
+    T* child(const char16_t* name) const {
+        T* w = window_->findChild<T*>(QString::fromUtf16(name));
+        EXPECT_NE(w, nullptr) << QString::fromUtf16(name).toStdString();
+        return w;
+    }
+    QTableWidget* grid() const { return child<QTableWidget>(u"高级表格1"); }
+    QPushButton* button(const char16_t* name) const { return child<QPushButton>(name); }
+    QAction* menu_item(const char16_t* name) const { return child<QAction>(name); }
+    QString cell(int r, int c) const {
+        const QTableWidgetItem* item = grid()->item(r, c);
+        return item ? item->text() : QString();
+    }
+    QStringList row_texts(int r) const {
+        QStringList out;
+        for (int c = 0; c < grid()->columnCount(); ++c) out.append(cell(r, c));
+        return out;
+    }
+
+    void click_cell(int r, int c) {
+        const QRect rect = grid()->visualItemRect(grid()->item(r, c));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // Types into the cell's editor as a user does and leaves it with Enter.
+    void type_into(int r, int c, const QString& text) {
+        click_cell(r, c);
+        grid()->editItem(grid()->item(r, c));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        // The editor commits on a queued call.
+        QApplication::processEvents();
+    }
+    QString stored(const char16_t* section, const QString& key) const {
+        return read_store_item(path_, kDataPassword, QString::fromUtf16(section), key);
+    }
+
+    TempHome home_;
+    PromptRecorder prompts_;
+    QString path_;
+    OpenTimetable tt_;
+    std::unique_ptr<SubjectSettingsWindow> window_;
+};
+
+TEST_F(SubjectSettingsWindowTest, ShowsTheStoredSubjectsWithTheirControlsAndMenu) {
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("科目设置"));
+    EXPECT_EQ(window_->size(), QSize(678, 495));
+    ASSERT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(row_texts(0), (QStringList{"科目\\节数", "兼职", "七年级(3)", "八年级(2)"}));
+    EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
+    EXPECT_EQ(row_texts(3), (QStringList{"总节数", "0", "6", "5"}));
+    EXPECT_EQ(grid()->item(1, 1)->background().color(), QColor(0, 255, 0));
+    EXPECT_EQ(grid()->item(3, 2)->background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(grid()->item(1, 2)->textAlignment(), int(Qt::AlignCenter));
+    // Header and totals are the grid's own; the names are typed from the first columns.
+    EXPECT_FALSE(grid()->item(0, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid()->item(3, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid()->item(1, 0)->flags() & Qt::ItemIsEditable);
+    click_cell(1, 2);
+    EXPECT_FALSE(grid()->item(1, 0)->flags() & Qt::ItemIsEditable);
+    click_cell(1, 1);
+    EXPECT_TRUE(grid()->item(1, 0)->flags() & Qt::ItemIsEditable);
+
+    const std::vector<std::pair<const char16_t*, const char16_t*>> buttons = {
+        {u"科目_上插一行", u"上插一行"}, {u"科目_下插一行", u"下插一行"}, {u"科目_保存", u"保存"},
+        {u"科目_导出", u"导出"},         {u"科目_下一步", u"下一步"},
+    };
+    for (const auto& [name, caption] : buttons) {
+        EXPECT_EQ(button(name)->text(), QString::fromUtf16(caption));
+    }
+    EXPECT_EQ(child<QGroupBox>(u"分组框1")->title(), QStringLiteral("说明"));
+    EXPECT_TRUE(child<QLabel>(u"标签1")->text().startsWith(QStringLiteral("请在上面表格里")));
+    EXPECT_EQ(child<QToolButton>(u"图形按钮1")->toolTip(), QStringLiteral("打开视频教程"));
+
+    QStringList items;
+    for (QAction* a : child<QMenu>(u"编辑")->actions()) items.append(a->objectName());
+    EXPECT_EQ(items, (QStringList{"删除行", "插入行", "向右填充", "向下填充", "本行不排入课表",
+                                  "恢复本行排入课表", "查看全校总课时量", "导出科目设置",
+                                  "导出科目模板表", "导入科目设置"}));
+    EXPECT_TRUE(prompts_.shown().isEmpty());
+}
+
+TEST_F(SubjectSettingsWindowTest, ResizingKeepsTheButtonsBesideTheGridAndTheHintBelow) {
+    window_->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->geometry(), QRect(14, 16, 780, 450));
+    EXPECT_EQ(button(u"科目_上插一行")->pos(), QPoint(810, 16));
+    EXPECT_EQ(button(u"科目_下插一行")->pos(), QPoint(810, 56));
+    EXPECT_EQ(button(u"科目_导出")->pos(), QPoint(810, 136));
+    EXPECT_EQ(button(u"科目_下一步")->pos(), QPoint(810, 16 + 450 - 28));
+    EXPECT_EQ(child<QLabel>(u"标签2")->pos(), QPoint(810, 16 + 450 - 28 - 12 - 28));
+    const QRect hint = child<QGroupBox>(u"分组框1")->geometry();
+    EXPECT_EQ(hint.top(), 16 + 450 + 10);
+    EXPECT_EQ(hint.left() + hint.width(), 810 + 72);
+}
+
+TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
+    type_into(1, 0, QStringLiteral("代数"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("代数"));
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
+    EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
+    EXPECT_EQ(grid()->currentRow(), 2);
+
+    // An edit left by a click elsewhere renames from the cell it was made in.
+    click_cell(2, 0);
+    grid()->editItem(grid()->item(2, 0));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("绘画"));
+    click_cell(1, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(tt_.pending_subject_renames.last(), QStringLiteral("美术@绘画"));
+    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(QStringLiteral("绘画"), QStringLiteral("李四")));
+}
+
+TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdits) {
+    type_into(1, 2, QStringLiteral("5a"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
+    EXPECT_EQ(prompts_.messages(),
+              QStringList{QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!")});
+    EXPECT_EQ(cell(3, 2), QStringLiteral("1"));
+    EXPECT_EQ(grid()->currentRow(), 2);
+
+    // Enter on the last subject row, which has a name, adds a row below it.
+    prompts_.clear();
+    type_into(2, 2, QStringLiteral("07"));
+    ASSERT_EQ(grid()->rowCount(), 5);
+    EXPECT_EQ(grid()->currentRow(), 3);
+    EXPECT_EQ(cell(4, 2), QStringLiteral("7"));
+    // Delete empties the current cell.
+    click_cell(2, 2);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_EQ(cell(2, 2), QString());
+    EXPECT_EQ(cell(4, 2), QStringLiteral("0"));
+    EXPECT_TRUE(prompts_.messages().isEmpty());
+
+    // A pasted name passes the same check as a typed one.
+    click_cell(2, 0);
+    QApplication::clipboard()->setText(QStringLiteral("美,术"));
+    QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(2, 0), QStringLiteral("美术"));
+    EXPECT_EQ(prompts_.messages().size(), 1);
+}
+
+TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePointer) {
+    click_cell(1, 2);
+    QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);
+    ASSERT_EQ(grid()->rowCount(), 5);
+    EXPECT_EQ(cell(3, 0), QString());
+    EXPECT_EQ(grid()->currentRow(), 4);
+    EXPECT_FALSE(button(u"科目_下插一行")->isEnabled());
+
+    // The pop-up menu first makes the cell under the pointer current.
+    const QRect art = grid()->visualItemRect(grid()->item(2, 1));
+    Q_EMIT grid()->customContextMenuRequested(art.center());
+    QMenu* menu = child<QMenu>(u"编辑");
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    EXPECT_EQ(grid()->currentRow(), 2);
+    EXPECT_TRUE(button(u"科目_下插一行")->isEnabled());
+    menu_item(u"删除行")->trigger();
+    EXPECT_EQ(row_texts(2), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(tt_.grid.text(2, 2), QString());
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
+
+    click_cell(1, 2);
+    menu_item(u"本行不排入课表")->trigger();
+    EXPECT_EQ(grid()->item(1, 3)->background().color(), QColor(0, 255, 0));
+    menu_item(u"向右填充")->trigger();
+    EXPECT_EQ(cell(1, 3), QStringLiteral("5"));
+
+    prompts_.clear();
+    menu_item(u"查看全校总课时量")->trigger();
+    // 5 × 3 classes + 5 × 2 classes.
+    EXPECT_EQ(prompts_.messages(), QStringList{QStringLiteral("全校总共课时数为 25 节")});
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("25"));
+}
+
+TEST_F(SubjectSettingsWindowTest, SaveButtonWritesTheGridOrRefusesWhileLocked) {
+    type_into(2, 3, QStringLiteral("3"));
+    tt_.locked = true;
+    QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
+    EXPECT_EQ(prompts_.messages(), QStringList{kLockedSave});
+    EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("八年级美术节数")), QStringLiteral("1"));
+
+    tt_.locked = false;
+    prompts_.clear();
+    QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
+    EXPECT_TRUE(prompts_.messages().isEmpty());
+    EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("八年级美术节数")), QStringLiteral("3"));
+    EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(SubjectSettingsWindowTest, NextStepSavesClosesAndOpensTheAssignments) {
+    type_into(1, 0, QStringLiteral("代数"));
+    QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(window_->result(), QDialog::Accepted);
+    EXPECT_EQ(tt_.shell().assignments_requests(), 1);
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("代数"));
+    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+    EXPECT_FALSE(tt_.shell().busy());
+}
+
+TEST_F(SubjectSettingsWindowTest, NextStepMovesOnUnsavedWhileLocked) {
+    type_into(1, 0, QStringLiteral("代数"));
+    tt_.locked = true;
+    QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
+    EXPECT_EQ(prompts_.messages(), QStringList{kLockedSave});
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(tt_.shell().assignments_requests(), 1);
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
+    EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
+}
+
+TEST_F(SubjectSettingsWindowTest, NextStepStaysOpenWhenTheFileCannotBeWritten) {
+    test::put_file_bytes(path_, QByteArray("damaged"));
+    QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
+    EXPECT_TRUE(prompts_.last_message().startsWith(QStringLiteral("科目设置未能保存")));
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(tt_.shell().assignments_requests(), 0);
+}
+
+TEST_F(SubjectSettingsWindowTest, ExportedGridImportsBackIntoTheWindow) {
+    const QString workbook = home_.file(QStringLiteral("科目.xlsx"));
+    prompts_.answer_path(workbook);
+    QTest::mouseClick(button(u"科目_导出"), Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo::exists(workbook)) << prompts_.last_message().toStdString();
+
+    click_cell(1, 2);
+    menu_item(u"删除行")->trigger();
+    ASSERT_EQ(grid()->rowCount(), 3);
+
+    prompts_.answer_path(workbook);
+    menu_item(u"导入科目设置")->trigger();
+    ASSERT_EQ(grid()->rowCount(), 4) << prompts_.last_message().toStdString();
+    EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
+    EXPECT_EQ(row_texts(3), (QStringList{"总节数", "0", "6", "5"}));
+    EXPECT_EQ(grid()->item(2, 1)->background().color(), QColor(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace qinghe
