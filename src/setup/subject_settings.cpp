@@ -301,6 +301,11 @@ int remove_subject_lessons(OpenTimetable& tt, const QString& subject) {
         }
     }
     tt.placed_period_count = std::max(0, tt.placed_period_count - removed);
+    // A kept copy of the board must not bring the lessons back when it is put back.
+    for (QString& text : tt.master_grid_snapshot) {
+        const auto lesson = split_lesson(text);
+        if (lesson && lesson->subject == subject) text.clear();
+    }
 
     for (qsizetype i = tt.lesson_list.size() - 1; i >= 0; --i) {
         LessonEntry& entry = tt.lesson_list[i];

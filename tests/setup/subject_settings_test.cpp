@@ -442,6 +442,8 @@ TEST_F(SubjectEditorTest, NamesLoseTheirBlanksAndMustPassTheNameCheck) {
     EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
 
     // The totals row and the header are no place for names or numbers.
+    ed().set_current_cell(4, 0);
+    EXPECT_EQ(ed().subject_cell_old_text(), QString());
     EXPECT_FALSE(ed().edit_cell(4, 0, QStringLiteral("合计")));
     EXPECT_FALSE(ed().edit_cell(4, 2, QStringLiteral("9")));
     EXPECT_FALSE(ed().edit_cell(0, 2, QStringLiteral("9")));
@@ -499,6 +501,7 @@ TEST_F(SubjectEditorTest, RenamingInALockedTimetableChangesTheBoardAndWaits) {
 TEST_F(SubjectEditorTest, DeletingASubjectRowTakesItsLessonsOffTheBoardAndTheLists) {
     const int placed = tt_.placed_period_count;
     ASSERT_TRUE(tt_.grid.is_fixed(4, 1));
+    tt_.master_grid_snapshot = tt_.grid.texts();
     ed().set_current_cell(2, 1);
     ed().delete_row();
 
@@ -515,6 +518,7 @@ TEST_F(SubjectEditorTest, DeletingASubjectRowTakesItsLessonsOffTheBoardAndTheLis
     EXPECT_EQ(tt_.grid.text(2, 1), lesson(u"数学", u"张三"));
     EXPECT_EQ(tt_.grid.text(3, 1), kExcludedText);
     EXPECT_EQ(tt_.placed_period_count, placed - 2);
+    EXPECT_EQ(tt_.master_grid_snapshot, tt_.grid.texts());
     // The unplaced 美术 items leave with their periods; a teacher with nothing left goes.
     ASSERT_EQ(tt_.lesson_list.size(), 1);
     EXPECT_EQ(tt_.lesson_list[0].subject, QStringLiteral("七(2)班 书法美术 1 节"));
