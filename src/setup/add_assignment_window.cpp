@@ -165,11 +165,16 @@ void AddAssignmentWindow::list_teachers() {
 
 void AddAssignmentWindow::list_entries(int row) {
     const AssignmentTeacherLayout& layout = grid_.teacher_layout();
+    // Relisting the same teacher, as every grid cursor move does, keeps the chosen entry.
+    const QListWidgetItem* chosen = entries_->currentItem();
+    const int chosen_column = chosen && row == listed_row_ ? chosen->data(kColumnRole).toInt() : 0;
     entries_->clear();
     for (int column : teacher_entry_columns(layout, row)) {
         auto* item = new QListWidgetItem(teacher_layout_cell(layout, row, column), entries_);
         item->setData(kColumnRole, column);
+        if (column == chosen_column) entries_->setCurrentItem(item);
     }
+    listed_row_ = row;
     const QString name = teacher_layout_cell(layout, row, 0);
     teacher_->setText(name);
     heading_->setText(name + QStringLiteral("老师的任课如下(要删除点击右键):"));
@@ -248,6 +253,7 @@ void AddAssignmentWindow::after_layout_change(bool columns_added) {
         list_entries(teacher_row_);
     } else {
         entries_->clear();
+        listed_row_ = 0;
         total_->setText(QStringLiteral("0"));
     }
 }

@@ -67,6 +67,7 @@ class AddAssignmentWindow : public QDialog {
     OpenTimetable& tt_;
     AssignmentGridLink& grid_;
     int teacher_row_ = 0;
+    int listed_row_ = 0;  // the row whose entries 列表框4 shows
 
     QListWidget* teachers_ = nullptr;  // 列表框3
     QListWidget* classes_ = nullptr;   // 列表框1
@@ -82,9 +83,10 @@ class AddAssignmentWindow : public QDialog {
     QMenu* delete_menu_ = nullptr;     // 删除
 };
 
-// 编辑任课: opens the window beside the assignment window, not modally; it deletes itself when
-// closed. The caller keeps the pointer (QPointer) to forward cursor moves and grid clicks and to
-// close it when the assignment window closes.
+// 编辑任课: opens the window beside the assignment window, not modally, for the cursor row's
+// teacher; the caller shows its grid by teachers first. The window deletes itself when closed. The
+// caller keeps the pointer (QPointer) to forward cursor moves and grid clicks and to close it when
+// the assignment window closes.
 AddAssignmentWindow* open_add_assignment_window(OpenTimetable& tt, AssignmentGridLink& grid,
                                                 QWidget* parent);
 
