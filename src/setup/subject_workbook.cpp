@@ -10,8 +10,8 @@
 namespace qinghe {
 namespace {
 
-const QString kHeaderMismatch = QStringLiteral(
-    "选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!");
+const QString kHeaderMismatch =
+    QStringLiteral("选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!");
 const QString kImported = QStringLiteral("导入完毕!");
 const QString kExported = QStringLiteral("导出完成");
 const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
@@ -54,7 +54,8 @@ QString read_failure_message(const QString& path, WorkbookReadError error) {
 
 QString bad_cells_message(const QStringList& bad) {
     QString text = QStringLiteral("电子表格里有以下内容不能导入,表格没有改动:");
-    for (int i = 0; i < bad.size() && i < kBadCellsListed; ++i) text += QStringLiteral("\r\n") + bad[i];
+    for (int i = 0; i < bad.size() && i < kBadCellsListed; ++i)
+        text += QStringLiteral("\r\n") + bad[i];
     if (bad.size() > kBadCellsListed) {
         text += QStringLiteral("\r\n……共 ") + QString::number(bad.size()) + QStringLiteral(" 处");
     }
@@ -82,7 +83,9 @@ bool write_and_reveal(const SubjectGridRows& rows, const QString& path) {
 
 }  // namespace
 
-QString subject_template_path() { return program_folder() + u'/' + kSubjectTemplateFileName; }
+QString subject_template_path() {
+    return program_folder() + u'/' + kSubjectTemplateFileName;
+}
 
 SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList& header) {
     WorkbookReadError error = WorkbookReadError::none;
@@ -120,8 +123,8 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
 
 std::optional<SubjectGridRows> import_subject_settings(const SubjectGridRows& grid) {
     if (grid.isEmpty()) return std::nullopt;
-    const QString path = prompts().open_file(QStringLiteral("导入科目设置"),
-                                             QStringLiteral("*.xlsx;*.xls|*.xlsx;*.xls"), QString());
+    const QString path = prompts().open_file(
+        QStringLiteral("导入科目设置"), QStringLiteral("*.xlsx;*.xls|*.xlsx;*.xls"), QString());
     if (path.isEmpty()) return std::nullopt;
     SubjectWorkbookRead read = read_subject_workbook(path, grid.first());
     if (!read.rows) {

@@ -16,8 +16,8 @@ namespace {
 using test::TempHome;
 using Kind = PromptRecorder::Kind;
 
-const QString kHeaderMismatch = QStringLiteral(
-    "选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!");
+const QString kHeaderMismatch =
+    QStringLiteral("选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!");
 
 // The header of a 初中 grid with two classes in 七年级 and one in 八年级.
 QStringList header() {
@@ -26,11 +26,11 @@ QStringList header() {
 }
 
 SubjectGridRows grid_with_totals() {
-    return {header(),
-            {QStringLiteral("语文"), QString(), QStringLiteral("6"), QStringLiteral("5")},
-            {QStringLiteral("音乐"), QStringLiteral("2"), QString(), QStringLiteral("05")},
-            {QStringLiteral("总节数"), QStringLiteral("2"), QStringLiteral("6"),
-             QStringLiteral("10")}};
+    return {
+        header(),
+        {QStringLiteral("语文"), QString(), QStringLiteral("6"), QStringLiteral("5")},
+        {QStringLiteral("音乐"), QStringLiteral("2"), QString(), QStringLiteral("05")},
+        {QStringLiteral("总节数"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("10")}};
 }
 
 // A workbook whose first sheet holds `rows` from a1, saved as .xlsx.
@@ -138,17 +138,18 @@ TEST(SubjectWorkbookTemplate, HoldsTheHeaderRowOnlyAndOnceFilledImports) {
     for (int c = 0; c < header().size(); ++c) EXPECT_EQ(sheet->cell_text(0, c), header()[c]);
 
     // Filled in by hand: three subjects, A5 empty, a stray row below that is not read.
-    write_sheet(path, {header(),
-                       {QStringLiteral("语文"), QString(), QStringLiteral("6"), QString()},
-                       {QStringLiteral("数学"), QString(), QStringLiteral("5"), QStringLiteral("5")},
-                       {QStringLiteral("美术"), QStringLiteral("1"), QString(), QString()},
-                       {},
-                       {QStringLiteral("备注")}});
+    write_sheet(path,
+                {header(),
+                 {QStringLiteral("语文"), QString(), QStringLiteral("6"), QString()},
+                 {QStringLiteral("数学"), QString(), QStringLiteral("5"), QStringLiteral("5")},
+                 {QStringLiteral("美术"), QStringLiteral("1"), QString(), QString()},
+                 {},
+                 {QStringLiteral("备注")}});
     const SubjectWorkbookRead read = read_subject_workbook(path, header());
     ASSERT_TRUE(read.rows) << read.message.toStdString();
     ASSERT_EQ(read.rows->size(), 4);
-    EXPECT_EQ(read.rows->at(3), (QStringList{QStringLiteral("美术"), QStringLiteral("1"), QString(),
-                                             QString()}));
+    EXPECT_EQ(read.rows->at(3),
+              (QStringList{QStringLiteral("美术"), QStringLiteral("1"), QString(), QString()}));
 }
 
 TEST(SubjectWorkbookImport, ReadsAnXlsWorkbookWithNumbersAsDigits) {
@@ -167,10 +168,11 @@ TEST(SubjectWorkbookImport, ReadsAnXlsWorkbookWithNumbersAsDigits) {
     rec.answer_path(path);
     const auto rows = import_subject_settings({header()});
     ASSERT_TRUE(rows) << rec.last_message().toStdString();
-    EXPECT_EQ(*rows, (SubjectGridRows{
-                         header(),
-                         {QStringLiteral("物理"), QString(), QStringLiteral("3"), QStringLiteral("4")},
-                         {QStringLiteral("体育"), QStringLiteral("2"), QString(), QString()}}));
+    EXPECT_EQ(*rows,
+              (SubjectGridRows{
+                  header(),
+                  {QStringLiteral("物理"), QString(), QStringLiteral("3"), QStringLiteral("4")},
+                  {QStringLiteral("体育"), QStringLiteral("2"), QString(), QString()}}));
 }
 
 TEST(SubjectWorkbookImport, RowsEndAtTheFirstEmptyNameOrAtTheTotalsRow) {
@@ -276,7 +278,8 @@ TEST(SubjectWorkbookImport, LongListsOfBadCellsAreCutShort) {
     TempHome home;
     const QString path = home.file(QStringLiteral("科目.xlsx"));
     SubjectGridRows sheet{header()};
-    for (int i = 0; i < 15; ++i) sheet << QStringList{QStringLiteral("科目%1").arg(i), QStringLiteral("x")};
+    for (int i = 0; i < 15; ++i)
+        sheet << QStringList{QStringLiteral("科目%1").arg(i), QStringLiteral("x")};
     write_sheet(path, sheet);
     const SubjectWorkbookRead read = read_subject_workbook(path, header());
     ASSERT_FALSE(read.rows);
