@@ -28,10 +28,9 @@ void fit_row(AssignmentTeacherLayout& layout, AssignmentTeacherRow& r) {
     while (r.cells.size() < layout.entry_columns) r.cells.append(QString());
 }
 
+// A cell of one field is no entry and frees nothing.
 void free_entry_key(AssignmentWindowState& state, const QString& cell) {
-    QString text = cell;
-    text.remove(kPartTimeMark);
-    if (text.split(kSpace).size() > 1) state.free_key(entry_class_subject_key(cell));
+    state.free_key(entry_class_subject_key(cell));
 }
 
 // One unplaced lesson more for the teacher: the item of the class and subject grows by one, or
