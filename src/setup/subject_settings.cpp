@@ -148,6 +148,10 @@ SubjectGridLayout load_subject_grid(const StoreBatch& file, const QList<GradeRec
             }
         }
     }
+    // Appended whatever the last subject is called: a stored subject named 总节数 must not be
+    // taken for the totals row and summed over.
+    grid.insert_row(grid.row_count());
+    grid.set_text(grid.row_count() - 1, 0, kTotalsLabel);
     recount_subject_totals(grid);
     for (int r = 1; r <= grid.row_count() - 2; ++r) {
         grid.set_background(r, 1, subject_colour::part_time);

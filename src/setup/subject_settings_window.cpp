@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -213,6 +214,15 @@ void SubjectSettingsWindow::refresh() {
         grid_->setCurrentCell(at.row, at.col);
     }
     append_button_->setEnabled(editor_.append_row_enabled());
+    // The current cell shows in the marker's colour: red where typing goes to a name, the
+    // totals or a part-time cell, white inside the blue current row.
+    const Colorref marker = editor_.current_marker_colour();
+    QPalette palette = grid_->palette();
+    palette.setColor(QPalette::Highlight, colorref_to_qcolor(marker));
+    palette.setColor(
+        QPalette::HighlightedText,
+        colorref_to_qcolor(marker == grid_colour::white ? grid_colour::black : grid_colour::white));
+    grid_->setPalette(palette);
     syncing_ = false;
 }
 

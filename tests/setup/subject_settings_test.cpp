@@ -239,6 +239,20 @@ TEST_F(SubjectSettingsTest, GridOpensWithADefaultRowOnlyWhenNoCountIsStored) {
     const SubjectGridLayout zero = load_subject_grid(file(), tt_.grade_class_counts);
     EXPECT_EQ(zero.row_count(), 2);
     EXPECT_EQ(zero.text(1, 0), QStringLiteral("总节数"));
+
+    // A subject stored under the totals row's word keeps its row and its numbers.
+    {
+        StoreBatch f = file();
+        f.write(subject_keys::kSubjectsSection, subject_keys::kSubjectCount, QStringLiteral("1"));
+        f.write(subject_keys::kSubjectsSection, QStringLiteral("科目1"), QStringLiteral("总节数"));
+        f.write(subject_keys::kPeriodsSection, QStringLiteral("七年级总节数节数"),
+                QStringLiteral("3"));
+        ASSERT_TRUE(f.commit());
+    }
+    const SubjectGridLayout odd = load_subject_grid(file(), tt_.grade_class_counts);
+    ASSERT_EQ(odd.row_count(), 3);
+    EXPECT_EQ(odd.texts()[1], (QStringList{QStringLiteral("总节数"), QString(), "3"}));
+    EXPECT_EQ(odd.texts()[2], (QStringList{QStringLiteral("总节数"), "0", "3"}));
 }
 
 TEST_F(SubjectSettingsTest, LockedSaveWritesNothingAndKeepsTheRenamesPending) {
