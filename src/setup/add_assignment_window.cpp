@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
+#include <functional>
 
 #include "app/open_timetable.h"
 #include "store/item_store.h"
