@@ -27,6 +27,7 @@
 #include "scheduling/conditions_window.h"
 #include "setup/class_head_window.h"
 #include "setup/school_setup_window.h"
+#include "setup/subject_settings_window.h"
 #include "setup/teacher_group_window.h"
 
 namespace qinghe {
@@ -233,6 +234,11 @@ void MainWindow::open_school_setup() {
 
 void MainWindow::open_next_step(std::function<void()> open) {
     QMetaObject::invokeMethod(this, std::move(open), Qt::QueuedConnection);
+}
+
+void MainWindow::open_subject_settings() {
+    Shell::open_subject_settings();
+    open_next_step([this] { open_subject_settings_window(tt_, this); });
 }
 
 void MainWindow::open_teacher_groups() {

@@ -81,6 +81,7 @@ class MainWindow : public QMainWindow, public Shell {
     void exclusion_mode_changed(bool on) override;
     void grid_changed() override;
     void open_school_setup() override;
+    void open_subject_settings() override;
     void open_teacher_groups() override;
     void open_class_heads() override;
     void open_conditions() override;

@@ -29,6 +29,8 @@
 #include "scheduling/excluded_positions.h"
 #include "setup/assignments.h"
 #include "setup/class_head_window.h"
+#include "setup/subject_settings.h"
+#include "setup/subject_settings_window.h"
 #include "setup/teacher_group_window.h"
 #include "store/item_store.h"
 
@@ -110,11 +112,13 @@ void MainWindow::build_menus() {
 
     QMenu* settings = bar->addMenu(QStringLiteral("设置"));
     add_item(settings, QStringLiteral("设置|学校信息"), [this] { open_school_setup(); });
-    add_item(settings, QStringLiteral("设置|科目信息"), none);
+    add_item(settings, QStringLiteral("设置|科目信息"),
+             [this] { open_subject_settings_window(tt_, this); });
     add_item(settings, QStringLiteral("设置|教师任课"), none);
     add_item(settings, QStringLiteral("设置|教师分组"),
              [this] { open_teacher_group_window(tt_, this); });
-    add_item(settings, QStringLiteral("设置|班主任"), [this] { open_class_head_window(tt_, this); });
+    add_item(settings, QStringLiteral("设置|班主任"),
+             [this] { open_class_head_window(tt_, this); });
     add_item(settings, QStringLiteral("设置|限制条件"),
              [this] { open_conditions_window(tt_, this); });
     QAction* exclusion = add_item(settings, QStringLiteral("设置|设置不排的节次"), [this] {
@@ -124,7 +128,8 @@ void MainWindow::build_menus() {
     });
     exclusion->setCheckable(true);
     QMenu* remove = settings->addMenu(QStringLiteral("删除"));
-    add_item(remove, QStringLiteral("设置|删除|科目设置信息"), none);
+    add_item(remove, QStringLiteral("设置|删除|科目设置信息"),
+             [this] { delete_subject_settings(tt_); });
     add_item(remove, QStringLiteral("设置|删除|教师任课信息"),
              [this] { delete_assignment_settings(tt_); });
     add_item(remove, QStringLiteral("设置|删除|限制条件设置"),
@@ -224,7 +229,8 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
         {QStringLiteral("打印"), QStringLiteral("打印总课表"), false, none},
         {QStringLiteral("学校"), QStringLiteral("设置学校、班级信息和上课节数等"), false,
          always([this] { open_school_setup(); })},
-        {QStringLiteral("科目"), QStringLiteral("设置科目和周课时数"), false, none},
+        {QStringLiteral("科目"), QStringLiteral("设置科目和周课时数"), false,
+         always([this] { open_subject_settings_window(tt_, this); })},
         {QStringLiteral("任课"), QStringLiteral("添加老师名单、安排老师的任课"), false, none},
         {QStringLiteral("条件"), QStringLiteral("设置排课的限制条件"), false,
          [this] {
