@@ -1,0 +1,454 @@
+#include "setup/assignment_window.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "app/open_timetable.h"
+#include "board/master_grid_view.h"
+#include "platform/prompts.h"
+#include "setup/assignment_removal.h"
+#include "setup/assignment_workbook.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+namespace {
+
+QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption,
+                         const QRect& where) {
+    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
+    button->setObjectName(QString::fromUtf16(name));
+    // Enter in the grid moves the cursor; it must never press a button.
+    button->setAutoDefault(false);
+    button->setGeometry(where);
+    return button;
+}
+
+QLabel* make_label(QWidget* parent, const char16_t* name, const QString& text, const QRect& where) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromUtf16(name));
+    label->setGeometry(where);
+    return label;
+}
+
+// The labels keep the stored "\r\n" line breaks; Qt breaks lines at "\n" alone.
+QString label_text(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog(parent), tt_(tt) {
+    setWindowTitle(QStringLiteral("教师任课设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+
+    table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("高级表格1"));
+    table_->setGeometry(8, 8, 560, 376);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: #C0C0C0; }"));
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->installEventFilter(this);
+
+    add_teacher_ = make_button(this, u"按钮3", u"添加教师", QRect(585, 8, 94, 28));
+    edit_ = make_button(this, u"按钮1", u"编辑任课", QRect(585, 38, 94, 28));
+    by_classes_ = make_button(this, u"按钮5", u"班级课程", QRect(585, 68, 94, 28));
+    by_teachers_ = make_button(this, u"按钮4", u"老师任课", QRect(585, 98, 94, 28));
+    clear_all_ = make_button(this, u"按钮6", u"清除所有", QRect(585, 128, 94, 28));
+    export_ = make_button(this, u"按钮7", u"导出表格", QRect(585, 158, 94, 28));
+    notices_ = make_button(this, u"任课通知", u"打印通知", QRect(585, 188, 94, 28));
+    // Teaching notices are not part of the program yet.
+    notices_->setEnabled(false);
+    save_ = make_button(this, u"任课_保存", u"保存设置", QRect(585, 218, 94, 28));
+    next_ = make_button(this, u"任课_下一步", u"下一步", QRect(585, 249, 94, 28));
+    up_ = make_button(this, u"按钮2", u"↑", QRect(584, 279, 48, 28));
+    down_ = make_button(this, u"按钮8", u"↓", QRect(633, 279, 46, 28));
+
+    summary_ = make_label(this, u"标签2", QString(), QRect(579, 312, 104, 72));
+    summary_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    hint_ =
+        make_label(this, u"标签1", QStringLiteral("更多操作请点击右键"), QRect(12, 393, 156, 16));
+    QFont hint_font(QStringLiteral("宋体"));
+    hint_font.setPixelSize(16);
+    hint_->setFont(hint_font);
+    position_ = make_label(this, u"标签3", QString(), QRect(344, 393, 136, 16));
+    count_ = make_label(this, u"标签4", QString(), QRect(504, 393, 128, 16));
+
+    tutorial_ = new QToolButton(this);
+    tutorial_->setObjectName(QStringLiteral("图形按钮1"));
+    tutorial_->setGeometry(188, 390, 24, 24);
+    tutorial_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    tutorial_->setToolTip(QStringLiteral("打开视频教程"));
+    // The tutorials are not part of the program yet.
+    tutorial_->setEnabled(false);
+
+    build_menu();
+
+    grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+    show_grid();
+
+    connect(table_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col) { on_current_cell_changed(row, col); });
+    connect(table_, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { on_item_changed(item->row(), item->column()); });
+    // A double click lets the name and total columns take typing too; the grid opens the
+    // editor itself once the signal returns.
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this] {
+        grid_.set_frozen_columns(0);
+        show_grid();
+    });
+    connect(table_, &QTableWidget::cellClicked, this, [this] {
+        if (add_window_) add_window_->refresh_from_grid();
+    });
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { show_menu(table_->viewport()->mapToGlobal(at)); });
+
+    connect(add_teacher_, &QPushButton::clicked, this, [this] {
+        grid_.add_teacher_row();
+        show_grid();
+        table_->setFocus();
+    });
+    connect(edit_, &QPushButton::clicked, this, [this] { edit_assignments(false); });
+    connect(by_classes_, &QPushButton::clicked, this, [this] { show_class_layout(); });
+    connect(by_teachers_, &QPushButton::clicked, this, [this] { show_teacher_layout(); });
+    connect(clear_all_, &QPushButton::clicked, this, [this] {
+        grid_.clear_all();
+        show_grid();
+    });
+    connect(export_, &QPushButton::clicked, this, [this] { export_grid(); });
+    connect(save_, &QPushButton::clicked, this, [this] { save_button(); });
+    connect(next_, &QPushButton::clicked, this, [this] { next_button(); });
+    connect(up_, &QPushButton::clicked, this, [this] {
+        grid_.move_teacher_row(-1);
+        show_grid();
+    });
+    connect(down_, &QPushButton::clicked, this, [this] {
+        grid_.move_teacher_row(1);
+        show_grid();
+    });
+
+    resize(746, 499);
+}
+
+void AssignmentWindow::build_menu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("科目"));
+    auto add = [this](const char16_t* name, bool teacher_only, auto&& handler) {
+        QAction* action = menu_->addAction(QString::fromUtf16(name));
+        action->setObjectName(QString::fromUtf16(name));
+        connect(action, &QAction::triggered, this, handler);
+        if (teacher_only) teacher_only_actions_.append(action);
+        return action;
+    };
+    add(u"添加任课", true, [this] { edit_assignments(true); });
+    add(u"插入教师", true, [this] {
+        grid_.insert_teacher_row();
+        show_grid();
+    });
+    add(u"删除教师", true, [this] { delete_teacher_row(); });
+    add(u"删除所选任课", true, [this] { delete_selected(); });
+    add(u"删除此教师任课", true, [this] { delete_teacher_entries(); });
+    add(u"删除所有教师任课", true, [this] { delete_every_assignment(); });
+    add(u"添加科目数", true, [this] {
+        grid_.add_entry_column();
+        show_grid();
+    });
+    add(u"减少科目数", true, [this] { remove_last_column(); });
+    add(u"导出教课模板空表", false, [this] { export_template(); });
+    add(u"导入任课设置", false, [this] { import_workbook(); });
+    add(u"粘贴教师名单", true, [this] { paste_names(); });
+}
+
+void AssignmentWindow::show_grid() {
+    filling_ = true;
+    const int rows = grid_.row_count() - 1;
+    const int cols = grid_.column_count();
+    table_->setRowCount(rows);
+    table_->setColumnCount(cols);
+    table_->setHorizontalHeaderLabels(grid_.header());
+    for (int c = 0; c < cols; ++c) table_->setColumnWidth(c, grid_.column_width(c));
+    const bool by_classes = !grid_.teacher_layout_shown();
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            QTableWidgetItem* item = table_->item(r - 1, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                table_->setItem(r - 1, c, item);
+            }
+            item->setText(grid_.text(r, c));
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setBackground(colorref_to_qcolor(grid_.background(r, c)));
+            item->setForeground(colorref_to_qcolor(grid_.text_colour(r, c)));
+            const bool editable = c >= grid_.frozen_columns() && !(by_classes && c == 0);
+            item->setFlags(editable ? item->flags() | Qt::ItemIsEditable
+                                    : item->flags() & ~Qt::ItemIsEditable);
+        }
+    }
+    const QString cursor = QStringLiteral("QTableWidget { selection-background-color: %1; }")
+                               .arg(colorref_to_qcolor(grid_.cursor_colour()).name());
+    // A new style sheet repolishes the whole grid; only a changed cursor colour needs one.
+    if (table_->styleSheet() != cursor) table_->setStyleSheet(cursor);
+    if (grid_.current_row() >= 1) {
+        table_->setCurrentCell(grid_.current_row() - 1, grid_.current_column());
+    } else {
+        table_->setCurrentCell(-1, -1);
+    }
+    summary_->setText(label_text(grid_.summary()));
+    position_->setText(grid_.position_text());
+    count_->setText(grid_.count_text());
+    filling_ = false;
+}
+
+void AssignmentWindow::on_current_cell_changed(int row, int col) {
+    if (filling_) return;
+    grid_.move_cursor(row + 1, col);
+    show_grid();
+    if (add_window_ && grid_.teacher_layout_shown()) add_window_->follow_grid_row(row + 1);
+}
+
+void AssignmentWindow::on_item_changed(int row, int col) {
+    if (filling_) return;
+    const QString text = table_->item(row, col)->text();
+    grid_.edit_cell(tt_, StoreBatch(tt_.current_timetable_path, kDataPassword), row + 1, col, text);
+    show_grid();
+    if (add_window_) add_window_->refresh_from_grid();
+}
+
+void AssignmentWindow::set_current_cell(int row, int column) {
+    grid_.move_cursor(row, column);
+    show_grid();
+}
+
+void AssignmentWindow::teacher_layout_changed(bool /*columns_added*/) {
+    grid_.changed();
+    show_grid();
+}
+
+void AssignmentWindow::show_menu(const QPoint& at) {
+    const bool by_teachers = grid_.teacher_layout_shown();
+    for (QAction* action : teacher_only_actions_) action->setVisible(by_teachers);
+    menu_->popup(at);
+}
+
+bool AssignmentWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Keys an open editor passes on (Enter after typing) belong to that editor's commit.
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        !table_->indexWidget(table_->currentIndex())) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return ||
+            key->key() == Qt::Key_Enter) {
+            key_down(key->key());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AssignmentWindow::key_down(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        grid_.enter_key();
+        show_grid();
+        return;
+    }
+    if (!grid_.teacher_layout_shown()) {
+        // By classes a cell names one teacher; Delete empties that cell alone.
+        if (grid_.current_row() >= 1 && grid_.current_column() >= 1) {
+            grid_.edit_cell(tt_, StoreBatch(tt_.current_timetable_path, kDataPassword),
+                            grid_.current_row(), grid_.current_column(), QString());
+            show_grid();
+        }
+        return;
+    }
+    // In an entry cell Delete takes that one entry; only the name or total cell stands for the
+    // whole teacher.
+    if (grid_.current_column() >= 2) {
+        if (grid_.remove_entry_at_cursor()) show_grid();
+        return;
+    }
+    delete_teacher_row();
+}
+
+void AssignmentWindow::show_teacher_layout() {
+    if (grid_.teacher_layout_shown()) return;
+    grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+    show_grid();
+}
+
+void AssignmentWindow::show_class_layout() {
+    if (!grid_.teacher_layout_shown()) return;
+    // The add-assignment window works on the grid by teachers only.
+    close_add_window();
+    grid_.load_class_layout(
+        build_assignment_class_layout(StoreBatch(tt_.current_timetable_path, kDataPassword)));
+    show_grid();
+}
+
+void AssignmentWindow::delete_teacher_row() {
+    const int row = grid_.current_row();
+    if (!grid_.teacher_layout_shown() || row < 1) return;
+    const QString name = grid_.text(row, 0);
+    const QString question = name.isEmpty()
+                                 ? QStringLiteral("确定要删除这一行吗?")
+                                 : QStringLiteral("确定要删除教师 ") + name +
+                                       QStringLiteral(" 及其任课吗?他在总课表中的课也将一并删除。");
+    if (!prompts().question(question, QStringLiteral("删除教师"))) return;
+    const int next = delete_teacher(tt_, grid_.teachers(), grid_.state(), row);
+    grid_.changed();
+    grid_.mark_duplicate_teachers();
+    grid_.move_cursor(next, 0);
+    show_grid();
+    tt_.shell().grid_changed();
+}
+
+void AssignmentWindow::delete_selected() {
+    if (!grid_.teacher_layout_shown()) return;
+    if (delete_selected_assignment(tt_, grid_.teachers(), grid_.state(), grid_.current_row(),
+                                   grid_.current_column())) {
+        grid_.changed();
+        show_grid();
+        tt_.shell().grid_changed();
+    }
+}
+
+void AssignmentWindow::delete_teacher_entries() {
+    if (!grid_.teacher_layout_shown() || grid_.current_row() < 1) return;
+    delete_teacher_assignments(tt_, grid_.teachers(), grid_.state(), grid_.current_row());
+    grid_.changed();
+    show_grid();
+    tt_.shell().grid_changed();
+}
+
+void AssignmentWindow::delete_every_assignment() {
+    if (!grid_.teacher_layout_shown()) return;
+    if (!prompts().question(QStringLiteral("确定要删除所有教师的任课吗?总课表中的课也将全部删除。"),
+                            QStringLiteral("删除所有教师任课"))) {
+        return;
+    }
+    delete_all_assignments(tt_, grid_.teachers(), grid_.state());
+    grid_.changed();
+    show_grid();
+    tt_.shell().grid_changed();
+}
+
+void AssignmentWindow::remove_last_column() {
+    const QStringList entries = grid_.last_column_entries();
+    if (!entries.isEmpty() &&
+        !prompts().question(QStringLiteral("最后一列中还有以下任课,减少科目数将删除这些任课,"
+                                           "确定要删除吗?\r\n") +
+                                entries.join(QStringLiteral("\r\n")),
+                            QStringLiteral("减少科目数"))) {
+        return;
+    }
+    if (grid_.remove_last_entry_column()) show_grid();
+}
+
+void AssignmentWindow::paste_names() {
+    grid_.paste_teacher_list(QGuiApplication::clipboard()->text());
+    show_grid();
+}
+
+void AssignmentWindow::edit_assignments(bool modal) {
+    if (!grid_.teacher_layout_shown()) {
+        grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+        show_grid();
+    }
+    if (modal) {
+        exec_add_assignment_window(tt_, *this, this);
+        grid_.changed();
+        show_grid();
+        return;
+    }
+    if (add_window_) {
+        add_window_->raise();
+        add_window_->activateWindow();
+        return;
+    }
+    add_window_ = open_add_assignment_window(tt_, *this, this);
+}
+
+void AssignmentWindow::export_template() {
+    export_assignment_template(grid_.header());
+}
+
+void AssignmentWindow::export_grid() {
+    export_assignment_grid(tt_, grid_.texts());
+}
+
+void AssignmentWindow::import_workbook() {
+    show_class_layout();
+    if (import_assignments_from_excel(tt_, grid_.classes()) != AssignmentImportOutcome::unchanged) {
+        grid_.changed();
+    }
+    show_grid();
+}
+
+void AssignmentWindow::save_button() {
+    tt_.shell().set_busy(true);
+    const AssignmentSaveResult result = save_assignments(tt_, grid_);
+    tt_.shell().set_busy(false);
+    if (result == AssignmentSaveResult::Saved) accept();
+}
+
+void AssignmentWindow::next_button() {
+    tt_.shell().set_busy(true);
+    const AssignmentSaveResult result = save_assignments(tt_, grid_);
+    tt_.shell().set_busy(false);
+    // A grid the save refused stays open for mending; a locked timetable moves on unsaved.
+    if (result == AssignmentSaveResult::Refused) return;
+    if (result == AssignmentSaveResult::Saved) accept();
+    tt_.shell().open_teacher_groups();
+}
+
+void AssignmentWindow::close_add_window() {
+    if (add_window_) add_window_->close();
+}
+
+void AssignmentWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    table_->resize(w - 133, h - 85);
+    for (QWidget* control :
+         {static_cast<QWidget*>(summary_), static_cast<QWidget*>(edit_), static_cast<QWidget*>(up_),
+          static_cast<QWidget*>(save_), static_cast<QWidget*>(add_teacher_),
+          static_cast<QWidget*>(by_teachers_), static_cast<QWidget*>(by_classes_),
+          static_cast<QWidget*>(clear_all_), static_cast<QWidget*>(export_),
+          static_cast<QWidget*>(next_), static_cast<QWidget*>(notices_)}) {
+        control->move(w - 116, control->y());
+    }
+    down_->move(edit_->x() + edit_->width() - down_->width(), down_->y());
+    const int below_grid = table_->y() + table_->height() + 6;
+    for (QWidget* control : {static_cast<QWidget*>(hint_), static_cast<QWidget*>(position_),
+                             static_cast<QWidget*>(count_), static_cast<QWidget*>(tutorial_)}) {
+        control->move(control->x(), below_grid);
+    }
+    summary_->move(summary_->x(), table_->y() + table_->height() - summary_->height());
+    count_->move(summary_->x() + summary_->width() - count_->width(), count_->y());
+    position_->move(count_->x() - position_->width() - 10, position_->y());
+}
+
+void AssignmentWindow::done(int result) {
+    close_add_window();
+    QDialog::done(result);
+}
+
+void open_assignment_window(OpenTimetable& tt, QWidget* parent) {
+    AssignmentWindow window(tt, parent);
+    window.exec();
+}
+
+}  // namespace qinghe

@@ -1,0 +1,280 @@
+#include "setup/assignment_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "app/open_timetable.h"
+#include "app/timetable_lifecycle.h"
+#include "platform/prompt_recorder.h"
+#include "store/item_store.h"
+#include "support/fixture_school.h"
+#include "support/temp_folder.h"
+
+namespace qinghe {
+
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+
+namespace {
+
+using test::FixtureSchool;
+using test::TempHome;
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QString kLockedSave =
+    QStringLiteral("课表已经锁定，未保存设置，若要保存，请执行 文件－解锁课表 。");
+
+class AssignmentWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FixtureSchool s;
+        s.type = u8("初中");
+        s.grades = {{2, u8("4+3+0")}};
+        s.subjects = {{u8("语文"), {5}}, {u8("数学"), {4}}, {u8("音乐"), {1}, true, 2}};
+        s.teachers = {
+            {u8("张三"), {{u8("七(1)班"), u8("语文")}, {u8("七(2)班"), u8("数学")}}},
+            {u8("李四"), {{u8("七(2)班"), u8("语文")}, {u8("兼职"), u8("音乐")}}},
+        };
+        s.placed = {{2, 1, u8("语文"), u8("张三")},
+                    {3, 2, u8("数学"), u8("张三")},
+                    {2, 2, u8("语文"), u8("李四")}};
+        path_ = home_.file(QStringLiteral("课表.PKB"));
+        ASSERT_TRUE(s.write(path_));
+        ASSERT_TRUE(load_timetable_file(tt_, path_, true));
+        window_ = std::make_unique<AssignmentWindow>(tt_);
+        window_->show();
+        window_->activateWindow();
+        // The grid's editors commit when they lose the focus, so the window must hold it.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    template <typename T>
+    T* child(const char16_t* name) const {
+        T* w = window_->findChild<T*>(QString::fromUtf16(name));
+        EXPECT_NE(w, nullptr) << QString::fromUtf16(name).toStdString();
+        return w;
+    }
+    QTableWidget* table() const { return child<QTableWidget>(u"高级表格1"); }
+    QString label(const char16_t* name) const { return child<QLabel>(name)->text(); }
+    QString cell(int row, int col) const {
+        const QTableWidgetItem* item = table()->item(row, col);
+        return item ? item->text() : QString();
+    }
+    QStringList header() const {
+        QStringList h;
+        for (int c = 0; c < table()->columnCount(); ++c) {
+            h.append(table()->horizontalHeaderItem(c)->text());
+        }
+        return h;
+    }
+    void click(const char16_t* button) {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
+    void click_cell(int row, int col) {
+        const QRect r = table()->visualRect(table()->model()->index(row, col));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // Opens the name cell's editor with a double click, as only a double click allows, and
+    // types into it.
+    void type_name(int row, const QString& text) {
+        click_cell(row, 0);
+        const QRect r = table()->visualRect(table()->model()->index(row, 0));
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, r.center());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+    }
+    void key(int k) { QTest::keyClick(table(), static_cast<Qt::Key>(k)); }
+    QAction* menu_item(const char16_t* name) const {
+        return child<QMenu>(u"科目")->findChild<QAction*>(QString::fromUtf16(name));
+    }
+    StoreBatch file() const { return StoreBatch(path_, kDataPassword); }
+
+    TempHome home_;
+    QString path_;
+    OpenTimetable tt_;
+    PromptRecorder recorder_;
+    std::unique_ptr<AssignmentWindow> window_;
+};
+
+TEST_F(AssignmentWindowTest, OpensByTeachersWithTotalsAndSummary) {
+    EXPECT_EQ(window_->windowTitle(), u8("教师任课设置"));
+    EXPECT_EQ(header().mid(0, 3), QStringList({u8("教师姓名"), u8("总节数"), u8("任教科目1")}));
+    ASSERT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(cell(0, 0), u8("张三"));
+    EXPECT_EQ(cell(0, 1), u8("9"));
+    EXPECT_EQ(cell(1, 3), u8("兼职 音乐(兼) 2 节"));
+    EXPECT_EQ(label(u"标签2"), u8("总节数:16\n兼职:2\n上课:14"));
+    EXPECT_TRUE(label(u"标签3").isEmpty());
+    // Nothing behind these yet.
+    EXPECT_FALSE(child<QPushButton>(u"任课通知")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(u"图形按钮1")->isEnabled());
+}
+
+TEST_F(AssignmentWindowTest, ChoosingACellHighlightsItsRowAndNamesThePosition) {
+    click_cell(1, 2);
+    EXPECT_EQ(table()->item(1, 1)->background().color(), QColor(0x00, 0xFF, 0x00));
+    EXPECT_EQ(table()->item(1, 2)->background().color(), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(table()->item(0, 2)->background().color(), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(label(u"标签3"), u8("当前为第 2 位老师"));
+    EXPECT_EQ(label(u"标签4"), u8("共有 2 位老师"));
+}
+
+TEST_F(AssignmentWindowTest, DeleteInAnEntryCellTakesThatEntryAlone) {
+    click_cell(0, 3);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(cell(0, 0), u8("张三"));
+    EXPECT_EQ(cell(0, 1), u8("5"));
+    EXPECT_EQ(cell(0, 2), u8("七(1)班 语文 5 节"));
+    EXPECT_TRUE(cell(0, 3).isEmpty());
+    EXPECT_TRUE(recorder_.shown().isEmpty());
+    // The lessons stay on the board until the teacher's assignments are removed with them.
+    EXPECT_EQ(tt_.grid.text(3, 2), lesson_text(u8("数学"), u8("张三")));
+}
+
+TEST_F(AssignmentWindowTest, DeleteOnTheNameAsksBeforeTheTeacherGoes) {
+    click_cell(0, 0);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(recorder_.shown().size(), 1);
+    EXPECT_EQ(recorder_.shown().first().kind, PromptRecorder::Kind::Question);
+    EXPECT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
+
+    recorder_.answer_question(true);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(table()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 0), u8("李四"));
+    EXPECT_TRUE(tt_.grid.text(2, 1).isEmpty());
+    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
+}
+
+TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
+    type_name(0, u8("王 明"));
+    // Enter leaves the editor.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(0, 0), u8("王明"));
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("王明")));
+    EXPECT_EQ(tt_.pending_teacher_renames, QStringList{u8("张三@王明")});
+
+    // Leaving the editor by choosing another cell commits as well: here another row's name,
+    // which is refused, and the row keeps its own.
+    type_name(1, u8("王明"));
+    click_cell(0, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(recorder_.last_message(),
+              u8("老师名字有重复,如却有重名,请修改以区别,否则请删除重复名字!"));
+    EXPECT_EQ(cell(1, 0), u8("李四"));
+    EXPECT_EQ(cell(1, 2), u8("七(2)班 语文 5 节"));
+    EXPECT_EQ(table()->currentRow(), 0);
+    EXPECT_EQ(table()->currentColumn(), 2);
+}
+
+TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
+    click(u"按钮5");
+    EXPECT_EQ(header(), QStringList({u8("科目"), u8("兼职"), u8("七(1)班"), u8("七(2)班")}));
+    ASSERT_EQ(table()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 2), u8("张三"));
+    EXPECT_EQ(cell(2, 1), u8("李四"));
+    Q_EMIT table()->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_FALSE(menu_item(u"插入教师")->isVisible());
+    EXPECT_TRUE(menu_item(u"导入任课设置")->isVisible());
+    child<QMenu>(u"科目")->close();
+
+    // 清除所有 by classes empties the cells; no teacher "0" appears.
+    click(u"按钮6");
+    for (int r = 0; r < table()->rowCount(); ++r) {
+        for (int c = 1; c < table()->columnCount(); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
+    }
+    ASSERT_TRUE(window_->grid().classes().teachers.size() > 0);
+
+    // Back by teachers the grid is rebuilt from the file: the cleared cells were never saved.
+    click(u"按钮4");
+    EXPECT_EQ(header().first(), u8("教师姓名"));
+    EXPECT_EQ(cell(0, 1), u8("9"));
+}
+
+TEST_F(AssignmentWindowTest, ReducingColumnsAsksWhenTheLastOneHoldsEntries) {
+    const int columns = table()->columnCount();
+    // The fixture's widest teacher fills both stored entry columns.
+    ASSERT_EQ(columns, 4);
+    click_cell(0, 0);
+    menu_item(u"减少科目数")->trigger();
+    ASSERT_EQ(recorder_.shown().size(), 1);
+    EXPECT_TRUE(recorder_.shown().first().text.contains(u8("张三 七(2)班 数学 4 节")));
+    EXPECT_EQ(table()->columnCount(), columns);
+
+    recorder_.answer_question(true);
+    menu_item(u"减少科目数")->trigger();
+    EXPECT_EQ(table()->columnCount(), columns - 1);
+    EXPECT_EQ(cell(0, 1), u8("5"));
+}
+
+TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {
+    click(u"任课_保存");
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(window_->result(), QDialog::Accepted);
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")),
+              u8("7|七(2)班 语文 5 节,兼职 音乐 2 节,"));
+    EXPECT_TRUE(recorder_.shown().isEmpty());
+}
+
+TEST_F(AssignmentWindowTest, NextSavesClosesAndLeadsToTheGroups) {
+    struct Case {
+        bool locked;
+        bool closes;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        window_ = std::make_unique<AssignmentWindow>(tt_);
+        window_->show();
+        tt_.locked = c.locked;
+        recorder_.clear();
+        table()->item(0, 0)->setText(u8("王明"));
+        const QByteArray before = test::file_bytes(path_);
+        const int requests = tt_.shell().teacher_groups_requests();
+        click(u"任课_下一步");
+        EXPECT_EQ(tt_.shell().teacher_groups_requests(), requests + 1) << c.locked;
+        EXPECT_EQ(window_->isVisible(), !c.closes) << c.locked;
+        if (c.locked) {
+            EXPECT_EQ(recorder_.messages(), QStringList{kLockedSave});
+            EXPECT_EQ(test::file_bytes(path_), before);
+        } else {
+            EXPECT_TRUE(recorder_.shown().isEmpty());
+            EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("王明,李四"));
+        }
+    }
+}
+
+TEST_F(AssignmentWindowTest, ClosingTheWindowClosesTheAddAssignmentWindow) {
+    click_cell(0, 0);
+    click(u"按钮1");
+    QWidget* add = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == u8("添加任课")) add = w;
+    }
+    ASSERT_NE(add, nullptr);
+    QPointer<QWidget> watched = add;
+    window_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+}
+
+}  // namespace
+}  // namespace qinghe
