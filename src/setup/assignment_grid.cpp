@@ -38,6 +38,25 @@ int entry_width_for(const QString& text) {
     return static_cast<int>(std::lround(static_cast<double>(gbk_length(text)) * 9.42));
 }
 
+const QString kEntryForm =
+    QStringLiteral("任课应写成 班级 科目 节数 节,中间各用一个空格隔开,例如 七(1)班 语文 5 节");
+
+// What is wrong with a typed entry cell, nothing when it may stand: empty, or four fields of
+// which the class and the subject are names the stored lists can carry.
+std::optional<QString> entry_refusal(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    const QStringList f = text.split(u' ');
+    if (f.size() != 4 || f[3] != QStringLiteral("节")) return kEntryForm;
+    for (const QString& name : {f[0], stored_entry_text(f[1])}) {
+        if (name.isEmpty()) return kEntryForm;
+        if (std::optional<QString> refusal = check_name(NameKind::Subject, name)) return refusal;
+    }
+    for (const QChar ch : f[2]) {
+        if (ch < u'0' || ch > u'9') return kEntryForm;
+    }
+    return std::nullopt;
+}
+
 // Typed names lose every half-width and full-width blank.
 QString without_blanks(QString text) {
     text.remove(u' ');
@@ -81,7 +100,6 @@ TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file) {
     const SubjectCatalogue catalogue = SubjectCatalogue::read(file);
     int entry_columns = std::max(0, text_to_int(file.read(kMaxSubjects, kMaxSubjectsKey,
                                                           QString::number(kDefaultEntryColumns))));
-    load.column_widths = {kNameWidth, kTotalWidth};
 
     for (const QString& name : read_roster(file)) {
         AssignmentTeacherRow row;
@@ -110,12 +128,6 @@ TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file) {
                 } else {
                     load.summary.taught += periods;
                 }
-                while (load.column_widths.size() <= j + 2) load.column_widths.append(kEntryWidth);
-                const int needed = entry_width_for(shown);
-                if (load.column_widths[j + 2] < needed) {
-                    load.column_widths[j + 2] = needed;
-                    load.widest_entry_column = needed;
-                }
             }
             row.total = QString::number(total);
         }
@@ -126,7 +138,6 @@ TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file) {
     for (AssignmentTeacherRow& row : load.layout.rows) {
         while (row.cells.size() < entry_columns) row.cells.append(QString());
     }
-    while (load.column_widths.size() < entry_columns + 2) load.column_widths.append(kEntryWidth);
     return load;
 }
 
@@ -137,8 +148,7 @@ void AssignmentGrid::load_teacher_layout(const StoreBatch& file) {
     layout_ = Layout::Teachers;
     teachers_ = std::move(load.layout);
     hidden_ = std::move(load.hidden);
-    widths_ = std::move(load.column_widths);
-    if (load.widest_entry_column > 0) state_.assign_column_width = load.widest_entry_column;
+    widths_.clear();
     state_.class_layout_shown = false;
     duplicate_marks_.clear();
     total_marks_above_ = -1;
@@ -247,7 +257,18 @@ void AssignmentGrid::pad_rows() {
 }
 
 void AssignmentGrid::changed() {
-    if (teacher_layout_shown()) pad_rows();
+    if (teacher_layout_shown()) {
+        pad_rows();
+        for (const AssignmentTeacherRow& r : teachers_.rows) {
+            for (int k = 0; k < r.cells.size(); ++k) {
+                const int needed = entry_width_for(r.cells[k]);
+                if (widths_.value(k + 2) < needed) {
+                    widths_[k + 2] = needed;
+                    state_.assign_column_width = needed;
+                }
+            }
+        }
+    }
     duplicate_marks_.resize(std::max(0, row_count() - 1));
     if (row_ >= row_count()) row_ = row_count() - 1;
     if (col_ >= column_count()) col_ = column_count() - 1;
@@ -346,6 +367,7 @@ void AssignmentGrid::clear_all() {
         }
         return;
     }
+    hidden_.clear();
     for (AssignmentTeacherRow& r : teachers_.rows) {
         r.total = QStringLiteral("0");
         for (QString& cell : r.cells) {
@@ -513,11 +535,16 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
     } else if (col == 1) {
         r.total = text;
     } else {
+        if (const std::optional<QString> refusal = entry_refusal(text)) {
+            prompts().information(*refusal, QString());
+            return;
+        }
         while (r.cells.size() <= col - 2) r.cells.append(QString());
         r.cells[col - 2] = text;
     }
 
     recount_row(file, row);
+    changed();
 
     if (col == 0) {
         // A name typed into an unnamed row is a new teacher, not another one's new name.

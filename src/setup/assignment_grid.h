@@ -73,7 +73,8 @@ struct TeacherLayoutLoad {
 };
 
 // The roster of 教师任课设置 becomes the rows; each stored entry keeps its place (entry j in
-// column j + 1), a part-time subject shown with "(兼)"; column 1 sums the periods shown.
+// column j + 1), a part-time subject shown with "(兼)"; column 1 sums the periods shown. Entry
+// columns are widened to 9.42 pixels per GBK byte of their widest text, never narrowed.
 TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file);
 
 // The text an entry cell shows for a stored entry.
@@ -97,6 +98,9 @@ class AssignmentGrid {
     AssignmentWindowState& state() { return state_; }
     const AssignmentWindowState& state() const { return state_; }
     const QHash<QString, QStringList>& hidden_entries() const { return hidden_; }
+    // A teacher whose assignments are removed loses the hidden ones too.
+    void forget_hidden_entries(const QString& teacher) { hidden_.remove(teacher); }
+    void forget_all_hidden_entries() { hidden_.clear(); }
 
     // Rebuilds the grid by teachers from the file; the summary counts the whole grid.
     void load_teacher_layout(const StoreBatch& file);
@@ -123,7 +127,8 @@ class AssignmentGrid {
     const QString& position_text() const { return position_; }
     const QString& count_text() const { return count_; }
 
-    // Keeps rows, colours and cursor consistent after the data was changed from outside.
+    // Keeps rows, colours and cursor consistent after the data was changed from outside, and
+    // widens every entry column its texts no longer fit.
     void changed();
 
     // The cursor moved to a cell: the row is highlighted, the labels and the state follow.
@@ -157,7 +162,8 @@ class AssignmentGrid {
 
     // The user finished typing `text` into a cell: the row is recounted against the weekly
     // periods of the file; a changed name passes the name check and must not be another row's,
-    // and renames the teacher on the board and in the queue.
+    // and renames the teacher on the board and in the queue. A typed entry must read
+    // "class subject periods 节" with names the name check accepts.
     void edit_cell(OpenTimetable& tt, const StoreBatch& file, int row, int col,
                    const QString& text);
 

@@ -307,6 +307,7 @@ void AssignmentWindow::delete_teacher_row() {
                                        QStringLiteral(" 及其任课吗?他在总课表中的课也将一并删除。");
     if (!prompts().question(question, QStringLiteral("删除教师"))) return;
     const int next = delete_teacher(tt_, grid_.teachers(), grid_.state(), row);
+    grid_.forget_hidden_entries(name);
     grid_.changed();
     grid_.mark_duplicate_teachers();
     grid_.move_cursor(next, 0);
@@ -326,6 +327,7 @@ void AssignmentWindow::delete_selected() {
 
 void AssignmentWindow::delete_teacher_entries() {
     if (!grid_.teacher_layout_shown() || grid_.current_row() < 1) return;
+    grid_.forget_hidden_entries(grid_.text(grid_.current_row(), 0));
     delete_teacher_assignments(tt_, grid_.teachers(), grid_.state(), grid_.current_row());
     grid_.changed();
     show_grid();
@@ -339,6 +341,7 @@ void AssignmentWindow::delete_every_assignment() {
         return;
     }
     delete_all_assignments(tt_, grid_.teachers(), grid_.state());
+    grid_.forget_all_hidden_entries();
     grid_.changed();
     show_grid();
     tt_.shell().grid_changed();

@@ -426,6 +426,29 @@ TEST_F(AssignmentEditTest, AnEditRecountsTheRowFromTheSubjectSettings) {
     EXPECT_EQ(grid_.summary(), u8("总节数:12\r\n兼职:2\r\n上课:10"));
 }
 
+TEST_F(AssignmentEditTest, TypedEntriesMustReadAsEntriesTheFileCanCarry) {
+    struct Case {
+        const char* typed;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"七(1)班 数学 4 节", true},     {"", true},
+        {"七(1)班 数学 4", false},       {"七(1)班  数学 4 节", false},
+        {"七(1)班 数,学 4 节", false},   {"七(1)班 数学 四 节", false},
+        {"七(1)班|数学 4 节 节", false},
+    };
+    for (const Case& c : cases) {
+        grid_.load_teacher_layout(file());
+        recorder_.clear();
+        edit(3, 3, c.typed);
+        EXPECT_EQ(grid_.text(3, 3), c.kept ? u8(c.typed) : QString()) << c.typed;
+        EXPECT_EQ(recorder_.shown().size(), c.kept ? 0 : 1) << c.typed;
+    }
+    // A widened entry column fits the longest text typed into it.
+    edit(3, 3, "七(1)班 数学 4 节");
+    EXPECT_EQ(grid_.column_width(3), 160);
+}
+
 TEST_F(AssignmentEditTest, SaveWritesTheGridAndAppliesTheQueuedRenames) {
     grid_.move_cursor(1, 0);
     edit(1, 0, "李明");

@@ -187,6 +187,19 @@ TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
     EXPECT_EQ(table()->currentColumn(), 2);
 }
 
+TEST_F(AssignmentWindowTest, HiddenEntriesGoWithTheTeachersAssignments) {
+    StoreBatch changed = file();
+    changed.write(u8("教师任课设置"), u8("李四"), u8("7|七(2)班 语文 5 节,七(2)班 书法 1 节,"));
+    ASSERT_TRUE(changed.commit());
+    window_ = std::make_unique<AssignmentWindow>(tt_);
+    window_->show();
+    click_cell(1, 0);
+    menu_item(u"删除此教师任课")->trigger();
+    click(u"任课_保存");
+    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")), u8("0|"));
+}
+
 TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     click(u"按钮5");
     EXPECT_EQ(header(), QStringList({u8("科目"), u8("兼职"), u8("七(1)班"), u8("七(2)班")}));
