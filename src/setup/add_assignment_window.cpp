@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -52,15 +53,16 @@ QPushButton* make_button(QWidget* parent, const char16_t* name, const QString& c
     return button;
 }
 
-// Runs `on_key` for the key pressed in the watched widget and swallows it.
+// Runs `on_key` for any of the keys pressed in the watched widget and swallows it.
 class KeyWatcher : public QObject {
   public:
-    KeyWatcher(QObject* parent, int key, std::function<void()> on_key)
-        : QObject(parent), key_(key), on_key_(std::move(on_key)) {}
+    KeyWatcher(QObject* parent, QList<int> keys, std::function<void()> on_key)
+        : QObject(parent), keys_(std::move(keys)), on_key_(std::move(on_key)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) {
+        if (event->type() == QEvent::KeyPress &&
+            keys_.contains(static_cast<QKeyEvent*>(event)->key())) {
             on_key_();
             return true;
         }
@@ -68,7 +70,7 @@ class KeyWatcher : public QObject {
     }
 
   private:
-    int key_;
+    QList<int> keys_;
     std::function<void()> on_key_;
 };
 
@@ -130,21 +132,25 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     classes_->addItems(add_assignment_class_items(tt_));
     list_teachers();
 
+    // A teacher or subject is chosen by the mouse or by the arrow keys alike.
+    connect(teachers_, &QListWidget::currentRowChanged, this,
+            &AddAssignmentWindow::show_teacher_assignments);
     connect(teachers_, &QListWidget::itemClicked, this,
             &AddAssignmentWindow::show_teacher_assignments);
     connect(classes_, &QListWidget::currentRowChanged, this,
             &AddAssignmentWindow::list_class_subjects);
-    connect(subjects_, &QListWidget::itemClicked, this, &AddAssignmentWindow::show_subject_periods);
+    connect(subjects_, &QListWidget::currentRowChanged, this,
+            &AddAssignmentWindow::show_subject_periods);
     connect(subjects_, &QListWidget::itemDoubleClicked, this,
             &AddAssignmentWindow::add_chosen_assignment);
     subjects_->installEventFilter(
-        new KeyWatcher(this, Qt::Key_Return, [this] { add_chosen_assignment(); }));
+        new KeyWatcher(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { add_chosen_assignment(); }));
     connect(add_, &QPushButton::clicked, this, &AddAssignmentWindow::add_chosen_assignment);
     connect(entries_, &QListWidget::itemClicked, this, &AddAssignmentWindow::follow_selected_entry);
     connect(up_, &QPushButton::clicked, this, [this] { move_entry(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { move_entry(1); });
     entries_->installEventFilter(
-        new KeyWatcher(this, Qt::Key_Delete, [this] { delete_selected_entry(); }));
+        new KeyWatcher(this, {Qt::Key_Delete}, [this] { delete_selected_entry(); }));
     entries_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(entries_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (entries_->currentItem()) delete_menu_->popup(entries_->viewport()->mapToGlobal(at));
@@ -213,11 +219,14 @@ void AddAssignmentWindow::show_teacher_assignments() {
 }
 
 void AddAssignmentWindow::list_class_subjects() {
+    // Relisting chooses no subject, so it fills no periods either.
+    const QSignalBlocker quiet(subjects_);
     subjects_->clear();
     const QListWidgetItem* chosen = classes_->currentItem();
     if (!chosen) return;
     const StoreBatch file(tt_.current_timetable_path, kDataPassword);
     subjects_->addItems(free_subjects_for_class(file, grid_.window_state(), chosen->text()));
+    subjects_->setCurrentRow(-1);
 }
 
 void AddAssignmentWindow::show_subject_periods() {
@@ -243,7 +252,13 @@ void AddAssignmentWindow::add_chosen_assignment() {
         subject->text(), is_part_time_subject(file, subject->text()), periods_->text());
     if (!added.added) return;
     periods_->clear();
-    delete subjects_->takeItem(subjects_->row(subject));
+    {
+        // The added subject leaves the list and no other one is chosen in its place: a second
+        // press must not add a subject the user never picked.
+        const QSignalBlocker quiet(subjects_);
+        delete subjects_->takeItem(subjects_->row(subject));
+        subjects_->setCurrentRow(-1);
+    }
     after_layout_change(added.column_added);
 }
 

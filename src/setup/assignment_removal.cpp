@@ -93,7 +93,6 @@ int take_lessons_off(OpenTimetable& tt,
     tt.placed_period_count = count_placed_lessons(grid);
     tt.unplaced_period_count += moved;
     if (moved > 0) tt.shell().grid_changed();
-    tt.show_period_status();
     return moved;
 }
 
@@ -179,7 +178,6 @@ void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
     // The lessons go with their assignments: none of them is left to place.
     tt.placed_period_count = 0;
     tt.shell().grid_changed();
-    tt.show_period_status();
 }
 
 int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, AssignmentWindowState& state,

@@ -46,8 +46,8 @@ QString teacher_layout_cell(const AssignmentTeacherLayout& layout, int row, int 
 // teacher, items "class subject n 节" joined by ","), leave emptied cells white (a hand-placed
 // mark never stays on an empty cell) and keep the counters true to the grid: placed_period_count
 // is the lessons left on it, unplaced_period_count grows by the lessons handed to lesson_list.
-// Names are compared whole. They write nothing to the timetable file and report the lessons
-// taken off.
+// Names are compared whole. They write nothing to the timetable file, leave the status bar to
+// the board's next refresh and report the lessons taken off.
 
 // Every lesson of the teacher.
 int remove_teacher_lessons(OpenTimetable& tt, const QString& teacher);
@@ -63,7 +63,7 @@ void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
 
 // 删除教师: the teacher row goes with its keys freed and its lessons off the board. Returns the
 // grid row the cursor should stand on afterwards (a teacher row, or 0 when none is left); a row
-// outside the teacher rows changes nothing and returns it unchanged. The caller asks first.
+// outside the teacher rows changes nothing and returns it unchanged.
 int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, AssignmentWindowState& state,
                    int row);
 

@@ -99,11 +99,15 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
     grid.teachers = QList<QStringList>(grid.subjects.size(), QStringList(grid.columns.size()));
 
     for (const QString& teacher : read_roster(file)) {
-        const auto value = read_teacher_assignments(file, teacher);
-        if (!value) continue;
-        for (const AssignmentEntry& entry : value->entries) {
-            const qsizetype column = grid.columns.indexOf(entry.class_name);
-            const qsizetype row = grid.subjects.indexOf(entry.subject);
+        const QStringList halves = file.read(assignment_keys::kAssignments, teacher).split(u'|');
+        if (halves.size() != 2) continue;
+        // Only class and subject matter here, so an entry typed into the grid by teachers with
+        // a malformed periods part still shows; dropping it would lose it at the next save.
+        for (const QString& element : halves[1].split(u',', Qt::SkipEmptyParts)) {
+            const QStringList fields = element.split(u' ');
+            if (fields.size() < 2) continue;
+            const qsizetype column = grid.columns.indexOf(fields[0]);
+            const qsizetype row = grid.subjects.indexOf(fields[1]);
             // A later teacher in the roster takes the cell over, as the grid is filled in order.
             if (column >= 0 && row >= 0) grid.teachers[row][column] = teacher;
         }

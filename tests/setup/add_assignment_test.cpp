@@ -322,6 +322,36 @@ TEST_F(AddAssignmentWindowTest, PeriodsBoxTakesDigitsAndAnEmptyBoxAddsNothing) {
     EXPECT_EQ(grid_.layout.rows[0].cells.value(1), QStringLiteral("七(1)班 数学 0 节"));
 }
 
+TEST_F(AddAssignmentWindowTest, TeacherAndSubjectAreChosenByKeysAsByTheMouse) {
+    QTest::keyClick(control<QListWidget>(u"列表框3"), Qt::Key_Down);
+    EXPECT_EQ(control<QLabel>(u"标签7")->text(), QStringLiteral("乙"));
+    EXPECT_EQ(grid_.row, 2);
+
+    auto* subjects = control<QListWidget>(u"列表框2");
+    auto* periods = control<QLineEdit>(u"编辑框2");
+    click_item(control<QListWidget>(u"列表框1"), QStringLiteral("八(1)班"));
+    // Listing the class's subjects chooses none of them.
+    EXPECT_EQ(subjects->currentRow(), -1);
+    EXPECT_TRUE(periods->text().isEmpty());
+    subjects->setCurrentRow(0);
+    QTest::keyClick(subjects, Qt::Key_Down);
+    EXPECT_EQ(subjects->currentItem()->text(), QStringLiteral("数学"));
+    EXPECT_EQ(periods->text(), QStringLiteral("4"));
+
+    // The keypad's Enter adds as the main one does.
+    QTest::keyClick(subjects, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(grid_.layout.rows[1].cells.value(3), QStringLiteral("八(1)班 数学 4 节"));
+    EXPECT_EQ(items_of(subjects), list({u"语文", u"体育"}));
+    // The added subject's place is not taken by another one: adding again adds nothing, and
+    // the periods box stays empty.
+    EXPECT_EQ(subjects->currentRow(), -1);
+    EXPECT_TRUE(periods->text().isEmpty());
+    const int changes = grid_.changes;
+    QTest::mouseClick(control<QPushButton>(u"按钮1"), Qt::LeftButton);
+    EXPECT_EQ(grid_.changes, changes);
+    EXPECT_EQ(grid_.layout.rows[1].cells.size(), 4);
+}
+
 TEST_F(AddAssignmentWindowTest, ChoosingAFullTeacherMovesTheCursorAndAddsAColumn) {
     click_item(control<QListWidget>(u"列表框3"), QStringLiteral("乙"));
     EXPECT_EQ(grid_.row, 2);

@@ -99,6 +99,32 @@ TEST_F(AssignmentWorkbookTest, ClassLayoutShowsTheLaterTeacherAndOnlyCellsTheGri
     EXPECT_EQ(class_layout_texts(grid_).value(1), list({"语文", "", "王五", "张三", ""}));
 }
 
+// The grid by classes places an entry by its class and subject alone: what follows them does
+// not hide it, so a save from this grid keeps it. Elements without a subject, and values that
+// are no assignment value at all, show nothing.
+TEST_F(AssignmentWorkbookTest, ClassLayoutPlacesEntriesByTheirFirstTwoFields) {
+    {
+        StoreBatch f = file();
+        f.write(assignment_keys::kAssignments, QStringLiteral("赵六"),
+                QStringLiteral("3|七(2)班 数学 3节,,八(1)班,八(1)班 语文 6 节 甲"));
+        f.write(assignment_keys::kAssignments, QStringLiteral("李四"),
+                QStringLiteral("兼职 音乐 2 节"));
+        ASSERT_TRUE(f.commit());
+    }
+    const AssignmentClassLayout grid = build_assignment_class_layout(tt_);
+    const QList<QStringList> expected = {
+        list({"", "王五", "张三", "赵六"}),
+        list({"", "", "赵六", ""}),
+        list({"", "", "", ""}),
+    };
+    EXPECT_EQ(grid.teachers, expected);
+
+    StoreBatch f = file();
+    save_assignments_from_class_layout(f, grid);
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(build_assignment_class_layout(tt_).teachers, expected);
+}
+
 TEST(ClassLayoutColumnsTest, ClassNamesFollowTheSchoolType) {
     struct Case {
         const char* type;
