@@ -69,6 +69,9 @@ ClassHeadWindow::ClassHeadWindow(OpenTimetable& tt, QWidget* parent) : QDialog(p
 
     connect(class_list_, &QListWidget::itemSelectionChanged, this, [this] { show_class_head(); });
     connect(teacher_list_, &QListWidget::itemSelectionChanged, this, [this] { pick_class_head(); });
+    // A class without a head leaves the former teacher chosen; clicking that teacher again
+    // must still put the name into the box.
+    connect(teacher_list_, &QListWidget::itemClicked, this, [this] { pick_class_head(); });
     connect(save, &QPushButton::clicked, this, [this] { save_class_head_button(); });
     connect(next, &QPushButton::clicked, this, [this] { finish_class_heads(); });
 }

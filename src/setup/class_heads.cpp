@@ -21,12 +21,8 @@ QStringList class_head_classes(const StoreBatch& file, const QList<GradeRecord>&
     const int stored_grades =
         text_to_int(file.read(kGradeCountSection, kCountKey, QStringLiteral("6")));
     // Grades beyond the loaded frame have no classes, so a damaged count lists nothing more.
-    const int count = std::min(stored_grades, static_cast<int>(grades.size()));
-    QStringList classes;
-    for (int g = 1; g <= count; ++g) {
-        for (int k = 1; k <= grades[g - 1].class_count; ++k) classes.append(class_name(type, g, k));
-    }
-    return classes;
+    const int count = std::clamp(stored_grades, 0, static_cast<int>(grades.size()));
+    return all_class_names(type, grades.first(count));
 }
 
 QString read_class_head(const StoreBatch& file, const QString& class_name) {

@@ -137,6 +137,7 @@ TEST_F(ClassHeadWindowTest, StoresTheChosenTeacherOrTheTypedName) {
     head_box()->setText(u"孙老师"_s);
     click(u"按钮1");
     EXPECT_EQ(stored(u"学前(1)班"_s), u"孙老师"_s);
+    EXPECT_TRUE(test::section_lines(path, u"班级任课"_s).contains(u"学前(1)班班主任教师=孙老师"_s));
     EXPECT_TRUE(prompts.messages().isEmpty());
 
     // Without a chosen class nothing is stored.
@@ -146,6 +147,17 @@ TEST_F(ClassHeadWindowTest, StoresTheChosenTeacherOrTheTypedName) {
     head_box()->setText(u"张三"_s);
     click(u"按钮1");
     EXPECT_EQ(test::file_bytes(path), before);
+}
+
+TEST_F(ClassHeadWindowTest, ClickingTheTeacherLeftChosenPutsTheNameIntoTheBox) {
+    pick(classes(), u"学前(1)班"_s);
+    pick(classes(), u"一(2)班"_s);
+    ASSERT_EQ(chosen(teachers()), u"李四"_s);
+    ASSERT_EQ(head_box()->text(), QString());
+    pick(teachers(), u"李四"_s);
+    EXPECT_EQ(head_box()->text(), u"李四"_s);
+    click(u"按钮1");
+    EXPECT_EQ(stored(u"一(2)班"_s), u"李四"_s);
 }
 
 TEST_F(ClassHeadWindowTest, LockedTheMenuRefusesButTheGuidedStepBrowses) {

@@ -69,6 +69,7 @@ TEST(ClassHeadClasses, NamedUnderTheStoredTypeForTheStoredGradeCount) {
         // A count beyond the loaded frame lists no classes for the grades that are not there.
         {"count beyond the frame", u"初中"_s, u"40000"_s, {1, 1}, {u"七(1)班"_s, u"八(1)班"_s}},
         {"count not a number", u"初中"_s, u"三"_s, {1, 1}, {}},
+        {"count below zero", u"初中"_s, u"-2"_s, {1, 1}, {}},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -255,6 +255,21 @@ TEST_F(TeacherGroupWindowTest, TheGroupNameWindowKeepsItsListUntilSaved) {
     EXPECT_EQ(groups()->findText(u"英语组"_s), 1);
 }
 
+TEST_F(TeacherGroupWindowTest, AnEmptiedAndSavedNameListLeavesTheGroupBoxEmpty) {
+    ASSERT_TRUE(on_names_window([](GroupNamesWindow& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>(u"按钮3"_s), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>(u"按钮4"_s), Qt::LeftButton);
+    }));
+    EXPECT_EQ(test::section_lines(path, u"分组设置"_s), QStringList{u"老师组="_s});
+    // The members of the groups no longer listed stay in the file.
+    EXPECT_EQ(stored(u"语文组"_s), (QStringList{u"张三"_s, u"王五"_s}));
+    reopen();
+    EXPECT_EQ(groups()->count(), 0);
+    tick(0);
+    click(u"按钮1");
+    EXPECT_EQ(prompts.messages(), QStringList{u"请选择分组!"_s});
+}
+
 TEST_F(TeacherGroupWindowTest, LockedTheMenuStillOpensItButNotTheGroupNames) {
     tt.locked = true;
     bool shown = false;
