@@ -2,30 +2,18 @@
 
 #include "app/open_timetable.h"
 #include "setup/school_structure.h"
+#include "setup/subject_settings.h"
 #include "store/item_store.h"
 
 namespace qinghe {
 
 using namespace assignment_keys;
+using subject_keys::kPartTimeKey;
+using subject_keys::kPartTimeSection;
+using subject_keys::kSubjectCount;
+using subject_keys::kSubjectPrefix;
+using subject_keys::kSubjectsSection;
 
-namespace {
-
-const QString kSubjectSection = QStringLiteral("科目设置");
-const QString kSubjectCount = QStringLiteral("科目数");
-const QString kSubjectKeyPrefix = QStringLiteral("科目");
-const QString kPartTimeSection = QStringLiteral("兼职科目");
-const QString kPartTimeKey = QStringLiteral("兼职");
-
-// The first empty entry cell of the row, as a grid column; 0 when the row is full.
-int first_free_column(const AssignmentTeacherLayout& layout, int row) {
-    const AssignmentTeacherRow& r = layout.rows[row - 1];
-    for (int k = 0; k < layout.entry_columns; ++k) {
-        if (r.cells.value(k).isEmpty()) return k + 2;
-    }
-    return 0;
-}
-
-}  // namespace
 
 QStringList add_assignment_class_items(const OpenTimetable& tt) {
     // The grades as loaded, never a count read apart from them: a class list that ran past
@@ -44,9 +32,9 @@ QStringList free_subjects_for_class(const StoreBatch& file, const AssignmentWind
                                     const QString& class_text) {
     QStringList subjects;
     if (class_text.isEmpty()) return subjects;
-    const int count = text_to_int(file.read(kSubjectSection, kSubjectCount));
+    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCount));
     for (int i = 1; i <= count; ++i) {
-        const QString subject = file.read(kSubjectSection, kSubjectKeyPrefix + QString::number(i));
+        const QString subject = file.read(kSubjectsSection, kSubjectPrefix + QString::number(i));
         if (subject.isEmpty()) continue;
         if (stored_subject_periods(file, class_text, subject).isEmpty()) continue;
         const QString key = class_text + subject;
@@ -85,7 +73,7 @@ AddedAssignment add_assignment(AssignmentTeacherLayout& layout, AssignmentWindow
 
     // The entry always lands in the chosen teacher's own row, whatever an earlier cursor left
     // behind as the add position.
-    int column = first_free_column(layout, row);
+    int column = first_free_entry_column(layout, row);
     if (column == 0) {
         ++layout.entry_columns;
         column = layout.entry_columns + 1;
@@ -98,7 +86,7 @@ AddedAssignment add_assignment(AssignmentTeacherLayout& layout, AssignmentWindow
     state.assign_key(class_text + subject);
 
     state.assign_teacher_row = row;
-    const int next = first_free_column(layout, row);
+    const int next = first_free_entry_column(layout, row);
     state.assign_free_column = next > 0 ? next : layout.entry_columns + 2;
     result.added = true;
     result.column = column;

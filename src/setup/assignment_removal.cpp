@@ -108,13 +108,9 @@ void empty_entries(AssignmentTeacherLayout& layout, AssignmentWindowState& state
 
 void point_add_position_at(const AssignmentTeacherLayout& layout, AssignmentWindowState& state,
                            int row) {
-    const AssignmentTeacherRow& r = layout.rows[row - 1];
-    for (int k = 0; k < layout.entry_columns; ++k) {
-        if (r.cells.value(k).isEmpty()) {
-            state.assign_free_column = k + 2;
-            state.assign_teacher_row = row;
-            return;
-        }
+    if (const int column = first_free_entry_column(layout, row)) {
+        state.assign_free_column = column;
+        state.assign_teacher_row = row;
     }
 }
 
@@ -138,6 +134,15 @@ QString entry_class_subject_key(const QString& entry_text) {
     const QStringList f = text.split(kSpace);
     if (f.size() < 2) return {};
     return f[0] + f[1];
+}
+
+int first_free_entry_column(const AssignmentTeacherLayout& layout, int row) {
+    if (row < 1 || row > layout.rows.size()) return 0;
+    const AssignmentTeacherRow& r = layout.rows[row - 1];
+    for (int k = 0; k < layout.entry_columns; ++k) {
+        if (r.cells.value(k).isEmpty()) return k + 2;
+    }
+    return 0;
 }
 
 QString teacher_layout_cell(const AssignmentTeacherLayout& layout, int row, int column) {

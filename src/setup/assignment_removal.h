@@ -38,6 +38,9 @@ struct AssignmentWindowState {
 // "七(1)班体育"); empty when the text has fewer than two fields.
 QString entry_class_subject_key(const QString& entry_text);
 
+// The grid column of the row's first empty entry cell; 0 when the row is full or no teacher row.
+int first_free_entry_column(const AssignmentTeacherLayout& layout, int row);
+
 // The text of grid cell (row, column) of the layout; "" outside it.
 QString teacher_layout_cell(const AssignmentTeacherLayout& layout, int row, int column);
 

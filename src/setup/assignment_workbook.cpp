@@ -9,6 +9,7 @@
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
 #include "setup/school_structure.h"
+#include "setup/subject_settings.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 
@@ -17,10 +18,6 @@ namespace qinghe {
 using namespace assignment_workbook_texts;
 
 namespace {
-
-const QString kSubjectSection = QStringLiteral("科目设置");
-const QString kSubjectCountKey = QStringLiteral("科目数");
-const QString kSubjectKeyPrefix = QStringLiteral("科目");
 
 // The cell name the spreadsheet shows for a 0-based row and column, as users read it.
 QString cell_label(int row, int column) {
@@ -92,9 +89,9 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
     grid.columns.append(assignment_keys::kPartTimeClass);
     grid.columns.append(all_class_names(school.school_type, school.grades));
 
-    const int subject_count = text_to_int(file.read(kSubjectSection, kSubjectCountKey));
+    const int subject_count = text_to_int(file.read(subject_keys::kSubjectsSection, subject_keys::kSubjectCount));
     for (int i = 1; i <= subject_count; ++i) {
-        grid.subjects.append(file.read(kSubjectSection, kSubjectKeyPrefix + QString::number(i)));
+        grid.subjects.append(file.read(subject_keys::kSubjectsSection, subject_keys::kSubjectPrefix + QString::number(i)));
     }
     grid.teachers = QList<QStringList>(grid.subjects.size(), QStringList(grid.columns.size()));
 
