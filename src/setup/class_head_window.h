@@ -1,5 +1,4 @@
-// 班主任: choosing the class head of each class, the step of the guided setup before the
-// scheduling conditions.
+// 班主任: choosing each class's head; the guided setup's step before the scheduling conditions.
 #pragma once
 
 #include <QDialog>

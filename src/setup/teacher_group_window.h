@@ -1,5 +1,4 @@
-// 老师分组: putting teachers into groups, the step of the guided setup between the teaching
-// assignments and the class heads.
+// 老师分组: putting teachers into groups; the guided setup's step after the assignments.
 #pragma once
 
 #include <QDialog>

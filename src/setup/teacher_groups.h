@@ -1,5 +1,4 @@
-// Teacher groups: named sets of teachers, their names in 分组设置 and their members in 老师分组;
-// the lesson filter of the board reads them through the same routines.
+// Teacher groups: named sets of teachers, names in 分组设置 and members in 老师分组.
 #pragma once
 
 #include <QString>
@@ -16,7 +15,7 @@ inline const QString kNamesKey = QStringLiteral("老师组");
 inline const QString kMembersSection = QStringLiteral("老师分组");
 }  // namespace group_keys
 
-// The group names in list order.
+// The group names in list order. The board's lesson filter reads the groups through these too.
 QStringList read_group_names(const StoreBatch& file);
 // The members stored for a group, in stored order; none for a group without an entry.
 QStringList read_group_members(const StoreBatch& file, const QString& group);
