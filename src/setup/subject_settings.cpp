@@ -13,8 +13,6 @@ namespace {
 
 using namespace subject_keys;
 
-const QString kDigitsOnly = QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!");
-
 // The grade count and type every reader and the save key the columns by.
 int stored_grade_count(const StoreBatch& file) {
     return std::clamp(text_to_int(file.read(school_keys::kGradeCountSection, school_keys::kCountKey,
@@ -27,14 +25,21 @@ QString stored_school_type(const StoreBatch& file) {
                      QStringLiteral("小学(无学前班)"));
 }
 
-bool only_digits(const QString& text) {
+}  // namespace
+
+bool is_period_text(const QString& text) {
     for (const QChar c : text) {
         if (c < u'0' || c > u'9') return false;
     }
     return true;
 }
 
-}  // namespace
+QString subject_name_without_blanks(QString name) {
+    name.remove(u' ');
+    // A tab is a blank too, and would split the name when the grid is copied out.
+    name.remove(u'\t');
+    return name;
+}
 
 SubjectGridLayout::SubjectGridLayout(int rows, int columns) {
     set_column_count(columns);
@@ -153,9 +158,7 @@ SubjectGridLayout load_subject_grid(const StoreBatch& file, const QList<GradeRec
     grid.insert_row(grid.row_count());
     grid.set_text(grid.row_count() - 1, 0, kTotalsLabel);
     recount_subject_totals(grid);
-    for (int r = 1; r <= grid.row_count() - 2; ++r) {
-        grid.set_background(r, 1, subject_colour::part_time);
-    }
+    colour_part_time_column(grid);
     return grid;
 }
 
@@ -181,10 +184,14 @@ SubjectGridLayout subject_grid_from_texts(const QList<QStringList>& rows) {
         for (int c = 0; c < rows[r].size(); ++c) grid.set_text(r, c, rows[r][c]);
     }
     recount_subject_totals(grid);
+    colour_part_time_column(grid);
+    return grid;
+}
+
+void colour_part_time_column(SubjectGridLayout& grid) {
     for (int r = 1; r <= grid.row_count() - 2; ++r) {
         grid.set_background(r, 1, subject_colour::part_time);
     }
-    return grid;
 }
 
 QString part_time_subject_list(const SubjectGridLayout& grid, int grade_count) {
@@ -200,11 +207,12 @@ QString part_time_subject_list(const SubjectGridLayout& grid, int grade_count) {
 }
 
 QStringList subjects_with_unscheduled_periods(const SubjectGridLayout& grid) {
+    const QStringList listed =
+        parse_name_list(part_time_subject_list(grid, grid.column_count() - 2));
     QStringList names;
     for (int r = 1; r <= grid.row_count() - 2; ++r) {
         const QString name = grid.text(r, 0);
-        if (name.isEmpty() || names.contains(name)) continue;
-        if (!grid.is_part_time(r, 1) || text_to_int(grid.text(r, 1)) == 0) continue;
+        if (!listed.contains(name) || names.contains(name)) continue;
         for (int c = 2; c < grid.column_count(); ++c) {
             if (!grid.is_part_time(r, c) && text_to_int(grid.text(r, c)) != 0) {
                 names.append(name);
@@ -260,7 +268,7 @@ bool save_subject_settings(OpenTimetable& tt, const SubjectGridLayout& grid) {
     const QStringList unscheduled = subjects_with_unscheduled_periods(grid);
     if (!unscheduled.isEmpty()) {
         prompts().information(QStringLiteral("科目“") + unscheduled.join(QStringLiteral("”、“")) +
-                                  QStringLiteral("”设置了兼职节数,已作为兼职科目保存,"
+                                  QStringLiteral("”有兼职节数,已作为兼职科目保存,"
                                                  "它在各年级的周课时也只计入工作量,不排入课表!"),
                               QString());
     }
@@ -398,10 +406,10 @@ void SubjectGridEditor::move_to(int row, int col) {
 bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
     if (!is_editable(row, col)) return false;
     if (col != 0) {
-        if (!typed.isEmpty() && !only_digits(typed)) {
+        if (!is_period_text(typed)) {
             grid_.set_text(row, col, QStringLiteral("0"));
             recount_subject_totals(grid_);
-            prompts().information(kDigitsOnly, QString());
+            prompts().information(kPeriodDigitsOnly, QString());
             return false;
         }
         grid_.set_text(row, col, typed);
@@ -409,8 +417,7 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
         return true;
     }
 
-    QString name = typed;
-    name.remove(u' ');
+    const QString name = subject_name_without_blanks(typed);
     std::optional<QString> refusal = check_name(NameKind::Subject, name);
     if (!refusal && name == kTotalsLabel) {
         refusal = QStringLiteral("科目名称不能是“总节数”,请修改后再试!");
@@ -420,13 +427,14 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
         prompts().information(*refusal, QString());
         return false;
     }
+    const bool at_current = GridPos{row, col} == current_;
+    // An edit that ends after the cursor left its cell renames from the name the cell held.
+    const QString old = at_current ? old_text_ : grid_.text(row, 0);
     grid_.set_text(row, col, name);
-    const GridPos here{row, col};
-    const QString old = here == current_ ? old_text_ : QString();
     if (!old.isEmpty() && !name.isEmpty() && name != old) {
         rename_in_timetable(tt_, RenameKind::Subject, old, name);
         // A second edit of the same cell renames from the name the board now holds.
-        old_text_ = name;
+        if (at_current) old_text_ = name;
     }
     recount_subject_totals(grid_);
     return true;
@@ -456,24 +464,18 @@ void SubjectGridEditor::paste_text(const QString& text) {
     set_current_cell(start.row, start.col);
 }
 
-void SubjectGridEditor::colour_part_time_column() {
-    for (int r = 1; r <= grid_.row_count() - 2; ++r) {
-        grid_.set_background(r, 1, subject_colour::part_time);
-    }
-}
-
 void SubjectGridEditor::insert_row_above() {
     const int r = current_.row;
     if (r <= 0) return;
     old_text_.clear();
     grid_.insert_row(r);
-    colour_part_time_column();
+    colour_part_time_column(grid_);
     paint_current_row();
 }
 
 void SubjectGridEditor::append_row() {
     grid_.insert_row(grid_.row_count() - 1);
-    colour_part_time_column();
+    colour_part_time_column(grid_);
     move_to(grid_.row_count() - 1, 0);
 }
 
@@ -481,7 +483,7 @@ void SubjectGridEditor::enter_key() {
     const int r = current_.row;
     if (r == grid_.row_count() - 2 && !grid_.text(r, 0).isEmpty()) {
         grid_.insert_row(grid_.row_count() - 1);
-        colour_part_time_column();
+        colour_part_time_column(grid_);
     }
     if (r < grid_.row_count() - 2) move_to(r + 1, current_.col);
 }

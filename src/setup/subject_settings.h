@@ -87,6 +87,12 @@ class SubjectGridLayout {
     int columns_ = 0;
 };
 
+// What a typed, pasted or imported period cell may hold: nothing or decimal digits only.
+bool is_period_text(const QString& text);
+inline const QString kPeriodDigitsOnly = QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!");
+// A subject name as the grid keeps it: blanks typed into it are dropped without a word.
+QString subject_name_without_blanks(QString name);
+
 // The 各科周课时设置 key of a grid column and a subject: "兼职" + subject + "节数" for column 1,
 // the grade's label + "年级" + subject + "节数" for the grade of column c >= 2.
 QString subject_periods_key(const QString& school_type, int column, const QString& subject);
@@ -112,8 +118,12 @@ SubjectGridLayout subject_grid_from_texts(const QList<QStringList>& rows);
 // top to bottom within a column; each followed by ",". Only the columns of `grade_count` grades.
 QString part_time_subject_list(const SubjectGridLayout& grid, int grade_count);
 
-// Subjects with part-time periods in the 兼职 column and periods in a grade cell that is not
-// marked part-time: once listed, those periods are never scheduled either.
+// Colours the 兼职 column of every subject row green, as it always is.
+void colour_part_time_column(SubjectGridLayout& grid);
+
+// Subjects the save lists as part-time (a green cell with periods, in the 兼职 column or a
+// grade's) that also have periods in a grade cell not marked part-time: every reader takes a
+// listed subject as part-time throughout, so those periods are never scheduled either.
 QStringList subjects_with_unscheduled_periods(const SubjectGridLayout& grid);
 
 // Rewrites 科目设置, 各科周课时设置 and 兼职科目 from the grid, keyed for the school type and
@@ -146,7 +156,6 @@ class SubjectGridEditor {
     SubjectGridEditor(OpenTimetable& tt, SubjectGridLayout grid);
 
     const SubjectGridLayout& grid() const { return grid_; }
-    OpenTimetable& timetable() const { return tt_; }
     GridPos current() const { return current_; }
     // The name the current name cell had when it became current, or after its last rename.
     const QString& subject_cell_old_text() const { return old_text_; }
@@ -181,7 +190,6 @@ class SubjectGridEditor {
 
   private:
     void paint_current_row();
-    void colour_part_time_column();
     void move_to(int row, int col);
 
     OpenTimetable& tt_;

@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
+#include "setup/subject_settings.h"
 #include "store/program_paths.h"
 
 namespace qinghe {
@@ -15,7 +16,6 @@ const QString kHeaderMismatch =
 const QString kImported = QStringLiteral("导入完毕!");
 const QString kExported = QStringLiteral("导出完成");
 const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
-const QString kDigitsOnly = QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!");
 const QString kWorkbookSuffix = QStringLiteral(".xlsx");
 
 // A long list of bad cells would make a message box taller than the screen.
@@ -23,20 +23,6 @@ constexpr int kBadCellsListed = 10;
 
 QString cell_name(int row, int column) {
     return sheet_column_name(column + 1).toUpper() + QString::number(row + 1);
-}
-
-bool is_period_text(const QString& text) {
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9') return false;
-    }
-    return true;
-}
-
-// Blanks typed into a subject name are dropped without a word; imported names get the same.
-QString without_blanks(QString name) {
-    name.remove(u' ');
-    name.remove(u'\t');
-    return name;
 }
 
 QString read_failure_message(const QString& path, WorkbookReadError error) {
@@ -100,9 +86,10 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
     SubjectGridRows rows{header};
     QStringList bad;
     for (int r = 1;; ++r) {
-        const QString name = without_blanks(sheet->cell_text(r, 0));
+        // Blanks go as they do from a typed name.
+        const QString name = subject_name_without_blanks(sheet->cell_text(r, 0));
         // The totals row of an exported grid is recounted by the grid, never taken as a subject.
-        if (name.isEmpty() || name == kSubjectTotalsRowName) break;
+        if (name.isEmpty() || name == subject_keys::kTotalsLabel) break;
         QStringList row{name};
         if (auto refusal = check_name(NameKind::Subject, name)) {
             bad << cell_name(r, 0) + QStringLiteral(": ") + *refusal;
@@ -111,7 +98,7 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
             const QString text = sheet->cell_text(r, c);
             if (!is_period_text(text)) {
                 bad << cell_name(r, c) + QStringLiteral(" “") + text + QStringLiteral("”: ") +
-                           kDigitsOnly;
+                           kPeriodDigitsOnly;
             }
             row << text;
         }

@@ -14,7 +14,6 @@ namespace qinghe {
 // ("科目\节数", "兼职", then one header per grade) and fixes the grid's column count.
 using SubjectGridRows = QList<QStringList>;
 
-inline const QString kSubjectTotalsRowName = QStringLiteral("总节数");
 inline const QString kSubjectTemplateFileName = QStringLiteral("科目设置模板.xlsx");
 
 // Where the template export writes its workbook: the program folder.

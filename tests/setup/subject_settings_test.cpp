@@ -199,6 +199,10 @@ TEST_F(SubjectSettingsTest, SavedSettingsLoadBackIntoTheSameCells) {
     EXPECT_TRUE(grid.is_part_time(1, 1));
     EXPECT_FALSE(grid.is_part_time(1, 2));
     for (int c = 1; c < 4; ++c) EXPECT_EQ(grid.background(3, c), subject_colour::totals);
+
+    // Saved again as loaded, the subject is listed for its green grade cell as well.
+    ASSERT_TRUE(save_subject_settings(tt_, grid));
+    EXPECT_EQ(lines(u"兼职科目"), QStringList{QStringLiteral("兼职=美术,美术,")});
 }
 
 TEST_F(SubjectSettingsTest, PartTimeListingComparesWholeNames) {
@@ -322,6 +326,14 @@ TEST_F(SubjectSettingsTest, SaveWarnsWhenPartTimePeriodsHideAClassesPeriods) {
          {QStringLiteral("音乐"), QStringLiteral("2"), QString(), QString()},
          false,
          {listed_once}},
+        {"no 兼职 periods, one class's periods marked and the other's not",
+         {QStringLiteral("音乐"), QStringLiteral("0"), QStringLiteral("1*"), QStringLiteral("1")},
+         true,
+         {listed_once}},
+        {"marked cells without periods list nothing",
+         {QStringLiteral("音乐"), QString(), QStringLiteral("0*"), QStringLiteral("1")},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,6 +515,18 @@ TEST_F(SubjectEditorTest, RenamingTheShorterNameLeavesTheLongerOneAlone) {
               QStringLiteral("七(1)班 绘画 2 节,七(2)班 书法美术 1 节,八(1)班 绘画 1 节"));
 }
 
+TEST_F(SubjectEditorTest, AnEditEndingAfterTheCursorMovedRenamesFromItsCellsName) {
+    ed().set_current_cell(1, 0);
+    // The cursor went on to another row's 兼职 cell before the edit of 书法美术 ended.
+    ed().set_current_cell(1, 1);
+    ASSERT_TRUE(ed().edit_cell(3, 0, QStringLiteral("书法")));
+    EXPECT_EQ(tt_.grid.text(3, 2), lesson(u"书法", u"李四"));
+    EXPECT_EQ(tt_.grid.text(2, 2), lesson(u"美术", u"李四"));
+    EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("书法美术@书法")});
+    // The current row's rename source is untouched.
+    EXPECT_EQ(ed().subject_cell_old_text(), QStringLiteral("数学"));
+}
+
 TEST_F(SubjectEditorTest, RenamingInALockedTimetableChangesTheBoardAndWaits) {
     tt_.locked = true;
     ed().set_current_cell(1, 0);
@@ -585,6 +609,15 @@ TEST_F(SubjectEditorTest, RowsAreInsertedAboveTheCurrentRowOrAboveTheTotals) {
     ed().set_current_cell(0, 1);
     ed().insert_row_above();
     EXPECT_EQ(ed().grid().row_count(), 8);
+
+    // Without subject rows the totals row is where 下插一行 starts from.
+    SubjectGridEditor empty(tt_, subject_grid_from_texts({ed().grid().texts().first()}));
+    empty.set_current_cell(1, 0);
+    EXPECT_TRUE(empty.append_row_enabled());
+    empty.append_row();
+    EXPECT_EQ(empty.grid().row_count(), 3);
+    EXPECT_EQ(empty.current(), (GridPos{2, 0}));
+    EXPECT_FALSE(empty.append_row_enabled());
 }
 
 TEST_F(SubjectEditorTest, EnterMovesDownAndAddsARowAfterANamedLastSubject) {
@@ -652,6 +685,20 @@ TEST_F(SubjectEditorTest, PartTimeMarksDecideTheListAndTheCurrentRowHighlight) {
     EXPECT_TRUE(ed().grid().is_part_time(1, 1));
     ASSERT_TRUE(save_subject_settings(tt_, ed().grid()));
     EXPECT_EQ(lines(u"兼职科目"), QStringList{QStringLiteral("兼职=书法美术,书法美术,")});
+
+    // A subject with 兼职 periods stays part-time through a mark and its undoing, and the save
+    // warns that its class periods go unscheduled with it.
+    ed().set_current_cell(2, 1);
+    ASSERT_TRUE(ed().edit_cell(2, 1, QStringLiteral("2")));
+    ed().mark_row_unscheduled();
+    ed().restore_row_scheduled();
+    EXPECT_TRUE(ed().grid().is_part_time(2, 1));
+    EXPECT_FALSE(ed().grid().is_part_time(2, 2));
+    prompts_.clear();
+    ASSERT_TRUE(save_subject_settings(tt_, ed().grid()));
+    EXPECT_EQ(lines(u"兼职科目"), QStringList{QStringLiteral("兼职=美术,书法美术,书法美术,")});
+    ASSERT_EQ(prompts_.messages().size(), 1);
+    EXPECT_TRUE(prompts_.last_message().contains(QStringLiteral("“美术”")));
 }
 
 TEST_F(SubjectEditorTest, TheNameColumnTakesTypingOnlyFromTheFirstTwoColumns) {

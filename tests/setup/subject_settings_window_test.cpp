@@ -20,6 +20,8 @@
 #include "app/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
+#include "platform/workbook_reader.h"
+#include "setup/subject_workbook.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
@@ -304,6 +306,50 @@ TEST_F(SubjectSettingsWindowTest, ExportedGridImportsBackIntoTheWindow) {
     EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
     EXPECT_EQ(row_texts(3), (QStringList{"总节数", "0", "6", "5"}));
     EXPECT_EQ(grid()->item(2, 1)->background().color(), QColor(0, 255, 0));
+}
+
+TEST_F(SubjectSettingsWindowTest, FilledTemplateImportsAndTheSaveStoresItsSubjects) {
+    menu_item(u"导出科目模板表")->trigger();
+    const QString path = subject_template_path();
+    const auto sheet = read_first_sheet(path);
+    ASSERT_TRUE(sheet) << prompts_.last_message().toStdString();
+    EXPECT_EQ(sheet->row_count(), 1);
+    const QStringList header = row_texts(0);
+    for (int c = 0; c < header.size(); ++c) EXPECT_EQ(sheet->cell_text(0, c), header[c]);
+
+    // Filled in by hand: three subjects, A5 empty.
+    ASSERT_TRUE(subject_grid_workbook(
+                    {header, {"语文", "", "6", "5"}, {"英语", "", "4", "4"}, {"音乐", "1", "", ""}})
+                    .save_as(path));
+    prompts_.clear();
+    prompts_.answer_path(path);
+    menu_item(u"导入科目设置")->trigger();
+    EXPECT_EQ(prompts_.messages(), QStringList{QStringLiteral("导入完毕!")});
+    ASSERT_EQ(grid()->rowCount(), 5);
+    EXPECT_EQ(row_texts(3), (QStringList{"音乐", "1", "", ""}));
+    EXPECT_EQ(row_texts(4), (QStringList{"总节数", "1", "10", "9"}));
+    // Imported names are no renames: the board keeps its lessons as they were.
+    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
+
+    QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目数")), QStringLiteral("3"));
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目3")), QStringLiteral("音乐"));
+    EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("八年级英语节数")), QStringLiteral("4"));
+    EXPECT_EQ(stored(u"兼职科目", QStringLiteral("兼职")), QStringLiteral("音乐,"));
+
+    // A template written for other class counts is refused; the grid keeps its rows.
+    QStringList other = header;
+    other[2] = QStringLiteral("七年级(4)");
+    ASSERT_TRUE(subject_grid_workbook({other, {"物理", "", "2", "2"}}).save_as(path));
+    prompts_.clear();
+    prompts_.answer_path(path);
+    menu_item(u"导入科目设置")->trigger();
+    EXPECT_EQ(prompts_.messages(),
+              QStringList{QStringLiteral(
+                  "选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!")});
+    ASSERT_EQ(grid()->rowCount(), 5);
+    EXPECT_EQ(row_texts(1), (QStringList{"语文", "", "6", "5"}));
 }
 
 }  // namespace
