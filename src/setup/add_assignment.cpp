@@ -14,7 +14,6 @@ using subject_keys::kSubjectCount;
 using subject_keys::kSubjectPrefix;
 using subject_keys::kSubjectsSection;
 
-
 QStringList add_assignment_class_items(const OpenTimetable& tt) {
     // The grades as loaded, never a count read apart from them: a class list that ran past
     // the last grade would offer classes the school does not have.

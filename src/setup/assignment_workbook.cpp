@@ -89,9 +89,11 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
     grid.columns.append(assignment_keys::kPartTimeClass);
     grid.columns.append(all_class_names(school.school_type, school.grades));
 
-    const int subject_count = text_to_int(file.read(subject_keys::kSubjectsSection, subject_keys::kSubjectCount));
+    const int subject_count =
+        text_to_int(file.read(subject_keys::kSubjectsSection, subject_keys::kSubjectCount));
     for (int i = 1; i <= subject_count; ++i) {
-        grid.subjects.append(file.read(subject_keys::kSubjectsSection, subject_keys::kSubjectPrefix + QString::number(i)));
+        grid.subjects.append(file.read(subject_keys::kSubjectsSection,
+                                       subject_keys::kSubjectPrefix + QString::number(i)));
     }
     grid.teachers = QList<QStringList>(grid.subjects.size(), QStringList(grid.columns.size()));
 

@@ -384,9 +384,20 @@ TEST_F(AddAssignmentWindowTest, EntryListFollowsTheRealColumnsThroughMovesAndDel
     EXPECT_EQ(grid_.layout.rows[1].cells, list({u"八(1)班 数学 2 节", u"", u"七(2)班 语文 5 节"}));
     EXPECT_EQ(entries->currentRow(), 0);
     EXPECT_EQ(grid_.column, 2);
-    // ↑ on the first entry does nothing.
+    // ↑ on the first entry and ↓ on the last do nothing.
     QTest::mouseClick(control<QPushButton>(u"按钮2"), Qt::LeftButton);
     EXPECT_EQ(grid_.layout.rows[1].cells.value(0), QStringLiteral("八(1)班 数学 2 节"));
+    entries->setCurrentRow(1);
+    QTest::mouseClick(control<QPushButton>(u"按钮3"), Qt::LeftButton);
+    EXPECT_EQ(grid_.layout.rows[1].cells, list({u"八(1)班 数学 2 节", u"", u"七(2)班 语文 5 节"}));
+    EXPECT_EQ(entries->currentRow(), 1);
+    // ↓ moves the chosen entry right, in the list and in the grid.
+    entries->setCurrentRow(0);
+    QTest::mouseClick(control<QPushButton>(u"按钮3"), Qt::LeftButton);
+    EXPECT_EQ(grid_.layout.rows[1].cells, list({u"七(2)班 语文 5 节", u"", u"八(1)班 数学 2 节"}));
+    EXPECT_EQ(entries->currentRow(), 1);
+    EXPECT_EQ(grid_.column, 4);
+    QTest::mouseClick(control<QPushButton>(u"按钮2"), Qt::LeftButton);
 
     // The chosen entry, at its own column, is the one that goes.
     entries->setCurrentRow(1);

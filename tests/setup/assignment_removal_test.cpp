@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
@@ -286,6 +288,29 @@ TEST_F(RemovalTest, SavedAndReopenedBoardReadsBackTheSame) {
     EXPECT_EQ(reopened.placed_period_count, tt_.placed_period_count);
     EXPECT_EQ(reopened.grid.texts(), tt_.grid.texts());
     EXPECT_EQ(empty_fixed_cells(reopened.grid), 0);
+}
+
+// The removals change the board in memory only: the file keeps the old state until a save.
+TEST_F(RemovalTest, RemovalsLeaveTheTimetableFileAlone) {
+    const std::pair<const char*, std::function<void()>> removals[] = {
+        {"selected entry", [this] { delete_selected_assignment(tt_, layout_, state_, 1, 2); }},
+        {"teacher", [this] { delete_teacher(tt_, layout_, state_, 1); }},
+        {"teacher's entries", [this] { delete_teacher_assignments(tt_, layout_, state_, 1); }},
+        {"every entry", [this] { delete_all_assignments(tt_, layout_, state_); }},
+    };
+    for (const auto& [what, remove] : removals) {
+        SCOPED_TRACE(what);
+        SetUp();
+        const QByteArray before = test::file_bytes(path_);
+        const QStringList board = tt_.grid.texts();
+        remove();
+        ASSERT_NE(tt_.grid.texts(), board);
+        EXPECT_EQ(test::file_bytes(path_), before);
+
+        OpenTimetable reopened;
+        ASSERT_TRUE(load_timetable_file(reopened, path_, true));
+        EXPECT_EQ(reopened.grid.texts(), board);
+    }
 }
 
 // The menu command that deletes the stored assignments says when the file kept them.
