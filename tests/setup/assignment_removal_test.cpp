@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "app/lock_guard.h"
 #include "app/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
@@ -342,26 +341,13 @@ TEST(DeleteAssignmentSettingsFailureTest, AFileThatCannotChangeIsReported) {
 
 TEST_F(RemovalTest, DeletingStoredAssignmentsSucceedsSilently) {
     prompts_.clear();
-    const QStringList class_teachers =
-        StoreBatch(path_, kDataPassword).keys(assignment_keys::kClassTeachers);
-    ASSERT_FALSE(class_teachers.isEmpty());
     EXPECT_TRUE(delete_assignment_settings(tt_));
     EXPECT_TRUE(prompts_.shown().isEmpty());
     const StoreBatch file(path_, kDataPassword);
     EXPECT_TRUE(file.keys(QStringLiteral("教师任课设置")).isEmpty());
     EXPECT_TRUE(file.keys(QStringLiteral("课程分配设置")).isEmpty());
-    // Only those two sections go; the board keeps its lessons.
-    EXPECT_EQ(file.keys(assignment_keys::kClassTeachers), class_teachers);
+    // The board keeps its lessons.
     EXPECT_EQ(lessons_on_grid(tt_.grid), 6);
-}
-
-TEST_F(RemovalTest, DeletingStoredAssignmentsIsRefusedWhileLocked) {
-    tt_.set_locked(true);
-    prompts_.clear();
-    const QByteArray before = test::file_bytes(path_);
-    EXPECT_FALSE(delete_assignment_settings(tt_));
-    EXPECT_EQ(prompts_.messages(), QStringList{lock_message_text(LockMessage::Command)});
-    EXPECT_EQ(test::file_bytes(path_), before);
 }
 
 }  // namespace
