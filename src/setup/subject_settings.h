@@ -57,7 +57,6 @@ class SubjectGridLayout {
     int column_count() const { return columns_; }
     // The subject rows are 1 to row_count() - 2.
     int subject_row_count() const { return std::max(0, row_count() - 2); }
-    bool is_totals_row(int row) const { return row >= 1 && row == row_count() - 1; }
     bool is_subject_row(int row) const { return row >= 1 && row <= row_count() - 2; }
 
     const SubjectCell& cell(int row, int col) const;
