@@ -241,7 +241,17 @@ AssignmentTeacherRow* AssignmentGrid::teacher_row(int row) {
 }
 
 void AssignmentGrid::pad_rows() {
+    // An entry put beyond the last column (by a command that forgot to add one) widens the grid
+    // rather than staying unseen.
     teachers_.entry_columns = std::max(0, teachers_.entry_columns);
+    for (const AssignmentTeacherRow& r : teachers_.rows) {
+        for (int k = static_cast<int>(r.cells.size()) - 1; k >= teachers_.entry_columns; --k) {
+            if (!r.cells[k].isEmpty()) {
+                teachers_.entry_columns = k + 1;
+                break;
+            }
+        }
+    }
     for (AssignmentTeacherRow& r : teachers_.rows) {
         while (r.cells.size() < teachers_.entry_columns) r.cells.append(QString());
         while (r.cells.size() > teachers_.entry_columns && r.cells.last().isEmpty()) {

@@ -245,17 +245,25 @@ void AssignmentWindow::show_menu(const QPoint& at) {
 }
 
 bool AssignmentWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Keys an open editor passes on (Enter after typing) belong to that editor's commit.
-    if (watched == table_ && event->type() == QEvent::KeyPress &&
-        !table_->indexWidget(table_->currentIndex())) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return ||
-            key->key() == Qt::Key_Enter) {
-            key_down(key->key());
-            return true;
-        }
+    if (watched != table_ || event->type() != QEvent::KeyPress) {
+        return QDialog::eventFilter(watched, event);
     }
-    return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (table_->indexWidget(table_->currentIndex())) {
+        // Enter that leaves an editor reaches the grid before the editor's queued commit; the
+        // cursor moves down after it, so the typed text lands in the cell it was typed into.
+        if (enter) {
+            QMetaObject::invokeMethod(
+                this, [this] { key_down(Qt::Key_Return); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    if (enter || key->key() == Qt::Key_Delete) {
+        key_down(key->key());
+        return true;
+    }
+    return false;
 }
 
 void AssignmentWindow::key_down(int key) {

@@ -167,10 +167,12 @@ TEST_F(AssignmentWindowTest, DeleteOnTheNameAsksBeforeTheTeacherGoes) {
 
 TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
     type_name(0, u8("王 明"));
-    // Enter leaves the editor.
+    // Enter leaves the editor, and the cursor goes down to the next name.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(cell(0, 0), u8("王明"));
+    EXPECT_EQ(table()->currentRow(), 1);
+    EXPECT_EQ(table()->currentColumn(), 0);
     EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("王明")));
     EXPECT_EQ(tt_.pending_teacher_renames, QStringList{u8("张三@王明")});
 
