@@ -114,6 +114,9 @@ class SubjectSettingsWindowTest : public ::testing::Test {
 TEST_F(SubjectSettingsWindowTest, ShowsTheStoredSubjectsWithTheirControlsAndMenu) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("科目设置"));
     EXPECT_EQ(window_->size(), QSize(678, 495));
+    EXPECT_TRUE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window_->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
     ASSERT_EQ(grid()->rowCount(), 4);
     EXPECT_EQ(row_texts(0), (QStringList{"科目\\节数", "兼职", "七年级(3)", "八年级(2)"}));
     EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
@@ -258,6 +261,23 @@ TEST_F(SubjectSettingsWindowTest, SaveButtonWritesTheGridOrRefusesWhileLocked) {
     EXPECT_TRUE(prompts_.messages().isEmpty());
     EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("八年级美术节数")), QStringLiteral("3"));
     EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(SubjectSettingsWindowTest, ClosingDropsGridEditsWhileRenamesStayQueued) {
+    type_into(1, 0, QStringLiteral("代数"));
+    type_into(2, 2, QStringLiteral("9"));
+    window_->close();
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
+    EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("七年级美术节数")), QStringLiteral("1"));
+    // The board took the new name at once; the file takes it at the next save.
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
+    EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
+    EXPECT_EQ(tt_.shell().assignments_requests(), 0);
+
+    // Opened again, the window shows what the file holds.
+    SubjectSettingsWindow again(tt_);
+    EXPECT_EQ(again.editor().grid().text(1, 0), QStringLiteral("数学"));
+    EXPECT_EQ(again.editor().grid().text(2, 2), QStringLiteral("1"));
 }
 
 TEST_F(SubjectSettingsWindowTest, NextStepSavesClosesAndOpensTheAssignments) {
