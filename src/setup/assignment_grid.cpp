@@ -8,6 +8,7 @@
 #include "app/open_timetable.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
+#include "setup/add_assignment.h"
 #include "setup/name_check.h"
 #include "setup/rename.h"
 #include "setup/school_structure.h"
@@ -32,6 +33,106 @@ constexpr int kNameWidth = 80;
 constexpr int kTotalWidth = 60;
 constexpr int kEntryWidth = 100;
 constexpr int kClassColumnWidth = 80;
+
+// What the grid by teachers needs of the subject settings.
+struct SubjectCatalogue {
+    QStringList subjects;   // 科目设置 科目1 .. 科目数
+    QStringList part_time;  // 兼职科目 兼职
+
+    static SubjectCatalogue read(const StoreBatch& file);
+    bool is_part_time(const QString& subject) const { return part_time.contains(subject); }
+    // An entry of a subject neither listed nor part-time has no place in the grid.
+    bool shows(const QString& subject) const {
+        return subjects.contains(subject) || is_part_time(subject);
+    }
+};
+
+// Periods of the cells counted, split as 标签2 shows them.
+struct PeriodSummary {
+    int part_time = 0;
+    int taught = 0;
+    int total() const { return part_time + taught; }
+    // "总节数:" N "\r\n兼职:" P "\r\n上课:" Q
+    QString text() const;
+};
+
+struct TeacherLayoutLoad {
+    AssignmentTeacherLayout layout;
+    // Stored entries whose subject the grid cannot show, by teacher; a save puts them back.
+    QHash<QString, QStringList> hidden;
+    PeriodSummary summary;
+};
+
+QString PeriodSummary::text() const {
+    return QStringLiteral("总节数:") + QString::number(total()) + QStringLiteral("\r\n兼职:") +
+           QString::number(part_time) + QStringLiteral("\r\n上课:") + QString::number(taught);
+}
+
+SubjectCatalogue SubjectCatalogue::read(const StoreBatch& file) {
+    SubjectCatalogue c;
+    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCountKey));
+    for (int i = 1; i <= count; ++i) {
+        const QString name =
+            file.read(kSubjectsSection, QStringLiteral("科目") + QString::number(i));
+        if (!name.isEmpty()) c.subjects.append(name);
+    }
+    c.part_time = parse_name_list(file.read(kPartTimeSection, kPartTimeKey));
+    return c;
+}
+
+QString stored_entry_text(const QString& cell) {
+    QString text = cell;
+    text.remove(kPartTimeMark);
+    return text;
+}
+
+TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file) {
+    TeacherLayoutLoad load;
+    const SubjectCatalogue catalogue = SubjectCatalogue::read(file);
+    int entry_columns = std::max(0, text_to_int(file.read(kMaxSubjects, kMaxSubjectsKey,
+                                                          QString::number(kDefaultEntryColumns))));
+
+    for (const QString& name : read_roster(file)) {
+        AssignmentTeacherRow row;
+        row.name = name;
+        const QStringList halves = file.read(kAssignments, name).split(u'|');
+        if (halves.size() == 2) {
+            int total = 0;
+            const QStringList pieces = halves[1].split(u',');
+            for (int j = 0; j < pieces.size(); ++j) {
+                const std::optional<AssignmentEntry> entry = AssignmentEntry::parse(pieces[j]);
+                // Anything else keeps its column empty, so later entries stay where they were.
+                if (!entry) continue;
+                if (!catalogue.shows(entry->subject)) {
+                    load.hidden[name].append(pieces[j]);
+                    continue;
+                }
+                // More entries than stored columns widen the grid instead of getting lost.
+                entry_columns = std::max(entry_columns, j + 1);
+                while (row.cells.size() <= j) row.cells.append(QString());
+                const QString shown =
+                    new_assignment_entry(entry->class_name, entry->subject,
+                                         catalogue.is_part_time(entry->subject), entry->periods);
+                row.cells[j] = shown;
+                const int periods = entry->period_count();
+                total += periods;
+                if (catalogue.is_part_time(entry->subject)) {
+                    load.summary.part_time += periods;
+                } else {
+                    load.summary.taught += periods;
+                }
+            }
+            row.total = QString::number(total);
+        }
+        load.layout.rows.append(row);
+    }
+
+    load.layout.entry_columns = entry_columns;
+    for (AssignmentTeacherRow& row : load.layout.rows) {
+        while (row.cells.size() < entry_columns) row.cells.append(QString());
+    }
+    return load;
+}
 
 // An entry column is widened to 9.42 pixels per GBK byte of its text.
 int entry_width_for(const QString& text) {
@@ -65,81 +166,6 @@ QString without_blanks(QString text) {
 }
 
 }  // namespace
-
-QString PeriodSummary::text() const {
-    return QStringLiteral("总节数:") + QString::number(total()) + QStringLiteral("\r\n兼职:") +
-           QString::number(part_time) + QStringLiteral("\r\n上课:") + QString::number(taught);
-}
-
-SubjectCatalogue SubjectCatalogue::read(const StoreBatch& file) {
-    SubjectCatalogue c;
-    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCountKey));
-    for (int i = 1; i <= count; ++i) {
-        const QString name =
-            file.read(kSubjectsSection, QStringLiteral("科目") + QString::number(i));
-        if (!name.isEmpty()) c.subjects.append(name);
-    }
-    c.part_time = parse_name_list(file.read(kPartTimeSection, kPartTimeKey));
-    return c;
-}
-
-QString displayed_entry(const AssignmentEntry& entry, const SubjectCatalogue& catalogue) {
-    if (!catalogue.is_part_time(entry.subject)) return entry.text();
-    return entry.class_name + u' ' + entry.subject + kPartTimeMark + u' ' + entry.periods +
-           QStringLiteral(" 节");
-}
-
-QString stored_entry_text(const QString& cell) {
-    QString text = cell;
-    text.remove(kPartTimeMark);
-    return text;
-}
-
-TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file) {
-    TeacherLayoutLoad load;
-    const SubjectCatalogue catalogue = SubjectCatalogue::read(file);
-    int entry_columns = std::max(0, text_to_int(file.read(kMaxSubjects, kMaxSubjectsKey,
-                                                          QString::number(kDefaultEntryColumns))));
-
-    for (const QString& name : read_roster(file)) {
-        AssignmentTeacherRow row;
-        row.name = name;
-        const QStringList halves = file.read(kAssignments, name).split(u'|');
-        if (halves.size() == 2) {
-            int total = 0;
-            const QStringList pieces = halves[1].split(u',');
-            for (int j = 0; j < pieces.size(); ++j) {
-                const std::optional<AssignmentEntry> entry = AssignmentEntry::parse(pieces[j]);
-                // Anything else keeps its column empty, so later entries stay where they were.
-                if (!entry) continue;
-                if (!catalogue.shows(entry->subject)) {
-                    load.hidden[name].append(pieces[j]);
-                    continue;
-                }
-                // More entries than stored columns widen the grid instead of getting lost.
-                entry_columns = std::max(entry_columns, j + 1);
-                while (row.cells.size() <= j) row.cells.append(QString());
-                const QString shown = displayed_entry(*entry, catalogue);
-                row.cells[j] = shown;
-                const int periods = entry->period_count();
-                total += periods;
-                if (catalogue.is_part_time(entry->subject)) {
-                    load.summary.part_time += periods;
-                } else {
-                    load.summary.taught += periods;
-                }
-            }
-            row.total = QString::number(total);
-        }
-        load.layout.rows.append(row);
-    }
-
-    load.layout.entry_columns = entry_columns;
-    for (AssignmentTeacherRow& row : load.layout.rows) {
-        while (row.cells.size() < entry_columns) row.cells.append(QString());
-    }
-    return load;
-}
 
 // ---------------------------------------------------------------------------------------------
 

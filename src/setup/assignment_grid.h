@@ -40,47 +40,6 @@ inline constexpr Colorref entry_cursor = 0x0000FF;
 // 老师最多任教科目数 when nothing is stored: a new timetable opens with 15 columns.
 inline constexpr int kDefaultEntryColumns = 13;
 
-// What the grid by teachers needs of the subject settings.
-struct SubjectCatalogue {
-    QStringList subjects;   // 科目设置 科目1 .. 科目数
-    QStringList part_time;  // 兼职科目 兼职
-
-    static SubjectCatalogue read(const StoreBatch& file);
-    bool is_part_time(const QString& subject) const { return part_time.contains(subject); }
-    // An entry of a subject neither listed nor part-time has no place in the grid.
-    bool shows(const QString& subject) const {
-        return subjects.contains(subject) || is_part_time(subject);
-    }
-};
-
-// Periods of the cells counted, split as 标签2 shows them.
-struct PeriodSummary {
-    int part_time = 0;
-    int taught = 0;
-    int total() const { return part_time + taught; }
-    // "总节数:" N "\r\n兼职:" P "\r\n上课:" Q
-    QString text() const;
-};
-
-// The grid by teachers as the stored assignments fill it.
-struct TeacherLayoutLoad {
-    AssignmentTeacherLayout layout;
-    // Stored entries whose subject the grid cannot show, by teacher; a save puts them back.
-    QHash<QString, QStringList> hidden;
-    QList<int> column_widths;     // one per grid column
-    int widest_entry_column = 0;  // the width last given to a widened entry column, 0 for none
-    PeriodSummary summary;
-};
-
-// The roster of 教师任课设置 becomes the rows; each stored entry keeps its place (entry j in
-// column j + 1), a part-time subject shown with "(兼)"; column 1 sums the periods shown. Entry
-// columns are widened to 9.42 pixels per GBK byte of their widest text, never narrowed.
-TeacherLayoutLoad load_assignment_teacher_layout(const StoreBatch& file);
-
-// The text an entry cell shows for a stored entry.
-QString displayed_entry(const AssignmentEntry& entry, const SubjectCatalogue& catalogue);
-// A cell's text as the savers and key lists take it: without "(兼)".
-QString stored_entry_text(const QString& cell);
 // The grid of the assignment window in either layout. Rows and columns are counted as shown:
 // row 0 is the header row, rows 1 on the teachers (or subjects).
 class AssignmentGrid {
@@ -102,7 +61,10 @@ class AssignmentGrid {
     void forget_hidden_entries(const QString& teacher) { hidden_.remove(teacher); }
     void forget_all_hidden_entries() { hidden_.clear(); }
 
-    // Rebuilds the grid by teachers from the file; the summary counts the whole grid.
+    // Rebuilds the grid by teachers from the file: the roster gives the rows; each stored entry
+    // keeps its place (entry j in column j + 1), a part-time subject shown with "(兼)", an entry
+    // whose subject is no subject any more hidden; column 1 sums the periods shown, and the
+    // summary counts the whole grid.
     void load_teacher_layout(const StoreBatch& file);
     // Shows the grid by classes as given.
     void load_class_layout(AssignmentClassLayout grid);
@@ -128,7 +90,7 @@ class AssignmentGrid {
     const QString& count_text() const { return count_; }
 
     // Keeps rows, colours and cursor consistent after the data was changed from outside, and
-    // widens every entry column its texts no longer fit.
+    // widens every entry column to 9.42 pixels per GBK byte of its widest text (never narrower).
     void changed();
 
     // The cursor moved to a cell: the row is highlighted, the labels and the state follow.
@@ -175,7 +137,6 @@ class AssignmentGrid {
     AssignmentTeacherRow* teacher_row(int row);
     void pad_rows();
     void recount_row(const StoreBatch& file, int row);
-    PeriodSummary row_summary(int row) const;
     void refresh_colours();
     void remove_entry(int row, int entry_index);
 
