@@ -146,6 +146,8 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     subjects_->installEventFilter(
         new KeyWatcher(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { add_chosen_assignment(); }));
     connect(add_, &QPushButton::clicked, this, &AddAssignmentWindow::add_chosen_assignment);
+    connect(entries_, &QListWidget::currentRowChanged, this,
+            &AddAssignmentWindow::follow_selected_entry);
     connect(entries_, &QListWidget::itemClicked, this, &AddAssignmentWindow::follow_selected_entry);
     connect(up_, &QPushButton::clicked, this, [this] { move_entry(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { move_entry(1); });
@@ -173,14 +175,27 @@ void AddAssignmentWindow::list_teachers() {
 
 void AddAssignmentWindow::list_entries(int row) {
     const AssignmentTeacherLayout& layout = grid_.teacher_layout();
-    // Relisting the same teacher, as every grid cursor move does, keeps the chosen entry.
-    const QListWidgetItem* chosen = entries_->currentItem();
-    const int chosen_column = chosen && row == listed_row_ ? chosen->data(kColumnRole).toInt() : 0;
-    entries_->clear();
-    for (int column : teacher_entry_columns(layout, row)) {
-        auto* item = new QListWidgetItem(teacher_layout_cell(layout, row, column), entries_);
-        item->setData(kColumnRole, column);
-        if (column == chosen_column) entries_->setCurrentItem(item);
+    const QList<int> columns = teacher_entry_columns(layout, row);
+    bool same = row == listed_row_ && entries_->count() == columns.size();
+    for (int i = 0; same && i < columns.size(); ++i) {
+        const QListWidgetItem* item = entries_->item(i);
+        same = item->data(kColumnRole).toInt() == columns[i] &&
+               item->text() == teacher_layout_cell(layout, row, columns[i]);
+    }
+    // Relisting the same entries, as every grid cursor move does, keeps the list and its chosen
+    // entry as they are: the move may come from choosing that entry, while the list is busy.
+    if (!same) {
+        const QListWidgetItem* chosen = entries_->currentItem();
+        const int chosen_column =
+            chosen && row == listed_row_ ? chosen->data(kColumnRole).toInt() : 0;
+        // Relisting follows the grid; only the user's choice of an entry moves the grid's cursor.
+        const QSignalBlocker quiet(entries_);
+        entries_->clear();
+        for (int column : columns) {
+            auto* item = new QListWidgetItem(teacher_layout_cell(layout, row, column), entries_);
+            item->setData(kColumnRole, column);
+            if (column == chosen_column) entries_->setCurrentItem(item);
+        }
     }
     listed_row_ = row;
     const QString name = teacher_layout_cell(layout, row, 0);

@@ -380,6 +380,11 @@ TEST_F(AddAssignmentWindowTest, EntryListFollowsTheRealColumnsThroughMovesAndDel
 
     click_item(entries, QStringLiteral("八(1)班 数学 2 节"));
     EXPECT_EQ(grid_.column, 4);
+    // The arrow keys choose an entry as the mouse does.
+    QTest::keyClick(entries, Qt::Key_Up);
+    EXPECT_EQ(grid_.column, 2);
+    QTest::keyClick(entries, Qt::Key_Down);
+    EXPECT_EQ(grid_.column, 4);
     QTest::mouseClick(control<QPushButton>(u"按钮2"), Qt::LeftButton);
     EXPECT_EQ(grid_.layout.rows[1].cells, list({u"八(1)班 数学 2 节", u"", u"七(2)班 语文 5 节"}));
     EXPECT_EQ(entries->currentRow(), 0);
