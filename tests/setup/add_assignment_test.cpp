@@ -303,6 +303,15 @@ TEST_F(AddAssignmentWindowTest, PickingAClassASubjectAndAddingFillsTheTeachersRo
     click_item(classes, QStringLiteral("七(2)班"));
     click_item(classes, QStringLiteral("七(1)班"));
     EXPECT_EQ(items_of(subjects), list({u"数学"}));
+
+    // Removed again, the part-time entry frees its class and subject, mark or no mark.
+    auto* entries = control<QListWidget>(u"列表框4");
+    entries->setCurrentRow(1);
+    QTest::keyClick(entries, Qt::Key_Delete);
+    click_item(classes, QStringLiteral("七(2)班"));
+    click_item(classes, QStringLiteral("七(1)班"));
+    EXPECT_EQ(items_of(subjects), list({u"数学", u"体育"}));
+    EXPECT_EQ(control<QLabel>(u"标签8")->text(), QStringLiteral("5"));
 }
 
 TEST_F(AddAssignmentWindowTest, PeriodsBoxTakesDigitsAndAnEmptyBoxAddsNothing) {
