@@ -105,21 +105,23 @@ bool IniText::remove_item(const QString& section, const QString& key) {
     return true;
 }
 
-bool IniText::rename_item(const QString& section, const QString& old_key,
-                          const QString& new_key) {
+bool IniText::rename_item(const QString& section, const QString& old_key, const QString& new_key,
+                          const MergeValues& merge) {
     int s = find_section(section);
     if (s < 0) return false;
     Section& sec = sections_[s];
-    qsizetype i = find_item(sec, old_key);
+    const qsizetype i = find_item(sec, old_key);
     if (i < 0) return false;
     if (new_key == old_key) return true;
     const QString value = sec.lines[i].mid(old_key.size() + 1);
     const qsizetype other = find_item(sec, new_key);
-    if (other >= 0) {
-        sec.lines.removeAt(other);
-        if (other < i) --i;
+    if (other < 0) {
+        sec.lines[i] = new_key + u'=' + value;
+        return true;
     }
-    sec.lines[i] = new_key + u'=' + value;
+    const QString kept = sec.lines[other].mid(new_key.size() + 1);
+    sec.lines[other] = new_key + u'=' + merge(kept, value);
+    sec.lines.removeAt(i);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,10 +34,16 @@ public:
     // Removes the item's line; false when there was none.
     bool remove_item(const QString& section, const QString& key);
 
+    // Joins the value of the item already under the new key (`kept`) with that of the renamed
+    // item, when a rename makes two items of one key.
+    using MergeValues = std::function<QString(const QString& kept, const QString& renamed)>;
+
     // Gives the item `old_key` the key `new_key` where its line stands, so the section keeps its
-    // order; an item already under `new_key` gives way, so the key stays single. False when
-    // there was no item `old_key`.
-    bool rename_item(const QString& section, const QString& old_key, const QString& new_key);
+    // order. When an item is already under `new_key`, that item keeps its place and takes
+    // `merge` of both values, and the renamed line goes, so the key stays single and neither
+    // value is dropped unasked. False when there was no item `old_key`.
+    bool rename_item(const QString& section, const QString& old_key, const QString& new_key,
+                     const MergeValues& merge);
 
     // Removes the first section of that name with all its lines; false when there was none.
     bool remove_section(const QString& section);

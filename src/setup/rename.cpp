@@ -1,10 +1,16 @@
 #include "setup/rename.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/open_timetable.h"
 #include "board/master_grid.h"
 #include "scheduling/condition_records.h"
+#include "scheduling/conditions_model.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
+#include "setup/subject_settings.h"
+#include "setup/teacher_groups.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -12,32 +18,25 @@ namespace {
 
 using namespace assignment_keys;
 
-// Sections and keys the file builds from names, beside those the assignment and condition
-// modules already name.
+// The schedule's sections, which only the timetable save and load spell out.
 const QString kSchedule = QStringLiteral("课程表");
 const QString kPlacedKey = QStringLiteral("已排课表");
 const QString kHandPlacedKey = QStringLiteral("手工排课");
 const QString kUnplaced = QStringLiteral("未排课程");
 const QString kUnplacedTotalKey = QStringLiteral("未排总节数");
-const QString kSubjects = QStringLiteral("科目设置");
-const QString kSubjectKeyPrefix = QStringLiteral("科目");
-const QString kPartTimeSubjects = QStringLiteral("兼职科目");
-const QString kPartTimeKey = QStringLiteral("兼职");
-const QString kGroupMembers = QStringLiteral("老师分组");
-const QString kPeriodsSuffix = QStringLiteral("节数");
-const QString kGradeSuffix = QStringLiteral("年级");
 const QString kClassEnding = QStringLiteral(")班");
-const QString kTotalsRow = QStringLiteral("总节数");
+// A teacher kind the engine reads although the window never offers it; its reference is a
+// teacher, as that of 尽量错开.
+const QString kTeachersTogether = QStringLiteral("尽量同时与");
 
-// Subject condition kinds, as the priority keys run them together with who and reference.
-const QStringList kSubjectKinds = {
-    QStringLiteral("一节课不超过"),     QStringLiteral("一天不超过"),  QStringLiteral("排在前"),
-    QStringLiteral("排在后"),           QStringLiteral("不连排"),      QStringLiteral("不排在"),
-    QStringLiteral("同一班一天内错开"), QStringLiteral("同节课内错开")};
 // Kinds whose reference is another subject or another teacher.
-const QStringList kSubjectPartnerKinds = {QStringLiteral("同一班一天内错开"),
-                                          QStringLiteral("同节课内错开")};
-const QStringList kTeacherPartnerKinds = {QStringLiteral("尽量错开"), QStringLiteral("尽量同时与")};
+const QStringList kSubjectPartnerKinds = {condition_keys::kApartOnSameDay,
+                                          condition_words::kApartInPeriod};
+const QStringList kTeacherPartnerKinds = {condition_words::kTeachersApart, kTeachersTogether};
+
+// Keys of the sections keyed by teacher names that are no teacher: a teacher of that name
+// would take the place of the roster, the count or the unplaced total.
+const QStringList kReservedTeacherNames = {kRoster, kTeacherCount, kUnplacedTotalKey};
 
 struct Names {
     const QString& from;
@@ -66,9 +65,19 @@ QString map_split(const QString& text, QChar separator, Fn fn) {
     return parts.join(separator);
 }
 
-// Names each followed by "," (or joined by ","): whole elements only.
+// Names each followed by "," (or joined by ","): whole elements only. 兼职科目 lists a
+// subject once per part-time cell, so a name may stand in such a list many times.
 QString renamed_name_list(const QString& text, const Names& n) {
     return map_split(text, u',', [&](const QString& e) { return renamed(e, n); });
+}
+
+// A list that is a set of people (the roster, a group's members, the swap log): where the new
+// name is listed already, the old one just leaves the list.
+QString renamed_name_set(const QString& text, const Names& n) {
+    QStringList parts = text.split(u',');
+    if (!parts.contains(n.to)) return renamed_name_list(text, n);
+    parts.removeAll(n.from);
+    return parts.join(u',');
 }
 
 // A lesson cell: the subject or the teacher half, compared whole.
@@ -144,7 +153,7 @@ QString renamed_conditions(const QString& text, ConditionFamily family, const Na
 QString renamed_priority_key(const QString& key, const Names& n) {
     if (key == n.from) return n.to;
     QString out = key;
-    for (const QString& kind : kSubjectKinds) {
+    for (const QString& kind : subject_condition_kinds()) {
         if (out.startsWith(n.from + kind)) {
             out = n.to + out.mid(n.from.size());
             break;
@@ -181,22 +190,57 @@ QString renamed_class_teacher_key(const QString& key, const Names& n) {
 
 // 各科周课时设置: "兼职" or a grade label and "年级", then the subject and "节数".
 QString renamed_periods_key(const QString& key, const Names& n) {
+    using subject_keys::kGradeSuffix;
+    using subject_keys::kPeriodsSuffix;
     if (!key.endsWith(kPeriodsSuffix)) return key;
     const QString stem = key.chopped(kPeriodsSuffix.size());
     if (!stem.endsWith(n.from)) return key;
     const QString prefix = stem.chopped(n.from.size());
     const bool grade = prefix.size() > kGradeSuffix.size() && prefix.endsWith(kGradeSuffix);
-    if (prefix != kPartTimeClass && !grade) return key;
+    if (prefix != subject_keys::kPartTimeColumn && !grade) return key;
     return prefix + n.to + kPeriodsSuffix;
 }
 
-// "科目" followed by the row number; 科目数 is a count.
-bool is_subject_row_key(const QString& key) {
-    if (!key.startsWith(kSubjectKeyPrefix) || key.size() == kSubjectKeyPrefix.size()) return false;
-    for (qsizetype i = kSubjectKeyPrefix.size(); i < key.size(); ++i) {
-        if (!key[i].isDigit()) return false;
+// "科目" followed by the row number (科目数 is the count); 0 for any other key.
+int subject_row_number(const QString& key) {
+    using subject_keys::kSubjectPrefix;
+    if (!key.startsWith(kSubjectPrefix) || key.size() == kSubjectPrefix.size()) return 0;
+    for (qsizetype i = kSubjectPrefix.size(); i < key.size(); ++i) {
+        if (!key[i].isDigit()) return 0;
     }
-    return true;
+    return key.mid(kSubjectPrefix.size()).toInt();
+}
+
+// ---------------------------------------------------------------------------------------------
+// When the new name is in use already, the two names' items meet under one key. Each section
+// joins them as what its value means, so nothing either name had is dropped.
+
+// Lists whose elements are joined by "," (an element list may also end in ",").
+QString joined_lists(const QString& kept, const QString& renamed) {
+    if (kept.isEmpty()) return renamed;
+    if (renamed.isEmpty()) return kept;
+    return kept.endsWith(u',') ? kept + renamed : kept + u',' + renamed;
+}
+
+// Counts and sums: the 老师条件复杂度 rows, a course complexity, a subject's priority sum,
+// weekly periods (the class keeps every period both subjects had).
+QString summed(const QString& kept, const QString& renamed) {
+    if (kept.isEmpty()) return renamed;
+    if (renamed.isEmpty()) return kept;
+    return QString::number(text_to_int(kept) + text_to_int(renamed));
+}
+
+// Two assignment values: the totals added, the entries of both.
+QString joined_assignment_values(const QString& kept, const QString& renamed) {
+    const QStringList a = kept.split(u'|');
+    const QStringList b = renamed.split(u'|');
+    if (a.size() != 2 || b.size() != 2) return joined_lists(kept, renamed);
+    return summed(a[0], b[0]) + u'|' + joined_lists(a[1], b[1]);
+}
+
+// Values that can only be one (a class-subject's teacher, "已分配"): the one already there.
+QString kept_value(const QString& kept, const QString&) {
+    return kept;
 }
 
 template <typename Fn>
@@ -210,12 +254,63 @@ bool rewrite_values(StoreBatch& file, const QString& section, Fn fn) {
     return written;
 }
 
-template <typename Fn>
-bool rewrite_keys(StoreBatch& file, const QString& section, Fn fn) {
+// `merge` (new key, kept value, renamed value) joins two items that come to share a key.
+template <typename KeyFn, typename MergeFn>
+bool rewrite_keys(StoreBatch& file, const QString& section, KeyFn fn, MergeFn merge) {
     bool written = true;
     for (const QString& key : file.keys(section)) {
         const QString next = fn(key);
-        if (next != key) written &= file.rename_key(section, key, next);
+        if (next == key) continue;
+        written &=
+            file.rename_key(section, key, next, [&](const QString& kept, const QString& renamed) {
+                return merge(next, kept, renamed);
+            });
+    }
+    return written;
+}
+
+template <typename KeyFn>
+bool rewrite_keys(StoreBatch& file, const QString& section, KeyFn fn,
+                  QString (*merge)(const QString&, const QString&)) {
+    return rewrite_keys(file, section, fn,
+                        [merge](const QString&, const QString& kept, const QString& renamed) {
+                            return merge(kept, renamed);
+                        });
+}
+
+// 科目设置: a subject that takes the name of another row is that subject now, so its row goes
+// and the rows below move up; otherwise the row's value takes the new name.
+bool rename_subject_rows(StoreBatch& file, const Names& n) {
+    using subject_keys::kSubjectCount;
+    using subject_keys::kSubjectsSection;
+    QList<std::pair<int, QString>> rows;  // row number, key
+    for (const QString& key : file.keys(kSubjectsSection)) {
+        if (const int number = subject_row_number(key)) rows.append({number, key});
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (const auto& row : rows) names.append(file.read(kSubjectsSection, row.second));
+    if (!names.contains(n.to)) {
+        return rewrite_values(file, kSubjectsSection, [&](const QString& key, const QString& v) {
+            return subject_row_number(key) ? renamed(v, n) : v;
+        });
+    }
+    const qsizetype dropped = names.removeAll(n.from);
+    if (dropped == 0) return true;
+    bool written = true;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString& key = rows[i].second;
+        if (i < names.size()) {
+            if (file.read(kSubjectsSection, key) != names[i])
+                written &= file.write(kSubjectsSection, key, names[i]);
+        } else {
+            written &= file.remove_key(kSubjectsSection, key);
+        }
+    }
+    const QString count = file.read(kSubjectsSection, kSubjectCount);
+    if (!count.isEmpty()) {
+        written &= file.write(kSubjectsSection, kSubjectCount,
+                              QString::number(std::max(0, text_to_int(count) - int(dropped))));
     }
     return written;
 }
@@ -235,24 +330,56 @@ bool rename_subject_in_file(StoreBatch& file, const Names& n) {
         if (key == kClassList) return renamed_conditions(value, ConditionFamily::Klass, n);
         return value;
     });
-    w &= rewrite_keys(file, kSubjectPriority,
-                      [&](const QString& key) { return renamed_priority_key(key, n); });
+    // The subject's own key sums its priorities; two conditions that became one keep the
+    // higher priority of the two.
+    w &= rewrite_keys(
+        file, kSubjectPriority, [&](const QString& key) { return renamed_priority_key(key, n); },
+        [&](const QString& key, const QString& kept, const QString& renamed) {
+            if (key == n.to) return summed(kept, renamed);
+            return text_to_int(renamed) > text_to_int(kept) ? renamed : kept;
+        });
     w &= rewrite_values(file, kAssignments, [&](const QString& key, const QString& value) {
         if (key == kRoster || key == kTeacherCount) return value;
         return renamed_assignment_value(value, n);
     });
-    w &= rewrite_keys(file, kClassTeachers,
-                      [&](const QString& key) { return renamed_class_teacher_key(key, n); });
-    w &= rewrite_keys(file, kAllocation,
-                      [&](const QString& key) { return renamed_class_subject(key, n); });
-    w &= rewrite_values(file, kSubjects, [&](const QString& key, const QString& value) {
-        return is_subject_row_key(key) ? renamed(value, n) : value;
-    });
-    w &= rewrite_keys(file, kSubjectPeriods,
-                      [&](const QString& key) { return renamed_periods_key(key, n); });
-    w &= rewrite_values(file, kPartTimeSubjects, [&](const QString& key, const QString& value) {
-        return key == kPartTimeKey ? renamed_name_list(value, n) : value;
-    });
+    // Nothing reads the class-subject teachers back; the assignment saves rebuild them from the
+    // entries, which keep both teachers.
+    w &= rewrite_keys(
+        file, kClassTeachers, [&](const QString& key) { return renamed_class_teacher_key(key, n); },
+        kept_value);
+    w &= rewrite_keys(
+        file, kAllocation, [&](const QString& key) { return renamed_class_subject(key, n); },
+        kept_value);
+    w &= rename_subject_rows(file, n);
+    w &= rewrite_keys(
+        file, kSubjectPeriods, [&](const QString& key) { return renamed_periods_key(key, n); },
+        summed);
+    w &= rewrite_values(
+        file, subject_keys::kPartTimeSection, [&](const QString& key, const QString& value) {
+            return key == subject_keys::kPartTimeKey ? renamed_name_list(value, n) : value;
+        });
+    return w;
+}
+
+// 教师任课设置: the roster, its count when two names became one, and the teachers' keys.
+bool rename_teacher_assignments(StoreBatch& file, const Names& n) {
+    bool w = true;
+    const QString roster = file.read(kAssignments, kRoster);
+    const QString next = renamed_name_set(roster, n);
+    if (next != roster) {
+        w &= file.write(kAssignments, kRoster, next);
+        const QString count = file.read(kAssignments, kTeacherCount);
+        if (parse_name_list(next).size() < parse_name_list(roster).size() && !count.isEmpty()) {
+            w &= file.write(kAssignments, kTeacherCount,
+                            QString::number(parse_name_list(next).size()));
+        }
+    }
+    w &= rewrite_keys(
+        file, kAssignments,
+        [&](const QString& key) {
+            return key == kRoster || key == kTeacherCount ? key : renamed(key, n);
+        },
+        joined_assignment_values);
     return w;
 }
 
@@ -263,37 +390,61 @@ bool rename_teacher_in_file(StoreBatch& file, const Names& n) {
         if (key != kPlacedKey && key != kHandPlacedKey) return value;
         return renamed_schedule(value, RenameKind::Teacher, n);
     });
-    w &= rewrite_keys(file, kUnplaced, [&](const QString& key) {
-        return key == kUnplacedTotalKey ? key : renamed(key, n);
-    });
+    w &= rewrite_keys(
+        file, kUnplaced,
+        [&](const QString& key) { return key == kUnplacedTotalKey ? key : renamed(key, n); },
+        joined_lists);
     w &= rewrite_values(file, kConditions, [&](const QString& key, const QString& value) {
         return key == kTeacherList ? renamed_conditions(value, ConditionFamily::Teacher, n) : value;
     });
-    w &= rewrite_keys(file, kTeacherConditionCount,
-                      [&](const QString& key) { return renamed(key, n); });
-    w &= rewrite_values(file, kAssignments, [&](const QString& key, const QString& value) {
-        return key == kRoster ? renamed_name_list(value, n) : value;
-    });
-    w &= rewrite_keys(file, kAssignments, [&](const QString& key) {
-        return key == kRoster || key == kTeacherCount ? key : renamed(key, n);
-    });
+    w &= rewrite_keys(
+        file, kTeacherConditionCount, [&](const QString& key) { return renamed(key, n); }, summed);
+    w &= rename_teacher_assignments(file, n);
     w &= rewrite_values(file, kClassTeachers,
                         [&](const QString&, const QString& value) { return renamed(value, n); });
-    w &= rewrite_keys(file, kComplexity, [&](const QString& key) { return renamed(key, n); });
-    w &= rewrite_values(file, kGroupMembers, [&](const QString&, const QString& value) {
-        return renamed_name_list(value, n);
-    });
+    w &= rewrite_keys(
+        file, kComplexity, [&](const QString& key) { return renamed(key, n); }, summed);
+    w &= rewrite_values(
+        file, group_keys::kMembersSection,
+        [&](const QString&, const QString& value) { return renamed_name_set(value, n); });
     return w;
 }
 
+// The unplaced lessons: a teacher who takes the name of one with an entry of his own joins
+// that entry, as the file's keys do.
 void rename_lesson_entries(QList<LessonEntry>& entries, RenameKind kind, const Names& n) {
+    if (kind == RenameKind::Subject) {
+        for (LessonEntry& e : entries) e.subject = renamed_entries(e.subject, n);
+        return;
+    }
+    LessonEntry* kept = nullptr;
     for (LessonEntry& e : entries) {
-        if (kind == RenameKind::Teacher) {
-            e.teacher = renamed(e.teacher, n);
-        } else {
-            e.subject = renamed_entries(e.subject, n);
+        if (e.teacher == n.to) {
+            kept = &e;
+            break;
         }
     }
+    for (qsizetype i = 0; i < entries.size();) {
+        LessonEntry& e = entries[i];
+        if (e.teacher != n.from) {
+            ++i;
+        } else if (!kept) {
+            e.teacher = n.to;
+            kept = &e;
+            ++i;
+        } else {
+            kept->subject = joined_lists(kept->subject, e.subject);
+            entries.removeAt(i);
+        }
+    }
+}
+
+bool new_name_allowed(RenameKind kind, const QString& new_name) {
+    if (kind == RenameKind::Subject) {
+        // The subject grid's totals row is no subject; its word must not travel as one.
+        return !check_name(NameKind::Subject, new_name) && new_name != subject_keys::kTotalsLabel;
+    }
+    return !check_name(NameKind::Teacher, new_name) && !kReservedTeacherNames.contains(new_name);
 }
 
 }  // namespace
@@ -326,8 +477,7 @@ void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name
         QString& name = kind == RenameKind::Subject ? item.subject : item.teacher;
         name = renamed(name, n);
     }
-    if (kind == RenameKind::Teacher)
-        tt.teacher_swap_log = renamed_name_list(tt.teacher_swap_log, n);
+    if (kind == RenameKind::Teacher) tt.teacher_swap_log = renamed_name_set(tt.teacher_swap_log, n);
 }
 
 void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_name,
@@ -335,10 +485,9 @@ void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_
     if (old_name.isEmpty() || new_name.isEmpty() || old_name == new_name) return;
     // A name the stored forms cannot hold would be split apart in the file; the windows refuse
     // it before it gets here, and it is never queued.
-    const NameKind name_kind = kind == RenameKind::Subject ? NameKind::Subject : NameKind::Teacher;
-    if (check_name(name_kind, new_name)) return;
-    // The subject grid's totals row is no subject; its word must not travel as one.
-    if (kind == RenameKind::Subject && (old_name == kTotalsRow || new_name == kTotalsRow)) return;
+    if (!new_name_allowed(kind, new_name)) return;
+    // Nor does the totals row's word pass for a subject being renamed.
+    if (kind == RenameKind::Subject && old_name == subject_keys::kTotalsLabel) return;
     rename_on_board(tt, kind, old_name, new_name);
     QStringList& pending =
         kind == RenameKind::Subject ? tt.pending_subject_renames : tt.pending_teacher_renames;
@@ -349,8 +498,7 @@ bool rename_in_file(StoreBatch& file, RenameKind kind, const QString& old_name,
                     const QString& new_name) {
     if (old_name.isEmpty() || new_name.isEmpty() || old_name == new_name) return true;
     if (file.state() != StoreState::Readable) return false;
-    const NameKind name_kind = kind == RenameKind::Subject ? NameKind::Subject : NameKind::Teacher;
-    if (check_name(name_kind, new_name)) return false;
+    if (!new_name_allowed(kind, new_name)) return false;
     const Names n{old_name, new_name};
     return kind == RenameKind::Subject ? rename_subject_in_file(file, n)
                                        : rename_teacher_in_file(file, n);

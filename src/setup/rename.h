@@ -27,16 +27,19 @@ void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name
 
 // A rename made in a setup window: the board changes now and the entry waits in the pending
 // list of its kind until the next save applies it to the file. An empty or unchanged name, a
-// new name the stored forms cannot hold (check_name), or a subject rename from or to the
-// totals row's word "总节数" changes nothing.
+// new name the stored forms cannot hold (check_name, or for a teacher a key of the sections
+// his name keys: 教师名单, 教师数, 未排总节数), or a subject rename from or to the totals
+// row's word "总节数" changes nothing.
 void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_name,
                          const QString& new_name);
 
 // Renames the whole name in every key and value of the file built from names, each read by the
 // structure its section stores; section headers, counts, totals (未排总节数) and texts that
-// merely contain the name never change, and a renamed key keeps its place. An empty or
-// unchanged name changes nothing. False when the batch refused a write or the new name is one
-// the stored forms cannot hold (then nothing changes).
+// merely contain the name never change, and a renamed key keeps its place. When the new name
+// is in use already, both become one without dropping either's data: lists are joined (a
+// name listed once), counts, complexities and weekly periods added, the renamed subject row
+// leaves 科目设置. An empty or unchanged name changes nothing. False when the batch refused a
+// write or the new name is one rename_in_timetable refuses (then nothing changes).
 bool rename_in_file(StoreBatch& file, RenameKind kind, const QString& old_name,
                     const QString& new_name);
 

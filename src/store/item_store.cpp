@@ -101,11 +101,17 @@ bool StoreBatch::replace(const QString& old_text, const QString& new_text) {
     return true;
 }
 
-bool StoreBatch::rename_key(const QString& section, const QString& old_key,
-                            const QString& new_key) {
+bool StoreBatch::rename_key(const QString& section, const QString& old_key, const QString& new_key,
+                            const IniText::MergeValues& merge) {
     if (state_ != StoreState::Readable) return false;
     if (!valid_key(new_key) || new_key.isEmpty()) return false;
-    if (old_key != new_key && doc_.rename_item(section, old_key, new_key)) changed_ = true;
+    if (old_key != new_key && doc_.rename_item(section, old_key, new_key, merge)) changed_ = true;
+    return true;
+}
+
+bool StoreBatch::remove_key(const QString& section, const QString& key) {
+    if (state_ != StoreState::Readable) return false;
+    if (doc_.remove_item(section, key)) changed_ = true;
     return true;
 }
 

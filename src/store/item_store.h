@@ -47,9 +47,14 @@ public:
     bool has_section(const QString& section) const { return doc_.has_section(section); }
     bool write(const QString& section, const QString& key = {}, const QString& value = {});
     bool replace(const QString& old_text, const QString& new_text);
-    // Gives an item a new key in place (IniText::rename_item). False when the batch cannot be
-    // written or the new key would break the line; a missing item is no refusal.
-    bool rename_key(const QString& section, const QString& old_key, const QString& new_key);
+    // Gives an item a new key in place, merging with an item already under it
+    // (IniText::rename_item; `merge` joins two values of the file, so it adds no line break).
+    // False when the batch cannot be written or the new key would break the line; a missing
+    // item is no refusal.
+    bool rename_key(const QString& section, const QString& old_key, const QString& new_key,
+                    const IniText::MergeValues& merge);
+    // Removes one item; a missing item is no refusal. False when the batch cannot be written.
+    bool remove_key(const QString& section, const QString& key);
 
     // The plain text as it stands now, every line ended by "\r\n".
     QString plain_text() const { return doc_.text(); }

@@ -217,12 +217,69 @@ TEST(RenameInFile, ChangesWholeNamesInEverySectionBuiltFromThem) {
          "李四",
          {"[张三]", "张三=张三"},
          {"[张三]", "张三=张三"}},
-        {"a new key that is taken leaves one item, where the renamed one stood",
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredFile stored(crlf(c.before));
+        StoreBatch file = stored.open();
+        EXPECT_TRUE(rename_in_file(file, c.kind, q(c.from), q(c.to)));
+        EXPECT_EQ(file.plain_text(), crlf(c.after));
+    }
+}
+
+// A name that is in use already: the two names' items become one, where the existing one
+// stands, and nothing either of them had is dropped.
+TEST(RenameInFile, ANewNameInUseJoinsBothWithoutLosingEither) {
+    constexpr RenameKind S = RenameKind::Subject;
+    constexpr RenameKind T = RenameKind::Teacher;
+    const std::vector<FileCase> cases = {
+        {"counts and complexities add up",
          T,
          "张三",
          "李四",
-         {"[老师课程复杂度]", "张三=5", "王五=1", "李四=3"},
-         {"[老师课程复杂度]", "李四=5", "王五=1"}},
+         {"[老师课程复杂度]", "张三=5", "王五=1", "李四=3", "[老师条件复杂度]", "李四=1", "张三=2"},
+         {"[老师课程复杂度]", "王五=1", "李四=8", "[老师条件复杂度]", "李四=3"}},
+        {"unplaced lessons of both",
+         T,
+         "张三",
+         "李四",
+         {"[未排课程]", "李四=七(2)班 数学 1 节,", "张三=七(1)班 语文 2 节,", "未排总节数=3"},
+         {"[未排课程]", "李四=七(2)班 数学 1 节,七(1)班 语文 2 节,", "未排总节数=3"}},
+        {"assignments: one roster name, totals added, entries of both",
+         T,
+         "张三",
+         "李四",
+         {"[教师任课设置]", "教师名单=张三,李四,王五", "张三=5|七(1)班 语文 5 节",
+          "李四=4|七(2)班 数学 4 节", "王五=0|", "教师数=3"},
+         {"[教师任课设置]", "教师名单=李四,王五", "李四=9|七(2)班 数学 4 节,七(1)班 语文 5 节",
+          "王五=0|", "教师数=2"}},
+        {"group members once",
+         T,
+         "张三",
+         "李四",
+         {"[老师分组]", "语文组=张三,李四,", "数学组=张三,"},
+         {"[老师分组]", "语文组=李四,", "数学组=李四,"}},
+        {"subject rows: the renamed row goes, the rows below move up",
+         S,
+         "美术",
+         "绘画",
+         {"[科目设置]", "科目1=美术", "科目2=语文", "科目3=绘画", "科目4=数学", "科目数=4"},
+         {"[科目设置]", "科目1=语文", "科目2=绘画", "科目3=数学", "科目数=3"}},
+        {"weekly periods add up; one class-subject key each",
+         S,
+         "美术",
+         "绘画",
+         {"[各科周课时设置]", "七年级美术节数=2", "兼职美术节数=1", "七年级绘画节数=1",
+          "[课程分配设置]", "七(1)班美术=已分配", "七(1)班绘画=已分配", "[班级任课]",
+          "七(1)班美术教师=张三", "七(1)班绘画教师=李四"},
+         {"[各科周课时设置]", "兼职绘画节数=1", "七年级绘画节数=3", "[课程分配设置]",
+          "七(1)班绘画=已分配", "[班级任课]", "七(1)班绘画教师=李四"}},
+        {"priorities: the subject's sum adds up, a shared condition keeps the higher",
+         S,
+         "美术",
+         "绘画",
+         {"[科目条件优先级]", "美术一天不超过1=3", "美术=3", "绘画一天不超过1=1", "绘画=4"},
+         {"[科目条件优先级]", "绘画一天不超过1=3", "绘画=7"}},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,6 +306,11 @@ TEST(RenameInFile, RefusesWhatTheFileCannotHoldAndChangesNothing) {
         {RenameKind::Teacher, "张三", "李=四", false},
         {RenameKind::Teacher, "张三", "[李四", false},
         {RenameKind::Teacher, "张三", "李\r\n四", false},
+        // Keys of the teacher-keyed sections that name no teacher.
+        {RenameKind::Teacher, "张三", "教师名单", false},
+        {RenameKind::Teacher, "张三", "教师数", false},
+        {RenameKind::Teacher, "张三", "未排总节数", false},
+        {RenameKind::Subject, "美术", "总节数", false},
         {RenameKind::Subject, "美术", "", true},
         {RenameKind::Subject, "", "绘画", true},
         {RenameKind::Subject, "美术", "美术", true},
@@ -360,6 +422,17 @@ TEST_F(RenameOnBoard, TeacherRenameTouchesOnlyThatTeacher) {
     EXPECT_EQ(tt.teacher_swap_log, q("张三丰,李四,"));
 }
 
+TEST_F(RenameOnBoard, TeacherTakingAnExistingNameJoinsHisUnplacedLessons) {
+    rename_on_board(tt, RenameKind::Teacher, q("张三"), q("张三丰"));
+
+    const QList<LessonEntry> lessons = {
+        entry(q("张三丰"), q("七(2)班 美术 1 节,七(1)班 美术 1 节,七(2)班 书法美术 2 节,"))};
+    EXPECT_EQ(tt.lesson_list, lessons);
+    EXPECT_EQ(tt.schedule_run_results[0].unplaced_lessons, lessons);
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(q("美术"), q("张三丰")));
+    EXPECT_EQ(tt.teacher_swap_log, q("张三丰,"));
+}
+
 TEST_F(RenameOnBoard, RenameInTimetableQueuesValidRenamesOnly) {
     rename_in_timetable(tt, RenameKind::Subject, q("美术"), q("绘画"));
     rename_in_timetable(tt, RenameKind::Teacher, q("张三"), q("李四"));
@@ -367,7 +440,7 @@ TEST_F(RenameOnBoard, RenameInTimetableQueuesValidRenamesOnly) {
     EXPECT_EQ(tt.pending_teacher_renames, QStringList{q("张三@李四")});
 
     const QStringList texts = tt.grid.texts();
-    for (const char* refused : {"", "李四", "王,五", "王 五", "王@五"}) {
+    for (const char* refused : {"", "李四", "王,五", "王 五", "王@五", "教师名单", "未排总节数"}) {
         SCOPED_TRACE(refused);
         rename_in_timetable(tt, RenameKind::Teacher, q("李四"), q(refused));
         EXPECT_EQ(tt.grid.texts(), texts);
