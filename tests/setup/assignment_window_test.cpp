@@ -213,6 +213,14 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     EXPECT_TRUE(menu_item(u"导入任课设置")->isVisible());
     child<QMenu>(u"科目")->close();
 
+    // Delete by classes empties the one cell; no subject row goes.
+    click_cell(0, 2);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(cell(0, 2).isEmpty());
+    EXPECT_EQ(table()->rowCount(), 3);
+    EXPECT_EQ(cell(2, 1), u8("李四"));
+    EXPECT_TRUE(recorder_.shown().isEmpty());
+
     // 清除所有 by classes empties the cells; no teacher "0" appears.
     click(u"按钮6");
     for (int r = 0; r < table()->rowCount(); ++r) {
