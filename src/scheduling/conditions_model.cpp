@@ -459,7 +459,8 @@ void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& gra
         file.read(QStringLiteral("年级数"), QStringLiteral("数量"), QStringLiteral("6")));
     const int subject_count =
         text_to_int(file.read(QStringLiteral("科目设置"), QStringLiteral("科目数")));
-    const QString part_time = file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职"));
+    const QStringList part_time =
+        parse_name_list(file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")));
 
     const StoredConditions stored = read_stored_conditions(file);
     subject.clear();
@@ -495,7 +496,7 @@ void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& gra
         const QString name =
             file.read(QStringLiteral("科目设置"), QStringLiteral("科目") + QString::number(n));
         // Part-time subjects are never scheduled and take no conditions.
-        if (!name.isEmpty() && !part_time.contains(name + u',')) choices.subjects.append(name);
+        if (!name.isEmpty() && !part_time.contains(name)) choices.subjects.append(name);
     }
 }
 

@@ -55,8 +55,10 @@ std::optional<int> recommended_daily_limit(const QString& assignment_value,
     if (source == WeeklyLessons::StoredTotal) {
         weekly = text_to_int(value->total);
     } else {
+        // Whole names: 书法美术 on the list does not make 美术 part-time.
+        const QStringList part_time = parse_name_list(part_time_list);
         for (const AssignmentEntry& e : value->entries) {
-            if (!part_time_list.contains(e.subject + u',')) weekly += e.period_count();
+            if (!part_time.contains(e.subject)) weekly += e.period_count();
         }
     }
     if (days < 1) days = kFallbackSchoolDays;

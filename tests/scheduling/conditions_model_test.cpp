@@ -99,6 +99,15 @@ TEST(ConditionsModelTest, LoadFillsGridsColoursPrioritiesAndChoices) {
     EXPECT_EQ(model.choices.classes, names({"七(1)班", "七(2)班"}));
 }
 
+TEST(ConditionsModelTest, APartTimeSubjectHidesOnlyItsOwnName) {
+    QString text = kSavedTimetable;
+    text.replace(QStringLiteral("兼职=音乐,"), QStringLiteral("兼职=书法音乐,"));
+    StoredFile f(text);
+    ConditionsModel model;
+    model.load(f.open(), {{1}});
+    EXPECT_EQ(model.choices.subjects, names({"语文", "数学", "音乐"}));
+}
+
 TEST(ConditionsModelTest, RecordsWithoutFlagLoadUncolouredAndSaveWithNo) {
     StoredFile f(crlf({"[条件设置]", "科目条件=数学,不连排,,", "教师条件=张三,一天不超过,4",
                        "班级条件=七(1)班 语文,排在前,3"}));
