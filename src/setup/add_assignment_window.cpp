@@ -146,6 +146,9 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     subjects_->installEventFilter(
         new KeyWatcher(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { add_chosen_assignment(); }));
     connect(add_, &QPushButton::clicked, this, &AddAssignmentWindow::add_chosen_assignment);
+    // Choosing a subject hands the focus to 添加任课, so Enter there adds as a click does.
+    add_->installEventFilter(
+        new KeyWatcher(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { add_chosen_assignment(); }));
     connect(entries_, &QListWidget::currentRowChanged, this,
             &AddAssignmentWindow::follow_selected_entry);
     connect(entries_, &QListWidget::itemClicked, this, &AddAssignmentWindow::follow_selected_entry);

@@ -347,10 +347,13 @@ TEST_F(AddAssignmentWindowTest, TeacherAndSubjectAreChosenByKeysAsByTheMouse) {
     EXPECT_EQ(subjects->currentItem()->text(), QStringLiteral("数学"));
     EXPECT_EQ(periods->text(), QStringLiteral("4"));
 
-    // The keypad's Enter adds as the main one does.
-    QTest::keyClick(subjects, Qt::Key_Enter, Qt::KeypadModifier);
+    // Enter on 添加任课, which took the focus, adds; so does the keypad's Enter in the list.
+    QTest::keyClick(control<QPushButton>(u"按钮1"), Qt::Key_Return);
     EXPECT_EQ(grid_.layout.rows[1].cells.value(3), QStringLiteral("八(1)班 数学 4 节"));
-    EXPECT_EQ(items_of(subjects), list({u"语文", u"体育"}));
+    subjects->setCurrentRow(0);
+    QTest::keyClick(subjects, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(grid_.layout.rows[1].cells.value(4), QStringLiteral("八(1)班 语文 5 节"));
+    EXPECT_EQ(items_of(subjects), list({u"体育"}));
     // The added subject's place is not taken by another one: adding again adds nothing, and
     // the periods box stays empty.
     EXPECT_EQ(subjects->currentRow(), -1);
@@ -358,7 +361,7 @@ TEST_F(AddAssignmentWindowTest, TeacherAndSubjectAreChosenByKeysAsByTheMouse) {
     const int changes = grid_.changes;
     QTest::mouseClick(control<QPushButton>(u"按钮1"), Qt::LeftButton);
     EXPECT_EQ(grid_.changes, changes);
-    EXPECT_EQ(grid_.layout.rows[1].cells.size(), 4);
+    EXPECT_EQ(grid_.layout.rows[1].cells.size(), 5);
 }
 
 TEST_F(AddAssignmentWindowTest, ChoosingAFullTeacherMovesTheCursorAndAddsAColumn) {
