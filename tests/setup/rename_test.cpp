@@ -495,6 +495,37 @@ TEST(RenameAndSave, SaveTimetableAppliesTheQueuesByWholeNames) {
     EXPECT_EQ(reopened.grid.texts(), tt.grid.texts());
 }
 
+TEST(RenameAndSave, SubjectTakingAnotherSubjectsNameSavesOneSubjectWithBothPeriods) {
+    TempHome home;
+    PromptRecorder prompts;
+    test::FixtureSchool s;
+    s.grades = {{2, q("2+1+0")}};
+    s.subjects = {{q("美术"), {2}}, {q("书法美术"), {1}}, {q("语文"), {5}}};
+    s.teachers = {{q("张三"), {{q("七(1)班"), q("美术")}}},
+                  {q("张三丰"), {{q("七(1)班"), q("书法美术")}}}};
+    s.placed = {{2, 1, q("美术"), q("张三")}, {2, 2, q("书法美术"), q("张三丰")}};
+    const QString path = test::timetable_path(q("甲"));
+    ASSERT_TRUE(s.write(path));
+    OpenTimetable tt;
+    ASSERT_TRUE(load_timetable_file(tt, path, true));
+
+    rename_in_timetable(tt, RenameKind::Subject, q("书法美术"), q("美术"));
+    ASSERT_TRUE(save_timetable(tt));
+
+    const StoreBatch file(path, kDataPassword);
+    EXPECT_EQ(file.read(q("科目设置"), q("科目1")), q("美术"));
+    EXPECT_EQ(file.read(q("科目设置"), q("科目2")), q("语文"));
+    EXPECT_EQ(file.read(q("科目设置"), q("科目数")), q("2"));
+    EXPECT_EQ(file.read(q("各科周课时设置"), q("七年级美术节数")), q("3"));
+    EXPECT_EQ(file.read(q("教师任课设置"), q("张三")).section(u'|', 1), q("七(1)班 美术 2 节,"));
+    EXPECT_EQ(file.read(q("教师任课设置"), q("张三丰")).section(u'|', 1), q("七(1)班 美术 1 节,"));
+    EXPECT_EQ(file.read(q("课程表"), q("已排课表")), q("2,1,美术,张三|2,2,美术,张三丰"));
+
+    OpenTimetable reopened;
+    ASSERT_TRUE(load_timetable_file(reopened, path, true));
+    EXPECT_EQ(reopened.grid.texts(), tt.grid.texts());
+}
+
 TEST(RenameAndSave, SaveFromTheTeacherLayoutAppliesTeacherRenamesFirst) {
     // What the save does not rebuild (groups, class heads, the schedule) carries the new name
     // only through the queue; the teacher whose name holds the old one keeps his own.
