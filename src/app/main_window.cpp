@@ -25,6 +25,7 @@
 #include "board/master_grid_view.h"
 #include "platform/prompts.h"
 #include "scheduling/conditions_window.h"
+#include "setup/assignment_window.h"
 #include "setup/class_head_window.h"
 #include "setup/school_setup_window.h"
 #include "setup/subject_settings_window.h"
@@ -239,6 +240,11 @@ void MainWindow::open_next_step(std::function<void()> open) {
 void MainWindow::open_subject_settings() {
     Shell::open_subject_settings();
     open_next_step([this] { open_subject_settings_window(tt_, this); });
+}
+
+void MainWindow::open_assignments() {
+    Shell::open_assignments();
+    open_next_step([this] { open_assignment_window(tt_, this); });
 }
 
 void MainWindow::open_teacher_groups() {

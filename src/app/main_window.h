@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow, public Shell {
     void grid_changed() override;
     void open_school_setup() override;
     void open_subject_settings() override;
+    void open_assignments() override;
     void open_teacher_groups() override;
     void open_class_heads() override;
     void open_conditions() override;
