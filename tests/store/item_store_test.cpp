@@ -410,6 +410,38 @@ TEST(ItemStore, ReplaceKeepsTheLinesWhole) {
     EXPECT_EQ(s(read_store_item(path, kDataPassword, u("分组设置"), u("乙"))), "3");
 }
 
+TEST(ItemStore, RenamedKeysKeepTheirPlaceAndJoinAKeyThatIsTaken) {
+    TempHome home;
+    const QString path = home.file(QStringLiteral("课表.PZ"));
+    seal_plain(path, u("[甲]\r\na=1\r\nb=2\r\nc=3\r\n[乙]\r\nb=9\r\n"));
+    StoreBatch batch(path, kDataPassword);
+    const auto joined = [](const QString& kept, const QString& renamed) {
+        return kept + u'+' + renamed;
+    };
+
+    EXPECT_TRUE(batch.rename_key(u("甲"), u("a"), u("x"), joined));
+    EXPECT_TRUE(batch.rename_key(u("甲"), u("b"), u("c"), joined));
+    EXPECT_TRUE(batch.rename_key(u("甲"), u("无"), u("y"), joined));
+    EXPECT_TRUE(batch.remove_key(u("甲"), u("无")));
+    const QString renamed = u("[甲]\r\nx=1\r\nc=3+2\r\n[乙]\r\nb=9\r\n");
+    EXPECT_EQ(batch.plain_text(), renamed);
+
+    // A key that would break its line is refused and changes nothing.
+    for (const char* bad : {"", "x=y", "[x", "x\r\ny"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(batch.rename_key(u("甲"), u("x"), u(bad), joined));
+        EXPECT_EQ(batch.plain_text(), renamed);
+    }
+
+    EXPECT_TRUE(batch.remove_key(u("甲"), u("x")));
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(plain_of(path), u("[甲]\r\nc=3+2\r\n[乙]\r\nb=9\r\n"));
+
+    StoreBatch missing(home.file(QStringLiteral("无.PZ")), kDataPassword);
+    EXPECT_FALSE(missing.rename_key(u("甲"), u("c"), u("d"), joined));
+    EXPECT_FALSE(missing.remove_key(u("甲"), u("c")));
+}
+
 // ---------------------------------------------------------------------------------------------
 // A failed write leaves the old file as it was.
 
