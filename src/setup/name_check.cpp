@@ -42,6 +42,13 @@ std::optional<QString> reserved_character(QChar c, NameKind kind) {
     }
 }
 
+// A teacher's name is a key beside these in the sections of assignments and unplaced lessons:
+// taking one would overwrite the roster, the count or the total.
+bool reserved_teacher_name(const QString& text) {
+    return text == QStringLiteral("教师名单") || text == QStringLiteral("教师数") ||
+           text == QStringLiteral("未排总节数");
+}
+
 }  // namespace
 
 std::optional<QString> check_name(NameKind kind, const QString& text) {
@@ -54,6 +61,9 @@ std::optional<QString> check_name(NameKind kind, const QString& text) {
             return kind_label(kind) + shown + QStringLiteral("不能含有") + *what +
                    QStringLiteral(",请修改后再试!");
         }
+    }
+    if (kind == NameKind::Teacher && reserved_teacher_name(text)) {
+        return kind_label(kind) + shown + QStringLiteral("是程序保留的名称,请修改后再试!");
     }
     return std::nullopt;
 }

@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"
+#include "gui_steps.h"
 #include "platform/prompt_recorder.h"
 #include "setup/school_setup_window.h"
 #include "store/item_store.h"
@@ -37,127 +38,7 @@
 namespace qinghe {
 namespace {
 
-// Points the desktop's data folder into the test's own folder, so no launcher entry lands in
-// the real home.
-class ScopedDataHome {
-  public:
-    explicit ScopedDataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", path.toUtf8());
-    }
-    ~ScopedDataHome() {
-        if (old_.isNull()) {
-            qunsetenv("XDG_DATA_HOME");
-        } else {
-            qputenv("XDG_DATA_HOME", old_);
-        }
-    }
-
-  private:
-    QByteArray old_;
-};
-
-// The program never ends because a window closed while the main window is still hidden; the
-// test runs under the same rule.
-class ScopedNoQuitOnLastWindow {
-  public:
-    ScopedNoQuitOnLastWindow() : old_(QApplication::quitOnLastWindowClosed()) {
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    ~ScopedNoQuitOnLastWindow() { QApplication::setQuitOnLastWindowClosed(old_); }
-
-  private:
-    bool old_;
-};
-
-// Runs `answer` on the modal window of type T once its exec() shows it. The window is closed
-// afterwards whatever the answer did, so a failed step never leaves the test waiting on it.
-template <typename T>
-void answer_modal(std::function<void(T&)> answer, int tries = 500) {
-    QTimer::singleShot(0, [answer = std::move(answer), tries]() mutable {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            answer(*w);
-            if (w->isVisible()) w->reject();
-            return;
-        }
-        if (tries > 0) answer_modal<T>(std::move(answer), tries - 1);
-    });
-}
-
-template <typename T>
-T* child(const QWidget& w, const QString& name) {
-    T* found = w.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-// Chooses an item from the keyboard, as a user stepping through the list does, so the box's
-// item-chosen handlers run.
-void choose(QComboBox* box, const QString& text) {
-    ASSERT_NE(box, nullptr);
-    const int target = box->findText(text);
-    ASSERT_GE(target, 0) << text.toStdString();
-    if (target > 0) {
-        box->setCurrentIndex(target - 1);
-        QTest::keyClick(box, Qt::Key_Down);
-    } else {
-        box->setCurrentIndex(1);
-        QTest::keyClick(box, Qt::Key_Up);
-    }
-    ASSERT_EQ(box->currentText(), text);
-}
-
-void replace_text(QLineEdit* box, const QString& text) {
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    box->clear();
-    // Chinese text comes as an input method commits it, the rest from the keyboard.
-    bool ascii = true;
-    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(box, text);
-    } else {
-        box->insert(text);
-    }
-}
-
-// Logs in with the account every program folder has until a login is set up.
-void answer_login_with_built_in_account(std::function<void()> after = {}) {
-    answer_modal<LoginWindow>([after = std::move(after)](LoginWindow& w) {
-        // The name cannot be typed over: it shows the account the password is for.
-        auto* name = child<QLineEdit>(w, QStringLiteral("用户名框"));
-        if (name) {
-            EXPECT_EQ(name->text(), QStringLiteral("admin"));
-        }
-        replace_text(child<QLineEdit>(w, QStringLiteral("密码框")), QStringLiteral("5907"));
-        if (auto* login = child<QPushButton>(w, QStringLiteral("按钮1"))) {
-            QTest::mouseClick(login, Qt::LeftButton);
-        }
-        EXPECT_EQ(w.result(), QDialog::Accepted);
-        if (after) after();
-    });
-}
-
-// A school of one grade of two classes with three morning periods on two days.
-void fill_school_setup(SchoolSetupWindow& w) {
-    choose(child<QComboBox>(w, QStringLiteral("组合框1")), QStringLiteral("初中"));
-    choose(child<QComboBox>(w, QStringLiteral("组合框2")), QStringLiteral("1"));
-    choose(child<QComboBox>(w, QStringLiteral("组合框3")), QStringLiteral("2"));
-    replace_text(child<QLineEdit>(w, QStringLiteral("编辑框1")), QStringLiteral("青禾中学"));
-    choose(child<QComboBox>(w, QStringLiteral("组合框9")), QStringLiteral("2025"));
-    choose(child<QComboBox>(w, QStringLiteral("组合框11")), QStringLiteral("一"));
-    auto* grid = child<QTableWidget>(w, QStringLiteral("高级表格1"));
-    ASSERT_NE(grid, nullptr);
-    ASSERT_EQ(grid->rowCount(), 1);
-    const QStringList row = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"),
-                             QStringLiteral("0")};
-    for (int c = 0; c < row.size(); ++c) {
-        ASSERT_NE(grid->item(0, c + 1), nullptr);
-        grid->item(0, c + 1)->setText(row[c]);
-    }
-    if (auto* save = child<QPushButton>(w, QStringLiteral("按钮4"))) {
-        QTest::mouseClick(save, Qt::LeftButton);
-    }
-}
+using namespace test;
 
 // The same school with its subjects and teachers: each class has two teachers of its own, so
 // every one of the twelve cells can be filled.
@@ -204,14 +85,6 @@ void expect_school_profile(const QString& path) {
     }
 }
 
-void click_tool(MainWindow& window, const QString& name) {
-    QAction* action = window.toolbar_action(name);
-    ASSERT_NE(action, nullptr) << name.toStdString();
-    QWidget* button = window.tool_bar()->widgetForAction(action);
-    ASSERT_NE(button, nullptr) << name.toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 TEST(MainRoad, FirstStartSetupScheduleSaveAndASecondStartFindsTheSameTimetable) {
     test::TempHome home;
     ScopedDataHome data_home(home.file(QStringLiteral("xdg")));
@@ -237,6 +110,9 @@ TEST(MainRoad, FirstStartSetupScheduleSaveAndASecondStartFindsTheSameTimetable) 
             answer_modal<SchoolSetupWindow>([&setup_seen](SchoolSetupWindow& w) {
                 setup_seen = true;
                 fill_school_setup(w);
+                if (auto* save = child<QPushButton>(w, QStringLiteral("按钮4"))) {
+                    QTest::mouseClick(save, Qt::LeftButton);
+                }
             });
         });
         ASSERT_TRUE(start_main_window(windows, lock));

@@ -433,6 +433,11 @@ TEST(NameCheckTest, NamesThatWouldBreakARecordAreRefused) {
         {NameKind::Group, "[组", "分组名称“[组”不能以“[”开头,请修改后再试!"},
         {NameKind::ClassHead, "张\n三", "班主任姓名“张\n三”不能含有换行,请修改后再试!"},
         {NameKind::Subject, "音[乐", nullptr},
+        {NameKind::Teacher, "教师名单", "教师姓名“教师名单”是程序保留的名称,请修改后再试!"},
+        {NameKind::Teacher, "教师数", "教师姓名“教师数”是程序保留的名称,请修改后再试!"},
+        {NameKind::Teacher, "未排总节数", "教师姓名“未排总节数”是程序保留的名称,请修改后再试!"},
+        {NameKind::Teacher, "教师名单甲", nullptr},
+        {NameKind::Subject, "教师数", nullptr},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
