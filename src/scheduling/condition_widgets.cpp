@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+
 namespace qinghe {
 
 QComboBox* make_condition_box(QWidget* parent, const QString& name, const QStringList& items,
@@ -19,16 +20,6 @@ QComboBox* make_condition_box(QWidget* parent, const QString& name, const QStrin
     box->setCurrentIndex(-1);
     box->setGeometry(where);
     return box;
-}
-
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter in a box must never add or save by itself.
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
 }
 
 void show_box_text(QComboBox* box, const QString& text) {

@@ -25,9 +25,6 @@ QComboBox* make_condition_box(QWidget* parent, const QString& name, const QStrin
 void show_box_text(QComboBox* box, const QString& text);
 // The text the box shows, "" when none.
 QString box_text(const QComboBox* box);
-// A button named as the window's controls are; Enter in a box never presses it.
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption,
-                         const QRect& where);
 
 QColor to_qcolor(Colorref colour);
 

@@ -14,6 +14,7 @@
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
+#include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_explanations.h"
 #include "scheduling/condition_widgets.h"

@@ -10,9 +10,13 @@ namespace qinghe {
 namespace {
 
 // "一".."六", "日" for 7.
-QString day_word(int day) { return weekday_name(day).mid(2); }
+QString day_word(int day) {
+    return weekday_name(day).mid(2);
+}
 
-void tighten(int& limit, int value) { limit = std::min(limit, value); }
+void tighten(int& limit, int value) {
+    limit = std::min(limit, value);
+}
 
 }  // namespace
 

@@ -34,7 +34,8 @@ QList<GridPos> parse_excluded_cells(const QString& text) {
 }
 
 bool save_excluded_cells(const OpenTimetable& tt, StoreBatch& file) {
-    return file.write(QStringLiteral("排除设置"), QStringLiteral("排除位置"), excluded_cells_text(tt.grid));
+    return file.write(QStringLiteral("排除设置"), QStringLiteral("排除位置"),
+                      excluded_cells_text(tt.grid));
 }
 
 bool delete_excluded_cells(OpenTimetable& tt) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/open_timetable.h"
+#include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_widgets.h"
 #include "scheduling/conditions_window.h"

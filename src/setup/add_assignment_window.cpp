@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/open_timetable.h"
+#include "platform/form_widgets.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -42,15 +43,6 @@ QListWidget* make_list(QWidget* parent, const char16_t* name, const QRect& where
     list->setFont(list_font());
     list->setGeometry(where);
     return list;
-}
-
-QPushButton* make_button(QWidget* parent, const char16_t* name, const QString& caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromUtf16(name));
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
 }
 
 // Runs `on_key` for any of the keys pressed in the watched widget and swallows it.

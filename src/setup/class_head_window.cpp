@@ -8,6 +8,7 @@
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
+#include "platform/form_widgets.h"
 #include "setup/assignments.h"
 #include "setup/class_heads.h"
 #include "store/item_store.h"
@@ -22,16 +23,6 @@ QListWidget* make_list(QWidget* parent, const char16_t* name, const QStringList&
     list->addItems(items);
     list->setGeometry(where);
     return list;
-}
-
-QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
-    button->setObjectName(QString::fromUtf16(name));
-    // Enter in the name box must never store by itself.
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
 }
 
 // The chosen item's text. A list that only has the focus marker on an item has chosen nothing.

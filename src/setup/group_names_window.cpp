@@ -7,23 +7,12 @@
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
+#include "platform/form_widgets.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
 
 namespace qinghe {
-namespace {
-
-QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
-    button->setObjectName(QString::fromUtf16(name));
-    // Enter in the name box must never save the list by itself.
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 GroupNamesWindow::GroupNamesWindow(OpenTimetable& tt, QWidget* parent) : QDialog(parent), tt_(tt) {
     setWindowTitle(QStringLiteral("分组设置"));

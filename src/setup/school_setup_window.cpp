@@ -12,6 +12,7 @@
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
+#include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "setup/school_structure.h"
 #include "store/item_store.h"
@@ -45,16 +46,6 @@ void add_label(QWidget* parent, const char16_t* text, const QRect& where) {
 void put_text(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text));
     box->setEditText(text);
-}
-
-QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
-    button->setObjectName(QString::fromUtf16(name));
-    // Enter in a box must never save by itself.
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
 }
 
 QTableWidgetItem* centred_item(const QString& text, bool editable) {
@@ -182,13 +173,27 @@ bool SchoolSetupWindow::report_gap() {
     if (!gap) return false;
     prompts().information(gap->message, QString());
     switch (gap->field) {
-        case SetupField::SchoolType: type_box_->setFocus(); break;
-        case SetupField::GradeCount: grade_count_box_->setFocus(); break;
-        case SetupField::Days: days_box_->setFocus(); break;
-        case SetupField::SchoolName: name_box_->setFocus(); break;
-        case SetupField::StartYear: start_year_box_->setFocus(); break;
-        case SetupField::EndYear: end_year_box_->setFocus(); break;
-        case SetupField::Term: term_box_->setFocus(); break;
+        case SetupField::SchoolType:
+            type_box_->setFocus();
+            break;
+        case SetupField::GradeCount:
+            grade_count_box_->setFocus();
+            break;
+        case SetupField::Days:
+            days_box_->setFocus();
+            break;
+        case SetupField::SchoolName:
+            name_box_->setFocus();
+            break;
+        case SetupField::StartYear:
+            start_year_box_->setFocus();
+            break;
+        case SetupField::EndYear:
+            end_year_box_->setFocus();
+            break;
+        case SetupField::Term:
+            term_box_->setFocus();
+            break;
         case SetupField::Grid:
             grid_->setCurrentCell(gap->grade - 1, gap->column);
             grid_->setFocus();

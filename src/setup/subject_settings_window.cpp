@@ -17,6 +17,7 @@
 
 #include "app/open_timetable.h"
 #include "board/master_grid_view.h"
+#include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "setup/subject_workbook.h"
 #include "store/item_store.h"
@@ -69,15 +70,6 @@ namespace {
 constexpr int kButtonWidth = 72;
 constexpr int kButtonHeight = 28;
 
-QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption) {
-    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
-    button->setObjectName(QString::fromUtf16(name));
-    // Enter in the grid moves down; it must never press a button.
-    button->setAutoDefault(false);
-    button->resize(kButtonWidth, kButtonHeight);
-    return button;
-}
-
 }  // namespace
 
 SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
@@ -101,11 +93,16 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
                            QAbstractItemView::AnyKeyPressed);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    insert_above_button_ = make_button(this, u"科目_上插一行", u"上插一行");
-    append_button_ = make_button(this, u"科目_下插一行", u"下插一行");
-    save_button_ = make_button(this, u"科目_保存", u"保存");
-    export_button_ = make_button(this, u"科目_导出", u"导出");
-    next_button_ = make_button(this, u"科目_下一步", u"下一步");
+    insert_above_button_ =
+        make_button(this, u"科目_上插一行", u"上插一行", QRect(0, 0, kButtonWidth, kButtonHeight));
+    append_button_ =
+        make_button(this, u"科目_下插一行", u"下插一行", QRect(0, 0, kButtonWidth, kButtonHeight));
+    save_button_ =
+        make_button(this, u"科目_保存", u"保存", QRect(0, 0, kButtonWidth, kButtonHeight));
+    export_button_ =
+        make_button(this, u"科目_导出", u"导出", QRect(0, 0, kButtonWidth, kButtonHeight));
+    next_button_ =
+        make_button(this, u"科目_下一步", u"下一步", QRect(0, 0, kButtonWidth, kButtonHeight));
 
     video_label_ = new QLabel(QStringLiteral("视频："), this);
     video_label_->setObjectName(QStringLiteral("标签2"));

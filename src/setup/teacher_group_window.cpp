@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/open_timetable.h"
+#include "platform/form_widgets.h"
 #include "setup/assignments.h"
 #include "setup/group_names_window.h"
 #include "setup/teacher_groups.h"
@@ -14,15 +15,6 @@
 
 namespace qinghe {
 namespace {
-
-QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
-    button->setObjectName(QString::fromUtf16(name));
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
-}
 
 void add_label(QWidget* parent, const char16_t* text, const QRect& where) {
     auto* label = new QLabel(QString::fromUtf16(text), parent);

@@ -30,7 +30,7 @@ const QString kDisabled = QStringLiteral("已经取消登录,系统启动时将�
 const QString kReset = QStringLiteral("已经恢复到初始登录设置,用户名:admin,密码:5907!");
 
 class LoginTest : public ::testing::Test {
-public:
+  public:
     // A login file holding exactly these two items.
     void put_account(const QString& name, const QString& password) {
         test::put_file_bytes(login_path(), QByteArray());
@@ -64,11 +64,10 @@ TEST_F(LoginTest, TheLoginFileDecidesTheStateAndTheWindowsFirstTexts) {
         {"no file", [](LoginTest&) {}, LoginFileState::Missing, admin, initial},
         {"empty file", [](LoginTest&) { test::put_file_bytes(login_path(), QByteArray()); },
          LoginFileState::Disabled, admin, initial},
-        {"both items empty", [](LoginTest& t) { t.put_account({}, {}); },
-         LoginFileState::Disabled, admin, initial},
-        {"a password without a name",
-         [](LoginTest& t) { t.put_account({}, QStringLiteral("pw")); }, LoginFileState::Disabled,
+        {"both items empty", [](LoginTest& t) { t.put_account({}, {}); }, LoginFileState::Disabled,
          admin, initial},
+        {"a password without a name", [](LoginTest& t) { t.put_account({}, QStringLiteral("pw")); },
+         LoginFileState::Disabled, admin, initial},
         // Whatever cannot be read reads as an empty name.
         {"damaged file", [](LoginTest& t) { t.put_damaged_file(); }, LoginFileState::Disabled,
          admin, initial},
@@ -114,10 +113,10 @@ TEST_F(LoginTest, WithoutALoginFileOnlyTheBuiltInAccountLogsIn) {
 TEST_F(LoginTest, WithAStoredAccountOnlyThePasswordDecides) {
     put_account(u"张老师"_qs, u"Ab1="_qs);
     const CheckCase cases[] = {
-        {u"张老师"_qs, u"Ab1="_qs, true},  {u"admin"_qs, u"Ab1="_qs, true},
-        {u""_qs, u"Ab1="_qs, true},        {u"张老师"_qs, u"ab1="_qs, false},
-        {u"张老师"_qs, u"Ab1"_qs, false},  {u"张老师"_qs, u""_qs, false},
-        {u"admin"_qs, u"5907"_qs, false},  {u"张老师"_qs, u" Ab1="_qs, false},
+        {u"张老师"_qs, u"Ab1="_qs, true}, {u"admin"_qs, u"Ab1="_qs, true},
+        {u""_qs, u"Ab1="_qs, true},       {u"张老师"_qs, u"ab1="_qs, false},
+        {u"张老师"_qs, u"Ab1"_qs, false}, {u"张老师"_qs, u""_qs, false},
+        {u"admin"_qs, u"5907"_qs, false}, {u"张老师"_qs, u" Ab1="_qs, false},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE((c.name + u'/' + c.password).toStdString());

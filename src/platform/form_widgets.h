@@ -1,0 +1,17 @@
+// Controls laid out at fixed places in the program's setup windows.
+#pragma once
+
+#include <QRect>
+#include <QStringView>
+
+class QPushButton;
+class QWidget;
+
+namespace qinghe {
+
+// A button named as the window names its controls. It is never a default button: Enter in a
+// grid or a box of the window must not press it.
+QPushButton* make_button(QWidget* parent, QStringView name, QStringView caption,
+                         const QRect& where);
+
+}  // namespace qinghe
