@@ -83,14 +83,7 @@ bool delete_all_placed_lessons(OpenTimetable& tt) {
         prompts().information(QStringLiteral("课表文件无法写入,排好的课没有删除!"), QString());
         return false;
     }
-    MasterGrid& grid = tt.grid;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (grid.text(r, c) == kExcludedText) continue;
-            grid.set_text(r, c, QString());
-            grid.set_background(r, c, grid_colour::white);
-        }
-    }
+    blank_lessons(tt.grid);
     tt.shell().set_status(2, QStringLiteral("已排:0"));
     tt.lesson_list.clear();
     tt.teacher_assignment_list.clear();

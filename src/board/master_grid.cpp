@@ -267,4 +267,24 @@ QStringList MasterGrid::cell_mark_records() const {
     return out;
 }
 
+int count_lessons(const MasterGrid& grid) {
+    int count = 0;
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (split_lesson(grid.text(r, c))) ++count;
+        }
+    }
+    return count;
+}
+
+void blank_lessons(MasterGrid& grid) {
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (grid.text(r, c) == kExcludedText) continue;
+            grid.set_text(r, c, QString());
+            grid.set_background(r, c, grid_colour::white);
+        }
+    }
+}
+
 }  // namespace qinghe

@@ -161,4 +161,9 @@ private:
     std::uint64_t revision_ = 0;
 };
 
+// The lesson cells of the data area (default layout), "不排" cells not counted.
+int count_lessons(const MasterGrid& grid);
+// Empties every data cell but the "不排" ones and turns it white: no lesson, no mark is left.
+void blank_lessons(MasterGrid& grid);
+
 }  // namespace qinghe

@@ -559,13 +559,7 @@ int Request::restore_run(const RunResult& run) {
             --left;
         }
     }
-    int cells = 0;
-    for (int r = 2; r < grid_.row_count(); ++r) {
-        for (int c = 1; c < grid_.column_count(); ++c) {
-            if (split_lesson(grid_.text(r, c))) ++cells;
-        }
-    }
-    tt_.placed_period_count = cells;
+    tt_.placed_period_count = count_lessons(grid_);
 
     // The unplaced lessons are what the assignments ask beyond the restored grid, so every
     // period stays accounted for even when the kept run no longer fits the file. Teachers keep
@@ -604,7 +598,7 @@ int Request::restore_run(const RunResult& run) {
     }
     load_adjustment_logs(tt_);
     tt_.shell().grid_changed();
-    return cells;
+    return tt_.placed_period_count;
 }
 
 ScheduleOutcome Request::run() {

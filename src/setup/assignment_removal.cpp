@@ -60,16 +60,6 @@ void hand_to_lesson_list(OpenTimetable& tt, const QString& teacher, const QStrin
     tt.lesson_list.append(entry);
 }
 
-int count_placed_lessons(const MasterGrid& grid) {
-    int count = 0;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (split_lesson(grid.text(r, c))) ++count;
-        }
-    }
-    return count;
-}
-
 // Takes every lesson that `matches` off the default layout into lesson_list, row by row, and
 // brings the counters in line with what moved.
 int take_lessons_off(OpenTimetable& tt,
@@ -90,7 +80,7 @@ int take_lessons_off(OpenTimetable& tt,
             ++moved;
         }
     }
-    tt.placed_period_count = count_placed_lessons(grid);
+    tt.placed_period_count = count_lessons(grid);
     tt.unplaced_period_count += moved;
     if (moved > 0) tt.shell().grid_changed();
     return moved;
@@ -172,14 +162,7 @@ void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
     for (AssignmentTeacherRow& r : layout.rows) empty_entries(layout, state, r);
 
     ensure_default_layout(tt);
-    MasterGrid& grid = tt.grid;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (grid.text(r, c) == kExcludedText) continue;
-            grid.set_text(r, c, QString());
-            grid.set_background(r, c, grid_colour::white);
-        }
-    }
+    blank_lessons(tt.grid);
     // The lessons go with their assignments: none of them is left to place.
     tt.placed_period_count = 0;
     tt.shell().grid_changed();

@@ -96,15 +96,7 @@ class MainWindowTest : public ::testing::Test {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    int lesson_cells() const {
-        int n = 0;
-        for (int r = 2; r < tt.grid.row_count(); ++r) {
-            for (int c = 1; c < tt.grid.column_count(); ++c) {
-                if (split_lesson(tt.grid.text(r, c))) ++n;
-            }
-        }
-        return n;
-    }
+    int lesson_cells() const { return count_lessons(tt.grid); }
 
     bool tool_checked(const QString& name) const {
         return window->toolbar_action(name)->isChecked();
