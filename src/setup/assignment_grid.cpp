@@ -29,6 +29,9 @@ const QString kSaveFailed = QStringLiteral("保存失败,课表文件无法写�
 const QString kHiddenKept =
     QStringLiteral("以下任课的科目已不在科目设置中,表格里没有显示,保存时照旧保留:");
 
+const QString kHiddenDropped =
+    QStringLiteral("以下任课的老师已不在表格中,他们的这些任课保存后不再保留:");
+
 constexpr int kNameWidth = 80;
 constexpr int kTotalWidth = 60;
 constexpr int kEntryWidth = 100;
@@ -481,8 +484,16 @@ void AssignmentGrid::paste_teacher_list(const QString& clipboard) {
     while (teachers_.rows.size() < r - 1 + lines.size())
         teachers_.rows.append(AssignmentTeacherRow{});
     changed();
+    // A pasted name takes over the row with all its entries, the ones the grid cannot show too;
+    // they are all taken first, so names pasted in another order never mix two rows' entries.
+    QList<QStringList> carried;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& old_name = teachers_.rows[r - 1 + i].name;
+        carried.append(old_name != lines[i] ? hidden_.take(old_name) : QStringList());
+    }
     for (int i = 0; i < lines.size(); ++i) {
         teachers_.rows[r - 1 + i].name = lines[i];
+        if (!carried[i].isEmpty()) hidden_[lines[i]].append(carried[i]);
         move_cursor(r + i, 0);
     }
     if (mark_duplicate_teachers()) prompts().information(kDuplicateNames, QString());
@@ -586,7 +597,7 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
         // A name typed into an unnamed row is a new teacher, not another one's new name.
         if (!renamed_from.isEmpty() && !r.name.isEmpty()) {
             rename_in_timetable(tt, RenameKind::Teacher, renamed_from, r.name);
-            if (hidden_.contains(renamed_from)) hidden_.insert(r.name, hidden_.take(renamed_from));
+            if (hidden_.contains(renamed_from)) hidden_[r.name].append(hidden_.take(renamed_from));
         }
         if (mark_duplicate_teachers()) prompts().information(kDuplicateNames, QString());
     }
@@ -640,16 +651,34 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
     QStringList pending = tt.pending_teacher_renames;
     if (grid.teacher_layout_shown()) {
         QStringList kept;
+        QSet<QString> named;
         for (const AssignmentTeacherRow& r : grid.teachers().rows) {
+            if (r.name.isEmpty()) continue;
+            named.insert(r.name);
             for (const QString& entry : grid.hidden_entries().value(r.name)) {
                 kept.append(r.name + QStringLiteral(": ") + entry);
             }
         }
-        if (!kept.isEmpty()) {
-            prompts().information(
-                kHiddenKept + QStringLiteral("\r\n") + kept.join(QStringLiteral("\r\n")),
-                QString());
+        // A teacher whose name left the grid (emptied, or typed over in a row that became a new
+        // teacher) takes his hidden entries with him; the user hears of them before they go.
+        QStringList dropped;
+        for (auto it = grid.hidden_entries().constBegin(); it != grid.hidden_entries().constEnd();
+             ++it) {
+            if (named.contains(it.key())) continue;
+            for (const QString& entry : it.value()) {
+                dropped.append(it.key() + QStringLiteral(": ") + entry);
+            }
         }
+        dropped.sort();
+        QString notice;
+        if (!kept.isEmpty())
+            notice = kHiddenKept + QStringLiteral("\r\n") + kept.join(QStringLiteral("\r\n"));
+        if (!dropped.isEmpty()) {
+            if (!notice.isEmpty()) notice += QStringLiteral("\r\n");
+            notice +=
+                kHiddenDropped + QStringLiteral("\r\n") + dropped.join(QStringLiteral("\r\n"));
+        }
+        if (!notice.isEmpty()) prompts().information(notice, QString());
         save_assignments_from_teacher_layout(file, pending, grid.layout_for_save());
     } else {
         save_assignments_from_class_layout(file, grid.classes());

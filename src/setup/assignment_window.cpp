@@ -162,7 +162,8 @@ void AssignmentWindow::build_menu() {
     add(u"删除教师", true, [this] { delete_teacher_row(); });
     add(u"删除所选任课", true, [this] { delete_selected(); });
     add(u"删除此教师任课", true, [this] { delete_teacher_entries(); });
-    add(u"删除所有教师任课", true, [this] { delete_every_assignment(); });
+    // Left visible by classes: there it empties every cell and clears the board as well.
+    add(u"删除所有教师任课", false, [this] { delete_every_assignment(); });
     add(u"添加科目数", true, [this] {
         grid_.add_entry_column();
         show_grid();
@@ -343,12 +344,19 @@ void AssignmentWindow::delete_teacher_entries() {
 }
 
 void AssignmentWindow::delete_every_assignment() {
-    if (!grid_.teacher_layout_shown()) return;
     if (!prompts().question(QStringLiteral("确定要删除所有教师的任课吗?总课表中的课也将全部删除。"),
                             QStringLiteral("删除所有教师任课"))) {
         return;
     }
-    delete_all_assignments(tt_, grid_.teachers(), grid_.state());
+    if (grid_.teacher_layout_shown()) {
+        delete_all_assignments(tt_, grid_.teachers(), grid_.state());
+    } else {
+        // By classes there are no teacher rows to empty: the lessons leave the board, the cells
+        // lose their teachers, and no key of the grid by teachers is touched.
+        AssignmentTeacherLayout no_rows;
+        delete_all_assignments(tt_, no_rows, grid_.state());
+        grid_.clear_all();
+    }
     grid_.forget_all_hidden_entries();
     grid_.changed();
     show_grid();
@@ -373,6 +381,8 @@ void AssignmentWindow::paste_names() {
 }
 
 void AssignmentWindow::edit_assignments(bool modal) {
+    // 添加任课 adds to the cursor's teacher; without one there is nobody to add to.
+    if (modal && grid_.current_row() < 1) return;
     if (!grid_.teacher_layout_shown()) {
         grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
         show_grid();

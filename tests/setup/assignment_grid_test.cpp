@@ -12,6 +12,7 @@
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"
+#include "scheduling/lesson_entry.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
@@ -367,13 +368,21 @@ class AssignmentEditTest : public ::testing::Test {
 };
 
 TEST_F(AssignmentEditTest, ARenameReachesEveryLessonOfTheTeacherAndNoLongerName) {
+    // A lesson of a subject the row does not list and the unplaced lessons follow the name too.
+    tt_.grid.set_text(4, 3, lesson_text(u8("体育"), u8("张三")));
+    tt_.lesson_list = {LessonEntry{u8("张三丰"), u8("七(2)班 语文 1 节")},
+                       LessonEntry{u8("张三"), u8("七(1)班 语文 1 节")}};
     grid_.move_cursor(1, 0);
     edit(1, 0, " 李 　明 ");
     EXPECT_EQ(grid_.text(1, 0), u8("李明"));
     EXPECT_EQ(board(2, 1), lesson_text(u8("语文"), u8("李明")));
     EXPECT_EQ(board(3, 2), lesson_text(u8("数学"), u8("李明")));
+    EXPECT_EQ(board(4, 3), lesson_text(u8("体育"), u8("李明")));
     EXPECT_EQ(board(2, 2), lesson_text(u8("语文"), u8("张三丰")));
     EXPECT_EQ(grid_.text(2, 0), u8("张三丰"));
+    ASSERT_EQ(tt_.lesson_list.size(), 2);
+    EXPECT_EQ(tt_.lesson_list[0].teacher, u8("张三丰"));
+    EXPECT_EQ(tt_.lesson_list[1].teacher, u8("李明"));
 
     // A second edit of the same cell starts from the name the first one gave.
     edit(1, 0, "王明");
@@ -474,6 +483,32 @@ TEST_F(AssignmentEditTest, SaveKeepsEntriesTheGridCouldNotShowAndSaysSo) {
     EXPECT_TRUE(recorder_.last_message().contains(u8("张三丰: 七(2)班 书法 1 节")));
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("张三丰")),
               u8("6|七(2)班 语文 5 节,七(2)班 书法 1 节,"));
+}
+
+TEST_F(AssignmentEditTest, HiddenEntriesStayWithTheirRowOrAreNamedWhenTheyGo) {
+    StoreBatch changed = file();
+    changed.write(u8("教师任课设置"), u8("张三丰"), u8("5|七(2)班 语文 5 节,七(2)班 书法 1 节,"));
+    ASSERT_TRUE(changed.commit());
+
+    // A pasted name takes over the row with the entries the grid does not show.
+    grid_.load_teacher_layout(file());
+    grid_.move_cursor(2, 0);
+    grid_.paste_teacher_list(u8("王明"));
+    ASSERT_EQ(save_assignments(tt_, grid_), AssignmentSaveResult::Saved);
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("王明")),
+              u8("6|七(2)班 语文 5 节,七(2)班 书法 1 节,"));
+    EXPECT_TRUE(recorder_.last_message().contains(u8("王明: 七(2)班 书法 1 节")));
+
+    // A name emptied and typed again starts a new teacher: the old one's hidden entry goes,
+    // and the save says so.
+    recorder_.clear();
+    grid_.load_teacher_layout(file());
+    edit(2, 0, "");
+    edit(2, 0, "赵六");
+    ASSERT_EQ(save_assignments(tt_, grid_), AssignmentSaveResult::Saved);
+    ASSERT_EQ(recorder_.shown().size(), 1);
+    EXPECT_TRUE(recorder_.last_message().contains(u8("王明: 七(2)班 书法 1 节")));
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("赵六")), u8("5|七(2)班 语文 5 节,"));
 }
 
 TEST_F(AssignmentEditTest, SaveRefusalsLeaveTheFileAsItWas) {

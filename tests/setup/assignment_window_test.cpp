@@ -220,6 +220,11 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     EXPECT_EQ(table()->rowCount(), 3);
     EXPECT_EQ(cell(2, 1), u8("李四"));
     EXPECT_TRUE(recorder_.shown().isEmpty());
+    // 班级课程 again keeps that unsaved edit; 添加教师 adds no row by classes.
+    click(u"按钮5");
+    click(u"按钮3");
+    EXPECT_TRUE(cell(0, 2).isEmpty());
+    EXPECT_EQ(table()->rowCount(), 3);
 
     // 清除所有 by classes empties the cells; no teacher "0" appears.
     click(u"按钮6");
@@ -232,6 +237,51 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     click(u"按钮4");
     EXPECT_EQ(header().first(), u8("教师姓名"));
     EXPECT_EQ(cell(0, 1), u8("9"));
+}
+
+TEST_F(AssignmentWindowTest, TeacherLayoutButtonKeepsUnsavedEditsWhileItIsShown) {
+    click_cell(0, 3);
+    key(Qt::Key_Delete);
+    click(u"按钮4");
+    EXPECT_TRUE(cell(0, 3).isEmpty());
+    EXPECT_EQ(cell(0, 1), u8("5"));
+}
+
+TEST_F(AssignmentWindowTest, DeletingAllAssignmentsByClassesAsksThenEmptiesCellsAndBoard) {
+    click(u"按钮5");
+    Q_EMIT table()->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_TRUE(menu_item(u"删除所有教师任课")->isVisible());
+    child<QMenu>(u"科目")->close();
+    const QByteArray before = test::file_bytes(path_);
+
+    menu_item(u"删除所有教师任课")->trigger();  // answered No
+    ASSERT_EQ(recorder_.shown().size(), 1);
+    EXPECT_EQ(recorder_.shown().first().kind, PromptRecorder::Kind::Question);
+    EXPECT_EQ(cell(0, 2), u8("张三"));
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
+
+    recorder_.answer_question(true);
+    menu_item(u"删除所有教师任课")->trigger();
+    for (int r = 0; r < table()->rowCount(); ++r) {
+        EXPECT_EQ(cell(r, 0), window_->grid().classes().subjects.value(r));
+        for (int c = 1; c < table()->columnCount(); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
+    }
+    EXPECT_TRUE(tt_.grid.text(2, 1).isEmpty());
+    EXPECT_TRUE(tt_.grid.text(2, 2).isEmpty());
+    EXPECT_TRUE(tt_.grid.text(3, 2).isEmpty());
+    // Nothing reaches the file before a save.
+    EXPECT_EQ(test::file_bytes(path_), before);
+}
+
+TEST_F(AssignmentWindowTest, NextWithANameOnTwoRowsStaysForMending) {
+    window_->grid().teachers().rows[1].name = u8("张三");
+    const QByteArray before = test::file_bytes(path_);
+    click(u"任课_下一步");
+    EXPECT_EQ(recorder_.messages(),
+              QStringList{u8("老师名字有重复,如却有重名,请修改以区别,否则请删除重复名字!")});
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(tt_.shell().teacher_groups_requests(), 0);
+    EXPECT_EQ(test::file_bytes(path_), before);
 }
 
 TEST_F(AssignmentWindowTest, ReducingColumnsAsksWhenTheLastOneHoldsEntries) {
