@@ -468,7 +468,8 @@ bool AssignmentGrid::remove_last_entry_column() {
 
 void AssignmentGrid::paste_teacher_list(const QString& clipboard) {
     const int r = row_;
-    if (!teacher_layout_shown() || r < 1) return;
+    // An empty clipboard names nobody; pasting it must not wipe the cursor's teacher.
+    if (!teacher_layout_shown() || r < 1 || clipboard.trimmed().isEmpty()) return;
     QString text = clipboard;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(u'\n');

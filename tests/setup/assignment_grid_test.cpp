@@ -322,12 +322,20 @@ TEST_F(GridCommandsTest, PastedNamesFillTheNameCellsDownward) {
     EXPECT_EQ(recorder.messages(), QStringList{kDuplicateNames});
     EXPECT_EQ(grid_.text_colour(1, 0), assignment_colour::duplicate_name);
 
-    // A name the name check refuses stops the paste before anything changes.
-    recorder.clear();
-    grid_.move_cursor(1, 0);
-    grid_.paste_teacher_list(u8("周九\n吴,十"));
-    EXPECT_EQ(recorder.shown().size(), 1);
-    EXPECT_EQ(grid_.text(1, 0), u8("张三"));
+    // A name the name check refuses stops the paste before anything changes, and an empty
+    // clipboard changes nothing either.
+    struct Case {
+        const char* clipboard;
+        int messages;
+    };
+    for (const Case& c : {Case{"周九\n吴,十", 1}, Case{"", 0}, Case{"\r\n", 0}}) {
+        recorder.clear();
+        grid_.move_cursor(1, 0);
+        grid_.paste_teacher_list(u8(c.clipboard));
+        EXPECT_EQ(recorder.shown().size(), c.messages) << c.clipboard;
+        EXPECT_EQ(grid_.text(1, 0), u8("张三")) << c.clipboard;
+        EXPECT_EQ(grid_.row_count(), 6) << c.clipboard;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
