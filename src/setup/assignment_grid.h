@@ -46,7 +46,6 @@ class AssignmentGrid {
   public:
     enum class Layout { Teachers, Classes };
 
-    Layout layout() const { return layout_; }
     bool teacher_layout_shown() const { return layout_ == Layout::Teachers; }
 
     // The data behind the grid; callers that change rows call changed() afterwards.

@@ -127,6 +127,24 @@ TEST_F(AssignmentWindowTest, OpensByTeachersWithTotalsAndSummary) {
     EXPECT_FALSE(child<QToolButton>(u"图形按钮1")->isEnabled());
 }
 
+TEST_F(AssignmentWindowTest, ResizingKeepsTheButtonsRightAndTheLabelsBelowTheGrid) {
+    window_->resize(900, 600);
+    const auto box = [this](const char16_t* name) { return child<QWidget>(name)->geometry(); };
+    EXPECT_EQ(box(u"高级表格1"), QRect(8, 8, 767, 515));
+    for (const char16_t* button : {u"按钮1", u"按钮2", u"按钮3", u"按钮4", u"按钮5", u"按钮6",
+                                   u"按钮7", u"任课通知", u"任课_保存", u"任课_下一步"}) {
+        EXPECT_EQ(box(button).left(), 784) << QString::fromUtf16(button).toStdString();
+    }
+    EXPECT_EQ(box(u"按钮8").right(), box(u"按钮1").right());
+    // 标签2 ends where the grid ends; 标签4 ends under it and 标签3 stands 10 to its left.
+    EXPECT_EQ(box(u"标签2"), QRect(784, 451, 104, 72));
+    for (const char16_t* below : {u"标签1", u"标签3", u"标签4", u"图形按钮1"}) {
+        EXPECT_EQ(box(below).top(), 529) << QString::fromUtf16(below).toStdString();
+    }
+    EXPECT_EQ(box(u"标签4").left(), 784 + 104 - 128);
+    EXPECT_EQ(box(u"标签3").left(), 784 + 104 - 128 - 10 - 136);
+}
+
 TEST_F(AssignmentWindowTest, ChoosingACellHighlightsItsRowAndNamesThePosition) {
     click_cell(1, 2);
     EXPECT_EQ(table()->item(1, 1)->background().color(), QColor(0x00, 0xFF, 0x00));
