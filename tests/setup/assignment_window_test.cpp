@@ -18,6 +18,7 @@
 #include "app/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
+#include "platform/workbook_reader.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
@@ -316,6 +317,32 @@ TEST_F(AssignmentWindowTest, ReducingColumnsAsksWhenTheLastOneHoldsEntries) {
     menu_item(u"减少科目数")->trigger();
     EXPECT_EQ(table()->columnCount(), columns - 1);
     EXPECT_EQ(cell(0, 1), u8("5"));
+}
+
+TEST_F(AssignmentWindowTest, WorkbookCommandsWorkOnTheGridAsShown) {
+    // The template and the export take the grid by teachers as it stands, marks included.
+    menu_item(u"导出教课模板空表")->trigger();
+    const auto template_sheet = read_first_sheet(home_.file(QStringLiteral("老师任课模板.xlsx")));
+    ASSERT_TRUE(template_sheet);
+    EXPECT_EQ(template_sheet->row_count(), 1);
+    EXPECT_EQ(template_sheet->cell_text(QStringLiteral("A1")), u"教师姓名");
+    EXPECT_EQ(template_sheet->cell_text(QStringLiteral("D1")), u"任教科目2");
+
+    const QString exported = home_.file(QStringLiteral("任课.xlsx"));
+    recorder_.answer_path(exported);
+    click(u"按钮7");
+    const auto sheet = read_first_sheet(exported);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->cell_text(QStringLiteral("A2")), u"张三");
+    EXPECT_EQ(sheet->cell_text(QStringLiteral("D3")), u"兼职 音乐(兼) 2 节");
+
+    // A cancelled import leaves the grid by classes it switched to, and the file as it was.
+    const QByteArray before = test::file_bytes(path_);
+    recorder_.answer_path(QString());
+    menu_item(u"导入任课设置")->trigger();
+    EXPECT_EQ(header().first(), u8("科目"));
+    EXPECT_EQ(cell(0, 2), u8("张三"));
+    EXPECT_EQ(test::file_bytes(path_), before);
 }
 
 TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {
