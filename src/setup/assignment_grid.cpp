@@ -640,6 +640,42 @@ std::optional<QString> assignment_save_refusal(const AssignmentGrid& grid) {
     return std::nullopt;
 }
 
+namespace {
+
+// What the save by teachers tells about the entries the grid could not show: those it keeps
+// for the teachers still named, and those that go because their teacher's name left the grid
+// (emptied, or typed over in a row that became a new teacher). Empty when there are none.
+QString hidden_entries_notice(const AssignmentGrid& grid) {
+    QStringList kept;
+    QSet<QString> named;
+    for (const AssignmentTeacherRow& r : grid.teachers().rows) {
+        if (r.name.isEmpty()) continue;
+        named.insert(r.name);
+        for (const QString& entry : grid.hidden_entries().value(r.name)) {
+            kept.append(r.name + QStringLiteral(": ") + entry);
+        }
+    }
+    QStringList dropped;
+    for (auto it = grid.hidden_entries().constBegin(); it != grid.hidden_entries().constEnd();
+         ++it) {
+        if (named.contains(it.key())) continue;
+        for (const QString& entry : it.value())
+            dropped.append(it.key() + QStringLiteral(": ") + entry);
+    }
+    dropped.sort();
+
+    QStringList parts;
+    if (!kept.isEmpty())
+        parts.append(kHiddenKept + QStringLiteral("\r\n") + kept.join(QStringLiteral("\r\n")));
+    if (!dropped.isEmpty()) {
+        parts.append(kHiddenDropped + QStringLiteral("\r\n") +
+                     dropped.join(QStringLiteral("\r\n")));
+    }
+    return parts.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
 AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
     if (!pass_lock_guard(tt, LockMessage::SaveSettings)) return AssignmentSaveResult::Locked;
     if (const std::optional<QString> refusal = assignment_save_refusal(grid)) {
@@ -651,34 +687,7 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
     StoreBatch file(tt.current_timetable_path, kDataPassword);
     QStringList pending = tt.pending_teacher_renames;
     if (grid.teacher_layout_shown()) {
-        QStringList kept;
-        QSet<QString> named;
-        for (const AssignmentTeacherRow& r : grid.teachers().rows) {
-            if (r.name.isEmpty()) continue;
-            named.insert(r.name);
-            for (const QString& entry : grid.hidden_entries().value(r.name)) {
-                kept.append(r.name + QStringLiteral(": ") + entry);
-            }
-        }
-        // A teacher whose name left the grid (emptied, or typed over in a row that became a new
-        // teacher) takes his hidden entries with him; the user hears of them before they go.
-        QStringList dropped;
-        for (auto it = grid.hidden_entries().constBegin(); it != grid.hidden_entries().constEnd();
-             ++it) {
-            if (named.contains(it.key())) continue;
-            for (const QString& entry : it.value()) {
-                dropped.append(it.key() + QStringLiteral(": ") + entry);
-            }
-        }
-        dropped.sort();
-        QString notice;
-        if (!kept.isEmpty())
-            notice = kHiddenKept + QStringLiteral("\r\n") + kept.join(QStringLiteral("\r\n"));
-        if (!dropped.isEmpty()) {
-            if (!notice.isEmpty()) notice += QStringLiteral("\r\n");
-            notice +=
-                kHiddenDropped + QStringLiteral("\r\n") + dropped.join(QStringLiteral("\r\n"));
-        }
+        const QString notice = hidden_entries_notice(grid);
         if (!notice.isEmpty()) prompts().information(notice, QString());
         save_assignments_from_teacher_layout(file, pending, grid.layout_for_save());
     } else {
