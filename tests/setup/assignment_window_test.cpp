@@ -101,6 +101,13 @@ class AssignmentWindowTest : public ::testing::Test {
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
     }
+    // Starts typing into the current cell, as any key does, and finishes the text in its editor.
+    void type_here(const QString& text) {
+        QTest::keyClick(table(), Qt::Key_A);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+    }
     void key(int k) { QTest::keyClick(table(), static_cast<Qt::Key>(k)); }
     QAction* menu_item(const char16_t* name) const {
         return child<QMenu>(u"科目")->findChild<QAction*>(QString::fromUtf16(name));
@@ -206,6 +213,33 @@ TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
     EXPECT_EQ(cell(1, 2), u8("七(2)班 语文 5 节"));
     EXPECT_EQ(table()->currentRow(), 0);
     EXPECT_EQ(table()->currentColumn(), 2);
+}
+
+TEST_F(AssignmentWindowTest, ANewTeacherTypedInIsSavedWithHisEntry) {
+    click(u"按钮3");
+    ASSERT_EQ(table()->rowCount(), 3);
+    EXPECT_EQ(table()->currentRow(), 2);
+    EXPECT_EQ(table()->currentColumn(), 0);
+    // The new name cell takes typing at once.
+    type_here(u8("王五"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(2, 0), u8("王五"));
+    EXPECT_EQ(cell(2, 1), u8("0"));
+    EXPECT_TRUE(tt_.pending_teacher_renames.isEmpty());
+
+    click_cell(2, 2);
+    type_here(u8("七(1)班 数学 9 节"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    // The periods come from the subject settings.
+    EXPECT_EQ(cell(2, 2), u8("七(1)班 数学 4 节"));
+    EXPECT_EQ(cell(2, 1), u8("4"));
+    EXPECT_EQ(label(u"标签2"), u8("总节数:4\n兼职:0\n上课:4"));
+
+    click(u"任课_保存");
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("张三,李四,王五"));
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("王五")), u8("4|七(1)班 数学 4 节,"));
 }
 
 TEST_F(AssignmentWindowTest, HiddenEntriesGoWithTheTeachersAssignments) {
