@@ -12,6 +12,7 @@
 #include "setup/name_check.h"
 #include "setup/rename.h"
 #include "setup/school_structure.h"
+#include "setup/subject_settings.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -21,11 +22,8 @@ using namespace assignment_grid_texts;
 
 namespace {
 
-const QString kSubjectsSection = QStringLiteral("科目设置");
-const QString kSubjectCountKey = QStringLiteral("科目数");
-const QString kPartTimeSection = QStringLiteral("兼职科目");
-const QString kPartTimeKey = QStringLiteral("兼职");
-const QString kSaveFailed = QStringLiteral("保存失败,课表文件无法写入!\r\n");
+// The same words the import uses when its save cannot be written.
+const QString kSaveFailed = QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n");
 const QString kHiddenKept =
     QStringLiteral("以下任课的科目已不在科目设置中,表格里没有显示,保存时照旧保留:");
 
@@ -73,10 +71,10 @@ QString PeriodSummary::text() const {
 
 SubjectCatalogue SubjectCatalogue::read(const StoreBatch& file) {
     SubjectCatalogue c;
-    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCountKey));
+    using namespace subject_keys;
+    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCount));
     for (int i = 1; i <= count; ++i) {
-        const QString name =
-            file.read(kSubjectsSection, QStringLiteral("科目") + QString::number(i));
+        const QString name = file.read(kSubjectsSection, kSubjectPrefix + QString::number(i));
         if (!name.isEmpty()) c.subjects.append(name);
     }
     c.part_time = parse_name_list(file.read(kPartTimeSection, kPartTimeKey));
