@@ -13,6 +13,7 @@
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "scheduling/lesson_entry.h"
+#include "setup/assignment_workbook.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
@@ -563,6 +564,50 @@ TEST_F(AssignmentEditTest, SaveByClassesWritesTheTeachersOfTheCells) {
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("李四,"));
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")),
               u8("10|七(1)班 语文 5 节,七(2)班 语文 5 节"));
+}
+
+// Two teachers of one class and subject, and a class the school no longer has: the grid by
+// classes shows neither the first teacher's entry nor the lost class, so its save asks first.
+TEST(ClassLayoutSaveTest, EntriesTheGridCannotHoldAreNamedAndKeptUnlessTheUserAgrees) {
+    TempHome home;
+    PromptRecorder recorder;
+    FixtureSchool s;
+    s.type = u8("初中");
+    s.grades = {{2, u8("4+3+0")}};
+    s.subjects = {{u8("语文"), {5}}, {u8("数学"), {4}}};
+    s.teachers = {
+        {u8("张三"), {{u8("七(1)班"), u8("语文")}, {u8("七(2)班"), u8("数学")}}},
+        {u8("王五"), {{u8("七(1)班"), u8("语文")}, {u8("七(3)班"), u8("数学")}}},
+    };
+    const QString path = home.file(QStringLiteral("课表.PKB"));
+    ASSERT_TRUE(s.write(path));
+    OpenTimetable tt;
+    ASSERT_TRUE(load_timetable_file(tt, path, true));
+    AssignmentGrid grid;
+    grid.load_class_layout(build_assignment_class_layout(StoreBatch(path, kDataPassword)));
+    recorder.clear();
+
+    const QByteArray before = test::file_bytes(path);
+    recorder.answer_question(false);
+    EXPECT_EQ(save_assignments(tt, grid), AssignmentSaveResult::Refused);
+    ASSERT_EQ(recorder.shown().size(), 1);
+    EXPECT_EQ(recorder.shown()[0].kind, PromptRecorder::Kind::Question);
+    EXPECT_EQ(recorder.shown()[0].text.toStdString(),
+              u8("以下任课在班级课程表格里无法显示,保存后将不再保留:\r\n"
+                 "张三: 七(1)班 语文 5 节\r\n王五: 七(3)班 数学  节\r\n是否仍然保存?")
+                  .toStdString());
+    EXPECT_EQ(test::file_bytes(path), before);
+
+    recorder.answer_question(true);
+    EXPECT_EQ(save_assignments(tt, grid), AssignmentSaveResult::Saved);
+    const StoreBatch file(path, kDataPassword);
+    EXPECT_EQ(file.read(u8("教师任课设置"), u8("王五")), u8("5|七(1)班 语文 5 节"));
+    EXPECT_EQ(file.read(u8("教师任课设置"), u8("张三")), u8("4|七(2)班 数学 4 节"));
+
+    // Saved again, the grid now holds all there is: nothing to ask.
+    recorder.clear();
+    EXPECT_EQ(save_assignments(tt, grid), AssignmentSaveResult::Saved);
+    EXPECT_TRUE(recorder.shown().isEmpty());
 }
 
 }  // namespace
