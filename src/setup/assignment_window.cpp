@@ -14,6 +14,7 @@
 
 #include "app/open_timetable.h"
 #include "board/master_grid_view.h"
+#include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignment_workbook.h"
@@ -21,16 +22,6 @@
 
 namespace qinghe {
 namespace {
-
-QPushButton* make_button(QWidget* parent, const char16_t* name, const char16_t* caption,
-                         const QRect& where) {
-    auto* button = new QPushButton(QString::fromUtf16(caption), parent);
-    button->setObjectName(QString::fromUtf16(name));
-    // Enter in the grid moves the cursor; it must never press a button.
-    button->setAutoDefault(false);
-    button->setGeometry(where);
-    return button;
-}
 
 QLabel* make_label(QWidget* parent, const char16_t* name, const QString& text, const QRect& where) {
     auto* label = new QLabel(text, parent);
