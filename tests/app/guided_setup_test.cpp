@@ -21,6 +21,7 @@
 #include "store/item_store.h"
 #include "store/program_paths.h"
 #include "support/schedule_checker.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {

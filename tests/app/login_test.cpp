@@ -9,12 +9,8 @@
 #include "platform/file_io.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
-
-// Readable failure output for the program's texts.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 
 namespace qinghe {
 namespace {

@@ -15,11 +15,8 @@
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 
 namespace qinghe {
 namespace {

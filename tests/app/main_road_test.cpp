@@ -25,15 +25,9 @@
 #include "store/item_store.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << l.join(QStringLiteral(" | ")).toStdString();
-}
 
 namespace qinghe {
 namespace {

@@ -26,14 +26,8 @@
 #include "store/options_ini.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << l.join(QStringLiteral(" | ")).toStdString();
-}
 
 namespace qinghe {
 namespace {

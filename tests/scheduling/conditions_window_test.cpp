@@ -23,15 +23,9 @@
 #include "scheduling/weekday_condition_window.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << l.join(QStringLiteral(" | ")).toStdString();
-}
 
 namespace qinghe {
 namespace {

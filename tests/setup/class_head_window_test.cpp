@@ -19,15 +19,9 @@
 #include "setup/class_heads.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-[[maybe_unused]] static void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << l.join(u" | ").toStdString();
-}
 
 namespace qinghe {
 namespace {

@@ -14,13 +14,9 @@
 #include "setup/assignments.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
-
-// Readable failure output for the program's texts.
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 
 namespace qinghe {
 namespace {

@@ -11,13 +11,10 @@
 #include "setup/school_structure.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 
 [[maybe_unused]] static void PrintTo(const GradeRowTexts& r, std::ostream* os) {
     *os << "{" << r.label.toStdString() << " " << r.classes.toStdString() << " "
@@ -280,7 +277,7 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
 // Saving: the profile is written and the whole timetable read again from its file.
 
 class SaveSchoolSetup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path_ = home_.file(QStringLiteral("课表.PKB"));
         ASSERT_TRUE(junior_school().write(path_));

@@ -18,13 +18,10 @@
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 
 namespace {
 
@@ -48,7 +45,7 @@ FixtureSchool school(const QString& type, const QList<test::FixtureGrade>& grade
 
 // The window over a timetable opened from a real file.
 class SchoolSetupWindowTest : public ::testing::Test {
-public:
+  public:
     void open(const FixtureSchool& s) {
         path_ = home_.file(QStringLiteral("课表.PKB"));
         ASSERT_TRUE(s.write(path_));

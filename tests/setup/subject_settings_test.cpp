@@ -10,14 +10,11 @@
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
 
 namespace qinghe {
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 
 namespace {
 
