@@ -36,7 +36,6 @@ const QStringList kTeacherPartnerKinds = {condition_words::kTeachersApart, kTeac
 
 // Keys of the sections keyed by teacher names that are no teacher: a teacher of that name
 // would take the place of the roster, the count or the unplaced total.
-const QStringList kReservedTeacherNames = {kRoster, kTeacherCount, kUnplacedTotalKey};
 
 struct Names {
     const QString& from;
@@ -444,7 +443,8 @@ bool new_name_allowed(RenameKind kind, const QString& new_name) {
         // The subject grid's totals row is no subject; its word must not travel as one.
         return !check_name(NameKind::Subject, new_name) && new_name != subject_keys::kTotalsLabel;
     }
-    return !check_name(NameKind::Teacher, new_name) && !kReservedTeacherNames.contains(new_name);
+    // The check also refuses the names that are keys beside the teachers' own.
+    return !check_name(NameKind::Teacher, new_name);
 }
 
 }  // namespace
