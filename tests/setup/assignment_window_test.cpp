@@ -385,6 +385,25 @@ TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {
     EXPECT_TRUE(recorder_.shown().isEmpty());
 }
 
+TEST_F(AssignmentWindowTest, ALockedTimetableRefusesTheSaveAndTheImport) {
+    tt_.locked = true;
+    table()->item(0, 0)->setText(u8("王明"));
+    const QByteArray before = test::file_bytes(path_);
+
+    click(u"任课_保存");
+    EXPECT_EQ(recorder_.messages(), QStringList{kLockedSave});
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(cell(0, 0), u8("王明"));
+
+    // The import would save what it read, so it is held back before any file is asked for.
+    recorder_.clear();
+    menu_item(u"导入任课设置")->trigger();
+    ASSERT_EQ(recorder_.shown().size(), 1);
+    EXPECT_EQ(recorder_.shown().first().kind, PromptRecorder::Kind::Information);
+    EXPECT_EQ(recorder_.messages(), QStringList{kLockedSave});
+    EXPECT_EQ(test::file_bytes(path_), before);
+}
+
 TEST_F(AssignmentWindowTest, NextSavesClosesAndLeadsToTheGroups) {
     struct Case {
         bool locked;
