@@ -245,6 +245,38 @@ TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePoint
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("25"));
 }
 
+TEST_F(SubjectSettingsWindowTest, InsertFillDownAndRestoreFromTheMenu) {
+    // 插入行 on 美术: an empty row takes its place, and 美术 keeps its lessons on the board.
+    click_cell(2, 2);
+    menu_item(u"插入行")->trigger();
+    ASSERT_EQ(grid()->rowCount(), 5);
+    EXPECT_EQ(row_texts(2), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(row_texts(3), (QStringList{"美术", "", "1", "1"}));
+    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(QStringLiteral("美术"), QStringLiteral("李四")));
+
+    // 向下填充 copies the current cell into every row below it; the totals stay sums.
+    click_cell(1, 2);
+    menu_item(u"向下填充")->trigger();
+    EXPECT_EQ(cell(2, 2), QStringLiteral("5"));
+    EXPECT_EQ(cell(3, 2), QStringLiteral("5"));
+    EXPECT_EQ(cell(4, 2), QStringLiteral("15"));
+    EXPECT_EQ(cell(4, 3), QStringLiteral("5"));
+
+    // 恢复本行排入课表 takes back what 本行不排入课表 marked.
+    const QColor scheduled = grid()->item(3, 2)->background().color();
+    click_cell(3, 2);
+    menu_item(u"本行不排入课表")->trigger();
+    EXPECT_EQ(grid()->item(3, 3)->background().color(), QColor(0, 255, 0));
+    menu_item(u"恢复本行排入课表")->trigger();
+    // The row is scheduled again: as the current row it shows the cursor's blue, and once the
+    // cursor leaves, the colour it had before.
+    EXPECT_EQ(grid()->item(3, 3)->background().color(), QColor(0, 0, 255));
+    click_cell(1, 2);
+    EXPECT_EQ(grid()->item(3, 2)->background().color(), scheduled);
+    EXPECT_EQ(grid()->item(3, 3)->background().color(), scheduled);
+    EXPECT_TRUE(prompts_.messages().isEmpty());
+}
+
 TEST_F(SubjectSettingsWindowTest, SaveButtonWritesTheGridOrRefusesWhileLocked) {
     type_into(2, 3, QStringLiteral("3"));
     tt_.locked = true;
