@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,6 +349,46 @@ TEST_F(AssignmentWindowTest, ReducingColumnsAsksWhenTheLastOneHoldsEntries) {
     menu_item(u"减少科目数")->trigger();
     EXPECT_EQ(table()->columnCount(), columns - 1);
     EXPECT_EQ(cell(0, 1), u8("5"));
+}
+
+TEST_F(AssignmentWindowTest, RowColumnEntryAndPasteCommandsFromButtonsAndMenu) {
+    // ↓ moves the chosen teacher with his entries and the cursor follows; ↑ brings him back.
+    click_cell(0, 0);
+    click(u"按钮8");
+    EXPECT_EQ(cell(0, 0), u8("李四"));
+    EXPECT_EQ(cell(1, 0), u8("张三"));
+    EXPECT_EQ(cell(1, 2), u8("七(1)班 语文 5 节"));
+    EXPECT_EQ(table()->currentRow(), 1);
+    click(u"按钮2");
+    EXPECT_EQ(cell(0, 0), u8("张三"));
+    EXPECT_EQ(table()->currentRow(), 0);
+
+    const int columns = table()->columnCount();
+    menu_item(u"添加科目数")->trigger();
+    ASSERT_EQ(table()->columnCount(), columns + 1);
+    EXPECT_EQ(header().last(), u8("任教科目3"));
+
+    // 删除所选任课 takes the chosen entry, its lessons on the board and the column nobody uses.
+    click_cell(0, 3);
+    menu_item(u"删除所选任课")->trigger();
+    EXPECT_EQ(cell(0, 1), u8("5"));
+    EXPECT_EQ(cell(0, 3), QString());
+    EXPECT_EQ(cell(1, 3), u8("兼职 音乐(兼) 2 节"));
+    EXPECT_EQ(table()->columnCount(), columns);
+    EXPECT_TRUE(tt_.grid.text(3, 2).isEmpty());
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
+    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
+
+    // Pasted names fill the name cells from the cursor down, new rows as needed.
+    click(u"按钮3");
+    ASSERT_EQ(table()->rowCount(), 3);
+    QApplication::clipboard()->setText(u8("王五\r\n赵六\r\n"));
+    menu_item(u"粘贴教师名单")->trigger();
+    ASSERT_EQ(table()->rowCount(), 4);
+    EXPECT_EQ(cell(2, 0), u8("王五"));
+    EXPECT_EQ(cell(3, 0), u8("赵六"));
+    EXPECT_EQ(cell(1, 0), u8("李四"));
+    EXPECT_TRUE(recorder_.shown().isEmpty());
 }
 
 TEST_F(AssignmentWindowTest, WorkbookCommandsWorkOnTheGridAsShown) {
