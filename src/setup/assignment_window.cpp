@@ -30,6 +30,14 @@ QLabel* make_label(QWidget* parent, const char16_t* name, const QString& text, c
     return label;
 }
 
+// A layout rebuilt from the file drops the entries added or removed since the last save, so the
+// class-subject keys they took or freed no longer hold; the file's "已分配" marks decide again.
+// Kept, they would hide a pair from the add-assignment window that no teacher has any more.
+void forget_unsaved_keys(AssignmentWindowState& state) {
+    state.assigned_class_subjects.clear();
+    state.freed_class_subjects.clear();
+}
+
 // The labels keep the stored "\r\n" line breaks; Qt breaks lines at "\n" alone.
 QString label_text(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -284,6 +292,7 @@ void AssignmentWindow::key_down(int key) {
 
 void AssignmentWindow::show_teacher_layout() {
     if (grid_.teacher_layout_shown()) return;
+    forget_unsaved_keys(grid_.state());
     grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
     show_grid();
 }
@@ -292,6 +301,7 @@ void AssignmentWindow::show_class_layout() {
     if (!grid_.teacher_layout_shown()) return;
     // The add-assignment window works on the grid by teachers only.
     close_add_window();
+    forget_unsaved_keys(grid_.state());
     grid_.load_class_layout(
         build_assignment_class_layout(StoreBatch(tt_.current_timetable_path, kDataPassword)));
     show_grid();
@@ -375,6 +385,7 @@ void AssignmentWindow::edit_assignments(bool modal) {
     // 添加任课 adds to the cursor's teacher; without one there is nobody to add to.
     if (modal && grid_.current_row() < 1) return;
     if (!grid_.teacher_layout_shown()) {
+        forget_unsaved_keys(grid_.state());
         grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
         show_grid();
     }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -296,6 +297,49 @@ TEST_F(AssignmentWindowTest, TeacherLayoutButtonKeepsUnsavedEditsWhileItIsShown)
     click(u"按钮4");
     EXPECT_TRUE(cell(0, 3).isEmpty());
     EXPECT_EQ(cell(0, 1), u8("5"));
+}
+
+// Switching layouts rebuilds the grid from the file and so drops an entry added and not saved;
+// its class and subject must be offered again, or nobody could be given them until the window
+// is closed.
+TEST_F(AssignmentWindowTest, AnEntryDroppedBySwitchingLayoutsFreesItsSubjectAgain) {
+    const QString free_subject = u8("数学");
+    auto add_window = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == u8("添加任课")) return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    auto subjects_for_first_class = [&](QWidget* add) {
+        auto* classes = add->findChild<QListWidget*>(QStringLiteral("列表框1"));
+        auto* subjects = add->findChild<QListWidget*>(QStringLiteral("列表框2"));
+        EXPECT_EQ(classes->item(1)->text(), u8("七(1)班"));
+        classes->setCurrentRow(1);
+        QStringList listed;
+        for (int i = 0; i < subjects->count(); ++i) listed.append(subjects->item(i)->text());
+        return listed;
+    };
+
+    click_cell(0, 0);
+    click(u"按钮1");
+    QWidget* add = add_window();
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(subjects_for_first_class(add).contains(free_subject));
+    auto* subjects = add->findChild<QListWidget*>(QStringLiteral("列表框2"));
+    subjects->setCurrentRow(static_cast<int>(subjects_for_first_class(add).indexOf(free_subject)));
+    QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
+    ASSERT_FALSE(subjects_for_first_class(add).contains(free_subject));
+
+    click(u"按钮5");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed add window
+    click(u"按钮4");
+    EXPECT_EQ(cell(0, 1), u8("9"));  // the unsaved entry is gone with the switch
+
+    click_cell(0, 0);
+    click(u"按钮1");
+    add = add_window();
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(subjects_for_first_class(add).contains(free_subject));
 }
 
 TEST_F(AssignmentWindowTest, DeletingAllAssignmentsByClassesAsksThenEmptiesCellsAndBoard) {
