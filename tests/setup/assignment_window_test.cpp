@@ -291,6 +291,17 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     EXPECT_EQ(cell(0, 1), u8("9"));
 }
 
+TEST_F(AssignmentWindowTest, ClearingAllByClassesAndSavingStoresNoTeacher) {
+    click(u"按钮5");
+    click(u"按钮6");
+    click(u"任课_保存");
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), QString());
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师数")), u8("0"));
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("0")), QString());
+    EXPECT_EQ(file().read(u8("班级任课"), u8("兼职音乐教师")), QString());
+}
+
 TEST_F(AssignmentWindowTest, TeacherLayoutButtonKeepsUnsavedEditsWhileItIsShown) {
     click_cell(0, 3);
     key(Qt::Key_Delete);
