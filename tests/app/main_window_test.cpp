@@ -488,6 +488,41 @@ TEST_F(MainWindowTest, CheckButtonPopsUpTheCheckMenuOnTheGridPage) {
     EXPECT_EQ(s(prompts.last_message()), "已经检查完毕,课程没有冲撞。");
 }
 
+// The board's menu commands reach the open timetable and the grid on the screen.
+TEST_F(MainWindowTest, BoardMenuCommandsCountCheckAndClearTheGridShown) {
+    FixtureSchool school = full_week_school();
+    school.placed = {{2, 1, QStringLiteral("语文"), QStringLiteral("甲")},
+                     {3, 1, QStringLiteral("数学"), QStringLiteral("乙")}};
+    school.hand_placed = {{2, 2, QStringLiteral("语文"), QStringLiteral("丙")}};
+    school.excluded = {{4, 2}};
+    load(school);
+    show();
+    const auto shown = [this](int row, int col) {
+        const QAbstractItemModel* model = window->grid_view()->model();
+        return model->index(row, col).data().toString();
+    };
+    ASSERT_FALSE(shown(2, 1).isEmpty());
+
+    window->action(QStringLiteral("查看|排课节数信息"))->trigger();
+    EXPECT_EQ(s(prompts.last_message()),
+              "应排总节数(不算兼职折课):11;已排节数:3, 其中 人工排课 1 节;未排节数:8");
+    window->action(QStringLiteral("课表|检查冲撞"))->trigger();
+    EXPECT_EQ(s(prompts.last_message()), "已经检查完毕,课程没有冲撞。");
+
+    // 自动排的课 takes the lessons the scheduler may place again; the hand-placed one and the
+    // excluded slot stay, and the grid on the screen shows it at once.
+    prompts.clear();
+    window->action(QStringLiteral("课表|临时清除|自动排的课"))->trigger();
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_TRUE(tt.grid.text(2, 1).isEmpty());
+    EXPECT_TRUE(tt.grid.text(3, 1).isEmpty());
+    EXPECT_EQ(tt.grid.text(2, 2), QStringLiteral("语文\r\n\r\n丙"));
+    EXPECT_EQ(tt.grid.text(4, 2), QStringLiteral("不排"));
+    EXPECT_TRUE(shown(2, 1).isEmpty());
+    EXPECT_TRUE(shown(3, 1).isEmpty());
+    EXPECT_FALSE(shown(2, 2).isEmpty());
+}
+
 // Commands that open a window of their own show it modally over the main window.
 TEST_F(MainWindowTest, WindowCommandsOpenTheirWindowsModally) {
     load(full_week_school());
