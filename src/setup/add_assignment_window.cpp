@@ -138,6 +138,8 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     subjects_->installEventFilter(
         new KeyWatcher(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { add_chosen_assignment(); }));
     connect(add_, &QPushButton::clicked, this, &AddAssignmentWindow::add_chosen_assignment);
+    // Changing the offered periods takes the focus into the box; Enter there must still add.
+    connect(periods_, &QLineEdit::returnPressed, this, &AddAssignmentWindow::add_chosen_assignment);
     // Choosing a subject hands the focus to 添加任课, so Enter there adds as a click does.
     add_->installEventFilter(
         new KeyWatcher(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { add_chosen_assignment(); }));

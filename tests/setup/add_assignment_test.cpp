@@ -364,6 +364,24 @@ TEST_F(AddAssignmentWindowTest, TeacherAndSubjectAreChosenByKeysAsByTheMouse) {
     EXPECT_EQ(grid_.layout.rows[1].cells.size(), 5);
 }
 
+TEST_F(AddAssignmentWindowTest, EnterAfterChangingThePeriodsAddsWhatWasTyped) {
+    click_item(control<QListWidget>(u"列表框1"), QStringLiteral("七(1)班"));
+    click_item(control<QListWidget>(u"列表框2"), QStringLiteral("数学"));
+    auto* periods = control<QLineEdit>(u"编辑框2");
+    periods->clear();
+    QTest::keyClicks(periods, QStringLiteral("6"));
+    QTest::keyClick(periods, Qt::Key_Return);
+    EXPECT_EQ(grid_.layout.rows[0].cells.value(1), QStringLiteral("七(1)班 数学 6 节"));
+    EXPECT_EQ(grid_.changes, 1);
+    EXPECT_TRUE(periods->text().isEmpty());
+
+    // With no subject chosen, Enter in the box adds nothing.
+    QTest::keyClicks(periods, QStringLiteral("3"));
+    QTest::keyClick(periods, Qt::Key_Return);
+    EXPECT_EQ(grid_.changes, 1);
+    EXPECT_EQ(grid_.layout.rows[0].cells.size(), 2);
+}
+
 TEST_F(AddAssignmentWindowTest, ChoosingAFullTeacherMovesTheCursorAndAddsAColumn) {
     click_item(control<QListWidget>(u"列表框3"), QStringLiteral("乙"));
     EXPECT_EQ(grid_.row, 2);
