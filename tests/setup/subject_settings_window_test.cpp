@@ -182,6 +182,27 @@ TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
     EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(QStringLiteral("绘画"), QStringLiteral("李四")));
 }
 
+TEST_F(SubjectSettingsWindowTest, ASecondEditOfTheSameCellRenamesFromTheFirstEditsName) {
+    click_cell(1, 0);
+    for (const QString& name : {QStringLiteral("代数"), QStringLiteral("算术")}) {
+        grid()->editItem(grid()->item(1, 0));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(name);
+        // The editor closes without the cursor leaving the cell.
+        grid()->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(grid()->currentRow(), 1);
+    }
+    EXPECT_EQ(tt_.pending_subject_renames,
+              (QStringList{QStringLiteral("数学@代数"), QStringLiteral("代数@算术")}));
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("算术"), QStringLiteral("张三")));
+
+    QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("算术"));
+    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+}
+
 TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdits) {
     type_into(1, 2, QStringLiteral("5a"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
