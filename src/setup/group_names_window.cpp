@@ -36,6 +36,8 @@ GroupNamesWindow::GroupNamesWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     auto* save = make_button(this, u"按钮4", u"保存", QRect(204, 258, 80, 28));
 
     connect(add, &QPushButton::clicked, this, [this] { add_group_name_button(); });
+    // A name typed into the box is added with Enter as with 添加; the buttons are never default.
+    connect(name_box_, &QLineEdit::returnPressed, this, [this] { add_group_name_button(); });
     connect(remove, &QPushButton::clicked, this, [this] { delete_group_name(); });
     connect(clear, &QPushButton::clicked, name_list_, &QListWidget::clear);
     connect(save, &QPushButton::clicked, this, [this] { save_group_names_button(); });

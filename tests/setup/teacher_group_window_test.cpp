@@ -249,6 +249,20 @@ TEST_F(TeacherGroupWindowTest, TheGroupNameWindowKeepsItsListUntilSaved) {
     EXPECT_EQ(groups()->findText(u"英语组"_s), 1);
 }
 
+TEST_F(TeacherGroupWindowTest, EnterInTheNameBoxAddsTheTypedNameOnce) {
+    ASSERT_TRUE(on_names_window([&](GroupNamesWindow& w) {
+        auto* box = w.findChild<QLineEdit*>(u"编辑框1"_s);
+        box->setText(u"英语组"_s);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(texts(w.findChild<QListWidget*>(u"列表框1"_s)),
+                  (QStringList{u"语文组"_s, u"数学组"_s, u"英语组"_s}));
+    }));
+    // Enter adds to the list only; the file waits for 保存.
+    EXPECT_EQ(read_group_names(StoreBatch(path, kDataPassword)).size(), 2);
+}
+
 TEST_F(TeacherGroupWindowTest, AnEmptiedAndSavedNameListLeavesTheGroupBoxEmpty) {
     ASSERT_TRUE(on_names_window([](GroupNamesWindow& w) {
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮3"_s), Qt::LeftButton);
