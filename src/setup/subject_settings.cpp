@@ -422,6 +422,13 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
     if (!refusal && name == kTotalsLabel) {
         refusal = QStringLiteral("科目名称不能是“总节数”,请修改后再试!");
     }
+    // Two rows of one name share every stored key of that subject, and renaming a subject onto
+    // another's name would merge their entries and lessons in the whole file.
+    for (int r = 1; !refusal && !name.isEmpty() && grid_.is_subject_row(r); ++r) {
+        if (r != row && grid_.text(r, 0) == name) {
+            refusal = QStringLiteral("科目“") + name + QStringLiteral("”已经存在,请修改后再试!");
+        }
+    }
     if (refusal) {
         // The cell keeps the name it had, so no half-checked name is ever saved or renamed to.
         prompts().information(*refusal, QString());

@@ -562,9 +562,13 @@ TEST_F(SubjectEditorTest, DeletingASubjectRowTakesItsLessonsOffTheBoardAndTheLis
 }
 
 TEST_F(SubjectEditorTest, DeletingARowKeepsLessonsOfANameAnotherRowStillHas) {
+    // Typing a name another row has is refused; two rows of one name come from a workbook.
     ed().append_row();
     ed().set_current_cell(4, 0);
-    ASSERT_TRUE(ed().edit_cell(4, 0, QStringLiteral("美术")));
+    EXPECT_FALSE(ed().edit_cell(4, 0, QStringLiteral("美术")));
+    SubjectGridLayout twice = ed().grid();
+    twice.set_text(4, 0, QStringLiteral("美术"));
+    ed().replace_grid(twice);
     ed().set_current_cell(2, 0);
     ed().delete_row();
     EXPECT_EQ(tt_.grid.text(2, 2), lesson(u"美术", u"李四"));

@@ -182,6 +182,33 @@ TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
     EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(QStringLiteral("绘画"), QStringLiteral("李四")));
 }
 
+// A second row of one name would share that subject's stored keys, and a rename onto another
+// subject's name would merge the two subjects' entries and lessons in the whole file.
+TEST_F(SubjectSettingsWindowTest, ANameAnotherRowHasIsRefusedAndChangesNothing) {
+    const QString taken = QStringLiteral("科目“美术”已经存在,请修改后再试!");
+    type_into(1, 0, QStringLiteral("美术"));
+    EXPECT_EQ(prompts_.messages(), QStringList{taken});
+    EXPECT_EQ(cell(1, 0), QStringLiteral("数学"));
+    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
+    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+
+    // Nor may a new row take it.
+    QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);
+    prompts_.clear();
+    type_into(3, 0, QStringLiteral("美术"));
+    EXPECT_EQ(prompts_.messages(), QStringList{taken});
+    EXPECT_EQ(cell(3, 0), QString());
+
+    // A row may keep its own name.
+    prompts_.clear();
+    type_into(2, 0, QStringLiteral("美术"));
+    EXPECT_TRUE(prompts_.messages().isEmpty());
+    EXPECT_EQ(cell(2, 0), QStringLiteral("美术"));
+
+    QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
+}
+
 TEST_F(SubjectSettingsWindowTest, ASecondEditOfTheSameCellRenamesFromTheFirstEditsName) {
     click_cell(1, 0);
     for (const QString& name : {QStringLiteral("代数"), QStringLiteral("算术")}) {
