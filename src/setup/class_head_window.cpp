@@ -64,6 +64,9 @@ ClassHeadWindow::ClassHeadWindow(OpenTimetable& tt, QWidget* parent) : QDialog(p
     // must still put the name into the box.
     connect(teacher_list_, &QListWidget::itemClicked, this, [this] { pick_class_head(); });
     connect(save, &QPushButton::clicked, this, [this] { save_class_head_button(); });
+    // A name typed into the box is stored with Enter as with 设置班主任; the buttons are never
+    // default.
+    connect(head_box_, &QLineEdit::returnPressed, this, [this] { save_class_head_button(); });
     connect(next, &QPushButton::clicked, this, [this] { finish_class_heads(); });
 }
 

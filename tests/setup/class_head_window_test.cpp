@@ -143,6 +143,16 @@ TEST_F(ClassHeadWindowTest, StoresTheChosenTeacherOrTheTypedName) {
     EXPECT_EQ(test::file_bytes(path), before);
 }
 
+TEST_F(ClassHeadWindowTest, EnterInTheBoxStoresTheTypedNameForTheChosenClass) {
+    pick(classes(), u"一(2)班"_s);
+    head_box()->setText(u"孙老师"_s);
+    QTest::keyClick(head_box(), Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(stored(u"一(2)班"_s), u"孙老师"_s);
+    EXPECT_EQ(stored(u"学前(1)班"_s), u"李四"_s);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
 TEST_F(ClassHeadWindowTest, ClickingTheTeacherLeftChosenPutsTheNameIntoTheBox) {
     pick(classes(), u"学前(1)班"_s);
     pick(classes(), u"一(2)班"_s);
