@@ -38,6 +38,25 @@ void forget_unsaved_keys(AssignmentWindowState& state) {
     state.freed_class_subjects.clear();
 }
 
+// A teacher's name and entries as the save would keep them: rows without either are dropped.
+QStringList kept_teacher_rows(const AssignmentTeacherLayout& layout) {
+    QStringList rows;
+    for (const AssignmentTeacherRow& row : layout.rows) {
+        QStringList cells = row.cells;
+        cells.removeAll(QString());
+        if (row.name.isEmpty() && cells.isEmpty()) continue;
+        rows.append(row.name + u'\n' + cells.join(u'\n'));
+    }
+    return rows;
+}
+
+// True when the grid by teachers holds names or entries the file does not.
+bool teacher_rows_unsaved(const AssignmentGrid& shown, const StoreBatch& file) {
+    AssignmentGrid stored;
+    stored.load_teacher_layout(file);
+    return kept_teacher_rows(shown.teachers()) != kept_teacher_rows(stored.teachers());
+}
+
 // The labels keep the stored "\r\n" line breaks; Qt breaks lines at "\n" alone.
 QString label_text(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -122,7 +141,19 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog
         table_->setFocus();
     });
     connect(edit_, &QPushButton::clicked, this, [this] { edit_assignments(false); });
-    connect(by_classes_, &QPushButton::clicked, this, [this] { show_class_layout(); });
+    connect(by_classes_, &QPushButton::clicked, this, [this] {
+        // The grid by classes is built from the file: teachers and entries not yet saved would
+        // go without a word.
+        if (grid_.teacher_layout_shown() &&
+            teacher_rows_unsaved(grid_, StoreBatch(tt_.current_timetable_path, kDataPassword)) &&
+            !prompts().question(
+                QStringLiteral("老师任课的修改还没有保存,显示班级课程将放弃这些修改,"
+                               "确定要切换吗?"),
+                QStringLiteral("班级课程"))) {
+            return;
+        }
+        show_class_layout();
+    });
     connect(by_teachers_, &QPushButton::clicked, this, [this] { show_teacher_layout(); });
     connect(clear_all_, &QPushButton::clicked, this, [this] {
         grid_.clear_all();

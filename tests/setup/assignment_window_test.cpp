@@ -310,6 +310,35 @@ TEST_F(AssignmentWindowTest, TeacherLayoutButtonKeepsUnsavedEditsWhileItIsShown)
     EXPECT_EQ(cell(0, 1), u8("5"));
 }
 
+// The grid by classes is built from the file, so teachers and entries typed by teachers and not
+// saved would go with the switch: it asks first, and No keeps them.
+TEST_F(AssignmentWindowTest, ClassLayoutAsksBeforeDroppingUnsavedTeacherEdits) {
+    const QString ask = u8("老师任课的修改还没有保存,显示班级课程将放弃这些修改,确定要切换吗?");
+    // Nothing typed, or only an empty row added: no question.
+    click(u"按钮3");
+    click(u"按钮5");
+    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_EQ(header().first(), u8("科目"));
+    click(u"按钮4");
+
+    click(u"按钮3");
+    type_here(u8("王五"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(cell(2, 0), u8("王五"));
+    click(u"按钮5");
+    EXPECT_EQ(recorder_.messages(), QStringList{ask});
+    EXPECT_EQ(header().first(), u8("教师姓名"));
+    EXPECT_EQ(cell(2, 0), u8("王五"));
+
+    // Saved, the same switch goes without a word.
+    recorder_.clear();
+    ASSERT_TRUE(save_assignments(tt_, window_->grid()) == AssignmentSaveResult::Saved);
+    click(u"按钮5");
+    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_EQ(header().first(), u8("科目"));
+}
+
 // Switching layouts rebuilds the grid from the file and so drops an entry added and not saved;
 // its class and subject must be offered again, or nobody could be given them until the window
 // is closed.
@@ -341,6 +370,7 @@ TEST_F(AssignmentWindowTest, AnEntryDroppedBySwitchingLayoutsFreesItsSubjectAgai
     QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
     ASSERT_FALSE(subjects_for_first_class(add).contains(free_subject));
 
+    recorder_.answer_question(true);
     click(u"按钮5");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed add window
     click(u"按钮4");
