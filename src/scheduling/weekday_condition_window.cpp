@@ -68,6 +68,9 @@ WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTime
     view_->setGeometry(10, 44, 580, 310);
     view_->horizontalHeader()->hide();
     view_->verticalHeader()->hide();
+    // The header column and every school day share the width: at the default width a school
+    // week is wider than the grid and 星期五 would need scrolling.
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
 

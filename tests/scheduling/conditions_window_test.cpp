@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -872,6 +873,22 @@ TEST_F(ConditionsWindowTest, WeekdayWindowMirrorsTheClassPageAndShadesKeptFreePe
     EXPECT_EQ(find<QListWidget>("选择列表框1")->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(find<QListWidget>("选择列表框1")->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(s(text("组合框13")), "数学");
+}
+
+TEST_F(ConditionsWindowTest, WeekdayWindowShowsTheWholeWeekWithoutScrolling) {
+    open();
+    page(2);
+    tick(0);
+    on_weekday_window([&](WeekdayConditionWindow& w) {
+        QTableWidget* view = weekday_view(w);
+        ASSERT_EQ(view->columnCount(), 6);
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        const QRect friday = view->visualItemRect(view->item(1, 5));
+        EXPECT_LE(friday.right(), view->viewport()->width());
+        EXPECT_GE(friday.width(), view->visualItemRect(view->item(1, 0)).width() - 1);
+    });
+    choose("组合框10", "不排在");
+    EXPECT_TRUE(weekday_opened);
 }
 
 TEST_F(ConditionsWindowTest, WeekdayMarksAddOneRowEachPeriodByPeriod) {
