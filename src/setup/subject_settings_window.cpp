@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 #include "app/open_timetable.h"
@@ -35,6 +36,7 @@ class SubjectGridWidget : public QTableWidget {
     std::function<void()> on_paste;
 
     bool editing() const { return state() == EditingState; }
+    using QTableWidget::sizeHintForColumn;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -205,6 +207,10 @@ void SubjectSettingsWindow::refresh() {
             item->setFlags(flags);
         }
     }
+    // The grid shows no headers to drag: a long subject name widens its column instead of being
+    // cut short.
+    grid_->setColumnWidth(
+        0, std::max(grid_->horizontalHeader()->defaultSectionSize(), grid_->sizeHintForColumn(0)));
     const GridPos at = editor_.current();
     // Moving the current cell under an open editor would commit its text unseen.
     if (!grid_->editing() && (grid_->currentRow() != at.row || grid_->currentColumn() != at.col)) {

@@ -209,6 +209,19 @@ TEST_F(SubjectSettingsWindowTest, ANameAnotherRowHasIsRefusedAndChangesNothing) 
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
 }
 
+// The grid has no headers to drag wider, so a long name must fit its column to be read whole.
+TEST_F(SubjectSettingsWindowTest, ALongSubjectNameWidensItsColumn) {
+    const int usual = grid()->columnWidth(0);
+    const QString name = QStringLiteral("信息技术与通用技术综合实践");
+    QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);
+    type_into(3, 0, name);
+    ASSERT_EQ(cell(3, 0), name);
+    EXPECT_GT(grid()->columnWidth(0), usual);
+    EXPECT_GE(grid()->columnWidth(0), grid()->fontMetrics().horizontalAdvance(name));
+    // The other columns keep their width.
+    EXPECT_EQ(grid()->columnWidth(2), usual);
+}
+
 TEST_F(SubjectSettingsWindowTest, ASecondEditOfTheSameCellRenamesFromTheFirstEditsName) {
     click_cell(1, 0);
     for (const QString& name : {QStringLiteral("代数"), QStringLiteral("算术")}) {
