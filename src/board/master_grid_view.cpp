@@ -1,11 +1,49 @@
 #include "board/master_grid_view.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QFont>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace qinghe {
+namespace {
+
+// A week's day label spans every class of the day, far wider than the screen at a large
+// school: centred on the whole span it would stand off screen while its day is shown. It is
+// centred on the part of the span in view instead.
+class MergedLabelDelegate : public QStyledItemDelegate {
+  public:
+    explicit MergedLabelDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (view_->columnSpan(index.row(), index.column()) <= 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        const QRect shown = option.rect.intersected(view_->viewport()->rect());
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(QPalette::Text));
+        painter->drawText(shown, item.displayAlignment.toInt() | Qt::TextWordWrap, text);
+        painter->restore();
+    }
+
+  private:
+    QTableView* view_;
+};
+
+}  // namespace
 
 QColor colorref_to_qcolor(Colorref colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -94,9 +132,16 @@ MasterGridView::MasterGridView(const MasterGrid& grid, QWidget* parent)
     // which lesson is picked and where it may go. The current cell still shows its frame.
     setSelectionMode(QAbstractItemView::NoSelection);
     apply_font();
+    setItemDelegate(new MergedLabelDelegate(this));
     connect(this, &QTableView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT cell_clicked(index.row(), index.column()); });
     refresh();
+}
+
+void MasterGridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // The shifted pixels hold the label where it stood; it is painted again where it stands.
+    if (dx != 0) viewport()->update();
 }
 
 void MasterGridView::apply_font() {

@@ -12,7 +12,7 @@ namespace qinghe {
 // Shows the grid's current layout; refresh() after the model changed.
 class MasterGridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     // The cell's text exactly as the grid holds it (a lesson with its "\r\n\r\n").
     static constexpr int RawTextRole = Qt::UserRole + 1;
 
@@ -30,7 +30,7 @@ public:
     // columns were laid out anew (the view's sizes and merges go with them).
     Change refresh();
 
-private:
+  private:
     const MasterGrid& grid_;
     std::uint64_t shown_revision_ = ~0ULL;
     int shown_rows_ = -1;
@@ -46,7 +46,7 @@ QString shown_cell_text(const QString& text, bool data_cell);
 
 class MasterGridView : public QTableView {
     Q_OBJECT
-public:
+  public:
     // The normal sizes, and the narrowest a fitted column gets.
     static constexpr int kNormalColumnWidth = 80;
     static constexpr int kNormalRowHeight = 60;
@@ -65,11 +65,15 @@ public:
     bool toggle_zoom();
     bool zoomed() const { return zoomed_; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // A cell of the layout shown was clicked (a merged cell reports its first cell).
     void cell_clicked(int row, int col);
 
-private:
+  protected:
+    // Merged labels stand in the part of their cells on screen, so they move as it scrolls.
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
     void apply_layout();
     void apply_font();
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBrush>
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <string>
@@ -278,6 +280,37 @@ TEST(MasterGridView, LaysOutTheMergesOfTheLayoutShown) {
     view.refresh();
     EXPECT_EQ(view.model()->rowCount(), 2);
     EXPECT_EQ(view.model()->columnCount(), 1);
+}
+
+// Ink in a band of the view's rows as shown: any pixel clearly darker than the cell colours.
+bool band_has_ink(QTableView& view, int row) {
+    const QImage image = view.viewport()->grab().toImage();
+    const int top = view.rowViewportPosition(row);
+    for (int y = std::max(0, top + 2); y < std::min(image.height(), top + view.rowHeight(row) - 2);
+         ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) return true;
+        }
+    }
+    return false;
+}
+
+// Thirty classes a day: each day label spans far more than the screen. Wherever its day is in
+// view, so is the label.
+TEST(MasterGridView, ADayLabelWiderThanTheScreenStaysInViewWhileItsDayIs) {
+    MasterGrid grid;
+    grid.build(shape_of(2, 1, 2, 30));
+    MasterGridView view(grid);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.columnSpan(0, 1), 30);
+    for (const int column : {1, 15, 30, 31, 60}) {
+        SCOPED_TRACE(column);
+        view.scrollTo(view.model()->index(2, column), QAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+        EXPECT_TRUE(band_has_ink(view, 0));
+    }
 }
 
 TEST(MasterGridView, ShowsLessonsOnTwoLinesWithTheirColours) {
