@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/open_timetable.h"
 #include "app/startup_qt.h"
+#include "gui_steps.h"
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
@@ -95,24 +96,7 @@ class RecordingWindows : public ProgramWindows {
     OpenTimetable tt;
 };
 
-// Points the desktop's data folder into the test's own folder, so no launcher entry lands in
-// the real home.
-class ScopedDataHome {
-  public:
-    explicit ScopedDataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", path.toUtf8());
-    }
-    ~ScopedDataHome() {
-        if (old_.isNull()) {
-            qunsetenv("XDG_DATA_HOME");
-        } else {
-            qputenv("XDG_DATA_HOME", old_);
-        }
-    }
-
-  private:
-    QByteArray old_;
-};
+using test::ScopedDataHome;
 
 class StartupTest : public ::testing::Test {
   public:
