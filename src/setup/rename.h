@@ -22,7 +22,8 @@ QString rename_entry(const QString& old_name, const QString& new_name);
 // teacher) takes `new_name`; nothing that merely contains it changes. The board's other copies
 // (the lesson filter's snapshot, stored runs, the tally of lessons still to place and, for a
 // teacher, the adjustment log) follow, so none of them brings the old name back. A teacher who
-// takes the name of one with unplaced lessons joins that entry, as the file's keys do.
+// takes the name of one with unplaced lessons joins that entry, as the file's keys do. The shell
+// is told the grid changed, so the board on screen shows the new name at once.
 void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name,
                      const QString& new_name);
 

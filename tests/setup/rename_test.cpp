@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "app/open_timetable.h"
+#include "app/shell.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"
@@ -346,7 +348,13 @@ TEST(ApplyPendingRenames, AppliesEntriesInOrderSoChainsAndSwapsComeOutRight) {
 
 class RenameOnBoard : public ::testing::Test {
   protected:
+    struct CountingShell : Shell {
+        void grid_changed() override { ++grid_changes; }
+        int grid_changes = 0;
+    };
+
     void SetUp() override {
+        tt.set_shell(&shell);
         GridShape shape;
         shape.morning = 2;
         shape.days = 1;
@@ -380,6 +388,7 @@ class RenameOnBoard : public ::testing::Test {
         return e;
     }
 
+    CountingShell shell;
     OpenTimetable tt;
 };
 
@@ -448,6 +457,18 @@ TEST_F(RenameOnBoard, RenameInTimetableQueuesValidRenamesOnly) {
         rename_in_timetable(tt, RenameKind::Subject, q(from), q(to));
         EXPECT_EQ(tt.grid.texts(), texts);
         EXPECT_EQ(tt.pending_subject_renames, QStringList{q("美术@绘画")});
+    }
+}
+
+// A rename typed in a setup window changes lessons the board shows behind that window; the
+// board on screen is told, or it keeps painting the old name.
+TEST_F(RenameOnBoard, RenameInTimetableHasTheBoardShownAgain) {
+    for (const auto& [kind, from, to] : {std::tuple{RenameKind::Subject, "美术", "绘画"},
+                                         std::tuple{RenameKind::Teacher, "张三", "李四"}}) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        shell.grid_changes = 0;
+        rename_in_timetable(tt, kind, q(from), q(to));
+        EXPECT_GE(shell.grid_changes, 1);
     }
 }
 
