@@ -5,18 +5,24 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace qinghe {
 namespace {
 
 // A week's day label spans every class of the day, far wider than the screen at a large
 // school: centred on the whole span it would stand off screen while its day is shown. It is
-// centred on the part of the span in view instead.
+// centred on the part of the span in view instead, which excludes what the header column
+// covers at the left.
 class MergedLabelDelegate : public QStyledItemDelegate {
   public:
-    explicit MergedLabelDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
+    MergedLabelDelegate(QTableView* view, std::function<int()> covered_left)
+        : QStyledItemDelegate(view), view_(view), covered_left_(std::move(covered_left)) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -31,8 +37,14 @@ class MergedLabelDelegate : public QStyledItemDelegate {
         const QWidget* widget = item.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-        const QRect shown = option.rect.intersected(view_->viewport()->rect());
+        const QRect in_view = option.rect.intersected(view_->viewport()->rect());
+        QRect shown =
+            in_view.intersected(view_->viewport()->rect().adjusted(covered_left_(), 0, 0, 0));
+        // Wholly under the header column it is not seen at all; it keeps its place regardless.
+        if (shown.isEmpty()) shown = in_view;
         painter->save();
+        // A sliver of a label wraps into many lines; they stay inside its cell.
+        painter->setClipRect(shown);
         painter->setFont(item.font);
         painter->setPen(item.palette.color(QPalette::Text));
         painter->drawText(shown, item.displayAlignment.toInt() | Qt::TextWordWrap, text);
@@ -41,9 +53,84 @@ class MergedLabelDelegate : public QStyledItemDelegate {
 
   private:
     QTableView* view_;
+    std::function<int()> covered_left_;
 };
 
+// Scrolls the band [lo, hi) of the viewport, now showing content from current + lo, so that
+// the item at pos of the given size shows in it as the hint asks.
+int scroll_target(int pos, int size, int lo, int hi, int current,
+                  QAbstractItemView::ScrollHint hint) {
+    const int band = hi - lo;
+    switch (hint) {
+        case QAbstractItemView::PositionAtTop:
+            return pos - lo;
+        case QAbstractItemView::PositionAtBottom:
+            return pos + size - hi;
+        case QAbstractItemView::PositionAtCenter:
+            return pos + size / 2 - lo - band / 2;
+        case QAbstractItemView::EnsureVisible:
+            break;
+    }
+    if (pos < current + lo || size > band) return pos - lo;
+    if (pos + size > current + hi) return pos + size - hi;
+    return current;
+}
+
 }  // namespace
+
+// A table over the grid's own model laid over one edge of the view's viewport. It shows the
+// header cells there and scrolls only along with the view, never on its own.
+class FrozenPane : public QTableView {
+  public:
+    FrozenPane(MasterGridView* grid, bool follows_x, bool follows_y,
+               std::function<int()> covered_left)
+        : QTableView(grid), grid_(grid), follows_x_(follows_x), follows_y_(follows_y) {
+        setModel(grid->model());
+        horizontalHeader()->hide();
+        verticalHeader()->hide();
+        horizontalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setMinimumSectionSize(1);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollMode(ScrollPerPixel);
+        setVerticalScrollMode(ScrollPerPixel);
+        // Keys belong to the grid underneath, where the current cell is.
+        setFocusPolicy(Qt::NoFocus);
+        setAutoScroll(false);
+        setWordWrap(true);
+        setTextElideMode(Qt::ElideNone);
+        setEditTriggers(NoEditTriggers);
+        setSelectionMode(NoSelection);
+        setItemDelegate(new MergedLabelDelegate(this, std::move(covered_left)));
+    }
+
+    void follow() {
+        horizontalScrollBar()->setValue(follows_x_ ? grid_->horizontalScrollBar()->value() : 0);
+        verticalScrollBar()->setValue(follows_y_ ? grid_->verticalScrollBar()->value() : 0);
+    }
+
+    void scrollTo(const QModelIndex&, ScrollHint) override {}
+
+  protected:
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dx != 0) viewport()->update();
+    }
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        follow();
+    }
+    // The wheel over a header scrolls the whole grid, as it does anywhere else.
+    void wheelEvent(QWheelEvent* event) override {
+        QCoreApplication::sendEvent(grid_->viewport(), event);
+    }
+
+  private:
+    MasterGridView* grid_;
+    bool follows_x_;
+    bool follows_y_;
+};
 
 QColor colorref_to_qcolor(Colorref colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -131,10 +218,31 @@ MasterGridView::MasterGridView(const MasterGrid& grid, QWidget* parent)
     // The cell colours are the board's state; a selection colour painted over them would hide
     // which lesson is picked and where it may go. The current cell still shows its frame.
     setSelectionMode(QAbstractItemView::NoSelection);
+    // Whole items would leave a header pane over part of the first cell beside it.
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
     apply_font();
-    setItemDelegate(new MergedLabelDelegate(this));
-    connect(this, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { Q_EMIT cell_clicked(index.row(), index.column()); });
+    const auto covered_left = [this] { return frozen_width(); };
+    setItemDelegate(new MergedLabelDelegate(this, covered_left));
+    const auto report = [this](const QModelIndex& index) {
+        Q_EMIT cell_clicked(index.row(), index.column());
+    };
+    connect(this, &QTableView::clicked, this, report);
+    // Made in this order, the corner lies on top of the other two.
+    panes_ = {new FrozenPane(this, false, true, [] { return 0; }),
+              new FrozenPane(this, true, false, covered_left),
+              new FrozenPane(this, false, false, [] { return 0; })};
+    for (FrozenPane* pane : panes_) connect(pane, &QTableView::clicked, this, report);
+    viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                for (FrozenPane* pane : panes_) pane->setColumnWidth(column, size);
+                if (column < kFrozenColumns) place_panes();
+            });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        for (FrozenPane* pane : panes_) pane->setRowHeight(row, size);
+        if (row < kFrozenRows) place_panes();
+    });
     refresh();
 }
 
@@ -142,6 +250,91 @@ void MasterGridView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     // The shifted pixels hold the label where it stood; it is painted again where it stands.
     if (dx != 0) viewport()->update();
+    for (FrozenPane* pane : panes_) {
+        if (pane != nullptr) pane->follow();
+    }
+}
+
+bool MasterGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport() && event->type() == QEvent::CursorChange) {
+        for (FrozenPane* pane : panes_) {
+            if (viewport()->testAttribute(Qt::WA_SetCursor)) {
+                pane->viewport()->setCursor(viewport()->cursor());
+            } else {
+                pane->viewport()->unsetCursor();
+            }
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void MasterGridView::updateGeometries() {
+    QTableView::updateGeometries();
+    place_panes();
+}
+
+int MasterGridView::frozen_width() const {
+    int width = 0;
+    for (int c = 0; c < std::min(kFrozenColumns, model_->columnCount()); ++c) {
+        width += columnWidth(c);
+    }
+    return std::min(width, viewport()->width());
+}
+
+int MasterGridView::frozen_height() const {
+    int height = 0;
+    for (int r = 0; r < std::min(kFrozenRows, model_->rowCount()); ++r) height += rowHeight(r);
+    return std::min(height, viewport()->height());
+}
+
+void MasterGridView::place_panes() {
+    // The table lays itself out while it is being made, before its panes exist.
+    if (panes_.back() == nullptr) return;
+    const QRect area = viewport()->geometry();
+    const int width = frozen_width();
+    const int height = frozen_height();
+    const QRect places[] = {QRect(area.topLeft(), QSize(width, area.height())),
+                            QRect(area.topLeft(), QSize(area.width(), height)),
+                            QRect(area.topLeft(), QSize(width, height))};
+    for (std::size_t i = 0; i < panes_.size(); ++i) {
+        FrozenPane* pane = panes_[i];
+        pane->setGeometry(places[i]);
+        pane->setVisible(!places[i].isEmpty());
+        pane->follow();
+    }
+}
+
+void MasterGridView::lay_out_panes() {
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
+    for (FrozenPane* pane : panes_) {
+        pane->clearSpans();
+        for (const GridSpan& m : spans_) pane->setSpan(m.row, m.col, m.rows, m.cols);
+        pane->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
+        pane->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        for (int c = 0; c < columns; ++c) pane->setColumnWidth(c, columnWidth(c));
+        for (int r = 0; r < rows; ++r) pane->setRowHeight(r, rowHeight(r));
+    }
+    place_panes();
+}
+
+void MasterGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.model() != model_) return;
+    const QRect cell = visualRect(index);
+    if (cell.isEmpty()) return;
+    const QRect area = viewport()->rect();
+    if (index.column() >= kFrozenColumns) {
+        QScrollBar* bar = horizontalScrollBar();
+        const QAbstractItemView::ScrollHint across =
+            hint == PositionAtCenter ? PositionAtCenter : EnsureVisible;
+        bar->setValue(scroll_target(cell.left() + bar->value(), cell.width(), frozen_width(),
+                                    area.width(), bar->value(), across));
+    }
+    if (index.row() >= kFrozenRows) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(scroll_target(cell.top() + bar->value(), cell.height(), frozen_height(),
+                                    area.height(), bar->value(), hint));
+    }
 }
 
 void MasterGridView::apply_font() {
@@ -154,10 +347,14 @@ void MasterGridView::apply_layout() {
     const int rows = model_->rowCount();
     const int columns = model_->columnCount();
     clearSpans();
+    spans_.clear();
     laid_out_merges_ = grid_.view_merges();
     for (const GridSpan& m : laid_out_merges_) {
         const bool fits = m.row + m.rows <= rows && m.col + m.cols <= columns;
-        if (fits && (m.rows > 1 || m.cols > 1)) setSpan(m.row, m.col, m.rows, m.cols);
+        if (fits && (m.rows > 1 || m.cols > 1)) {
+            setSpan(m.row, m.col, m.rows, m.cols);
+            spans_.append(m);
+        }
     }
     const int width = zoomed_ ? fitted_column_width_ : kNormalColumnWidth;
     const int height = zoomed_ ? fitted_row_height_ : kNormalRowHeight;
@@ -171,6 +368,7 @@ void MasterGridView::apply_layout() {
         if (rows > 0) setRowHeight(0, 30);
         if (rows > 1) setRowHeight(1, fitted_second_row_height_);
     }
+    lay_out_panes();
 }
 
 void MasterGridView::refresh() {

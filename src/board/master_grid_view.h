@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QTableView>
+#include <array>
 
 #include "board/master_grid.h"
 
@@ -44,6 +45,10 @@ QColor colorref_to_qcolor(Colorref colour);
 // own lines (the swapped corner's empty middle line is meant).
 QString shown_cell_text(const QString& text, bool data_cell);
 
+class FrozenPane;
+
+// The header column and the two header rows stay in view while the week scrolls: panes over
+// the table's edges show them, and a cell scrolled into view is never left under them.
 class MasterGridView : public QTableView {
     Q_OBJECT
   public:
@@ -65,6 +70,10 @@ class MasterGridView : public QTableView {
     bool toggle_zoom();
     bool zoomed() const { return zoomed_; }
 
+    // Scrolls only the part of the grid that moves: a header cell is always in view along
+    // its frozen side, and any other cell comes to rest clear of the header panes.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
   Q_SIGNALS:
     // A cell of the layout shown was clicked (a merged cell reports its first cell).
     void cell_clicked(int row, int col);
@@ -72,14 +81,31 @@ class MasterGridView : public QTableView {
   protected:
     // Merged labels stand in the part of their cells on screen, so they move as it scrolls.
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    // The pointer a mode gives the grid's viewport shows over the header panes as well.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The header rows and columns that never scroll away.
+    static constexpr int kFrozenRows = 2;
+    static constexpr int kFrozenColumns = 1;
+
     void apply_layout();
     void apply_font();
+    // The panes take the view's merges and sizes; place_panes() their place and scroll.
+    void lay_out_panes();
+    void place_panes();
+    // How much of the viewport the header column and the header rows cover.
+    int frozen_width() const;
+    int frozen_height() const;
 
     const MasterGrid& grid_;
     MasterGridModel* model_;
     QList<GridSpan> laid_out_merges_;
+    // The spans set from those merges, which the panes repeat.
+    QList<GridSpan> spans_;
+    // Header column, header rows, and their corner on top of both.
+    std::array<FrozenPane*, 3> panes_{};
     bool zoomed_ = false;
     // Sizes while fitted.
     int fitted_column_width_ = kNormalColumnWidth;
