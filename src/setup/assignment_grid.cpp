@@ -185,6 +185,7 @@ void AssignmentGrid::load_teacher_layout(const StoreBatch& file) {
     frozen_columns_ = 2;
     row_ = -1;
     col_ = -1;
+    forget_cursor_labels();
     // An empty roster leaves the label as it was designed.
     if (!teachers_.rows.isEmpty()) summary_ = load.summary.text();
     changed();
@@ -200,7 +201,15 @@ void AssignmentGrid::load_class_layout(AssignmentClassLayout grid) {
     frozen_columns_ = 1;
     row_ = -1;
     col_ = -1;
+    forget_cursor_labels();
     changed();
+}
+
+void AssignmentGrid::forget_cursor_labels() {
+    // The labels told the place of a cursor in the grid shown before: "共有 12 位老师" counted
+    // the subject rows by classes and would stand under 170 teachers, until the next click.
+    position_.clear();
+    count_.clear();
 }
 
 int AssignmentGrid::row_count() const {

@@ -138,6 +138,8 @@ class AssignmentGrid {
     void recount_row(const StoreBatch& file, int row);
     void refresh_colours();
     void remove_entry(int row, int entry_index);
+    // A grid loaded afresh has no cursor, so the labels that tell its place say nothing.
+    void forget_cursor_labels();
 
     Layout layout_ = Layout::Teachers;
     AssignmentTeacherLayout teachers_;

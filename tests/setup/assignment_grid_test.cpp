@@ -259,6 +259,29 @@ TEST_F(GridCommandsTest, ClearAllKeepsNamesAndFreesEveryKey) {
               list({"七(1)班数学", "七(1)班语文", "七(2)班语文", "七(1)班体育"}));
 }
 
+// Switching layouts loads the other grid without a cursor: the labels must not go on naming the
+// place and the row count of the grid shown before.
+TEST_F(GridCommandsTest, LoadingEitherLayoutEmptiesTheCursorLabels) {
+    AssignmentClassLayout classes;
+    classes.subjects = list({"语文", "数学", "英语", "音乐", "体育"});
+    classes.columns = list({"兼职", "七(1)班"});
+    classes.teachers = QList<QStringList>(5, list({"", "张三"}));
+    grid_.move_cursor(2, 0);
+    ASSERT_EQ(grid_.count_text(), u8("共有 3 位老师"));
+    grid_.load_class_layout(classes);
+    EXPECT_TRUE(grid_.position_text().isEmpty());
+    EXPECT_TRUE(grid_.count_text().isEmpty());
+
+    grid_.move_cursor(5, 1);
+    ASSERT_EQ(grid_.count_text(), u8("共有 5 位老师"));
+    StoredFile file({"[科目设置]", "科目数=1", "科目1=语文", "[教师任课设置]",
+                     "教师名单=张三,李四", "张三=5|七(1)班 语文 5 节", "李四=0|", "教师数=2"});
+    grid_.load_teacher_layout(file.open());
+    ASSERT_EQ(grid_.row_count(), 3);
+    EXPECT_TRUE(grid_.position_text().isEmpty());
+    EXPECT_TRUE(grid_.count_text().isEmpty());
+}
+
 TEST(ClassLayoutGridTest, ClearAllEmptiesEveryCellAndNamesNoTeacherZero) {
     AssignmentGrid grid;
     AssignmentClassLayout classes;
