@@ -30,6 +30,7 @@
 #include "setup/assignment_window.h"
 #include "setup/assignments.h"
 #include "setup/class_head_window.h"
+#include "setup/rename.h"
 #include "setup/subject_settings.h"
 #include "setup/subject_settings_window.h"
 #include "setup/teacher_group_window.h"
@@ -390,7 +391,9 @@ void MainWindow::pop_up_check_menu() {
 }
 
 void MainWindow::run_daily_limit_check() {
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    // The board already holds the names of renames not saved yet; so must the limits.
+    read_with_pending_renames(file, tt_);
     check_daily_subject_limits(tt_, file);
 }
 

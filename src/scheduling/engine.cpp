@@ -15,6 +15,7 @@
 #include "scheduling/engine_rules.h"
 #include "scheduling/teacher_order.h"
 #include "setup/assignments.h"
+#include "setup/rename.h"
 #include "setup/school_structure.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
@@ -56,7 +57,11 @@ class Request {
           grid_(tt.grid),
           file_(tt.current_timetable_path, kDataPassword),
           random_(seed),
-          progress_(progress) {}
+          progress_(progress) {
+        // A rename made in a setup window and not saved yet is already on the board; lessons
+        // read under the old name would put it back there.
+        read_with_pending_renames(file_, tt);
+    }
 
     ScheduleOutcome run();
 

@@ -517,4 +517,11 @@ bool apply_pending_renames(StoreBatch& file, RenameKind kind, QStringList& pendi
     return written;
 }
 
+void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt) {
+    QStringList subjects = tt.pending_subject_renames;
+    QStringList teachers = tt.pending_teacher_renames;
+    apply_pending_renames(file, RenameKind::Subject, subjects);
+    apply_pending_renames(file, RenameKind::Teacher, teachers);
+}
+
 }  // namespace qinghe

@@ -49,4 +49,10 @@ bool rename_in_file(StoreBatch& file, RenameKind kind, const QString& old_name,
 // the list (entries that did not split go too). False when a write was refused.
 bool apply_pending_renames(StoreBatch& file, RenameKind kind, QStringList& pending);
 
+// The open timetable's file read as the next save will leave it: the queued subject renames,
+// then the teacher renames, applied to `file` in memory while both queues stay as they are.
+// Whatever reads the file beside the board, which holds the new names at once, then sees one
+// set of names. Nothing reaches the disk unless the caller commits.
+void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt);
+
 }  // namespace qinghe

@@ -15,6 +15,7 @@
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "setup/assignments.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
@@ -458,6 +459,40 @@ TEST_F(Placement, SubjectFirstAndLastPeriodsChooseTheCandidateRows) {
 
 // ---------------------------------------------------------------------------------------------
 // Seeds and what every schedule keeps.
+
+// Renames typed in the setup windows but not saved yet are on the board at once; the request
+// reads the file with them, so its lessons and its rules carry the new names and the old ones
+// never come back, while the file waits for the save.
+TEST_F(EngineTest, UnsavedRenamesAreReadAsTheBoardHoldsThem) {
+    Scenario scenario{
+        .classes = 2,
+        .teachers = {{"张三", {{"七(1)班", "化学", 1}}}, {"李四", {{"七(2)班", "化学", 1}}}},
+        .subject_rules = {"化学,一节课不超过,1"}};
+    load(scenario);
+    rename_in_timetable(tt, RenameKind::Subject, QStringLiteral("化学"), QStringLiteral("化学课"));
+    rename_in_timetable(tt, RenameKind::Teacher, QStringLiteral("张三"), QStringLiteral("张老师"));
+    schedule();
+
+    QStringList lessons;
+    for (int c = 1; c < tt.grid.column_count(); ++c) {
+        if (split_lesson(tt.grid.text(2, c))) lessons.append(tt.grid.text(2, c));
+    }
+    ASSERT_EQ(lessons.size(), 1) << "the rule of the renamed subject still holds";
+    EXPECT_TRUE(lessons[0] == lesson_text(QStringLiteral("化学课"), QStringLiteral("张老师")) ||
+                lessons[0] == lesson_text(QStringLiteral("化学课"), QStringLiteral("李四")))
+        << s(lessons[0]);
+    ASSERT_EQ(tt.lesson_list.size(), 1);
+    EXPECT_TRUE(tt.lesson_list[0].subject.contains(QStringLiteral(" 化学课 ")))
+        << s(tt.lesson_list[0].subject);
+    EXPECT_NE(s(tt.lesson_list[0].teacher), "张三");
+
+    // The file and the queues wait for the save.
+    EXPECT_EQ(tt.pending_subject_renames, QStringList{QStringLiteral("化学@化学课")});
+    EXPECT_EQ(tt.pending_teacher_renames, QStringList{QStringLiteral("张三@张老师")});
+    EXPECT_EQ(StoreBatch(path, kDataPassword)
+                  .read(QStringLiteral("科目设置"), QStringLiteral("科目1")),
+              QStringLiteral("化学"));
+}
 
 TEST_F(EngineTest, TheSameSeedOnTheSameFileGivesTheSameGrid) {
     FixtureSchool school = test::make_large_fixture(9, 5, "4+3+0", 11);

@@ -472,6 +472,27 @@ TEST_F(RenameOnBoard, RenameInTimetableHasTheBoardShownAgain) {
     }
 }
 
+// What reads the file beside the board (the scheduler, the daily check) sees the names the board
+// shows, while the disk and the queues wait for the save.
+TEST(ReadWithPendingRenames, AppliesBothQueuesInMemoryOnly) {
+    StoredFile stored(crlf({"[科目设置]", "科目数=2", "科目1=美术", "科目2=书法美术", "[教师任课设置]",
+                            "教师名单=张三,张三丰", "张三=2|七(1)班 美术 2 节",
+                            "张三丰=1|七(1)班 书法美术 1 节", "教师数=2"}));
+    OpenTimetable tt;
+    tt.pending_subject_renames = {q("美术@绘画")};
+    tt.pending_teacher_renames = {q("张三@李四")};
+    StoreBatch file = stored.open();
+    read_with_pending_renames(file, tt);
+
+    EXPECT_EQ(file.read(q("科目设置"), q("科目1")), q("绘画"));
+    EXPECT_EQ(file.read(q("科目设置"), q("科目2")), q("书法美术"));
+    EXPECT_EQ(file.read(q("教师任课设置"), q("教师名单")), q("李四,张三丰"));
+    EXPECT_EQ(file.read(q("教师任课设置"), q("李四")), q("2|七(1)班 绘画 2 节"));
+    EXPECT_EQ(tt.pending_subject_renames, QStringList{q("美术@绘画")});
+    EXPECT_EQ(tt.pending_teacher_renames, QStringList{q("张三@李四")});
+    EXPECT_EQ(stored.open().read(q("科目设置"), q("科目1")), q("美术"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saving: the queues made on the board reach the file by whole names.
 
