@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignment_workbook.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -116,7 +117,7 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog
 
     build_menu();
 
-    grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+    grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
     show_grid();
 
     connect(table_, &QTableWidget::currentCellChanged, this,
@@ -145,7 +146,7 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog
         // The grid by classes is built from the file: teachers and entries not yet saved would
         // go without a word.
         if (grid_.teacher_layout_shown() &&
-            teacher_rows_unsaved(grid_, StoreBatch(tt_.current_timetable_path, kDataPassword)) &&
+            teacher_rows_unsaved(grid_, read_with_pending_renames(tt_, RenameKind::Teacher)) &&
             !prompts().question(
                 QStringLiteral("老师任课的修改还没有保存,显示班级课程将放弃这些修改,"
                                "确定要切换吗?"),
@@ -324,7 +325,7 @@ void AssignmentWindow::key_down(int key) {
 void AssignmentWindow::show_teacher_layout() {
     if (grid_.teacher_layout_shown()) return;
     forget_unsaved_keys(grid_.state());
-    grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+    grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
     show_grid();
 }
 
@@ -417,7 +418,7 @@ void AssignmentWindow::edit_assignments(bool modal) {
     if (modal && grid_.current_row() < 1) return;
     if (!grid_.teacher_layout_shown()) {
         forget_unsaved_keys(grid_.state());
-        grid_.load_teacher_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+        grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
         show_grid();
     }
     if (modal) {

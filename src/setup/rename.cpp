@@ -524,4 +524,12 @@ void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt) {
     apply_pending_renames(file, RenameKind::Teacher, teachers);
 }
 
+StoreBatch read_with_pending_renames(const OpenTimetable& tt, RenameKind kind) {
+    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    QStringList pending =
+        kind == RenameKind::Subject ? tt.pending_subject_renames : tt.pending_teacher_renames;
+    apply_pending_renames(file, kind, pending);
+    return file;
+}
+
 }  // namespace qinghe

@@ -5,10 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/item_store.h"
+
 namespace qinghe {
 
 class OpenTimetable;
-class StoreBatch;
 
 enum class RenameKind {
     Subject,
@@ -54,5 +55,10 @@ bool apply_pending_renames(StoreBatch& file, RenameKind kind, QStringList& pendi
 // Whatever reads the file beside the board, which holds the new names at once, then sees one
 // set of names. Nothing reaches the disk unless the caller commits.
 void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt);
+
+// The open timetable's file with the queued renames of one kind applied in memory. A setup window
+// whose save applies that queue before it writes its grid loads from this, or a rename it made
+// and was closed on would come back under the old name and be written over the renamed file.
+StoreBatch read_with_pending_renames(const OpenTimetable& tt, RenameKind kind);
 
 }  // namespace qinghe

@@ -20,6 +20,7 @@
 #include "board/master_grid_view.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "setup/rename.h"
 #include "setup/subject_workbook.h"
 #include "store/item_store.h"
 
@@ -77,7 +78,7 @@ constexpr int kButtonHeight = 28;
 SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
     : QDialog(parent),
       tt_(tt),
-      editor_(tt, load_subject_grid(StoreBatch(tt.current_timetable_path, kDataPassword),
+      editor_(tt, load_subject_grid(read_with_pending_renames(tt, RenameKind::Subject),
                                     tt.grade_class_counts)) {
     setWindowTitle(QStringLiteral("科目设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

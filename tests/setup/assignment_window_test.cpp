@@ -502,6 +502,35 @@ TEST_F(AssignmentWindowTest, WorkbookCommandsWorkOnTheGridAsShown) {
     EXPECT_EQ(test::file_bytes(path_), before);
 }
 
+// A rename made in a window closed unsaved waits in the queue. Opened again, the window must show
+// the new name: its save applies the queue to the file first, and then writing the grid's old
+// name would bring the old teacher back to the roster, without his lessons.
+TEST_F(AssignmentWindowTest, ReopenedAfterAnUnsavedRenameItShowsAndSavesTheNewName) {
+    type_name(0, u8("王明"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    window_->close();
+    ASSERT_EQ(tt_.pending_teacher_renames, QStringList{u8("张三@王明")});
+
+    window_ = std::make_unique<AssignmentWindow>(tt_);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_EQ(cell(0, 0), u8("王明"));
+    EXPECT_EQ(cell(0, 2), u8("七(1)班 语文 5 节"));
+    // The rename is no edit of the grid that switching layouts would drop.
+    click(u"按钮5");
+    EXPECT_TRUE(recorder_.shown().isEmpty());
+    click(u"按钮4");
+
+    click(u"任课_保存");
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("王明,李四"));
+    EXPECT_TRUE(file().read(u8("教师任课设置"), u8("张三")).isEmpty());
+    EXPECT_EQ(file().read(u8("教师任课设置"), u8("王明")),
+              u8("9|七(1)班 语文 5 节,七(2)班 数学 4 节,"));
+    EXPECT_TRUE(tt_.pending_teacher_renames.isEmpty());
+}
+
 TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {
     click(u"任课_保存");
     EXPECT_FALSE(window_->isVisible());

@@ -21,6 +21,7 @@
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "platform/workbook_reader.h"
+#include "setup/subject_settings.h"
 #include "setup/subject_workbook.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -364,10 +365,18 @@ TEST_F(SubjectSettingsWindowTest, ClosingDropsGridEditsWhileRenamesStayQueued) {
     EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
     EXPECT_EQ(tt_.shell().assignments_requests(), 0);
 
-    // Opened again, the window shows what the file holds.
+    // Opened again, the window shows what the file holds with the queued rename: the periods
+    // typed are gone, the new name is not. Showing the old name would have the next save rename
+    // the file and then write the old name back over 科目设置 alone, parting the subject from its
+    // periods' keys and its lessons.
     SubjectSettingsWindow again(tt_);
-    EXPECT_EQ(again.editor().grid().text(1, 0), QStringLiteral("数学"));
+    EXPECT_EQ(again.editor().grid().text(1, 0), QStringLiteral("代数"));
     EXPECT_EQ(again.editor().grid().text(2, 2), QStringLiteral("1"));
+    ASSERT_TRUE(save_subject_settings(tt_, again.editor().grid()));
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("代数"));
+    EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("七年级代数节数")), QStringLiteral("5"));
+    EXPECT_TRUE(stored(u"各科周课时设置", QStringLiteral("七年级数学节数")).isEmpty());
+    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
 }
 
 TEST_F(SubjectSettingsWindowTest, NextStepSavesClosesAndOpensTheAssignments) {
