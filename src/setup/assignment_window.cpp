@@ -445,9 +445,11 @@ void AssignmentWindow::export_grid() {
 
 void AssignmentWindow::import_workbook() {
     show_class_layout();
-    if (import_assignments_from_excel(tt_, grid_.classes()) != AssignmentImportOutcome::unchanged) {
+    // The imported teachers are shown before "导入完毕!" appears, not after it is dismissed.
+    import_assignments_from_excel(tt_, grid_.classes(), [this] {
         grid_.changed();
-    }
+        show_grid();
+    });
     show_grid();
 }
 

@@ -133,7 +133,8 @@ QList<QStringList> class_layout_texts(const AssignmentClassLayout& grid) {
 }
 
 AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
-                                                      AssignmentClassLayout& grid) {
+                                                      AssignmentClassLayout& grid,
+                                                      const std::function<void()>& show) {
     using Outcome = AssignmentImportOutcome;
     // The import saves the assignments, so it is held back by the lock as the save button is.
     if (!pass_lock_guard(tt, LockMessage::SaveSettings)) return Outcome::unchanged;
@@ -179,6 +180,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
     }
 
     grid = imported;
+    if (show) show();
     StoreBatch file(tt.current_timetable_path, kDataPassword);
     save_assignments_from_class_layout(file, grid);
     if (!file.commit()) {

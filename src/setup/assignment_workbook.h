@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "setup/assignments.h"
 
@@ -55,9 +56,12 @@ enum class AssignmentImportOutcome {
 // teachers of sheet row i + 1 then fill grid row i, matched to subjects by position, each sheet
 // column to the grid column of the same place (column A is not read below row 1). Every name
 // passes the teacher-name check, or nothing is imported and the offending cells are listed.
-// Then the assignments are saved from the grid and "导入完毕!" is shown.
+// Then the assignments are saved from the grid and "导入完毕!" is shown. `show`, when given, is
+// called once the grid holds the workbook's teachers and before any message about them, so the
+// message stands over the new grid.
 AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
-                                                      AssignmentClassLayout& grid);
+                                                      AssignmentClassLayout& grid,
+                                                      const std::function<void()>& show = {});
 
 // The menu item 导出教课模板空表: writes the grid's header row as shown (either layout) into row 1
 // of the first sheet of a new workbook saved as 老师任课模板.xlsx in the program folder, shows

@@ -315,10 +315,11 @@ void SubjectSettingsWindow::export_template() {
 }
 
 void SubjectSettingsWindow::import_grid() {
-    const std::optional<SubjectGridRows> rows = import_subject_settings(editor_.grid().texts());
-    if (!rows) return;
-    editor_.replace_grid(subject_grid_from_texts(*rows));
-    refresh();
+    // The new rows are shown before "导入完毕!" appears, not after it is dismissed.
+    import_subject_settings(editor_.grid().texts(), [this](const SubjectGridRows& rows) {
+        editor_.replace_grid(subject_grid_from_texts(rows));
+        refresh();
+    });
 }
 
 void open_subject_settings_window(OpenTimetable& tt, QWidget* parent) {

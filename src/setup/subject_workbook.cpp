@@ -108,7 +108,8 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
     return {std::move(rows), QString()};
 }
 
-std::optional<SubjectGridRows> import_subject_settings(const SubjectGridRows& grid) {
+std::optional<SubjectGridRows> import_subject_settings(
+    const SubjectGridRows& grid, const std::function<void(const SubjectGridRows&)>& show) {
     if (grid.isEmpty()) return std::nullopt;
     const QString path = prompts().open_file(
         QStringLiteral("导入科目设置"), QStringLiteral("*.xlsx;*.xls|*.xlsx;*.xls"), QString());
@@ -118,6 +119,7 @@ std::optional<SubjectGridRows> import_subject_settings(const SubjectGridRows& gr
         prompts().information(read.message, QString());
         return std::nullopt;
     }
+    if (show) show(*read.rows);
     prompts().information(kImported, QString());
     return std::move(read.rows);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "platform/workbook.h"
@@ -37,8 +38,10 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
 // The command 导入科目设置: asks for the workbook, reads it for the header of `grid`, and shows
 // "导入完毕!" or the refusal. The new rows (header and subject rows, no totals row: recount the
 // totals and colour the 兼职 column as after loading), or nothing when cancelled or refused, in
-// which case the grid keeps its rows. Works on the grid only; nothing is stored.
-std::optional<SubjectGridRows> import_subject_settings(const SubjectGridRows& grid);
+// which case the grid keeps its rows. Works on the grid only; nothing is stored. `show`, when
+// given, gets the new rows before "导入完毕!" appears, so the message stands over the new grid.
+std::optional<SubjectGridRows> import_subject_settings(
+    const SubjectGridRows& grid, const std::function<void(const SubjectGridRows&)>& show = {});
 
 // The first sheet of a new workbook holding `rows` cell by cell from a1.
 Workbook subject_grid_workbook(const SubjectGridRows& rows);

@@ -181,9 +181,19 @@ TEST_F(AssignmentWorkbookTest, ImportsAWorkbookTheGridExportWrote) {
 
     PromptRecorder recorder;
     recorder.answer_path(workbook);
-    EXPECT_EQ(import_assignments_from_excel(tt_, grid_), AssignmentImportOutcome::imported);
+    // The window is told to show the new teachers before "导入完毕!" appears over them.
+    QList<QStringList> teachers_when_shown;
+    QStringList messages_when_shown;
+    EXPECT_EQ(import_assignments_from_excel(tt_, grid_,
+                                            [&] {
+                                                teachers_when_shown = grid_.teachers;
+                                                messages_when_shown = recorder.messages();
+                                            }),
+              AssignmentImportOutcome::imported);
     EXPECT_EQ(recorder.messages(), QStringList{assignment_workbook_texts::kImported});
     EXPECT_EQ(grid_.teachers, filled.teachers);
+    EXPECT_EQ(teachers_when_shown, filled.teachers);
+    EXPECT_TRUE(messages_when_shown.isEmpty());
 
     // What was saved reads back as the same grid; the old teachers are gone from the roster.
     const StoreBatch saved = file();

@@ -69,11 +69,19 @@ TEST(SubjectWorkbookExport, ExportedGridImportsBackWithItsTotalsRowLeftToTheGrid
 
     rec.clear();
     rec.answer_path(saved);
-    const auto rows = import_subject_settings(grid_with_totals());
+    // The window is given the rows to show before "导入完毕!" appears over it.
+    std::optional<SubjectGridRows> shown;
+    QStringList messages_when_shown;
+    const auto rows = import_subject_settings(grid_with_totals(), [&](const SubjectGridRows& r) {
+        shown = r;
+        messages_when_shown = rec.messages();
+    });
     ASSERT_TRUE(rows);
     SubjectGridRows expected = grid_with_totals();
     expected.removeLast();
     EXPECT_EQ(*rows, expected);
+    EXPECT_EQ(shown, rows);
+    EXPECT_TRUE(messages_when_shown.isEmpty());
     EXPECT_EQ(rec.messages(), QStringList{QStringLiteral("导入完毕!")});
 }
 
