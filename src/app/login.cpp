@@ -18,10 +18,24 @@ const QString kWrongPassword = QStringLiteral("登录密码错误！");
 const QString kWrongBuiltInPassword = QStringLiteral("登录密码错误,初始密码:5907");
 const QString kNotSaved = QStringLiteral("登录设置无法保存!");
 
-bool login_file_exists() { return QFileInfo::exists(login_path()); }
+bool login_file_exists() {
+    return QFileInfo::exists(login_path());
+}
 
-QString stored_password() {
-    return read_store_item(login_path(), kDataPassword, kSection, kPasswordKey);
+// The login file read once for a whole check, so it is decrypted once.
+struct StoredAccount {
+    LoginFileState state = LoginFileState::Missing;
+    QString name;
+    QString password;
+};
+
+StoredAccount stored_account() {
+    if (!login_file_exists()) return {};
+    const StoreBatch file(login_path(), kDataPassword);
+    StoredAccount account{LoginFileState::Account, file.read(kSection, kNameKey),
+                          file.read(kSection, kPasswordKey)};
+    if (account.name.isEmpty()) account.state = LoginFileState::Disabled;
+    return account;
 }
 
 // The store writes only into a file that is already there, so a missing login file is made
@@ -43,30 +57,34 @@ bool write_account(const QString& name, const QString& password) {
 }  // namespace
 
 LoginFileState login_file_state() {
-    if (!login_file_exists()) return LoginFileState::Missing;
-    return stored_login_name().isEmpty() ? LoginFileState::Disabled : LoginFileState::Account;
+    return stored_account().state;
 }
 
-bool login_needed() { return login_file_state() != LoginFileState::Disabled; }
+bool login_needed() {
+    return login_file_state() != LoginFileState::Disabled;
+}
 
 QString stored_login_name() {
     return read_store_item(login_path(), kDataPassword, kSection, kNameKey);
 }
 
-bool matches_stored_login_password(const QString& text) { return text == stored_password(); }
+bool matches_stored_login_password(const QString& text) {
+    return text == read_store_item(login_path(), kDataPassword, kSection, kPasswordKey);
+}
 
 LoginTexts initial_login_texts() {
-    const QString name = stored_login_name();
-    if (login_file_exists() && !name.isEmpty()) return {name, QString()};
+    const StoredAccount account = stored_account();
+    if (account.state == LoginFileState::Account) return {account.name, QString()};
     return {kBuiltInLoginName, kBuiltInLoginPassword};
 }
 
 LoginCheck check_login(const QString& name_text, const QString& password_text) {
-    switch (login_file_state()) {
+    const StoredAccount account = stored_account();
+    switch (account.state) {
         case LoginFileState::Disabled:
             return {LoginOutcome::Ignored, QString()};
         case LoginFileState::Account:
-            if (password_text == stored_password()) return {LoginOutcome::Accepted, QString()};
+            if (password_text == account.password) return {LoginOutcome::Accepted, QString()};
             return {LoginOutcome::Refused, kWrongPassword};
         case LoginFileState::Missing:
             break;
@@ -83,8 +101,7 @@ LoginSettingsResult save_login_settings(const QString& name, const QString& pass
     if (name.isEmpty()) return {EmptyName, QStringLiteral("用户名不能为空!")};
     if (password.isEmpty()) return {EmptyPassword, QStringLiteral("登录密码不能为空!")};
     if (password != password_again) {
-        return {PasswordsDiffer,
-                QStringLiteral("再次输入的新密码不一致,请重新输入新密码!")};
+        return {PasswordsDiffer, QStringLiteral("再次输入的新密码不一致,请重新输入新密码!")};
     }
     if (!write_account(name, password)) return {Failed, kNotSaved};
     return {Done, QStringLiteral("修改成功,请记住修改后的登录密码!")};

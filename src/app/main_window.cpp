@@ -139,14 +139,16 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const bool answered = snapping_;
     snapping_ = false;
-    if (!answered && isVisible() && is_normal_state(windowState()) &&
-        event->size() != QSize(kNormalWidth, kNormalHeight)) {
-        // The normal state has one size; an edge dragged snaps back to it.
-        snapping_ = true;
-        resize(kNormalWidth, kNormalHeight);
-        if (size() == QSize(kNormalWidth, kNormalHeight)) snapping_ = false;
-    }
+    // The normal state has one size; an edge dragged snaps back to it.
+    if (!answered && isVisible() && is_normal_state(windowState())) snap_to_normal_size();
     layout_main_window();
+}
+
+void MainWindow::snap_to_normal_size() {
+    if (size() == QSize(kNormalWidth, kNormalHeight)) return;
+    snapping_ = true;
+    resize(kNormalWidth, kNormalHeight);
+    if (size() == QSize(kNormalWidth, kNormalHeight)) snapping_ = false;
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -154,11 +156,7 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     if (is_normal_state(windowState())) {
         setMinimumSize(0, 0);
-        if (size() != QSize(kNormalWidth, kNormalHeight)) {
-            snapping_ = true;
-            resize(kNormalWidth, kNormalHeight);
-            if (size() == QSize(kNormalWidth, kNormalHeight)) snapping_ = false;
-        }
+        snap_to_normal_size();
     } else if (!(windowState() & Qt::WindowMinimized)) {
         setMinimumSize(kLeastWidth, kLeastHeight);
     }
@@ -202,15 +200,15 @@ void MainWindow::lock_changed(bool locked) {
 }
 
 void MainWindow::view_modes_reset() {
-    set_toolbar_checked(8, false);
-    set_toolbar_checked(11, false);
+    set_toolbar_checked(kExclusionButton, false);
+    set_toolbar_checked(kHeaderButton, false);
     action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
     action(QStringLiteral("设置|设置不排的节次"))->setChecked(false);
     grid_view_->viewport()->unsetCursor();
 }
 
 void MainWindow::exclusion_mode_changed(bool on) {
-    set_toolbar_checked(8, on);
+    set_toolbar_checked(kExclusionButton, on);
     action(QStringLiteral("设置|设置不排的节次"))->setChecked(on);
     if (on) {
         grid_view_->viewport()->setCursor(Qt::PointingHandCursor);
@@ -224,7 +222,7 @@ void MainWindow::grid_changed() {
     // The check mark always tells the layout shown; the button is released whenever the grid
     // is back in the default layout, also when a command other than 换表头 brought it back.
     action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
-    if (!tt_.grid.transposed()) set_toolbar_checked(11, false);
+    if (!tt_.grid.transposed()) set_toolbar_checked(kHeaderButton, false);
 }
 
 void MainWindow::open_school_setup() {

@@ -33,7 +33,7 @@ class MainWindow : public QMainWindow, public Shell {
     explicit MainWindow(OpenTimetable& tt, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Tool-bar button names in their order; index 8 is 设不排, 11 换表头.
+    // Tool-bar button names in their order; the index constants below point into it.
     static const QStringList& toolbar_button_names();
 
     QSystemTrayIcon* tray() const { return tray_; }
@@ -94,6 +94,12 @@ class MainWindow : public QMainWindow, public Shell {
     void changeEvent(QEvent* event) override;
 
   private:
+    // Places in toolbar_button_names() of the buttons the window presses or pops up itself.
+    static constexpr int kExclusionButton = 8;
+    static constexpr int kHeaderButton = 11;
+    static constexpr int kCheckButton = 12;
+    static constexpr int kZoomButton = 19;
+
     struct ToolButton {
         QString name;
         QString tip;
@@ -112,6 +118,8 @@ class MainWindow : public QMainWindow, public Shell {
                       bool safe_while_scheduling = false);
 
     void layout_main_window();
+    // Asks for the normal state's one size when the window has another.
+    void snap_to_normal_size();
     void set_toolbar_checked(int index, bool on);
 
     // Commands owned by the window itself.

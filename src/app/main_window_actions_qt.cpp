@@ -39,12 +39,6 @@
 namespace qinghe {
 namespace {
 
-constexpr int kExclusionButton = 8;
-constexpr int kHeaderButton = 11;
-constexpr int kCheckButton = 12;
-constexpr int kAttendanceButton = 17;
-constexpr int kZoomButton = 19;
-
 const QString kZoomCaption = QStringLiteral("缩放总表以全部显示");
 const QString kZoomedCaption = QStringLiteral("总表恢复正常显示");
 

@@ -15,9 +15,8 @@ bool QtProgramWindows::run_login() {
     return login.exec() == QDialog::Accepted;
 }
 
-void QtProgramWindows::apply_interface_style() {
-    if (apply_style_) apply_style_();
-}
+// The program has no interface styles of its own yet, so an enabled style leaves the look as is.
+void QtProgramWindows::apply_interface_style() {}
 
 void QtProgramWindows::show_tray_icon() {
     window_.show_tray_icon();

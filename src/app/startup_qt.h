@@ -1,8 +1,6 @@
 // The main window behind start-up: the login window, the tray icon and showing the window.
 #pragma once
 
-#include <functional>
-
 #include "app/startup.h"
 
 namespace qinghe {
@@ -12,9 +10,6 @@ class MainWindow;
 class QtProgramWindows final : public ProgramWindows {
   public:
     QtProgramWindows(MainWindow& window, OpenTimetable& tt) : window_(window), tt_(tt) {}
-
-    // What applies the chosen interface style; nothing until one is set.
-    void set_style_applier(std::function<void()> apply) { apply_style_ = std::move(apply); }
 
     bool run_login() override;
     void apply_interface_style() override;
@@ -26,7 +21,6 @@ class QtProgramWindows final : public ProgramWindows {
   private:
     MainWindow& window_;
     OpenTimetable& tt_;
-    std::function<void()> apply_style_;
 };
 
 }  // namespace qinghe

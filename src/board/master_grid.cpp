@@ -8,7 +8,9 @@ namespace {
 const QString kDefaultCorner = QStringLiteral(" → 星期\r\n ↘ 课程\r\n↓  节次");
 const QString kSwappedCorner = QStringLiteral("→星期\r\n\r\n↓ 节次 ");
 
-QString period_label(int p) { return QStringLiteral("第") + QString::number(p) + u'节'; }
+QString period_label(int p) {
+    return QStringLiteral("第") + QString::number(p) + u'节';
+}
 
 }  // namespace
 
@@ -283,6 +285,16 @@ void blank_lessons(MasterGrid& grid) {
             if (grid.text(r, c) == kExcludedText) continue;
             grid.set_text(r, c, QString());
             grid.set_background(r, c, grid_colour::white);
+        }
+    }
+}
+
+void clear_unfixed_lessons(MasterGrid& grid) {
+    for (int r = 2; r < grid.row_count(); ++r) {
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (grid.text(r, c) != kExcludedText && !grid.is_fixed(r, c)) {
+                grid.set_text(r, c, QString());
+            }
         }
     }
 }

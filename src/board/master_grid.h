@@ -70,7 +70,7 @@ QString weekday_name(int day);
 // over the hand-placed mark over the excluded shade over white, so clearing highlights can
 // never lose a hand-placed mark.
 class MasterGrid {
-public:
+  public:
     enum class Layout { Default, Swapped };
 
     // Lays the grid out in the default layout with every data cell empty and white.
@@ -135,7 +135,7 @@ public:
     // Changes whenever anything of the grid changes; views compare it to know when to repaint.
     std::uint64_t revision() const { return revision_; }
 
-private:
+  private:
     static constexpr Colorref kNoHighlight = 0xFFFFFFFFu;
     struct Cell {
         QString text;
@@ -165,5 +165,7 @@ private:
 int count_lessons(const MasterGrid& grid);
 // Empties every data cell but the "不排" ones and turns it white: no lesson, no mark is left.
 void blank_lessons(MasterGrid& grid);
+// Empties every data cell but the "不排" and the hand-placed ones; colours stay as they are.
+void clear_unfixed_lessons(MasterGrid& grid);
 
 }  // namespace qinghe

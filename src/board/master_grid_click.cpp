@@ -40,14 +40,7 @@ void master_grid_click(OpenTimetable& tt, int row, int col) {
 
 bool clear_auto_placed_lessons(OpenTimetable& tt) {
     if (!pass_lock_guard(tt)) return false;
-    MasterGrid& grid = tt.grid;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (grid.text(r, c) != kExcludedText && !grid.is_fixed(r, c)) {
-                grid.set_text(r, c, QString());
-            }
-        }
-    }
+    clear_unfixed_lessons(tt.grid);
     tt.lesson_list.clear();
     tt.master_grid_snapshot.clear();
     tt.unplaced_period_count = 0;

@@ -373,6 +373,9 @@ void MasterGridView::apply_layout() {
 
 void MasterGridView::refresh() {
     const MasterGridModel::Change change = model_->refresh();
+    // The merges follow the shape and the layout, and changing either moves the revision: an
+    // unchanged grid needs no comparison, which keeps a repaint during a scheduling run cheap.
+    if (change == MasterGridModel::Change::None) return;
     if (change == MasterGridModel::Change::Layout || grid_.view_merges() != laid_out_merges_) {
         apply_layout();
     }

@@ -1,5 +1,7 @@
 #include "scheduling/conditions_model.h"
 
+#include <algorithm>
+
 #include "scheduling/engine_rules.h"
 #include "scheduling/recommended_limits.h"
 #include "setup/assignments.h"
@@ -457,8 +459,6 @@ void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& gra
                                    QStringLiteral("小学(无学前班)"));
     const int grade_count = text_to_int(
         file.read(QStringLiteral("年级数"), QStringLiteral("数量"), QStringLiteral("6")));
-    const int subject_count =
-        text_to_int(file.read(QStringLiteral("科目设置"), QStringLiteral("科目数")));
     const QStringList part_time =
         parse_name_list(file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")));
 
@@ -487,14 +487,9 @@ void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& gra
 
     choices = {};
     choices.teachers = read_roster(file);
-    for (int g = 1; g <= grade_count && g <= grades.size(); ++g) {
-        for (int k = 1; k <= grades[g - 1].class_count; ++k) {
-            choices.classes.append(class_name(type, g, k));
-        }
-    }
-    for (int n = 1; n <= subject_count; ++n) {
-        const QString name =
-            file.read(QStringLiteral("科目设置"), QStringLiteral("科目") + QString::number(n));
+    choices.classes =
+        all_class_names(type, grades.first(std::clamp<qsizetype>(grade_count, 0, grades.size())));
+    for (const QString& name : read_subject_names(file)) {
         // Part-time subjects are never scheduled and take no conditions.
         if (!name.isEmpty() && !part_time.contains(name)) choices.subjects.append(name);
     }

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QSet>
 #include <chrono>
-#include <cstring>
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
@@ -207,6 +206,18 @@ bool Request::teacher_busy_in_fixed(const QString& teacher, int row, int col) co
 }
 
 void Request::place_fixed_positions() {
+    if (tables_.fixed_positions.isEmpty()) return;
+    // Each teacher's assignments are read once, not once per fixed lesson; the first teacher
+    // in roster order who teaches the class the subject takes it.
+    QHash<QString, QString> teacher_of;  // class + "\x1f" + subject -> teacher
+    for (const QString& name : roster_) {
+        const auto value = read_teacher_assignments(file_, name);
+        if (!value) continue;
+        for (const AssignmentEntry& e : value->entries) {
+            const QString key = e.class_name + u'\x1f' + e.subject;
+            if (!teacher_of.contains(key)) teacher_of.insert(key, name);
+        }
+    }
     for (const ConditionRecord& r : tables_.fixed_positions) {
         const auto pos = parse_fixed_position(r.reference);
         if (!pos || pos->period < 1 || pos->period > periods_ || pos->day > days_) continue;
@@ -215,18 +226,7 @@ void Request::place_fixed_positions() {
         const QString subject = r.who.mid(blank + 1);
         const int k = class_index_.value(class_name, 0);
         if (k == 0) continue;
-        QString teacher;
-        for (const QString& name : roster_) {
-            const auto value = read_teacher_assignments(file_, name);
-            if (!value) continue;
-            for (const AssignmentEntry& e : value->entries) {
-                if (e.class_name == class_name && e.subject == subject) {
-                    teacher = name;
-                    break;
-                }
-            }
-            if (!teacher.isEmpty()) break;
-        }
+        const QString teacher = teacher_of.value(class_name + u'\x1f' + subject);
         if (teacher.isEmpty()) continue;
         const int row = pos->period + 1;
         const int col = (pos->day - 1) * classes_ + k;
@@ -514,13 +514,7 @@ int Request::restore_run(const RunResult& run) {
     // A kept run may come from before the exclusions, the fixed lessons or the assignments
     // changed: it fills only free cells, only with lessons that are still assigned, never past
     // an assignment's weekly periods and never with a teacher twice in one period.
-    for (int r = 2; r < grid_.row_count(); ++r) {
-        for (int c = 1; c < grid_.column_count(); ++c) {
-            if (grid_.text(r, c) != kExcludedText && !grid_.is_fixed(r, c)) {
-                grid_.set_text(r, c, QString());
-            }
-        }
-    }
+    clear_unfixed_lessons(grid_);
     index_grid();
     QHash<QString, int> room;  // teacher + class + subject -> periods still free
     auto key = [](const QString& t, const QString& c, const QString& s) {

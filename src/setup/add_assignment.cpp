@@ -10,9 +10,6 @@ namespace qinghe {
 using namespace assignment_keys;
 using subject_keys::kPartTimeKey;
 using subject_keys::kPartTimeSection;
-using subject_keys::kSubjectCount;
-using subject_keys::kSubjectPrefix;
-using subject_keys::kSubjectsSection;
 
 QStringList add_assignment_class_items(const OpenTimetable& tt) {
     // The grades as loaded, never a count read apart from them: a class list that ran past
@@ -22,18 +19,11 @@ QStringList add_assignment_class_items(const OpenTimetable& tt) {
     return items;
 }
 
-QString stored_subject_periods(const StoreBatch& file, const QString& class_text,
-                               const QString& subject) {
-    return file.read(kSubjectPeriods, class_subject_periods_key(class_text, subject));
-}
-
 QStringList free_subjects_for_class(const StoreBatch& file, const AssignmentWindowState& state,
                                     const QString& class_text) {
     QStringList subjects;
     if (class_text.isEmpty()) return subjects;
-    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCount));
-    for (int i = 1; i <= count; ++i) {
-        const QString subject = file.read(kSubjectsSection, kSubjectPrefix + QString::number(i));
+    for (const QString& subject : read_subject_names(file)) {
         if (subject.isEmpty()) continue;
         if (stored_subject_periods(file, class_text, subject).isEmpty()) continue;
         const QString key = class_text + subject;
@@ -46,15 +36,11 @@ QStringList free_subjects_for_class(const StoreBatch& file, const AssignmentWind
 }
 
 bool is_part_time_subject(const StoreBatch& file, const QString& subject) {
-    return parse_name_list(file.read(kPartTimeSection, kPartTimeKey)).contains(subject);
+    return is_listed_part_time(file.read(kPartTimeSection, kPartTimeKey), subject);
 }
 
 bool valid_periods_text(const QString& text) {
-    if (text.isEmpty()) return false;
-    for (const QChar ch : text) {
-        if (ch < u'0' || ch > u'9') return false;
-    }
-    return true;
+    return !text.isEmpty() && is_period_text(text);
 }
 
 QString new_assignment_entry(const QString& class_text, const QString& subject, bool part_time,

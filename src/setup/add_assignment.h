@@ -21,10 +21,6 @@ QStringList add_assignment_class_items(const OpenTimetable& tt);
 QStringList free_subjects_for_class(const StoreBatch& file, const AssignmentWindowState& state,
                                     const QString& class_text);
 
-// The stored weekly periods of the subject for the class ("" when there are none).
-QString stored_subject_periods(const StoreBatch& file, const QString& class_text,
-                               const QString& subject);
-
 // True when the subject is listed in 兼职科目 / 兼职.
 bool is_part_time_subject(const StoreBatch& file, const QString& subject);
 

@@ -23,8 +23,6 @@ using namespace assignment_grid_texts;
 
 namespace {
 
-// The same words the import uses when its save cannot be written.
-const QString kSaveFailed = QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n");
 const QString kHiddenKept =
     QStringLiteral("以下任课的科目已不在科目设置中,表格里没有显示,保存时照旧保留:");
 
@@ -75,11 +73,8 @@ QString PeriodSummary::text() const {
 SubjectCatalogue SubjectCatalogue::read(const StoreBatch& file) {
     SubjectCatalogue c;
     using namespace subject_keys;
-    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCount));
-    for (int i = 1; i <= count; ++i) {
-        const QString name = file.read(kSubjectsSection, kSubjectPrefix + QString::number(i));
-        if (!name.isEmpty()) c.subjects.append(name);
-    }
+    c.subjects = read_subject_names(file);
+    c.subjects.removeAll(QString());
     c.part_time = parse_name_list(file.read(kPartTimeSection, kPartTimeKey));
     return c;
 }
@@ -156,9 +151,7 @@ std::optional<QString> entry_refusal(const QString& text) {
         if (name.isEmpty()) return kEntryForm;
         if (std::optional<QString> refusal = check_name(NameKind::Subject, name)) return refusal;
     }
-    for (const QChar ch : f[2]) {
-        if (ch < u'0' || ch > u'9') return kEntryForm;
-    }
+    if (!is_period_text(f[2])) return kEntryForm;
     return std::nullopt;
 }
 
@@ -177,9 +170,8 @@ void AssignmentGrid::load_teacher_layout(const StoreBatch& file) {
     TeacherLayoutLoad load = load_assignment_teacher_layout(file);
     layout_ = Layout::Teachers;
     teachers_ = std::move(load.layout);
-    hidden_ = std::move(load.hidden);
+    state_.hidden_entries = std::move(load.hidden);
     widths_.clear();
-    state_.class_layout_shown = false;
     duplicate_marks_.clear();
     total_marks_above_ = -1;
     frozen_columns_ = 2;
@@ -194,7 +186,6 @@ void AssignmentGrid::load_teacher_layout(const StoreBatch& file) {
 void AssignmentGrid::load_class_layout(AssignmentClassLayout grid) {
     layout_ = Layout::Classes;
     classes_ = std::move(grid);
-    state_.class_layout_shown = true;
     widths_.clear();
     duplicate_marks_.clear();
     total_marks_above_ = -1;
@@ -238,7 +229,10 @@ QString AssignmentGrid::text(int row, int col) const {
         }
         return teacher_layout_cell(teachers_, row, col);
     }
-    if (row == 0) return col == 0 ? kSubjectHeader : classes_.columns.value(col - 1);
+    if (row == 0) {
+        return col == 0 ? assignment_workbook_texts::kSubjectHeader
+                        : classes_.columns.value(col - 1);
+    }
     if (col == 0) return classes_.subjects.value(row - 1);
     return classes_.teacher(row - 1, col - 1);
 }
@@ -377,15 +371,7 @@ void AssignmentGrid::move_teacher_row(int step) {
 }
 
 void AssignmentGrid::remove_entry(int row, int entry_index) {
-    AssignmentTeacherRow* r = teacher_row(row);
-    if (!r || entry_index < 0 || entry_index >= r->cells.size()) return;
-    const std::optional<AssignmentEntry> entry =
-        AssignmentEntry::parse(stored_entry_text(r->cells[entry_index]));
-    if (!entry) return;
-    r->total = QString::number(text_to_int(r->total) - entry->period_count());
-    r->cells.removeAt(entry_index);
-    r->cells.append(QString());
-    state_.free_key(entry->class_name + entry->subject);
+    if (AssignmentTeacherRow* r = teacher_row(row)) take_entry_from_row(*r, entry_index, state_);
 }
 
 bool AssignmentGrid::remove_entry_at_cursor() {
@@ -416,16 +402,11 @@ void AssignmentGrid::clear_all() {
         }
         return;
     }
-    hidden_.clear();
+    state_.hidden_entries.clear();
     for (AssignmentTeacherRow& r : teachers_.rows) {
         r.total = QStringLiteral("0");
         for (QString& cell : r.cells) {
-            if (cell.split(u' ').size() > 2) {
-                const QString key = entry_class_subject_key(cell);
-                if (!state_.freed_class_subjects.contains(key)) {
-                    state_.freed_class_subjects.append(key);
-                }
-            }
+            if (cell.split(u' ').size() > 2) state_.free_key(entry_class_subject_key(cell));
             cell.clear();
         }
     }
@@ -500,11 +481,11 @@ void AssignmentGrid::paste_teacher_list(const QString& clipboard) {
     QList<QStringList> carried;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& old_name = teachers_.rows[r - 1 + i].name;
-        carried.append(old_name != lines[i] ? hidden_.take(old_name) : QStringList());
+        carried.append(old_name != lines[i] ? state_.hidden_entries.take(old_name) : QStringList());
     }
     for (int i = 0; i < lines.size(); ++i) {
         teachers_.rows[r - 1 + i].name = lines[i];
-        if (!carried[i].isEmpty()) hidden_[lines[i]].append(carried[i]);
+        if (!carried[i].isEmpty()) state_.hidden_entries[lines[i]].append(carried[i]);
         move_cursor(r + i, 0);
     }
     if (mark_duplicate_teachers()) prompts().information(kDuplicateNames, QString());
@@ -535,14 +516,14 @@ void AssignmentGrid::recount_row(const StoreBatch& file, int row) {
     if (!r) return;
     PeriodSummary sum;
     for (QString& cell : r->cells) {
-        if (cell.isEmpty()) continue;
-        const QStringList f = cell.split(u' ');
-        if (f.size() != 4) continue;
-        QString subject = f[1];
-        subject.remove(kPartTimeMark);
+        std::optional<AssignmentEntry> entry = AssignmentEntry::parse(cell);
+        if (!entry) continue;
         const QString periods =
-            file.read(kSubjectPeriods, class_subject_periods_key(f[0], subject));
-        if (periods != f[2]) cell = f[0] + u' ' + f[1] + u' ' + periods + QStringLiteral(" 节");
+            stored_subject_periods(file, entry->class_name, stored_entry_text(entry->subject));
+        if (periods != entry->periods) {
+            entry->periods = periods;
+            cell = entry->text();
+        }
         if (cell.contains(kPartTimeMark)) {
             sum.part_time += text_to_int(periods);
         } else {
@@ -608,7 +589,8 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
         // A name typed into an unnamed row is a new teacher, not another one's new name.
         if (!renamed_from.isEmpty() && !r.name.isEmpty()) {
             rename_in_timetable(tt, RenameKind::Teacher, renamed_from, r.name);
-            if (hidden_.contains(renamed_from)) hidden_[r.name].append(hidden_.take(renamed_from));
+            QHash<QString, QStringList>& hidden = state_.hidden_entries;
+            if (hidden.contains(renamed_from)) hidden[r.name].append(hidden.take(renamed_from));
         }
         if (mark_duplicate_teachers()) prompts().information(kDuplicateNames, QString());
     }
@@ -617,8 +599,8 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
 AssignmentTeacherLayout AssignmentGrid::layout_for_save() const {
     AssignmentTeacherLayout layout = teachers_;
     for (AssignmentTeacherRow& r : layout.rows) {
-        const auto it = hidden_.constFind(r.name);
-        if (r.name.isEmpty() || it == hidden_.constEnd()) continue;
+        const auto it = state_.hidden_entries.constFind(r.name);
+        if (r.name.isEmpty() || it == state_.hidden_entries.constEnd()) continue;
         int extra = 0;
         for (const QString& entry : *it) {
             r.cells.append(entry);
@@ -732,7 +714,7 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
         save_assignments_from_class_layout(file, grid.classes());
     }
     if (!file.commit()) {
-        prompts().information(kSaveFailed + tt.current_timetable_path, QString());
+        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path, QString());
         return AssignmentSaveResult::Refused;
     }
     tt.pending_teacher_renames = pending;

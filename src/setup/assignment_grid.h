@@ -21,7 +21,6 @@ namespace assignment_grid_texts {
 inline const QString kNameHeader = QStringLiteral("教师姓名");
 inline const QString kTotalHeader = QStringLiteral("总节数");
 inline const QString kEntryHeader = QStringLiteral("任教科目");
-inline const QString kSubjectHeader = QStringLiteral("科目");
 // 标签2 before anything was counted: 共, seven spaces, 节.
 inline const QString kEmptySummary = QStringLiteral("共       节");
 inline const QString kDuplicateNames =
@@ -55,10 +54,7 @@ class AssignmentGrid {
     const AssignmentClassLayout& classes() const { return classes_; }
     AssignmentWindowState& state() { return state_; }
     const AssignmentWindowState& state() const { return state_; }
-    const QHash<QString, QStringList>& hidden_entries() const { return hidden_; }
-    // A teacher whose assignments are removed loses the hidden ones too.
-    void forget_hidden_entries(const QString& teacher) { hidden_.remove(teacher); }
-    void forget_all_hidden_entries() { hidden_.clear(); }
+    const QHash<QString, QStringList>& hidden_entries() const { return state_.hidden_entries; }
 
     // Rebuilds the grid by teachers from the file: the roster gives the rows; each stored entry
     // keeps its place (entry j in column j + 1), a part-time subject shown with "(兼)", an entry
@@ -145,7 +141,6 @@ class AssignmentGrid {
     AssignmentTeacherLayout teachers_;
     AssignmentClassLayout classes_;
     AssignmentWindowState state_;
-    QHash<QString, QStringList> hidden_;
     QList<int> widths_;
     QList<bool> duplicate_marks_;
     // Rows above one that 添加教师 appended keep column 1 green until the cursor moves.

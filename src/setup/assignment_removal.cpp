@@ -118,6 +118,20 @@ void AssignmentWindowState::assign_key(const QString& key) {
     freed_class_subjects.removeAll(key);
 }
 
+std::optional<AssignmentEntry> take_entry_from_row(AssignmentTeacherRow& row, int entry_index,
+                                                   AssignmentWindowState& state) {
+    if (entry_index < 0 || entry_index >= row.cells.size()) return std::nullopt;
+    QString text = row.cells[entry_index];
+    text.remove(kPartTimeMark);
+    std::optional<AssignmentEntry> entry = AssignmentEntry::parse(text);
+    if (!entry) return std::nullopt;
+    row.total = QString::number(text_to_int(row.total) - entry->period_count());
+    row.cells.removeAt(entry_index);
+    row.cells.append(QString());
+    state.free_key(entry->class_name + entry->subject);
+    return entry;
+}
+
 QString entry_class_subject_key(const QString& entry_text) {
     QString text = entry_text;
     text.remove(kPartTimeMark);
@@ -160,6 +174,7 @@ int remove_assignment_lessons(OpenTimetable& tt, const QString& class_name, cons
 void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
                             AssignmentWindowState& state) {
     for (AssignmentTeacherRow& r : layout.rows) empty_entries(layout, state, r);
+    state.hidden_entries.clear();
 
     ensure_default_layout(tt);
     blank_lessons(tt.grid);
@@ -175,6 +190,7 @@ int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, Assignmen
     const QString name = r->name;
     // The row's class-subject pairs are free again, as with every other removal.
     for (const QString& cell : r->cells) free_entry_key(state, cell);
+    state.hidden_entries.remove(name);
     layout.rows.removeAt(row - 1);
     if (!name.isEmpty()) remove_teacher_lessons(tt, name);
 
@@ -195,6 +211,7 @@ void delete_teacher_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layo
     AssignmentTeacherRow* r = teacher_row(layout, row);
     if (!r) return;
     empty_entries(layout, state, *r);
+    state.hidden_entries.remove(r->name);
     state.assign_teacher_row = row;
     state.assign_free_column = 2;
     if (!r->name.isEmpty()) remove_teacher_lessons(tt, r->name);
@@ -209,18 +226,9 @@ bool delete_selected_assignment(OpenTimetable& tt, AssignmentTeacherLayout& layo
         return true;
     }
     if (column < 2 || column >= layout.entry_columns + 2) return false;
-    const int k = column - 2;
-    QString text = r->cells.value(k);
-    text.remove(kPartTimeMark);
-    const QStringList f = text.split(kSpace);
-    if (f.size() != 4) return false;
-    const QString key = f[0] + f[1];
+    const std::optional<AssignmentEntry> entry = take_entry_from_row(*r, column - 2, state);
+    if (!entry) return false;
     fit_row(layout, *r);
-
-    r->total = QString::number(text_to_int(r->total) - text_to_int(f[2]));
-    r->cells.removeAt(k);
-    r->cells.append(QString());
-    state.free_key(key);
     point_add_position_at(layout, state, row);
 
     // Entry columns that no teacher uses any more go, from the right.
@@ -237,7 +245,8 @@ bool delete_selected_assignment(OpenTimetable& tt, AssignmentTeacherLayout& layo
         }
     }
 
-    if (!r->name.isEmpty()) remove_assignment_lessons(tt, f[0], f[1], r->name);
+    if (!r->name.isEmpty())
+        remove_assignment_lessons(tt, entry->class_name, entry->subject, r->name);
     return true;
 }
 

@@ -1,8 +1,10 @@
 // Taking teaching assignments out of the grid by teachers, and their lessons off the master grid.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "setup/assignments.h"
 
@@ -14,7 +16,6 @@ class OpenTimetable;
 // Rows and columns are those of the grid by teachers: row 0 the header, row r the teacher
 // layout.rows[r - 1]; column 0 the name, 1 总节数, column k >= 2 the entry cell cells[k - 2].
 struct AssignmentWindowState {
-    QString teacher_cell_old_text;
     // The current entry cell's text with every "(兼)" removed.
     QString selected_assignment_entry;
     // Where the next entry of the add-assignment window goes.
@@ -24,9 +25,10 @@ struct AssignmentWindowState {
     // kept as whole keys so that one key never matches inside another.
     QStringList assigned_class_subjects;
     QStringList freed_class_subjects;
-    QString known_subject_names;
+    // Stored entries whose subject the grid cannot show, by teacher: a save puts them back, so
+    // every removal that takes a teacher's entries takes these too.
+    QHash<QString, QStringList> hidden_entries;
     int assign_column_width = 0;
-    bool class_layout_shown = false;
 
     // A removed assignment's key: no longer assigned here, offered again by the add window.
     void free_key(const QString& key);
@@ -37,6 +39,12 @@ struct AssignmentWindowState {
 // The class-subject key of an entry text as the grid shows it ("七(1)班 体育(兼) 2 节" gives
 // "七(1)班体育"); empty when the text has fewer than two fields.
 QString entry_class_subject_key(const QString& entry_text);
+
+// Takes the entry at cells[entry_index] out of the row: later entries move left, an empty cell
+// closes the row, 总节数 drops by its periods and its key is freed. Nothing happens and nothing
+// is returned when that cell holds no entry.
+std::optional<AssignmentEntry> take_entry_from_row(AssignmentTeacherRow& row, int entry_index,
+                                                   AssignmentWindowState& state);
 
 // The grid column of the row's first empty entry cell; 0 when the row is full or no teacher row.
 int first_free_entry_column(const AssignmentTeacherLayout& layout, int row);
@@ -59,18 +67,20 @@ int remove_teacher_lessons(OpenTimetable& tt, const QString& teacher);
 int remove_assignment_lessons(OpenTimetable& tt, const QString& class_name, const QString& subject,
                               const QString& teacher);
 
-// 删除所有教师任课: every entry of every row goes (总节数 "0", keys freed) and every lesson
-// leaves the master grid, hand-placed ones too; lesson_list keeps what it held.
+// 删除所有教师任课: every entry of every row goes, hidden ones too (总节数 "0", keys freed) and
+// every lesson leaves the master grid, hand-placed ones too; lesson_list keeps what it held.
 void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
                             AssignmentWindowState& state);
 
-// 删除教师: the teacher row goes with its keys freed and its lessons off the board. Returns the
-// grid row the cursor should stand on afterwards (a teacher row, or 0 when none is left); a row
-// outside the teacher rows changes nothing and returns it unchanged.
+// 删除教师: the teacher row goes with its keys freed, its hidden entries forgotten and its
+// lessons off the board. Returns the grid row the cursor should stand on afterwards (a teacher
+// row, or 0 when none is left); a row outside the teacher rows changes nothing and returns it
+// unchanged.
 int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, AssignmentWindowState& state,
                    int row);
 
-// 删除此教师任课: the row keeps its name, its entries go (总节数 "0"), its lessons leave the board.
+// 删除此教师任课: the row keeps its name, its entries go, hidden ones too (总节数 "0"), its
+// lessons leave the board.
 void delete_teacher_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
                                 AssignmentWindowState& state, int row);
 

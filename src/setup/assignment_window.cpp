@@ -51,10 +51,15 @@ QStringList kept_teacher_rows(const AssignmentTeacherLayout& layout) {
     return rows;
 }
 
-// True when the grid by teachers holds names or entries the file does not.
-bool teacher_rows_unsaved(const AssignmentGrid& shown, const StoreBatch& file) {
+// True when the grid by teachers holds names or entries the file does not. The grid was
+// loaded with the queued teacher renames applied, so the file is compared with them applied.
+bool teacher_rows_unsaved(const OpenTimetable& tt, const AssignmentGrid& shown,
+                          const StoreBatch& file) {
+    StoreBatch renamed = file;
+    QStringList pending = tt.pending_teacher_renames;
+    apply_pending_renames(renamed, RenameKind::Teacher, pending);
     AssignmentGrid stored;
-    stored.load_teacher_layout(file);
+    stored.load_teacher_layout(renamed);
     return kept_teacher_rows(shown.teachers()) != kept_teacher_rows(stored.teachers());
 }
 
@@ -143,17 +148,18 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     });
     connect(edit_, &QPushButton::clicked, this, [this] { edit_assignments(false); });
     connect(by_classes_, &QPushButton::clicked, this, [this] {
+        if (!grid_.teacher_layout_shown()) return;
         // The grid by classes is built from the file: teachers and entries not yet saved would
         // go without a word.
-        if (grid_.teacher_layout_shown() &&
-            teacher_rows_unsaved(grid_, read_with_pending_renames(tt_, RenameKind::Teacher)) &&
+        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        if (teacher_rows_unsaved(tt_, grid_, file) &&
             !prompts().question(
                 QStringLiteral("老师任课的修改还没有保存,显示班级课程将放弃这些修改,"
                                "确定要切换吗?"),
                 QStringLiteral("班级课程"))) {
             return;
         }
-        show_class_layout();
+        show_class_layout(file);
     });
     connect(by_teachers_, &QPushButton::clicked, this, [this] { show_teacher_layout(); });
     connect(clear_all_, &QPushButton::clicked, this, [this] {
@@ -331,11 +337,14 @@ void AssignmentWindow::show_teacher_layout() {
 
 void AssignmentWindow::show_class_layout() {
     if (!grid_.teacher_layout_shown()) return;
+    show_class_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+}
+
+void AssignmentWindow::show_class_layout(const StoreBatch& file) {
     // The add-assignment window works on the grid by teachers only.
     close_add_window();
     forget_unsaved_keys(grid_.state());
-    grid_.load_class_layout(
-        build_assignment_class_layout(StoreBatch(tt_.current_timetable_path, kDataPassword)));
+    grid_.load_class_layout(build_assignment_class_layout(file));
     show_grid();
 }
 
@@ -349,12 +358,10 @@ void AssignmentWindow::delete_teacher_row() {
                                        QStringLiteral(" 及其任课吗?他在总课表中的课也将一并删除。");
     if (!prompts().question(question, QStringLiteral("删除教师"))) return;
     const int next = delete_teacher(tt_, grid_.teachers(), grid_.state(), row);
-    grid_.forget_hidden_entries(name);
     grid_.changed();
     grid_.mark_duplicate_teachers();
     grid_.move_cursor(next, 0);
     show_grid();
-    tt_.shell().grid_changed();
 }
 
 void AssignmentWindow::delete_selected() {
@@ -363,17 +370,14 @@ void AssignmentWindow::delete_selected() {
                                    grid_.current_column())) {
         grid_.changed();
         show_grid();
-        tt_.shell().grid_changed();
     }
 }
 
 void AssignmentWindow::delete_teacher_entries() {
     if (!grid_.teacher_layout_shown() || grid_.current_row() < 1) return;
-    grid_.forget_hidden_entries(grid_.text(grid_.current_row(), 0));
     delete_teacher_assignments(tt_, grid_.teachers(), grid_.state(), grid_.current_row());
     grid_.changed();
     show_grid();
-    tt_.shell().grid_changed();
 }
 
 void AssignmentWindow::delete_every_assignment() {
@@ -390,10 +394,8 @@ void AssignmentWindow::delete_every_assignment() {
         delete_all_assignments(tt_, no_rows, grid_.state());
         grid_.clear_all();
     }
-    grid_.forget_all_hidden_entries();
     grid_.changed();
     show_grid();
-    tt_.shell().grid_changed();
 }
 
 void AssignmentWindow::remove_last_column() {

@@ -18,6 +18,7 @@ class QToolButton;
 namespace qinghe {
 
 class OpenTimetable;
+class StoreBatch;
 
 class AssignmentWindow : public QDialog, public AssignmentGridLink {
     Q_OBJECT
@@ -54,6 +55,8 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
 
     void show_teacher_layout();
     void show_class_layout();
+    // The same from the file already read by the command that switches.
+    void show_class_layout(const StoreBatch& file);
     void delete_teacher_row();
     void delete_selected();
     void delete_teacher_entries();

@@ -9,7 +9,6 @@
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
 #include "setup/school_structure.h"
-#include "setup/subject_settings.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 
@@ -89,12 +88,7 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
     grid.columns.append(assignment_keys::kPartTimeClass);
     grid.columns.append(all_class_names(school.school_type, school.grades));
 
-    const int subject_count =
-        text_to_int(file.read(subject_keys::kSubjectsSection, subject_keys::kSubjectCount));
-    for (int i = 1; i <= subject_count; ++i) {
-        grid.subjects.append(file.read(subject_keys::kSubjectsSection,
-                                       subject_keys::kSubjectPrefix + QString::number(i)));
-    }
+    grid.subjects = read_subject_names(file);
     grid.teachers = QList<QStringList>(grid.subjects.size(), QStringList(grid.columns.size()));
 
     for (const QString& teacher : read_roster(file)) {
@@ -184,9 +178,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
     StoreBatch file(tt.current_timetable_path, kDataPassword);
     save_assignments_from_class_layout(file, grid);
     if (!file.commit()) {
-        prompts().information(
-            QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n") + tt.current_timetable_path,
-            QString());
+        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path, QString());
         return Outcome::copied_not_saved;
     }
     prompts().information(kImported, QString());

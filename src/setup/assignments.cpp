@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "setup/rename.h"
 #include "setup/school_structure.h"
+#include "setup/subject_settings.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -18,21 +19,11 @@ namespace {
 
 const QChar kSpace = u' ';
 
-// Class and subject of an entry text as the saves take them: its first two space-separated
-// fields, whatever follows.
-struct ClassSubject {
-    QString class_name;
-    QString subject;
-    QString periods;
-};
-
-ClassSubject fields_of(const QString& entry_text) {
+// An entry text as the saves take it: its first three space-separated fields, whatever
+// follows, so a cell that is not quite an entry still keeps its class and subject.
+AssignmentEntry fields_of(const QString& entry_text) {
     const QStringList f = entry_text.split(kSpace);
-    ClassSubject cs;
-    cs.class_name = f.value(0);
-    cs.subject = f.value(1);
-    cs.periods = f.value(2);
-    return cs;
+    return AssignmentEntry{f.value(0), f.value(1), f.value(2)};
 }
 
 // The store has no single-item delete, so the section is dropped and its class heads, which
@@ -90,6 +81,16 @@ QStringList parse_name_list(const QString& text) {
     return text.split(u',', Qt::SkipEmptyParts);
 }
 
+QStringList read_subject_names(const StoreBatch& file) {
+    using namespace subject_keys;
+    QStringList names;
+    const int count = text_to_int(file.read(kSubjectsSection, kSubjectCount));
+    for (int i = 1; i <= count; ++i) {
+        names.append(file.read(kSubjectsSection, kSubjectPrefix + QString::number(i)));
+    }
+    return names;
+}
+
 QStringList read_roster(const StoreBatch& file) {
     return parse_name_list(file.read(kAssignments, kRoster));
 }
@@ -105,6 +106,11 @@ QString class_subject_periods_key(const QString& class_text, const QString& subj
     const qsizetype paren = class_text.indexOf(u'(');
     const QString grade = paren < 0 ? class_text : class_text.left(paren);
     return grade + QStringLiteral("年级") + subject + QStringLiteral("节数");
+}
+
+QString stored_subject_periods(const StoreBatch& file, const QString& class_text,
+                               const QString& subject) {
+    return file.read(kSubjectPeriods, class_subject_periods_key(class_text, subject));
 }
 
 QString AssignmentClassLayout::teacher(int row, int column) const {
@@ -133,8 +139,7 @@ void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassL
             const QString& class_text = grid.columns[c];
             write_class_subject_keys(file, class_text, subject, teacher);
 
-            const QString periods =
-                file.read(kSubjectPeriods, class_subject_periods_key(class_text, subject));
+            const QString periods = stored_subject_periods(file, class_text, subject);
             const QString entry = AssignmentEntry{class_text, subject, periods}.text();
             auto it = values.find(teacher);
             if (it == values.end()) {
@@ -182,7 +187,7 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
             QString entry = cell;
             entry.remove(kPartTimeMark);
             if (entry.isEmpty()) continue;
-            const ClassSubject f = fields_of(entry);
+            const AssignmentEntry f = fields_of(entry);
             write_class_subject_keys(file, f.class_name, f.subject, row.name);
             entries += entry + u',';
             // Part-time work weighs nothing in the scheduler's ordering of the teachers.

@@ -61,6 +61,8 @@ struct TeacherAssignmentValue {
 
 // A stored list of names: split at ",", empty elements are no names.
 QStringList parse_name_list(const QString& text);
+// 科目设置 科目1 to 科目数 in order; a missing name is an empty one, so positions hold.
+QStringList read_subject_names(const StoreBatch& file);
 // The roster of 教师任课设置 in stored order.
 QStringList read_roster(const StoreBatch& file);
 // The teacher's stored value, nothing when it is missing or malformed.
@@ -69,6 +71,9 @@ std::optional<TeacherAssignmentValue> read_teacher_assignments(const StoreBatch&
 // The 各科周课时设置 key of a class (or of the pseudo-class) and a subject: "兼职音乐节数", or
 // the class text up to its first "(" followed by "年级", the subject and "节数".
 QString class_subject_periods_key(const QString& class_text, const QString& subject);
+// The stored weekly periods of the subject for the class ("" when there are none).
+QString stored_subject_periods(const StoreBatch& file, const QString& class_text,
+                               const QString& subject);
 
 // The assignment grid laid out by classes: a row per subject, a column per class after the
 // part-time column; each cell names the teacher, "" for none.
@@ -100,6 +105,10 @@ void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassL
 // Applies and empties the pending teacher renames first, and also rebuilds 老师课程复杂度.
 void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending_teacher_renames,
                                           const AssignmentTeacherLayout& grid);
+
+// What a save of the assignments shows, followed by the file's path, when it could not write.
+inline const QString kAssignmentsNotSaved =
+    QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n");
 
 // The menu command that deletes 教师任课设置 and 课程分配设置 of the open timetable; refused
 // with the lock message while the timetable is locked. A file that could not be changed is

@@ -5,7 +5,6 @@
 
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 
 namespace qinghe {
 

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
+#include "setup/setup_items.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -16,13 +17,9 @@ QString class_head_key(const QString& class_name) {
 }
 
 QStringList class_head_classes(const StoreBatch& file, const QList<GradeRecord>& grades) {
-    using namespace school_keys;
-    const QString type = file.read(kTypeSection, kTypeKey, kClassHeadDefaultType);
-    const int stored_grades =
-        text_to_int(file.read(kGradeCountSection, kCountKey, QStringLiteral("6")));
     // Grades beyond the loaded frame have no classes, so a damaged count lists nothing more.
-    const int count = std::clamp(stored_grades, 0, static_cast<int>(grades.size()));
-    return all_class_names(type, grades.first(count));
+    const qsizetype count = std::min<qsizetype>(stored_grade_count(file), grades.size());
+    return all_class_names(stored_naming_school_type(file), grades.first(count));
 }
 
 QString read_class_head(const StoreBatch& file, const QString& class_name) {
@@ -38,14 +35,6 @@ bool save_class_head(OpenTimetable& tt, const QString& class_name, const QString
         return false;
     }
     return write_setup_item(tt, assignment_keys::kClassTeachers, class_head_key(class_name), head);
-}
-
-bool write_setup_item(const OpenTimetable& tt, const QString& section, const QString& key,
-                      const QString& value) {
-    if (write_store_item(tt.current_timetable_path, kDataPassword, section, key, value))
-        return true;
-    prompts().information(QStringLiteral("课表文件无法写入,设置没有保存!"), QString());
-    return false;
 }
 
 }  // namespace qinghe

@@ -12,9 +12,6 @@ namespace qinghe {
 class OpenTimetable;
 class StoreBatch;
 
-// The type the class-head window names its classes with when 学校类型 is missing.
-inline const QString kClassHeadDefaultType = QStringLiteral("小学(无学前班)");
-
 // 七(1)班 gives 七(1)班班主任教师.
 QString class_head_key(const QString& class_name);
 
@@ -29,10 +26,5 @@ QString read_class_head(const StoreBatch& file, const QString& class_name);
 // Refused with a message while locked or when the name would break the file; a click without a
 // chosen class stores nothing and says nothing. True when the item was written.
 bool save_class_head(OpenTimetable& tt, const QString& class_name, const QString& head);
-
-// Writes one item of a setup section of the open timetable; a write that did not reach the file
-// is reported, so a click never looks stored when it is not.
-bool write_setup_item(const OpenTimetable& tt, const QString& section, const QString& key,
-                      const QString& value);
 
 }  // namespace qinghe

@@ -12,7 +12,6 @@
 #include "store/item_store.h"
 
 namespace qinghe {
-namespace {}  // namespace
 
 GroupNamesWindow::GroupNamesWindow(OpenTimetable& tt, QWidget* parent) : QDialog(parent), tt_(tt) {
     setWindowTitle(QStringLiteral("分组设置"));

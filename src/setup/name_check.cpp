@@ -1,5 +1,7 @@
 #include "setup/name_check.h"
 
+#include "setup/assignments.h"
+
 namespace qinghe {
 namespace {
 
@@ -45,7 +47,7 @@ std::optional<QString> reserved_character(QChar c, NameKind kind) {
 // A teacher's name is a key beside these in the sections of assignments and unplaced lessons:
 // taking one would overwrite the roster, the count or the total.
 bool reserved_teacher_name(const QString& text) {
-    return text == QStringLiteral("教师名单") || text == QStringLiteral("教师数") ||
+    return text == assignment_keys::kRoster || text == assignment_keys::kTeacherCount ||
            text == QStringLiteral("未排总节数");
 }
 

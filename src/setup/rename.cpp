@@ -34,9 +34,6 @@ const QStringList kSubjectPartnerKinds = {condition_keys::kApartOnSameDay,
                                           condition_words::kApartInPeriod};
 const QStringList kTeacherPartnerKinds = {condition_words::kTeachersApart, kTeachersTogether};
 
-// Keys of the sections keyed by teacher names that are no teacher: a teacher of that name
-// would take the place of the roster, the count or the unplaced total.
-
 struct Names {
     const QString& from;
     const QString& to;
@@ -368,9 +365,9 @@ bool rename_teacher_assignments(StoreBatch& file, const Names& n) {
     if (next != roster) {
         w &= file.write(kAssignments, kRoster, next);
         const QString count = file.read(kAssignments, kTeacherCount);
-        if (parse_name_list(next).size() < parse_name_list(roster).size() && !count.isEmpty()) {
-            w &= file.write(kAssignments, kTeacherCount,
-                            QString::number(parse_name_list(next).size()));
+        const qsizetype listed = parse_name_list(next).size();
+        if (listed < parse_name_list(roster).size() && !count.isEmpty()) {
+            w &= file.write(kAssignments, kTeacherCount, QString::number(listed));
         }
     }
     w &= rewrite_keys(

@@ -32,9 +32,9 @@ QString joined_periods(int morning, int afternoon, int evening) {
            QString::number(evening);
 }
 
-// The reload below may stop at the open password. The board must then still hold its lessons
-// where the new frame has room for them, as a grid control resized in place would: a save
-// from an emptied board would wipe the stored schedule.
+// When the reload after a save stops at the open password, the board must still hold its
+// lessons where the new frame has room for them, as a grid control resized in place would: a
+// save from an emptied board would wipe the stored schedule.
 void keep_board_cells(const MasterGrid& before, MasterGrid& after) {
     for (int r = 2; r < after.row_count(); ++r) {
         for (int c = 1; c < after.column_count(); ++c) {
@@ -52,15 +52,27 @@ void keep_board_cells(const MasterGrid& before, MasterGrid& after) {
 }  // namespace
 
 QStringList school_type_choices() {
-    return {kWithPreschool,          QStringLiteral("小学(无学前班)"), QStringLiteral("初中"),
-            QStringLiteral("高中"),  QStringLiteral("完全中学"),       QStringLiteral("职业高中"),
+    return {kWithPreschool,
+            QStringLiteral("小学(无学前班)"),
+            QStringLiteral("初中"),
+            QStringLiteral("高中"),
+            QStringLiteral("完全中学"),
+            QStringLiteral("职业高中"),
             QStringLiteral("九年制学校")};
 }
 
-QStringList count_choices(int max) { return years(1, max); }
-QStringList start_year_choices() { return years(2000, 2090); }
-QStringList end_year_choices() { return years(2001, 2091); }
-QStringList term_choices() { return {QStringLiteral("一"), QStringLiteral("二")}; }
+QStringList count_choices(int max) {
+    return years(1, max);
+}
+QStringList start_year_choices() {
+    return years(2000, 2090);
+}
+QStringList end_year_choices() {
+    return years(2001, 2091);
+}
+QStringList term_choices() {
+    return {QStringLiteral("一"), QStringLiteral("二")};
+}
 
 QStringList grade_grid_header() {
     return {QStringLiteral("年级"), QStringLiteral("班数"), QStringLiteral("上午节数"),
@@ -146,8 +158,8 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
         // Typed counts the lists never offer (a negative count, an eighth school day) are
         // gaps as well: the frame could not be built from them.
         {text_to_int(c.grade_count) <= 0, u"请选择年级数!", SetupField::GradeCount},
-        {text_to_int(c.days) <= 0 || text_to_int(c.days) > kMostSchoolDays,
-         u"请选择每周上课天数!", SetupField::Days},
+        {text_to_int(c.days) <= 0 || text_to_int(c.days) > kMostSchoolDays, u"请选择每周上课天数!",
+         SetupField::Days},
         {c.school_name.isEmpty(), u"请填入校名!", SetupField::SchoolName},
         {c.start_year.isEmpty(), u"请选择学年度!", SetupField::StartYear},
         {c.end_year.isEmpty(), u"请选择学年度!", SetupField::EndYear},
@@ -211,26 +223,29 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c) {
     // Half a profile would leave grades without their keys: all of it lands or none.
     if (!written || !file.commit()) {
         shell.set_busy(false);
-        prompts().information(
-            tt.is_open() ? QStringLiteral("学校设置未能保存,课表文件无法写入!\r\n") +
-                               tt.current_timetable_path
-                         : QStringLiteral("还没有打开课表,学校设置未能保存!"),
-            QString());
+        prompts().information(tt.is_open()
+                                  ? QStringLiteral("学校设置未能保存,课表文件无法写入!\r\n") +
+                                        tt.current_timetable_path
+                                  : QStringLiteral("还没有打开课表,学校设置未能保存!"),
+                              QString());
         return false;
     }
 
-    tt.days_per_week = std::clamp(text_to_int(c.days), 0, kMostSchoolDays);
-    const SchoolStructure school = load_school_structure(file);
-    tt.school_type = school.school_type;
-    tt.grade_class_counts = school.grades;
-    tt.periods_per_day = school.periods_per_day;
-    const MasterGrid before = tt.grid;
-    build_master_grid(tt, file);
-    keep_board_cells(before, tt.grid);
-    shell.set_caption(timetable_caption(tt.current_timetable_path));
     // The board is read again from the file: lessons not saved are dropped, stored ones stay
     // where they were stored whatever the new frame.
-    load_timetable_file(tt, tt.current_timetable_path, false);
+    if (!load_timetable_file(tt, tt.current_timetable_path, false)) {
+        // The reload stopped at the open password and changed nothing: the new frame still
+        // takes effect, from the profile just written.
+        tt.days_per_week = std::clamp(text_to_int(c.days), 0, kMostSchoolDays);
+        const SchoolStructure school = load_school_structure(file);
+        tt.school_type = school.school_type;
+        tt.grade_class_counts = school.grades;
+        tt.periods_per_day = school.periods_per_day;
+        const MasterGrid before = tt.grid;
+        build_master_grid(tt, file);
+        keep_board_cells(before, tt.grid);
+        shell.set_caption(timetable_caption(tt.current_timetable_path));
+    }
     shell.set_busy(false);
     return true;
 }

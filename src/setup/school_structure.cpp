@@ -7,7 +7,7 @@
 namespace qinghe {
 
 QString chinese_numeral(int n) {
-    static const char16_t* const digits[] = {u"", u"一", u"二", u"三", u"四",
+    static const char16_t* const digits[] = {u"",   u"一", u"二", u"三", u"四",
                                              u"五", u"六", u"七", u"八", u"九"};
     if (n >= 1 && n <= 9) return QString::fromUtf16(digits[n]);
     if (n >= 10 && n <= 19) return QStringLiteral("一十") + QString::fromUtf16(digits[n - 10]);
@@ -81,12 +81,21 @@ int sum_expression(const QString& text) {
     return sum;
 }
 
+QString stored_naming_school_type(const StoreBatch& file) {
+    return file.read(school_keys::kTypeSection, school_keys::kTypeKey, kNamingDefaultSchoolType);
+}
+
+int stored_grade_count(const StoreBatch& file) {
+    const QString stored =
+        file.read(school_keys::kGradeCountSection, school_keys::kCountKey, QStringLiteral("6"));
+    return std::clamp(text_to_int(stored), 0, kMostGrades);
+}
+
 SchoolStructure load_school_structure(const StoreBatch& file) {
     using namespace school_keys;
     SchoolStructure s;
     s.school_type = file.read(kTypeSection, kTypeKey, kDefaultSchoolType);
-    int n = text_to_int(file.read(kGradeCountSection, kCountKey, QStringLiteral("6")));
-    n = std::clamp(n, 0, kMostGrades);
+    const int n = stored_grade_count(file);
     for (int g = 1; g <= n; ++g) {
         const QString name = grade_name(s.school_type, g);
         GradeRecord r;

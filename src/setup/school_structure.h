@@ -78,4 +78,12 @@ inline constexpr int kMostSchoolDays = 7;
 // Reads the profile with the loader's defaults: 小学, 6 grades, "3+3+0".
 SchoolStructure load_school_structure(const StoreBatch& file);
 
+// The type the subject and class-head windows name grades and classes by when 学校类型 is
+// missing; unlike the loader's 小学, it numbers the grades from one without a pre-school grade.
+inline const QString kNamingDefaultSchoolType = QStringLiteral("小学(无学前班)");
+// 学校类型 as stored, kNamingDefaultSchoolType when missing.
+QString stored_naming_school_type(const StoreBatch& file);
+// 年级数 as stored, 6 when missing, within 0 and kMostGrades.
+int stored_grade_count(const StoreBatch& file);
+
 }  // namespace qinghe

@@ -9,23 +9,8 @@
 #include "store/item_store.h"
 
 namespace qinghe {
-namespace {
 
 using namespace subject_keys;
-
-// The grade count and type every reader and the save key the columns by.
-int stored_grade_count(const StoreBatch& file) {
-    return std::clamp(text_to_int(file.read(school_keys::kGradeCountSection, school_keys::kCountKey,
-                                            QStringLiteral("6"))),
-                      0, kMostGrades);
-}
-
-QString stored_school_type(const StoreBatch& file) {
-    return file.read(school_keys::kTypeSection, school_keys::kTypeKey,
-                     QStringLiteral("小学(无学前班)"));
-}
-
-}  // namespace
 
 bool is_period_text(const QString& text) {
     for (const QChar c : text) {
@@ -120,7 +105,7 @@ bool is_listed_part_time(const QString& part_time_list, const QString& subject) 
 
 SubjectGridLayout load_subject_grid(const StoreBatch& file, const QList<GradeRecord>& grades) {
     const int grade_count = stored_grade_count(file);
-    const QString type = stored_school_type(file);
+    const QString type = stored_naming_school_type(file);
     const QString count_text = file.read(kSubjectsSection, kSubjectCount);
 
     SubjectGridLayout grid(2, grade_count + 1);
@@ -225,7 +210,7 @@ QStringList subjects_with_unscheduled_periods(const SubjectGridLayout& grid) {
 
 bool write_subject_settings(StoreBatch& file, const SubjectGridLayout& grid) {
     const int grade_count = stored_grade_count(file);
-    const QString type = stored_school_type(file);
+    const QString type = stored_naming_school_type(file);
     const int subjects = grid.subject_row_count();
     bool written = true;
     written &= file.write(kPeriodsSection);

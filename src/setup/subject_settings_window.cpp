@@ -163,8 +163,6 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
     refresh();
 }
 
-SubjectSettingsWindow::~SubjectSettingsWindow() = default;
-
 void SubjectSettingsWindow::build_menu() {
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("编辑"));

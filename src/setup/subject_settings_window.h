@@ -2,11 +2,9 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 
 #include "setup/subject_settings.h"
 
-class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -23,7 +21,6 @@ class SubjectSettingsWindow : public QDialog {
   public:
     // Filled from the open timetable; nothing is written before 保存 or 下一步.
     explicit SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent = nullptr);
-    ~SubjectSettingsWindow() override;
 
     const SubjectGridEditor& editor() const { return editor_; }
 

@@ -4,8 +4,8 @@
 #include "app/open_timetable.h"
 #include "platform/prompts.h"
 #include "setup/assignments.h"
-#include "setup/class_heads.h"
 #include "setup/name_check.h"
+#include "setup/setup_items.h"
 #include "store/item_store.h"
 
 namespace qinghe {

@@ -10,7 +10,6 @@
 #include "app/main_window.h"
 #include "app/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "gui_steps.h"
 #include "platform/prompt_recorder.h"
 #include "scheduling/conditions_window.h"
 #include "setup/assignment_window.h"
@@ -20,8 +19,9 @@
 #include "setup/teacher_group_window.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
-#include "support/schedule_checker.h"
+#include "support/gui_steps.h"
 #include "support/qt_printers.h"
+#include "support/schedule_checker.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {

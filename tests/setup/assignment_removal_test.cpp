@@ -249,6 +249,36 @@ TEST_F(RemovalTest, TeacherAssignmentsGoAndTheNameStays) {
     expect_counts_follow_grid();
 }
 
+// Entries the grid cannot show are put back by the save, so a removal that takes a teacher's
+// entries must take them too, whichever window called it; other teachers keep theirs.
+TEST_F(RemovalTest, RemovalsOfATeachersEntriesTakeHisHiddenOnesToo) {
+    const QString zhang = QStringLiteral("张三");
+    const QString li = QStringLiteral("李四");
+    const QStringList hidden{QStringLiteral("七(1)班 书法 1 节")};
+    struct Case {
+        const char* removal;
+        std::function<void()> remove;
+        QStringList teachers_left_with_hidden;
+    };
+    const Case cases[] = {
+        {"delete_teacher", [this] { delete_teacher(tt_, layout_, state_, 1); }, {li}},
+        {"delete_teacher_assignments",
+         [this] { delete_teacher_assignments(tt_, layout_, state_, 1); },
+         {li}},
+        {"delete_all_assignments", [this] { delete_all_assignments(tt_, layout_, state_); }, {}},
+    };
+    const AssignmentTeacherLayout layout = layout_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removal);
+        layout_ = layout;
+        state_.hidden_entries = {{zhang, hidden}, {li, hidden}};
+        c.remove();
+        QStringList left = state_.hidden_entries.keys();
+        left.sort();
+        EXPECT_EQ(left, c.teachers_left_with_hidden);
+    }
+}
+
 TEST_F(RemovalTest, AllAssignmentsTakeEveryLessonButKeepTheUnplacedList) {
     tt_.grid.set_layout(MasterGrid::Layout::Swapped);
     const QString status = tt_.shell().status(2);

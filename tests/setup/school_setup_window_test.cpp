@@ -18,6 +18,7 @@
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/gui_steps.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
@@ -25,6 +26,7 @@ namespace qinghe {
 
 namespace {
 
+using test::choose;
 using test::FixtureSchool;
 using test::TempHome;
 
@@ -77,20 +79,6 @@ class SchoolSetupWindowTest : public ::testing::Test {
 
     void click(const char16_t* button) {
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
-    }
-
-    // Chooses an item from the keyboard, as a user stepping through the list does.
-    static void choose(QComboBox* box, const QString& text) {
-        const int target = box->findText(text);
-        ASSERT_GE(target, 0) << text.toStdString();
-        if (target > 0) {
-            box->setCurrentIndex(target - 1);
-            QTest::keyClick(box, Qt::Key_Down);
-        } else {
-            box->setCurrentIndex(1);
-            QTest::keyClick(box, Qt::Key_Up);
-        }
-        ASSERT_EQ(box->currentText(), text);
     }
 
     static void clear_box(QComboBox* box) {

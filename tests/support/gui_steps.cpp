@@ -1,4 +1,4 @@
-#include "gui_steps.h"
+#include "support/gui_steps.h"
 
 #include <QPushButton>
 #include <QTest>
