@@ -1,6 +1,5 @@
 #include "setup/assignment_workbook.h"
 
-#include <QFileInfo>
 
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
@@ -9,6 +8,7 @@
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
 #include "setup/school_structure.h"
+#include "setup/setup_workbooks.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 
@@ -17,11 +17,6 @@ namespace qinghe {
 using namespace assignment_workbook_texts;
 
 namespace {
-
-// The cell name the spreadsheet shows for a 0-based row and column, as users read it.
-QString cell_label(int row, int column) {
-    return sheet_column_name(column + 1).toUpper() + QString::number(row + 1);
-}
 
 // Writes the rows into the first sheet, row r and column c of the texts at sheet cell (r, c),
 // and saves the workbook under the path.
@@ -41,43 +36,11 @@ bool write_texts_to_workbook(const QList<QStringList>& rows, const QString& path
 // A sheet full of bad names would give a message box taller than the screen.
 constexpr int kBadCellsListed = 20;
 
-void report_not_written(const QString& path) {
-    prompts().information(QStringLiteral("导出失败,无法写入文件:\r\n") + path, QString());
-}
-
-void report_unreadable(const QString& path, WorkbookReadError error) {
-    QString why;
-    switch (error) {
-        case WorkbookReadError::missing:
-            why = QStringLiteral("无法打开文件:\r\n");
-            break;
-        case WorkbookReadError::not_a_workbook:
-            why = QStringLiteral("选择的文件不是电子表格:\r\n");
-            break;
-        case WorkbookReadError::damaged:
-        case WorkbookReadError::none:
-            why = QStringLiteral("电子表格已损坏,无法读取:\r\n");
-            break;
-    }
-    prompts().information(why + path, QString());
-}
-
 void report_bad_names(const QStringList& bad) {
-    QString text = QStringLiteral("电子表格里有以下教师姓名不能导入,任课设置没有改动:");
-    for (int i = 0; i < bad.size() && i < kBadCellsListed; ++i) {
-        text += QStringLiteral("\r\n") + bad[i];
-    }
-    if (bad.size() > kBadCellsListed) {
-        text += QStringLiteral("\r\n……共 ") + QString::number(bad.size()) + QStringLiteral(" 处");
-    }
-    prompts().information(text, QString());
-}
-
-// ".xlsx" is looked for in the file's own name, so a folder named like a workbook does not
-// leave the file without its ending.
-QString with_workbook_suffix(const QString& path) {
-    if (QFileInfo(path).fileName().contains(kWorkbookSuffix)) return path;
-    return path + kWorkbookSuffix;
+    prompts().information(
+        capped_list_message(QStringLiteral("电子表格里有以下教师姓名不能导入,任课设置没有改动:"),
+                            bad, kBadCellsListed),
+        QString());
 }
 
 }  // namespace
@@ -140,7 +103,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
     WorkbookReadError error = WorkbookReadError::none;
     const std::optional<SheetTexts> sheet = read_first_sheet(path, &error);
     if (!sheet) {
-        report_unreadable(path, error);
+        prompts().information(workbook_read_failure(path, error), QString());
         return Outcome::unchanged;
     }
 
@@ -162,7 +125,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
         for (int c = 0; c < grid.columns.size(); ++c) {
             const QString name = sheet->cell_text(r + 1, c + 1);
             if (auto why = check_name(NameKind::Teacher, name)) {
-                refused.append(cell_label(r + 1, c + 1) + QStringLiteral(": ") + *why);
+                refused.append(workbook_cell_name(r + 1, c + 1) + QStringLiteral(": ") + *why);
             }
             row.append(name);
         }
@@ -188,7 +151,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
 bool export_assignment_template(const QStringList& header_row) {
     const QString path = program_folder() + u'/' + kTemplateFileName;
     if (!write_texts_to_workbook({header_row}, path)) {
-        report_not_written(path);
+        report_workbook_not_written(path);
         return false;
     }
     prompts().information(kExported, QString());
@@ -209,7 +172,7 @@ bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& r
     const bool written = write_texts_to_workbook(rows, path);
     tt.shell().set_busy(false);
     if (!written) {
-        report_not_written(path);
+        report_workbook_not_written(path);
         return false;
     }
     prompts().information(kExported, QString());

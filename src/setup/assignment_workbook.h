@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "setup/assignments.h"
+#include "setup/setup_workbooks.h"
 
 namespace qinghe {
 
@@ -17,12 +18,12 @@ class StoreBatch;
 namespace assignment_workbook_texts {
 inline const QString kSubjectHeader = QStringLiteral("科目");
 inline const QString kTemplateFileName = QStringLiteral("老师任课模板.xlsx");
-inline const QString kWorkbookSuffix = QStringLiteral(".xlsx");
 inline const QString kWorkbookFilter = QStringLiteral("*.xlsx|*.xlsx");
 inline const QString kImportFilter = QStringLiteral("*.xlsx;*.xls|*.xlsx;*.xls");
-inline const QString kExported = QStringLiteral("导出完成");
-inline const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
-inline const QString kImported = QStringLiteral("导入完毕!");
+using workbook_texts::kExported;
+using workbook_texts::kImported;
+using workbook_texts::kNoFileName;
+using workbook_texts::kWorkbookSuffix;
 inline const QString kHeaderMismatch = QStringLiteral(
     "选择的电子表格表头行与当前课表文件的表头行不吻合,请导出空表模板重新填写再导入!");
 }  // namespace assignment_workbook_texts

@@ -1,65 +1,28 @@
 #include "setup/subject_workbook.h"
 
-#include <QFileInfo>
 
 #include "platform/prompts.h"
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
+#include "setup/setup_workbooks.h"
 #include "setup/subject_settings.h"
 #include "store/program_paths.h"
 
 namespace qinghe {
+
+using namespace workbook_texts;
+
 namespace {
 
 const QString kHeaderMismatch =
     QStringLiteral("选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!");
-const QString kImported = QStringLiteral("导入完毕!");
-const QString kExported = QStringLiteral("导出完成");
-const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
-const QString kWorkbookSuffix = QStringLiteral(".xlsx");
-
 // A long list of bad cells would make a message box taller than the screen.
 constexpr int kBadCellsListed = 10;
-
-QString cell_name(int row, int column) {
-    return sheet_column_name(column + 1).toUpper() + QString::number(row + 1);
-}
-
-QString read_failure_message(const QString& path, WorkbookReadError error) {
-    switch (error) {
-        case WorkbookReadError::missing:
-            return QStringLiteral("无法打开文件:\r\n") + path;
-        case WorkbookReadError::not_a_workbook:
-            return QStringLiteral("选择的文件不是电子表格:\r\n") + path;
-        case WorkbookReadError::damaged:
-        case WorkbookReadError::none:
-            break;
-    }
-    return QStringLiteral("电子表格已损坏,无法读取:\r\n") + path;
-}
-
-QString bad_cells_message(const QStringList& bad) {
-    QString text = QStringLiteral("电子表格里有以下内容不能导入,表格没有改动:");
-    for (int i = 0; i < bad.size() && i < kBadCellsListed; ++i)
-        text += QStringLiteral("\r\n") + bad[i];
-    if (bad.size() > kBadCellsListed) {
-        text += QStringLiteral("\r\n……共 ") + QString::number(bad.size()) + QStringLiteral(" 处");
-    }
-    return text;
-}
-
-// The spreadsheet's own suffix rule, on the file name only so that a folder called "x.xlsx"
-// does not leave the workbook without one.
-QString with_workbook_suffix(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    if (name.contains(kWorkbookSuffix)) return path;
-    return path + kWorkbookSuffix;
-}
 
 bool write_and_reveal(const SubjectGridRows& rows, const QString& path) {
     Workbook book = subject_grid_workbook(rows);
     if (!book.save_as(path)) {
-        prompts().information(QStringLiteral("导出失败,无法写入文件:\r\n") + path, QString());
+        report_workbook_not_written(path);
         return false;
     }
     prompts().information(kExported, QString());
@@ -76,7 +39,7 @@ QString subject_template_path() {
 SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList& header) {
     WorkbookReadError error = WorkbookReadError::none;
     const std::optional<SheetTexts> sheet = read_first_sheet(path, &error);
-    if (!sheet) return {std::nullopt, read_failure_message(path, error)};
+    if (!sheet) return {std::nullopt, workbook_read_failure(path, error)};
 
     const int columns = static_cast<int>(header.size());
     for (int c = 0; c < columns; ++c) {
@@ -92,19 +55,22 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
         if (name.isEmpty() || name == subject_keys::kTotalsLabel) break;
         QStringList row{name};
         if (auto refusal = check_name(NameKind::Subject, name)) {
-            bad << cell_name(r, 0) + QStringLiteral(": ") + *refusal;
+            bad << workbook_cell_name(r, 0) + QStringLiteral(": ") + *refusal;
         }
         for (int c = 1; c < columns; ++c) {
             const QString text = sheet->cell_text(r, c);
             if (!is_period_text(text)) {
-                bad << cell_name(r, c) + QStringLiteral(" “") + text + QStringLiteral("”: ") +
-                           kPeriodDigitsOnly;
+                bad << workbook_cell_name(r, c) + QStringLiteral(" “") + text +
+                           QStringLiteral("”: ") + kPeriodDigitsOnly;
             }
             row << text;
         }
         rows << row;
     }
-    if (!bad.isEmpty()) return {std::nullopt, bad_cells_message(bad)};
+    if (!bad.isEmpty())
+        return {std::nullopt,
+                capped_list_message(QStringLiteral("电子表格里有以下内容不能导入,表格没有改动:"),
+                                    bad, kBadCellsListed)};
     return {std::move(rows), QString()};
 }
 
