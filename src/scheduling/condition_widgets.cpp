@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/form_widgets.h"
 
 namespace qinghe {
 
@@ -64,6 +65,16 @@ bool DropDownCheckList::eventFilter(QObject* watched, QEvent* event) {
 void DropDownCheckList::set_height(int height) {
     list_->resize(list_->width(), height);
     if (height == kOpenHeight) list_->raise();
+}
+
+QListWidget* make_class_check_list(QWidget* parent, QPoint at, int width) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QStringLiteral("选择列表框1"));
+    list->setGeometry(at.x(), at.y(), width, DropDownCheckList::kClosedHeight);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* drop = make_button(parent, u"按钮16", u"▼", QRect(at.x() + width, at.y(), 22, 22));
+    new DropDownCheckList(list, drop);
+    return list;
 }
 
 }  // namespace qinghe

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -47,5 +48,10 @@ class DropDownCheckList : public QObject {
     QListWidget* list_;
     QPushButton* button_;
 };
+
+// The classes' drop-down check list "选择列表框1" with its button "按钮16" at its right, the
+// list's top left at `at` and `width` wide. Made after the controls it drops over, so it lies
+// above them; its context menu is the caller's.
+QListWidget* make_class_check_list(QWidget* parent, QPoint at, int width);
 
 }  // namespace qinghe

@@ -254,13 +254,7 @@ void ConditionsWindow::build_class_page(QWidget* page) {
     class_grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
     // Made last so that, dropped down, it lies over the controls below it.
-    class_list_ = new QListWidget(group);
-    class_list_->setObjectName(QStringLiteral("选择列表框1"));
-    class_list_->setGeometry(12, 34, 130, DropDownCheckList::kClosedHeight);
-    class_list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* drop =
-        make_button(group, QStringLiteral("按钮16"), QStringLiteral("▼"), QRect(142, 34, 22, 22));
-    new DropDownCheckList(class_list_, drop);
+    class_list_ = make_class_check_list(group, QPoint(12, 34), 130);
 
     connect(add, &QPushButton::clicked, this, [this] { add_class_condition_button(); });
     connect(remove, &QPushButton::clicked, this, [this] { delete_current(model_.klass, true); });

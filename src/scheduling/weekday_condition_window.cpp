@@ -82,13 +82,7 @@ WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTime
         make_button(body, QStringLiteral("按钮1"), QStringLiteral("关闭"), QRect(498, 366, 84, 28));
 
     // Made last so that, dropped down, it lies over the grid.
-    class_list_ = new QListWidget(body);
-    class_list_->setObjectName(QStringLiteral("选择列表框1"));
-    class_list_->setGeometry(10, 10, 140, DropDownCheckList::kClosedHeight);
-    class_list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* drop =
-        make_button(body, QStringLiteral("按钮16"), QStringLiteral("▼"), QRect(150, 10, 22, 22));
-    new DropDownCheckList(class_list_, drop);
+    class_list_ = make_class_check_list(body, QPoint(10, 10), 140);
 
     // The window mirrors the class page: its kind, subject, subjects and ticked classes.
     const QString kind = box_text(owner_.class_kind_box_);
