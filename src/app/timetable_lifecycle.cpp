@@ -1,9 +1,8 @@
 #include "app/timetable_lifecycle.h"
 
-#include <algorithm>
-
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/app_identity.h"
 #include "app/lock_guard.h"
@@ -72,7 +71,9 @@ QString timetable_display_name(const QString& path) {
     return name;
 }
 
-QString timetable_caption(const QString& path) { return kProgramName + QStringLiteral(" - ") + path; }
+QString timetable_caption(const QString& path) {
+    return kProgramName + QStringLiteral(" - ") + path;
+}
 
 void reset_timetable_state(OpenTimetable& tt) {
     tt.grade_class_counts.clear();
@@ -96,13 +97,14 @@ void reset_timetable_state(OpenTimetable& tt) {
 }
 
 bool new_timetable(OpenTimetable& tt) {
-    const std::optional<QString> answer =
-        prompts().input_text(QStringLiteral("请填入课表名称"), QStringLiteral("新建课表"), {}, false);
+    const std::optional<QString> answer = prompts().input_text(
+        QStringLiteral("请填入课表名称"), QStringLiteral("新建课表"), {}, false);
     if (!answer || answer->isEmpty()) return false;
     const QString name = *answer;
     if (!valid_timetable_name(name)) {
         prompts().information(
-            QStringLiteral("课表名称不能只有空格,也不能含有“/”、“\\”、“..”或控制字符,请换一个名称。"),
+            QStringLiteral(
+                "课表名称不能只有空格,也不能含有“/”、“\\”、“..”或控制字符,请换一个名称。"),
             QStringLiteral("新建课表"));
         return false;
     }
@@ -147,10 +149,10 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     }
     const QString password = file.read(QStringLiteral("操作密码"), QStringLiteral("密码"));
     if (!password.isEmpty()) {
-        const auto answer = prompts().input_text(QStringLiteral("请输入“") +
-                                                     timetable_display_name(path) +
-                                                     QStringLiteral("”课表的操作密码"),
-                                                 QStringLiteral("填写密码"), {}, false);
+        const auto answer =
+            prompts().input_text(QStringLiteral("请输入“") + timetable_display_name(path) +
+                                     QStringLiteral("”课表的操作密码"),
+                                 QStringLiteral("填写密码"), {}, false);
         if (!answer || answer->isEmpty() || *answer != password) {
             prompts().information(QStringLiteral("密码错误,未打开课表!"), QString());
             return false;
@@ -161,9 +163,10 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     if (options.last_timetable() != path) options.set_last_timetable(path);
     if (reset_first || tt.current_timetable_path != path) reset_timetable_state(tt);
     tt.current_timetable_path = path;
-    tt.days_per_week = std::clamp(
-        text_to_int(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5"))),
-        0, kMostSchoolDays);
+    tt.days_per_week =
+        std::clamp(text_to_int(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"),
+                                         QStringLiteral("5"))),
+                   0, kMostSchoolDays);
     tt.set_locked(file.read(QStringLiteral("锁定课表"), QStringLiteral("是否锁定")) == u"真");
     make_backup(path);
 
@@ -176,7 +179,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     tt.periods_per_day = school.periods_per_day;
     tt.grid.set_layout(MasterGrid::Layout::Default);
     build_master_grid(tt, file);
-    restore_master_grid(tt, file.read(QStringLiteral("课程表"), QStringLiteral("已排课表")));
+    restore_master_grid(tt, file.read(schedule_keys::kSchedule, schedule_keys::kPlaced));
     const QStringList names = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
                                   .split(u',', Qt::SkipEmptyParts);
     shell.set_caption(timetable_caption(path));
@@ -219,7 +222,8 @@ bool open_timetable(OpenTimetable& tt) {
     const int page = shell.current_page();
     shell.show_page(0);
     QString folder = OptionsIni().last_timetable();
-    folder = folder.isEmpty() ? timetable_folder() + u'/' : folder.left(folder.lastIndexOf(u'/') + 1);
+    folder =
+        folder.isEmpty() ? timetable_folder() + u'/' : folder.left(folder.lastIndexOf(u'/') + 1);
     const QString path = prompts().open_file(QStringLiteral("打开课表"), kTimetableFilter, folder);
     if (path.isEmpty() || !load_timetable_file(tt, path, true)) {
         shell.show_page(page);
@@ -280,16 +284,17 @@ bool save_timetable(OpenTimetable& tt) {
     // Every write must land: a name the file cannot hold would otherwise vanish from the save
     // while the user is told it was saved.
     bool written = true;
-    const QString schedule = QStringLiteral("课程表");
+    const QString schedule = schedule_keys::kSchedule;
     written &= file.write(schedule);
-    written &= file.write(schedule, QStringLiteral("已排课表"), placed.join(u'|'));
-    written &= file.write(schedule, QStringLiteral("手工排课"), hand_placed.join(u'|'));
-    written &= file.write(schedule, QStringLiteral("已排节数"), QString::number(placed.size()));
+    written &= file.write(schedule, schedule_keys::kPlaced, placed.join(u'|'));
+    written &= file.write(schedule, schedule_keys::kHandPlaced, hand_placed.join(u'|'));
+    written &= file.write(schedule, schedule_keys::kPlacedCount, QString::number(placed.size()));
 
-    const QString unplaced = QStringLiteral("未排课程");
+    const QString unplaced = schedule_keys::kUnplaced;
     written &= file.write(unplaced);
-    for (const LessonEntry& e : tt.lesson_list) written &= file.write(unplaced, e.teacher, e.subject);
-    written &= file.write(unplaced, QStringLiteral("未排总节数"),
+    for (const LessonEntry& e : tt.lesson_list)
+        written &= file.write(unplaced, e.teacher, e.subject);
+    written &= file.write(unplaced, schedule_keys::kUnplacedTotal,
                           QString::number(tt.unplaced_period_count));
 
     written &= save_excluded_cells(tt, file);
@@ -299,16 +304,17 @@ bool save_timetable(OpenTimetable& tt) {
     written &= apply_pending_renames(file, RenameKind::Subject, subject_renames);
     written &= apply_pending_renames(file, RenameKind::Teacher, teacher_renames);
     if (!written || !file.commit()) {
-        prompts().information(QStringLiteral("保存失败,课表文件无法写入!\r\n") +
-                                  tt.current_timetable_path,
-                              QString());
+        prompts().information(
+            QStringLiteral("保存失败,课表文件无法写入!\r\n") + tt.current_timetable_path,
+            QString());
         return false;
     }
     tt.pending_subject_renames.clear();
     tt.pending_teacher_renames.clear();
     // The logs live in the options file; a save that lost them must not say it was whole.
     if (!save_adjustment_logs(tt)) {
-        prompts().information(QStringLiteral("课表已经保存,但调课记录无法写入配置.ini!"), QString());
+        prompts().information(QStringLiteral("课表已经保存,但调课记录无法写入配置.ini!"),
+                              QString());
         return false;
     }
     prompts().information(QStringLiteral("已经保存!"), QString());

@@ -5,6 +5,7 @@
 #include "app/lock_guard.h"
 #include "app/open_timetable.h"
 #include "board/board_grid.h"
+#include "board/board_restore.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
 
@@ -62,14 +63,12 @@ void show_period_counts(OpenTimetable& tt) {
         }
     }
     tt.show_period_status();
-    prompts().information(QStringLiteral("应排总节数(不算兼职折课):") + QString::number(slot_count) +
-                              QStringLiteral(";已排节数:") +
-                              QString::number(tt.placed_period_count) +
-                              QStringLiteral(", 其中 人工排课 ") +
-                              QString::number(tt.manual_period_count) +
-                              QStringLiteral(" 节;未排节数:") +
-                              QString::number(tt.unplaced_period_count),
-                          QString());
+    prompts().information(
+        QStringLiteral("应排总节数(不算兼职折课):") + QString::number(slot_count) +
+            QStringLiteral(";已排节数:") + QString::number(tt.placed_period_count) +
+            QStringLiteral(", 其中 人工排课 ") + QString::number(tt.manual_period_count) +
+            QStringLiteral(" 节;未排节数:") + QString::number(tt.unplaced_period_count),
+        QString());
 }
 
 bool delete_all_placed_lessons(OpenTimetable& tt) {
@@ -79,7 +78,7 @@ bool delete_all_placed_lessons(OpenTimetable& tt) {
     }
     // The grid is blanked only once the file has let go of the lessons, so the two never
     // disagree about whether they still exist.
-    if (!write_store_item(tt.current_timetable_path, kDataPassword, QStringLiteral("课程表"))) {
+    if (!write_store_item(tt.current_timetable_path, kDataPassword, schedule_keys::kSchedule)) {
         prompts().information(QStringLiteral("课表文件无法写入,排好的课没有删除!"), QString());
         return false;
     }

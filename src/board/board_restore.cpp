@@ -48,7 +48,7 @@ void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStr
     tt.lesson_list.clear();
     for (const QString& name : names) {
         if (name.isEmpty()) continue;
-        const QString value = file.read(QStringLiteral("未排课程"), name);
+        const QString value = file.read(schedule_keys::kUnplaced, name);
         if (value.isEmpty()) continue;
         LessonEntry e;
         e.teacher = name;
@@ -56,12 +56,12 @@ void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStr
         tt.lesson_list.append(e);
     }
     tt.unplaced_period_count =
-        text_to_int(file.read(QStringLiteral("未排课程"), QStringLiteral("未排总节数")));
+        text_to_int(file.read(schedule_keys::kUnplaced, schedule_keys::kUnplacedTotal));
     tt.show_period_status();
 }
 
 void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
-    const QString records = file.read(QStringLiteral("课程表"), QStringLiteral("手工排课"));
+    const QString records = file.read(schedule_keys::kSchedule, schedule_keys::kHandPlaced);
     if (!records.isEmpty()) {
         for (const QString& record : records.split(u'|')) {
             const QStringList fields = record.split(u',');

@@ -6,6 +6,16 @@
 
 namespace qinghe {
 
+// Where the timetable file keeps the schedule and the lessons still to place.
+namespace schedule_keys {
+inline const QString kSchedule = QStringLiteral("课程表");
+inline const QString kPlaced = QStringLiteral("已排课表");
+inline const QString kHandPlaced = QStringLiteral("手工排课");
+inline const QString kPlacedCount = QStringLiteral("已排节数");
+inline const QString kUnplaced = QStringLiteral("未排课程");
+inline const QString kUnplacedTotal = QStringLiteral("未排总节数");
+}  // namespace schedule_keys
+
 class OpenTimetable;
 class StoreBatch;
 

@@ -1,5 +1,6 @@
 #include "setup/name_check.h"
 
+#include "board/board_restore.h"
 #include "setup/assignments.h"
 
 namespace qinghe {
@@ -48,7 +49,7 @@ std::optional<QString> reserved_character(QChar c, NameKind kind) {
 // taking one would overwrite the roster, the count or the total.
 bool reserved_teacher_name(const QString& text) {
     return text == assignment_keys::kRoster || text == assignment_keys::kTeacherCount ||
-           text == QStringLiteral("未排总节数");
+           text == schedule_keys::kUnplacedTotal;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/open_timetable.h"
+#include "board/board_restore.h"
 #include "board/master_grid.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/conditions_model.h"
@@ -18,12 +19,7 @@ namespace {
 
 using namespace assignment_keys;
 
-// The schedule's sections, which only the timetable save and load spell out.
-const QString kSchedule = QStringLiteral("课程表");
-const QString kPlacedKey = QStringLiteral("已排课表");
-const QString kHandPlacedKey = QStringLiteral("手工排课");
-const QString kUnplaced = QStringLiteral("未排课程");
-const QString kUnplacedTotalKey = QStringLiteral("未排总节数");
+using namespace schedule_keys;
 const QString kClassEnding = QStringLiteral(")班");
 // A teacher kind the engine reads although the window never offers it; its reference is a
 // teacher, as that of 尽量错开.
@@ -315,11 +311,11 @@ bool rename_subject_in_file(StoreBatch& file, const Names& n) {
     using namespace condition_keys;
     bool w = true;
     w &= rewrite_values(file, kSchedule, [&](const QString& key, const QString& value) {
-        if (key != kPlacedKey && key != kHandPlacedKey) return value;
+        if (key != kPlaced && key != kHandPlaced) return value;
         return renamed_schedule(value, RenameKind::Subject, n);
     });
     w &= rewrite_values(file, kUnplaced, [&](const QString& key, const QString& value) {
-        return key == kUnplacedTotalKey ? value : renamed_entries(value, n);
+        return key == kUnplacedTotal ? value : renamed_entries(value, n);
     });
     w &= rewrite_values(file, kConditions, [&](const QString& key, const QString& value) {
         if (key == kSubjectList) return renamed_conditions(value, ConditionFamily::Subject, n);
@@ -383,12 +379,12 @@ bool rename_teacher_in_file(StoreBatch& file, const Names& n) {
     using namespace condition_keys;
     bool w = true;
     w &= rewrite_values(file, kSchedule, [&](const QString& key, const QString& value) {
-        if (key != kPlacedKey && key != kHandPlacedKey) return value;
+        if (key != kPlaced && key != kHandPlaced) return value;
         return renamed_schedule(value, RenameKind::Teacher, n);
     });
     w &= rewrite_keys(
         file, kUnplaced,
-        [&](const QString& key) { return key == kUnplacedTotalKey ? key : renamed(key, n); },
+        [&](const QString& key) { return key == kUnplacedTotal ? key : renamed(key, n); },
         joined_lists);
     w &= rewrite_values(file, kConditions, [&](const QString& key, const QString& value) {
         return key == kTeacherList ? renamed_conditions(value, ConditionFamily::Teacher, n) : value;
