@@ -455,10 +455,8 @@ ConditionsModel::ConditionsModel()
       klass(words({u"班级科目", u"条件", u"参照值", u"调课时采用"})) {}
 
 void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& grades) {
-    const QString type = file.read(QStringLiteral("学校类型"), QStringLiteral("类型"),
-                                   QStringLiteral("小学(无学前班)"));
-    const int grade_count = text_to_int(
-        file.read(QStringLiteral("年级数"), QStringLiteral("数量"), QStringLiteral("6")));
+    const QString type = stored_naming_school_type(file);
+    const int grade_count = stored_grade_count(file);
     const QStringList part_time =
         parse_name_list(file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")));
 
