@@ -1,5 +1,6 @@
 #include "platform/form_widgets.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace qinghe {
@@ -11,6 +12,12 @@ QPushButton* make_button(QWidget* parent, QStringView name, QStringView caption,
     button->setAutoDefault(false);
     button->setGeometry(where);
     return button;
+}
+
+QLabel* add_label(QWidget* parent, QStringView text, const QRect& where) {
+    auto* label = new QLabel(text.toString(), parent);
+    label->setGeometry(where);
+    return label;
 }
 
 }  // namespace qinghe

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QStringView>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -13,5 +14,8 @@ namespace qinghe {
 // grid or a box of the window must not press it.
 QPushButton* make_button(QWidget* parent, QStringView name, QStringView caption,
                          const QRect& where);
+
+// A plain caption at a fixed place.
+QLabel* add_label(QWidget* parent, QStringView text, const QRect& where);
 
 }  // namespace qinghe

@@ -37,11 +37,6 @@ QComboBox* make_box(QWidget* parent, const char16_t* name, const QStringList& it
     return box;
 }
 
-void add_label(QWidget* parent, const char16_t* text, const QRect& where) {
-    auto* label = new QLabel(QString::fromUtf16(text), parent);
-    label->setGeometry(where);
-}
-
 // Shows the text without running the box's item-chosen handler.
 void put_text(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text));

@@ -16,11 +16,6 @@
 namespace qinghe {
 namespace {
 
-void add_label(QWidget* parent, const char16_t* text, const QRect& where) {
-    auto* label = new QLabel(QString::fromUtf16(text), parent);
-    label->setGeometry(where);
-}
-
 QAction* add_menu_item(QMenu* menu, const char16_t* text) {
     QAction* action = menu->addAction(QString::fromUtf16(text));
     action->setObjectName(QString::fromUtf16(text));
