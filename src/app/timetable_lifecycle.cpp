@@ -275,8 +275,7 @@ bool save_timetable(OpenTimetable& tt) {
             if (text.isEmpty() || text == kExcludedText) continue;
             const auto lesson = split_lesson(text);
             if (!lesson) continue;
-            const QString record = QString::number(r) + u',' + QString::number(c) + u',' +
-                                   lesson->subject + u',' + lesson->teacher;
+            const QString record = lesson_record_text(r, c, *lesson);
             placed.append(record);
             if (grid.is_fixed(r, c)) hand_placed.append(record);
         }

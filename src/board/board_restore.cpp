@@ -30,11 +30,10 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     int count = 0;
     if (!records.isEmpty()) {
         for (const QString& record : records.split(u'|')) {
-            const QStringList fields = record.split(u',');
-            if (fields.size() != 4) continue;
-            const auto pos = record_position(fields);
-            if (!pos || !grid.is_data(pos->row, pos->col)) continue;
-            grid.set_text(pos->row, pos->col, lesson_text(fields[2], fields[3]));
+            const std::optional<LessonRecord> placed = parse_lesson_record(record);
+            if (!placed || !grid.is_data(placed->row, placed->col)) continue;
+            grid.set_text(placed->row, placed->col,
+                          lesson_text(placed->lesson.subject, placed->lesson.teacher));
             ++count;
         }
     }

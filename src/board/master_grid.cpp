@@ -21,6 +21,21 @@ std::optional<Lesson> split_lesson(const QString& text) {
     return Lesson{text.left(at), text.mid(at + kLessonSeparator.size())};
 }
 
+QString lesson_record_text(int row, int col, const Lesson& lesson) {
+    return QString::number(row) + u',' + QString::number(col) + u',' + lesson.subject + u',' +
+           lesson.teacher;
+}
+
+std::optional<LessonRecord> parse_lesson_record(const QString& text) {
+    const QStringList f = text.split(u',');
+    if (f.size() != 4) return std::nullopt;
+    bool row_ok = false, col_ok = false;
+    const int row = f[0].toInt(&row_ok);
+    const int col = f[1].toInt(&col_ok);
+    if (!row_ok || !col_ok) return std::nullopt;
+    return LessonRecord{row, col, Lesson{f[2], f[3]}};
+}
+
 QString lesson_text(const QString& subject, const QString& teacher) {
     return subject + kLessonSeparator + teacher;
 }

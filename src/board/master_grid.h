@@ -37,6 +37,17 @@ struct Lesson {
 std::optional<Lesson> split_lesson(const QString& text);
 QString lesson_text(const QString& subject, const QString& teacher);
 
+// A placed lesson as the timetable file and the kept runs hold it: "row,col,subject,teacher",
+// the position in the default layout.
+struct LessonRecord {
+    int row = 0;
+    int col = 0;
+    Lesson lesson;
+};
+QString lesson_record_text(int row, int col, const Lesson& lesson);
+// Nothing unless the text is four fields whose row and column are whole numbers.
+std::optional<LessonRecord> parse_lesson_record(const QString& text);
+
 struct GridPos {
     int row = 0;
     int col = 0;

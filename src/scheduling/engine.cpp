@@ -502,8 +502,7 @@ RunResult Request::current_result() const {
             const auto lesson = split_lesson(text);
             if (!lesson) continue;
             ++result.lesson_cells;
-            records.append(QString::number(r) + u',' + QString::number(c) + u',' + lesson->subject +
-                           u',' + lesson->teacher);
+            records.append(lesson_record_text(r, c, *lesson));
         }
     }
     result.cells = records.join(u'|');
@@ -535,25 +534,23 @@ int Request::restore_run(const RunResult& run) {
     const size_t slots = static_cast<size_t>(days_ * periods_);
     if (!run.cells.isEmpty()) {
         for (const QString& record : run.cells.split(u'|')) {
-            const QStringList f = record.split(u',');
-            if (f.size() != 4) continue;
-            bool row_ok = false, col_ok = false;
-            const int row = f[0].toInt(&row_ok);
-            const int col = f[1].toInt(&col_ok);
-            if (!row_ok || !col_ok || !grid_.is_data(row, col) || !grid_.text(row, col).isEmpty()) {
-                continue;
-            }
-            int& left = room[key(f[3], grid_.class_of_column(col), f[2])];
+            const std::optional<LessonRecord> placed = parse_lesson_record(record);
+            if (!placed) continue;
+            const int row = placed->row;
+            const int col = placed->col;
+            const Lesson& l = placed->lesson;
+            if (!grid_.is_data(row, col) || !grid_.text(row, col).isEmpty()) continue;
+            int& left = room[key(l.teacher, grid_.class_of_column(col), l.subject)];
             if (left <= 0) continue;
             // Only assigned lessons pass the room check, so both names already have ids.
-            const int teacher = teachers_.find(f[3]);
-            const int subject = subjects_.find(f[2]);
+            const int teacher = teachers_.find(l.teacher);
+            const int subject = subjects_.find(l.subject);
             const int day = grid_.day_of_column(col);
             if (teacher_busy_[static_cast<size_t>(teacher) * slots +
                               static_cast<size_t>(slot_index(day, row - 1))] > 0) {
                 continue;
             }
-            grid_.set_text(row, col, lesson_text(f[2], f[3]));
+            grid_.set_text(row, col, lesson_text(l.subject, l.teacher));
             put_lesson(teacher, subject, row, col);
             --left;
         }
