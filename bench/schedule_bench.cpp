@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "scheduling/engine.h"
 #include "store/item_store.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_identity.h"
+#include "timetable/program_name.h"
 #include "app/program_icon.h"
 
 namespace qinghe {

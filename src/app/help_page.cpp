@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/app_identity.h"
+#include "timetable/program_name.h"
 #include "platform/file_io.h"
 #include "platform/text_codec.h"
 #include "store/program_paths.h"

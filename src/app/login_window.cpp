@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_identity.h"
+#include "timetable/program_name.h"
 #include "app/login.h"
 #include "platform/prompts.h"
 

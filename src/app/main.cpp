@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/app_identity.h"
+#include "timetable/program_name.h"
 #include "app/main_window.h"
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/program_icon.h"
 #include "app/startup.h"
 #include "app/startup_qt.h"

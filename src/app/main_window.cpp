@@ -15,9 +15,9 @@
 #include <algorithm>
 
 #include "app/about_window.h"
-#include "app/app_identity.h"
+#include "timetable/program_name.h"
 #include "app/help_page.h"
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/program_icon.h"
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
@@ -227,7 +227,7 @@ void MainWindow::grid_changed() {
 
 void MainWindow::open_school_setup() {
     Shell::open_school_setup();
-    SchoolSetupWindow window(tt_, this);
+    SchoolSetupWindow window(tt_, reload_timetable, this);
     window.exec();
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/shell.h"
+#include "timetable/shell.h"
 #include "scheduling/engine.h"
 
 class QAction;

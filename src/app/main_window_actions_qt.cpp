@@ -12,13 +12,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/lock_guard.h"
+#include "timetable/lock_guard.h"
 #include "app/main_window.h"
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "app/timetable_protection.h"
 #include "board/board_checks.h"
-#include "board/board_grid.h"
+#include "timetable/board_grid.h"
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
 #include "platform/prompts.h"

@@ -7,9 +7,9 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-#include "app/app_identity.h"
+#include "timetable/program_name.h"
 #include "app/login.h"
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/file_io.h"
 #include "store/options_ini.h"

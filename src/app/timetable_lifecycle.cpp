@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "app/app_identity.h"
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
-#include "board/adjustment_log.h"
-#include "board/board_grid.h"
-#include "board/board_restore.h"
+#include "timetable/program_name.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/adjustment_log.h"
+#include "timetable/board_grid.h"
+#include "timetable/board_restore.h"
 #include "platform/cipher.h"
 #include "platform/file_io.h"
 #include "platform/ini_text.h"
@@ -17,7 +17,8 @@
 #include "platform/text_codec.h"
 #include "scheduling/excluded_positions.h"
 #include "setup/rename.h"
-#include "setup/school_structure.h"
+#include "setup/teacher_assignment_list.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -64,16 +65,6 @@ bool same_file(const QString& a, const QString& b) {
 }
 
 }  // namespace
-
-QString timetable_display_name(const QString& path) {
-    QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    name.remove(QStringLiteral(".PKB"));
-    return name;
-}
-
-QString timetable_caption(const QString& path) {
-    return kProgramName + QStringLiteral(" - ") + path;
-}
 
 void reset_timetable_state(OpenTimetable& tt) {
     tt.grade_class_counts.clear();
@@ -185,9 +176,14 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     shell.set_caption(timetable_caption(path));
     load_unplaced_lessons(tt, file, names);
     load_hand_placed_lessons(tt, file);
+    build_teacher_assignment_list(tt, file);
     shell.set_status(0, QStringLiteral("课表读取完毕"));
     shell.set_busy(false);
     return true;
+}
+
+bool reload_timetable(OpenTimetable& tt) {
+    return load_timetable_file(tt, tt.current_timetable_path, false);
 }
 
 bool load_timetable(OpenTimetable& tt) {

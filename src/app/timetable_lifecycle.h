@@ -25,6 +25,9 @@ bool open_timetable(OpenTimetable& tt);
 // open password is refused: the refused file never becomes the target of a write.
 bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first);
 
+// Reads the open timetable again from its file, keeping nothing of the board in memory.
+bool reload_timetable(OpenTimetable& tt);
+
 // Copies the timetable file under a chosen name and makes the copy the open timetable.
 bool save_timetable_as(OpenTimetable& tt);
 
@@ -38,11 +41,5 @@ bool save_timetable_menu(OpenTimetable& tt);
 // one atomic write, then the adjustment logs, and says so. False, with the failure reported and
 // the renames still pending, when nothing could be written.
 bool save_timetable(OpenTimetable& tt);
-
-// The timetable's name as the user knows it: the file name without ".PKB".
-QString timetable_display_name(const QString& path);
-
-// "青禾排课系统 - " + path.
-QString timetable_caption(const QString& path);
 
 }  // namespace qinghe

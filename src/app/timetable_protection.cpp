@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
 

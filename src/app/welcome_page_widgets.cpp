@@ -8,7 +8,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
-#include "app/app_identity.h"
+#include "timetable/program_name.h"
 
 namespace qinghe {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <QHash>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
-#include "board/board_grid.h"
-#include "board/board_restore.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/board_grid.h"
+#include "timetable/board_restore.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
 

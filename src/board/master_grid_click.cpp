@@ -1,7 +1,7 @@
 #include "board/master_grid_click.h"
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <array>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 
 namespace qinghe {
 

@@ -1,7 +1,7 @@
 #include "scheduling/condition_explanations.h"
 
-#include "board/master_grid.h"
-#include "setup/school_structure.h"
+#include "timetable/master_grid.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 namespace {

@@ -1,9 +1,9 @@
 #include "scheduling/condition_records.h"
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "setup/assignments.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 
 class QColor;
 class QComboBox;

@@ -6,7 +6,7 @@
 #include "scheduling/recommended_limits.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe {

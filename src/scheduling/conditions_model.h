@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 #include "scheduling/condition_records.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

@@ -12,8 +12,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_explanations.h"

@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 #include "platform/text_codec.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 namespace {

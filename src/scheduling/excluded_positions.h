@@ -4,17 +4,12 @@
 #include <QList>
 #include <QString>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 
 namespace qinghe {
 
 class OpenTimetable;
 class StoreBatch;
-
-// "row,col|row,col" of every "不排" cell, row by row, in default-layout positions.
-QString excluded_cells_text(const MasterGrid& grid);
-// The positions of a stored list; records that are no pair of integers are skipped.
-QList<GridPos> parse_excluded_cells(const QString& text);
 
 // Writes 排除设置 / 排除位置 from the grid into the batch.
 bool save_excluded_cells(const OpenTimetable& tt, StoreBatch& file);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "setup/assignments.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe {

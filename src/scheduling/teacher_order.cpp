@@ -7,7 +7,7 @@
 
 #include "scheduling/condition_records.h"
 #include "setup/assignments.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/ini_file.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_widgets.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 
 namespace qinghe {
 

@@ -1,7 +1,7 @@
 #include "setup/add_assignment.h"
 
-#include "app/open_timetable.h"
-#include "setup/school_structure.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
 

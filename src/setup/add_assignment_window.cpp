@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "store/item_store.h"
 

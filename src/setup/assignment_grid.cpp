@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
 #include "setup/add_assignment.h"
 #include "setup/assignment_workbook.h"
 #include "setup/name_check.h"
 #include "setup/rename.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
 

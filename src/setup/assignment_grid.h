@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignments.h"
 

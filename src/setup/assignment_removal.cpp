@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/open_timetable.h"
-#include "board/board_grid.h"
-#include "setup/school_structure.h"
+#include "timetable/open_timetable.h"
+#include "timetable/board_grid.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

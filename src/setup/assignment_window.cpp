@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "board/master_grid_view.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"

@@ -1,13 +1,13 @@
 #include "setup/assignment_workbook.h"
 
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "setup/setup_workbooks.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"

@@ -3,11 +3,11 @@
 #include <QHash>
 #include <algorithm>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "setup/rename.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
 

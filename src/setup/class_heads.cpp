@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"

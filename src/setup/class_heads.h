@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

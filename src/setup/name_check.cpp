@@ -1,6 +1,6 @@
 #include "setup/name_check.h"
 
-#include "board/board_restore.h"
+#include "timetable/board_restore.h"
 #include "setup/assignments.h"
 
 namespace qinghe {

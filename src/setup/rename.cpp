@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/open_timetable.h"
-#include "board/board_restore.h"
-#include "board/master_grid.h"
+#include "timetable/open_timetable.h"
+#include "timetable/board_restore.h"
+#include "timetable/master_grid.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/conditions_model.h"
 #include "setup/assignments.h"

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "app/open_timetable.h"
-#include "app/timetable_lifecycle.h"
-#include "board/board_grid.h"
+#include "timetable/open_timetable.h"
+#include "timetable/board_grid.h"
 #include "platform/prompts.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -180,7 +179,8 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
     return std::nullopt;
 }
 
-bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c) {
+bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
+                       const ReloadTimetable& reload) {
     Shell& shell = tt.shell();
     shell.set_busy(true);
     StoreBatch file(tt.current_timetable_path, kDataPassword);
@@ -233,7 +233,7 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c) {
 
     // The board is read again from the file: lessons not saved are dropped, stored ones stay
     // where they were stored whatever the new frame.
-    if (!load_timetable_file(tt, tt.current_timetable_path, false)) {
+    if (!reload(tt)) {
         // The reload stopped at the open password and changed nothing: the new frame still
         // takes effect, from the profile just written.
         tt.days_per_week = std::clamp(text_to_int(c.days), 0, kMostSchoolDays);

@@ -2,6 +2,8 @@
 // the choices the window offers, checking it and writing it back.
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,6 +78,10 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& content)
 // Rewrites the profile in one write, then reloads the school frame, the board and the whole
 // timetable from the file. False, with the failure reported and nothing in memory changed,
 // when the profile could not be written.
-bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& content);
+// The application's reading of the open timetable from its file, handed down so the setup
+// does not depend on the layer that opens files.
+using ReloadTimetable = std::function<bool(OpenTimetable&)>;
+bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& content,
+                       const ReloadTimetable& reload);
 
 }  // namespace qinghe

@@ -1,5 +1,6 @@
 #include "setup/school_setup_window.h"
 
+#include <utility>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -10,11 +11,11 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -52,8 +53,8 @@ QTableWidgetItem* centred_item(const QString& text, bool editable) {
 
 }  // namespace
 
-SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, QWidget* parent)
-    : QDialog(parent), tt_(tt) {
+SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, QWidget* parent)
+    : QDialog(parent), tt_(tt), reload_(std::move(reload)) {
     setWindowTitle(QStringLiteral("学校设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -224,7 +225,7 @@ void SchoolSetupWindow::delete_grade_row() {
 void SchoolSetupWindow::save_button() {
     if (report_gap()) return;
     if (!pass_lock_guard(tt_, LockMessage::SaveSettings)) return;
-    if (!save_school_setup(tt_, content())) return;
+    if (!save_school_setup(tt_, content(), reload_)) return;
     prompts().information(QStringLiteral("已经保存!"), QString());
 }
 
@@ -232,7 +233,7 @@ void SchoolSetupWindow::finish() {
     if (report_gap()) return;
     // A locked timetable moves on unchanged; a profile that could not be written keeps the
     // window open so the entries are not lost.
-    if (pass_lock_guard(tt_, LockMessage::Silent) && !save_school_setup(tt_, content())) return;
+    if (pass_lock_guard(tt_, LockMessage::Silent) && !save_school_setup(tt_, content(), reload_)) return;
     accept();
     Shell& shell = tt_.shell();
     shell.set_busy(true);

@@ -19,7 +19,7 @@ class SchoolSetupWindow : public QDialog {
     Q_OBJECT
 public:
     // Filled from the open timetable; nothing is written before 保存 or 下一步.
-    explicit SchoolSetupWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+    SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, QWidget* parent = nullptr);
 
     // What the boxes and the grid hold now.
     SchoolSetupContent content() const;
@@ -38,6 +38,7 @@ private:
     void finish();
 
     OpenTimetable& tt_;
+    ReloadTimetable reload_;
     QComboBox* type_box_;
     QComboBox* grade_count_box_;
     QComboBox* days_box_;

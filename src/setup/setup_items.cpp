@@ -1,6 +1,6 @@
 #include "setup/setup_items.h"
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
 

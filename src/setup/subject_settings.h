@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "board/master_grid.h"
-#include "setup/school_structure.h"
+#include "timetable/master_grid.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

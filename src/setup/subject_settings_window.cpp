@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "board/master_grid_view.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
 

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "setup/assignments.h"
 #include "setup/group_names_window.h"

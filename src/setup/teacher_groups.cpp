@@ -1,7 +1,7 @@
 #include "setup/teacher_groups.h"
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "scheduling/conditions_window.h"

@@ -15,7 +15,7 @@
 
 #include "app/login_window.h"
 #include "app/main_window.h"
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/startup.h"
 #include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"

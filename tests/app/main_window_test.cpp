@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"

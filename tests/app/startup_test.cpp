@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "app/main_window.h"
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/startup_qt.h"
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"

@@ -7,14 +7,14 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_protection.h"
-#include "board/board_grid.h"
+#include "timetable/board_grid.h"
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "scheduling/excluded_positions.h"
-#include "scheduling/run_result.h"
+#include "timetable/run_result.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"

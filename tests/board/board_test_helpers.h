@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <string>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 
 namespace qinghe::test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "board_test_helpers.h"
 #include "platform/prompt_recorder.h"
 #include "scheduling/excluded_positions.h"

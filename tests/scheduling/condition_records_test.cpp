@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "conditions_fixture.h"
 #include "platform/prompt_recorder.h"
 #include "setup/assignments.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "conditions_fixture.h"
 #include "platform/prompt_recorder.h"
 

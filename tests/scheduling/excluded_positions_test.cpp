@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "board/board_grid.h"
+#include "timetable/board_grid.h"
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"

@@ -2,9 +2,9 @@
 // checker; and the checker itself, shown to see each kind of break planted into a grid.
 #include <gtest/gtest.h>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 #include "scheduling/engine.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"

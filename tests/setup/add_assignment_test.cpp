@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "setup/add_assignment_window.h"

@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"
-#include "scheduling/lesson_entry.h"
+#include "timetable/lesson_entry.h"
 #include "setup/assignment_workbook.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"

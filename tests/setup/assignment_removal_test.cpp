@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"

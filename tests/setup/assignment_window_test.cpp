@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "platform/workbook_reader.h"

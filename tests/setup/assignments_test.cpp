@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"
 #include "platform/text_codec.h"

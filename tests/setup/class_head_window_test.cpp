@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "setup/class_heads.h"

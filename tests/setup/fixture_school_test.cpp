@@ -5,9 +5,9 @@
 #include <QSet>
 #include <string>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "setup/assignments.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
 #include "support/temp_folder.h"

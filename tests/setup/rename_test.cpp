@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/open_timetable.h"
-#include "app/shell.h"
+#include "timetable/open_timetable.h"
+#include "timetable/shell.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
 #include "platform/prompt_recorder.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/qt_printers.h"
@@ -293,7 +293,7 @@ class SaveSchoolSetup : public ::testing::Test {
 
 TEST_F(SaveSchoolSetup, WritesTheProfileAndReloadsTheTimetable) {
     const SchoolSetupContent content = filled_content();
-    ASSERT_TRUE(save_school_setup(tt_, content));
+    ASSERT_TRUE(save_school_setup(tt_, content, reload_timetable));
 
     struct Item {
         const char16_t* section;
@@ -345,7 +345,7 @@ TEST_F(SaveSchoolSetup, LessonsNotSavedAreReplacedByTheStoredOnes) {
     tt_.grid.set_text(4, 3, QStringLiteral("数学\r\n\r\n李四"));
     tt_.grid.set_text(2, 1, QString());
     SchoolSetupContent content = load_school_setup(StoreBatch(path_, kDataPassword));
-    ASSERT_TRUE(save_school_setup(tt_, content));
+    ASSERT_TRUE(save_school_setup(tt_, content, reload_timetable));
     EXPECT_EQ(tt_.grid.text(4, 3), QString());
     EXPECT_EQ(tt_.grid.text(2, 1), QStringLiteral("语文\r\n\r\n张三"));
     EXPECT_EQ(tt_.grid.text(3, 2), kExcludedText);
@@ -360,7 +360,7 @@ TEST_F(SaveSchoolSetup, GradesAreKeyedByRowPositionAndValuesAsNumbers) {
     content.grade_count = QStringLiteral("2");
     content.rows[0].classes = QStringLiteral("03");
     content.rows[0].evening = QStringLiteral("x");
-    ASSERT_TRUE(save_school_setup(tt_, content));
+    ASSERT_TRUE(save_school_setup(tt_, content, reload_timetable));
     EXPECT_EQ(read(path_, u"年级数", u"数量"), QStringLiteral("2"));
     EXPECT_EQ(read(path_, u"班级设置", u"七年级班级数"), QStringLiteral("3"));
     EXPECT_EQ(read(path_, u"每天节数设置", u"七年级每天节数"), QStringLiteral("4+4+0"));
@@ -373,14 +373,14 @@ TEST_F(SaveSchoolSetup, GradesAreKeyedByRowPositionAndValuesAsNumbers) {
 TEST_F(SaveSchoolSetup, EveryGradeRowShownIsStoredWhateverCountWasTyped) {
     SchoolSetupContent content = filled_content();
     content.grade_count = QStringLiteral("2");
-    ASSERT_TRUE(save_school_setup(tt_, content));
+    ASSERT_TRUE(save_school_setup(tt_, content, reload_timetable));
     EXPECT_EQ(read(path_, u"年级数", u"数量"), QStringLiteral("3"));
     EXPECT_EQ(read(path_, u"班级设置", u"高三年级班级数"), QStringLiteral("3"));
     ASSERT_EQ(tt_.grade_class_counts.size(), 3);
     EXPECT_EQ(tt_.grade_class_counts[2].class_count, 3);
 
     content.grade_count = QStringLiteral("7");
-    ASSERT_TRUE(save_school_setup(tt_, content));
+    ASSERT_TRUE(save_school_setup(tt_, content, reload_timetable));
     EXPECT_EQ(read(path_, u"年级数", u"数量"), QStringLiteral("3"));
     EXPECT_EQ(read(path_, u"班级设置", u"高一四年级班级数"), QString());
 }
@@ -389,7 +389,7 @@ TEST_F(SaveSchoolSetup, EmptyTypeAndDaysAreStoredWithTheirDefaults) {
     SchoolSetupContent content = filled_content();
     content.school_type.clear();
     content.days.clear();
-    ASSERT_TRUE(save_school_setup(tt_, content));
+    ASSERT_TRUE(save_school_setup(tt_, content, reload_timetable));
     EXPECT_EQ(read(path_, u"学校类型", u"类型"), QStringLiteral("小学"));
     EXPECT_EQ(read(path_, u"每周上班天数", u"数量"), QStringLiteral("5"));
     EXPECT_EQ(read(path_, u"班级设置", u"一年级班级数"), QStringLiteral("2"));
@@ -406,7 +406,7 @@ TEST_F(SaveSchoolSetup, ARefusedPasswordAtTheReloadKeepsTheBoardsLessons) {
     content.days = QStringLiteral("5");
     prompts_.answer_text(QStringLiteral("wrong"));
 
-    save_school_setup(tt_, content);
+    save_school_setup(tt_, content, reload_timetable);
     EXPECT_EQ(prompts_.last_message(), QStringLiteral("密码错误,未打开课表!"));
     // The profile was written; the new frame holds the lessons where it has room for them.
     EXPECT_EQ(read(path_, u"每周上班天数", u"数量"), QStringLiteral("5"));
@@ -423,7 +423,7 @@ TEST(SaveSchoolSetupWithoutATimetable, ReportsAndChangesNothing) {
     PromptRecorder prompts;
     OpenTimetable tt;
     tt.days_per_week = 3;
-    EXPECT_FALSE(save_school_setup(tt, filled_content()));
+    EXPECT_FALSE(save_school_setup(tt, filled_content(), reload_timetable));
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("还没有打开课表,学校设置未能保存!")});
     EXPECT_EQ(tt.days_per_week, 3);
     EXPECT_TRUE(tt.grade_class_counts.isEmpty());
@@ -435,7 +435,7 @@ TEST(SaveSchoolSetupToAGoneFile, ReportsTheFileAndChangesNothing) {
     PromptRecorder prompts;
     OpenTimetable tt;
     tt.current_timetable_path = home.file(QStringLiteral("gone.PKB"));
-    EXPECT_FALSE(save_school_setup(tt, filled_content()));
+    EXPECT_FALSE(save_school_setup(tt, filled_content(), reload_timetable));
     EXPECT_EQ(prompts.messages(),
               QStringList{QStringLiteral("学校设置未能保存,课表文件无法写入!\r\n") +
                           tt.current_timetable_path});

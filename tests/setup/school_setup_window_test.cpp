@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
@@ -52,7 +52,7 @@ class SchoolSetupWindowTest : public ::testing::Test {
         path_ = home_.file(QStringLiteral("课表.PKB"));
         ASSERT_TRUE(s.write(path_));
         ASSERT_TRUE(load_timetable_file(tt_, path_, true));
-        window_ = std::make_unique<SchoolSetupWindow>(tt_);
+        window_ = std::make_unique<SchoolSetupWindow>(tt_, reload_timetable);
         window_->show();
         window_->activateWindow();
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"

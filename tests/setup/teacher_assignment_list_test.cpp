@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/cipher.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"

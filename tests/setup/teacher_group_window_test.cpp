@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "setup/group_names_window.h"

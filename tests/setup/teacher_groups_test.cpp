@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-#include "app/lock_guard.h"
-#include "app/open_timetable.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"

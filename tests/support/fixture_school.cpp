@@ -11,7 +11,7 @@
 
 #include "scheduling/condition_records.h"
 #include "setup/assignments.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe::test {

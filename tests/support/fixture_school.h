@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 
 namespace qinghe::test {
 

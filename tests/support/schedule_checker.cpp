@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/open_timetable.h"
-#include "board/master_grid.h"
+#include "timetable/open_timetable.h"
+#include "timetable/master_grid.h"
 #include "scheduling/condition_records.h"
 #include "setup/assignments.h"
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe::test {

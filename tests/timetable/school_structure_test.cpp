@@ -1,5 +1,5 @@
 // The school frame as every reader loads it, and the one naming of grades and classes.
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 
 #include <gtest/gtest.h>
 

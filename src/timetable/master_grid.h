@@ -179,4 +179,9 @@ void blank_lessons(MasterGrid& grid);
 // Empties every data cell but the "不排" and the hand-placed ones; colours stay as they are.
 void clear_unfixed_lessons(MasterGrid& grid);
 
+// "row,col|row,col" of every "不排" cell, row by row, in default-layout positions.
+QString excluded_cells_text(const MasterGrid& grid);
+// The positions of a stored list; records that are no pair of integers are skipped.
+QList<GridPos> parse_excluded_cells(const QString& text);
+
 }  // namespace qinghe

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "scheduling/lesson_entry.h"
+#include "timetable/lesson_entry.h"
 
 namespace qinghe {
 

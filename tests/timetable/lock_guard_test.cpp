@@ -1,8 +1,8 @@
-#include "app/lock_guard.h"
+#include "timetable/lock_guard.h"
 
 #include <gtest/gtest.h>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompt_recorder.h"
 
 namespace qinghe {

@@ -1,6 +1,19 @@
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
+
+#include "timetable/program_name.h"
 
 namespace qinghe {
+
+QString timetable_display_name(const QString& path) {
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    name.remove(QStringLiteral(".PKB"));
+    return name;
+}
+
+QString timetable_caption(const QString& path) {
+    return kProgramName + QStringLiteral(" - ") + path;
+}
+
 
 GridShape OpenTimetable::grid_shape() const {
     GridShape s;

@@ -1,4 +1,4 @@
-#include "board/master_grid.h"
+#include "timetable/master_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/open_timetable.h"
-#include "board/board_grid.h"
-#include "board_test_helpers.h"
+#include "timetable/open_timetable.h"
+#include "timetable/board_grid.h"
+#include "board/board_test_helpers.h"
 
 namespace qinghe {
 namespace {

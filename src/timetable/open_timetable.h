@@ -5,13 +5,20 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/shell.h"
-#include "board/master_grid.h"
-#include "scheduling/lesson_entry.h"
-#include "scheduling/run_result.h"
-#include "setup/school_structure.h"
+#include "timetable/shell.h"
+#include "timetable/master_grid.h"
+#include "timetable/lesson_entry.h"
+#include "timetable/run_result.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
+
+// The timetable's name as the user knows it: the file name without ".PKB".
+QString timetable_display_name(const QString& path);
+
+// "青禾排课系统 - " + path.
+QString timetable_caption(const QString& path);
+
 
 inline const QString kLockCaptionLocked = QStringLiteral("解锁课表");
 inline const QString kLockCaptionUnlocked = QStringLiteral("锁定课表");

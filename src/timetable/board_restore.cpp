@@ -1,9 +1,8 @@
-#include "board/board_restore.h"
+#include "timetable/board_restore.h"
 
-#include "app/open_timetable.h"
-#include "board/adjustment_log.h"
-#include "setup/school_structure.h"
-#include "setup/teacher_assignment_list.h"
+#include "timetable/open_timetable.h"
+#include "timetable/adjustment_log.h"
+#include "timetable/school_structure.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -70,8 +69,6 @@ void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
             tt.grid.set_background(pos->row, pos->col, grid_colour::fixed_lesson);
         }
     }
-    build_teacher_assignment_list(tt, file);
-    tt.shell().grid_changed();
 }
 
 }  // namespace qinghe

@@ -1,6 +1,6 @@
-#include "app/lock_guard.h"
+#include "timetable/lock_guard.h"
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 
 namespace qinghe {

@@ -1,4 +1,4 @@
-#include "setup/school_structure.h"
+#include "timetable/school_structure.h"
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
-#include "board/board_grid.h"
+#include "timetable/board_grid.h"
 
-#include "app/open_timetable.h"
-#include "scheduling/excluded_positions.h"
+#include "timetable/open_timetable.h"
 #include "store/item_store.h"
 
 namespace qinghe {

@@ -26,8 +26,8 @@ void restore_master_grid(OpenTimetable& tt, const QString& records);
 // Rebuilds lesson_list from 未排课程 for the given teachers and the unplaced total.
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
 
-// Marks the cells of 课程表 / 手工排课 as hand-placed and rebuilds the tally of lessons still
-// to place.
+// Marks the cells of 课程表 / 手工排课 as hand-placed. The tally of lessons still to place is
+// rebuilt after it by build_teacher_assignment_list, which reads the assignments.
 void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file);
 
 }  // namespace qinghe

@@ -1,6 +1,6 @@
-#include "board/adjustment_log.h"
+#include "timetable/adjustment_log.h"
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "store/options_ini.h"
 
 namespace qinghe {

@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "timetable/shell.h"
 
 namespace qinghe {
 

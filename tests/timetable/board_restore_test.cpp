@@ -1,4 +1,4 @@
-#include "board/board_restore.h"
+#include "timetable/board_restore.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/open_timetable.h"
+#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "board/adjustment_log.h"
-#include "board/board_grid.h"
-#include "board_test_helpers.h"
+#include "timetable/adjustment_log.h"
+#include "timetable/board_grid.h"
+#include "setup/teacher_assignment_list.h"
+#include "board/board_test_helpers.h"
 #include "platform/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -295,6 +296,7 @@ TEST_F(BoardRestore, HandPlacedCellsAreMarkedByPositionAlone) {
     restore_master_grid(tt, file.read(QStringLiteral("课程表"), QStringLiteral("已排课表")));
     tt.grid.set_text(2, 1, QString());  // the lesson was cleared before the marks came back
     load_hand_placed_lessons(tt, file);
+    build_teacher_assignment_list(tt, file);
 
     for (int r = 2; r < tt.grid.row_count(); ++r) {
         for (int c = 1; c < tt.grid.column_count(); ++c) {
