@@ -64,12 +64,13 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
     if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path));
     lock_changed(tt_.locked);
     exclusion_mode_changed(tt_.exclusion_edit_mode);
-    grid_changed();
+    grid_watch_ = tt_.grid.changes().subscribe([this] { show_layout_marks(); });
+    show_layout_marks();
     resize(kNormalWidth, kNormalHeight);
 }
 
 MainWindow::~MainWindow() {
-    if (QApplication::overrideCursor() && Shell::busy()) QApplication::restoreOverrideCursor();
+    if (QApplication::overrideCursor() && busy_) QApplication::restoreOverrideCursor();
     // Another window may have become the timetable's shell meanwhile; that one stays.
     if (&tt_.shell() == static_cast<Shell*>(this)) tt_.set_shell(nullptr);
 }
@@ -165,18 +166,16 @@ void MainWindow::changeEvent(QEvent* event) {
 // ---- Shell ----
 
 void MainWindow::set_status(int pane, const QString& text) {
-    Shell::set_status(pane, text);
     if (QLabel* label = status_pane(pane)) label->setText(text);
 }
 
 void MainWindow::set_caption(const QString& caption) {
-    Shell::set_caption(caption);
     setWindowTitle(caption);
 }
 
 void MainWindow::set_busy(bool busy) {
-    if (busy == Shell::busy()) return;
-    Shell::set_busy(busy);
+    if (busy == busy_) return;
+    busy_ = busy;
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
@@ -185,7 +184,6 @@ void MainWindow::set_busy(bool busy) {
 }
 
 void MainWindow::show_page(int page) {
-    Shell::show_page(page);
     pages_->setCurrentIndex(page);
 }
 
@@ -217,48 +215,42 @@ void MainWindow::exclusion_mode_changed(bool on) {
     }
 }
 
-void MainWindow::grid_changed() {
-    grid_view_->refresh();
+void MainWindow::show_layout_marks() {
     // The check mark always tells the layout shown; the button is released whenever the grid
     // is back in the default layout, also when a command other than 换表头 brought it back.
     action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
     if (!tt_.grid.transposed()) set_toolbar_checked(kHeaderButton, false);
 }
 
-void MainWindow::open_school_setup() {
-    Shell::open_school_setup();
-    SchoolSetupWindow window(tt_, reload_timetable, this);
-    window.exec();
+void MainWindow::open(ShellWindow window) {
+    switch (window) {
+        case ShellWindow::SchoolSetup: {
+            SchoolSetupWindow setup(tt_, reload_timetable, this);
+            setup.exec();
+            return;
+        }
+        case ShellWindow::SubjectSettings:
+            open_next_step([this] { open_subject_settings_window(tt_, this); });
+            return;
+        case ShellWindow::Assignments:
+            open_next_step([this] { open_assignment_window(tt_, this); });
+            return;
+        case ShellWindow::TeacherGroups:
+            open_next_step([this] { open_teacher_group_window(tt_, this); });
+            return;
+        case ShellWindow::ClassHeads:
+            // The guided step shows the class heads even while locked; only storing one is
+            // refused.
+            open_next_step([this] { show_class_head_window(tt_, this); });
+            return;
+        case ShellWindow::Conditions:
+            open_next_step([this] { open_conditions_window(tt_, this); });
+            return;
+    }
 }
 
 void MainWindow::open_next_step(std::function<void()> open) {
     QMetaObject::invokeMethod(this, std::move(open), Qt::QueuedConnection);
-}
-
-void MainWindow::open_subject_settings() {
-    Shell::open_subject_settings();
-    open_next_step([this] { open_subject_settings_window(tt_, this); });
-}
-
-void MainWindow::open_assignments() {
-    Shell::open_assignments();
-    open_next_step([this] { open_assignment_window(tt_, this); });
-}
-
-void MainWindow::open_teacher_groups() {
-    Shell::open_teacher_groups();
-    open_next_step([this] { open_teacher_group_window(tt_, this); });
-}
-
-void MainWindow::open_class_heads() {
-    Shell::open_class_heads();
-    // The guided step shows the class heads even while locked; only storing one is refused.
-    open_next_step([this] { show_class_head_window(tt_, this); });
-}
-
-void MainWindow::open_conditions() {
-    Shell::open_conditions();
-    open_next_step([this] { open_conditions_window(tt_, this); });
 }
 
 void MainWindow::end_program(int code) {
@@ -267,7 +259,7 @@ void MainWindow::end_program(int code) {
 }
 
 void MainWindow::finish_program(int code) {
-    Shell::end_program(code);
+    exit_code_ = code;
     ending_ = true;
     tray_->hide();
     if (program_end_) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "timetable/model_changes.h"
 #include "timetable/shell.h"
 #include "scheduling/engine.h"
 
@@ -79,14 +80,11 @@ class MainWindow : public QMainWindow, public Shell {
     void lock_changed(bool locked) override;
     void view_modes_reset() override;
     void exclusion_mode_changed(bool on) override;
-    void grid_changed() override;
-    void open_school_setup() override;
-    void open_subject_settings() override;
-    void open_assignments() override;
-    void open_teacher_groups() override;
-    void open_class_heads() override;
-    void open_conditions() override;
+    void open(ShellWindow window) override;
     void end_program(int code) override;
+    bool ending() const override { return ending_; }
+    // The code the program was asked to end with; -1 while it goes on.
+    int exit_code() const { return exit_code_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +129,8 @@ class MainWindow : public QMainWindow, public Shell {
     // The guided setup's next window opens once the window that asked for it has closed, so the
     // steps never nest one modal loop inside another.
     void open_next_step(std::function<void()> open);
+    // The check mark and the pressed button of 表头换向 tell the layout shown.
+    void show_layout_marks();
     void open_about_window();
     void open_help_file();
     void tray_exit();
@@ -150,6 +150,10 @@ class MainWindow : public QMainWindow, public Shell {
     QTabWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
     MasterGridView* grid_view_ = nullptr;
+    // The layout marks follow the grid, whichever command changed it.
+    ModelChanges::Subscription grid_watch_;
+    bool busy_ = false;
+    int exit_code_ = -1;
     QList<QLabel*> panes_;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* check_menu_ = nullptr;

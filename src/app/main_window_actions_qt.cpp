@@ -107,7 +107,7 @@ void MainWindow::build_menus() {
     add_item(file, QStringLiteral("文件|退出"), [this] { exit_program(); });
 
     QMenu* settings = bar->addMenu(QStringLiteral("设置"));
-    add_item(settings, QStringLiteral("设置|学校信息"), [this] { open_school_setup(); });
+    add_item(settings, QStringLiteral("设置|学校信息"), [this] { open(ShellWindow::SchoolSetup); });
     add_item(settings, QStringLiteral("设置|科目信息"),
              [this] { open_subject_settings_window(tt_, this); });
     add_item(settings, QStringLiteral("设置|教师任课"),
@@ -225,7 +225,7 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
          }},
         {QStringLiteral("打印"), QStringLiteral("打印总课表"), false, none},
         {QStringLiteral("学校"), QStringLiteral("设置学校、班级信息和上课节数等"), false,
-         always([this] { open_school_setup(); })},
+         always([this] { open(ShellWindow::SchoolSetup); })},
         {QStringLiteral("科目"), QStringLiteral("设置科目和周课时数"), false,
          always([this] { open_subject_settings_window(tt_, this); })},
         {QStringLiteral("任课"), QStringLiteral("添加老师名单、安排老师的任课"), false,
@@ -356,7 +356,6 @@ bool MainWindow::auto_schedule_button() {
         tt_.grid.set_layout(MasterGrid::Layout::Default);
         tt_.exclusion_edit_mode = false;
         exclusion_mode_changed(false);
-        grid_changed();
     }
     run_schedule_request([this](const ScheduleProgressFn& progress) {
         run_auto_schedule(tt_, next_seed(), progress);

@@ -94,7 +94,7 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock) {
     OpenTimetable& tt = windows.timetable();
     load_timetable(tt);
     // Refusing to name a first timetable asks the shell to end the program.
-    if (tt.shell().exit_code() >= 0) return false;
+    if (tt.shell().ending()) return false;
 
     windows.show_tray_icon();
     tt.exclusion_edit_mode = false;

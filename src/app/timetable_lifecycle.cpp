@@ -119,10 +119,9 @@ bool new_timetable(OpenTimetable& tt) {
     tt.set_locked(false);
     // The old board goes at once: what is shown must be the timetable that saves would write.
     tt.grid.build(tt.grid_shape());
-    tt.shell().grid_changed();
     tt.shell().set_caption(timetable_caption(path));
     tt.show_period_status();
-    tt.shell().open_school_setup();
+    tt.shell().open(ShellWindow::SchoolSetup);
     return true;
 }
 

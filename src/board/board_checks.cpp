@@ -34,7 +34,6 @@ bool check_teacher_clashes(OpenTimetable& tt) {
             }
         }
     }
-    tt.shell().grid_changed();
     tt.shell().set_busy(false);
     prompts().information(
         found ? QStringLiteral("已经检查完毕,总课表里红色背景的课程,表示相互冲撞,请手工调整一下。")
@@ -90,7 +89,6 @@ bool delete_all_placed_lessons(OpenTimetable& tt) {
     tt.unplaced_period_count = 0;
     tt.placed_period_count = 0;
     tt.manual_period_count = 0;
-    tt.shell().grid_changed();
     return true;
 }
 

@@ -10,6 +10,7 @@ namespace {
 // A free cell becomes excluded and an excluded one free; a lesson is never pushed out.
 void flip_excluded_cell(OpenTimetable& tt, const GridPos& pos) {
     MasterGrid& grid = tt.grid;
+    const auto hold = grid.hold_changes();
     const QString text = grid.text(pos.row, pos.col);
     if (text.isEmpty()) {
         grid.set_text(pos.row, pos.col, kExcludedText);
@@ -20,7 +21,6 @@ void flip_excluded_cell(OpenTimetable& tt, const GridPos& pos) {
     } else {
         return;
     }
-    tt.shell().grid_changed();
 }
 
 }  // namespace
@@ -44,7 +44,6 @@ bool clear_auto_placed_lessons(OpenTimetable& tt) {
     tt.lesson_list.clear();
     tt.master_grid_snapshot.clear();
     tt.unplaced_period_count = 0;
-    tt.shell().grid_changed();
     return true;
 }
 

@@ -243,6 +243,7 @@ MasterGridView::MasterGridView(const MasterGrid& grid, QWidget* parent)
         for (FrozenPane* pane : panes_) pane->setRowHeight(row, size);
         if (row < kFrozenRows) place_panes();
     });
+    grid_watch_ = grid_.changes().subscribe([this] { refresh(); });
     refresh();
 }
 

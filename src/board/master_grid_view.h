@@ -62,7 +62,8 @@ class MasterGridView : public QTableView {
 
     explicit MasterGridView(const MasterGrid& grid, QWidget* parent = nullptr);
 
-    // Shows what the grid holds now and lays out the merged headers again when they changed.
+    // Shows what the grid holds now and lays out the merged headers again when they changed;
+    // the view calls it itself whenever the grid announces a change.
     void refresh();
 
     // Fits the whole grid into the view, or back to the normal sizes; true while fitted. A
@@ -101,6 +102,8 @@ class MasterGridView : public QTableView {
 
     const MasterGrid& grid_;
     MasterGridModel* model_;
+    // The view repaints itself whenever the grid announces a change.
+    ModelChanges::Subscription grid_watch_;
     QList<GridSpan> laid_out_merges_;
     // The spans set from those merges, which the panes repeat.
     QList<GridSpan> spans_;

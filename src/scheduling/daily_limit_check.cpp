@@ -123,7 +123,6 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
         }
     }
 
-    tt.shell().grid_changed();
     prompts().information(marked
                               ? QStringLiteral("检查完毕，一天内节数超过设置值的课程为红色字体。")
                               : QStringLiteral("检查完毕，一天内没有超过设置值的课程。"),

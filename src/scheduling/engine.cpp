@@ -135,17 +135,17 @@ bool Request::setup_missing(ScheduleOutcome& outcome) {
     };
     if (grid_.row_count() == 2) {
         refuse(QStringLiteral("请设置好每天上课节数!"));
-        tt_.shell().open_school_setup();
+        tt_.shell().open(ShellWindow::SchoolSetup);
         return true;
     }
     if (grid_.column_count() == 1) {
         refuse(QStringLiteral("请设置好各年级的班级数!"));
-        tt_.shell().open_school_setup();
+        tt_.shell().open(ShellWindow::SchoolSetup);
         return true;
     }
     if (text_to_int(file_.read(QStringLiteral("科目设置"), QStringLiteral("科目数"))) == 0) {
         refuse(QStringLiteral("请设置好科目信息!"));
-        tt_.shell().open_subject_settings();
+        tt_.shell().open(ShellWindow::SubjectSettings);
         return true;
     }
     return false;
@@ -449,6 +449,8 @@ void Request::place_teacher(const QString& teacher) {
 }
 
 bool Request::run_once() {
+    // The views repaint once a run is whole, not at each of its thousands of placements.
+    const auto hold = grid_.hold_changes();
     Shell& shell = tt_.shell();
     shell.set_status(0, QString());
     shell.set_status(4, QString());
@@ -485,7 +487,6 @@ bool Request::run_once() {
     shell.set_status(2, QStringLiteral("已排:") + QString::number(tt_.placed_period_count) +
                             QStringLiteral("节 "));
     report_progress(true);
-    shell.grid_changed();
     return true;
 }
 
@@ -513,6 +514,7 @@ int Request::restore_run(const RunResult& run) {
     // A kept run may come from before the exclusions, the fixed lessons or the assignments
     // changed: it fills only free cells, only with lessons that are still assigned, never past
     // an assignment's weekly periods and never with a teacher twice in one period.
+    const auto hold = grid_.hold_changes();
     clear_unfixed_lessons(grid_);
     index_grid();
     QHash<QString, int> room;  // teacher + class + subject -> periods still free
@@ -593,7 +595,6 @@ int Request::restore_run(const RunResult& run) {
         tt_.lesson_list.append(e);
     }
     load_adjustment_logs(tt_);
-    tt_.shell().grid_changed();
     return tt_.placed_period_count;
 }
 
@@ -605,7 +606,7 @@ ScheduleOutcome Request::run() {
         if (!run_once()) {
             const QString message = QStringLiteral("还没有设置教师任课!");
             prompts().information(message, QString());
-            tt_.shell().open_assignments();
+            tt_.shell().open(ShellWindow::Assignments);
             outcome.message = message;
             outcome.runs = tt_.schedule_run_count;
             return outcome;
@@ -666,7 +667,6 @@ ScheduleOutcome Request::finish() {
     }
     shell.set_busy(false);
     shell.show_page(1);
-    shell.grid_changed();
     prompts().information(outcome.message, QString());
     outcome.placed = tt_.placed_period_count;
     outcome.unplaced = tt_.unplaced_period_count;

@@ -23,7 +23,6 @@ void toggle_exclusion_edit_mode(OpenTimetable& tt) {
     if (tt.shell().current_page() != 1) tt.shell().show_page(1);
     if (tt.grid.transposed()) {
         tt.grid.set_layout(MasterGrid::Layout::Default);
-        tt.shell().grid_changed();
     }
     tt.exclusion_edit_mode = !tt.exclusion_edit_mode;
     tt.shell().exclusion_mode_changed(tt.exclusion_edit_mode);

@@ -82,7 +82,6 @@ int take_lessons_off(OpenTimetable& tt,
     }
     tt.placed_period_count = count_lessons(grid);
     tt.unplaced_period_count += moved;
-    if (moved > 0) tt.shell().grid_changed();
     return moved;
 }
 
@@ -180,7 +179,6 @@ void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
     blank_lessons(tt.grid);
     // The lessons go with their assignments: none of them is left to place.
     tt.placed_period_count = 0;
-    tt.shell().grid_changed();
 }
 
 int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, AssignmentWindowState& state,

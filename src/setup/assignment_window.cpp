@@ -469,7 +469,7 @@ void AssignmentWindow::next_button() {
     // A grid the save refused stays open for mending; a locked timetable moves on unsaved.
     if (result == AssignmentSaveResult::Refused) return;
     if (result == AssignmentSaveResult::Saved) accept();
-    tt_.shell().open_teacher_groups();
+    tt_.shell().open(ShellWindow::TeacherGroups);
 }
 
 void AssignmentWindow::close_add_window() {

@@ -94,7 +94,7 @@ void ClassHeadWindow::save_class_head_button() {
 
 void ClassHeadWindow::finish_class_heads() {
     accept();
-    tt_.shell().open_conditions();
+    tt_.shell().open(ShellWindow::Conditions);
 }
 
 void open_class_head_window(OpenTimetable& tt, QWidget* parent) {

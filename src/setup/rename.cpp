@@ -473,7 +473,6 @@ void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name
     if (kind == RenameKind::Teacher) tt.teacher_swap_log = renamed_name_set(tt.teacher_swap_log, n);
     // The board on screen is painted once and kept: without being told it would go on showing
     // the old name until something else happens to repaint it.
-    tt.shell().grid_changed();
 }
 
 void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_name,

@@ -237,7 +237,7 @@ void SchoolSetupWindow::finish() {
     accept();
     Shell& shell = tt_.shell();
     shell.set_busy(true);
-    shell.open_subject_settings();
+    shell.open(ShellWindow::SubjectSettings);
     shell.set_busy(false);
 }
 

@@ -325,7 +325,6 @@ int remove_subject_lessons(OpenTimetable& tt, const QString& subject) {
         }
     }
     tt.show_period_status();
-    tt.shell().grid_changed();
     return removed;
 }
 

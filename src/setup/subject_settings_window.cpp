@@ -292,7 +292,7 @@ void SubjectSettingsWindow::finish() {
         return;
     }
     accept();
-    shell.open_assignments();
+    shell.open(ShellWindow::Assignments);
     shell.set_busy(false);
 }
 

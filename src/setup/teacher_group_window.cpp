@@ -127,12 +127,12 @@ void TeacherGroupWindow::clear_group_members_button() {
 
 void TeacherGroupWindow::back_to_assignments() {
     accept();
-    tt_.shell().open_assignments();
+    tt_.shell().open(ShellWindow::Assignments);
 }
 
 void TeacherGroupWindow::next_to_class_heads() {
     accept();
-    tt_.shell().open_class_heads();
+    tt_.shell().open(ShellWindow::ClassHeads);
 }
 
 void open_teacher_group_window(OpenTimetable& tt, QWidget* parent) {

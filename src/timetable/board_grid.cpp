@@ -13,14 +13,12 @@ void build_master_grid(OpenTimetable& tt, const StoreBatch& file) {
         tt.grid.set_text(pos.row, pos.col, kExcludedText);
         tt.grid.set_background(pos.row, pos.col, grid_colour::excluded);
     }
-    tt.shell().grid_changed();
 }
 
 void clear_master_highlights(OpenTimetable& tt) {
     tt.grid.clear_highlights();
     tt.shell().set_status(3, QString());
     tt.shell().set_status(0, QString());
-    tt.shell().grid_changed();
 }
 
 void toggle_header_orientation(OpenTimetable& tt) {
@@ -28,7 +26,6 @@ void toggle_header_orientation(OpenTimetable& tt) {
     tt.schedule_run_count = 0;
     tt.grid.set_layout(tt.grid.transposed() ? MasterGrid::Layout::Default
                                             : MasterGrid::Layout::Swapped);
-    tt.shell().grid_changed();
 }
 
 void ensure_default_layout(OpenTimetable& tt) {

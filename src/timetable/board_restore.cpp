@@ -39,7 +39,6 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     tt.placed_period_count = count;
     tt.show_period_status();
     load_adjustment_logs(tt);
-    tt.shell().grid_changed();
 }
 
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names) {

@@ -46,6 +46,19 @@ QString weekday_name(int day) {
     return QStringLiteral("星期") + QString::number(day);
 }
 
+MasterGrid& MasterGrid::operator=(const MasterGrid& other) {
+    if (this == &other) return *this;
+    shape_ = other.shape_;
+    periods_ = other.periods_;
+    classes_ = other.classes_;
+    cells_ = other.cells_;
+    layout_ = other.layout_;
+    // Never back to a revision a view may have shown for other cells.
+    revision_ = std::max(revision_, other.revision_);
+    changed();
+    return *this;
+}
+
 void MasterGrid::build(const GridShape& shape) {
     shape_ = shape;
     shape_.morning = std::max(0, shape_.morning);
@@ -57,7 +70,7 @@ void MasterGrid::build(const GridShape& shape) {
     cells_.assign(static_cast<size_t>(periods_) * static_cast<size_t>(classes_ * shape_.days),
                   Cell{});
     layout_ = Layout::Default;
-    ++revision_;
+    changed();
 }
 
 QString MasterGrid::class_of_column(int col) const {
@@ -104,7 +117,7 @@ QString MasterGrid::text(int row, int col) const {
 void MasterGrid::set_text(int row, int col, const QString& text) {
     if (Cell* c = cell(row, col)) {
         c->text = text;
-        ++revision_;
+        changed();
     }
 }
 
@@ -135,7 +148,7 @@ void MasterGrid::set_background(int row, int col, Colorref colour) {
             c->highlight = colour;
             break;
     }
-    ++revision_;
+    changed();
 }
 
 bool MasterGrid::is_fixed(int row, int col) const {
@@ -151,7 +164,7 @@ Colorref MasterGrid::text_colour(int row, int col) const {
 void MasterGrid::set_text_colour(int row, int col, Colorref colour) {
     if (Cell* c = cell(row, col)) {
         c->text_colour = colour;
-        ++revision_;
+        changed();
     }
 }
 
@@ -160,7 +173,7 @@ void MasterGrid::clear_highlights() {
         c.highlight = kNoHighlight;
         if (c.shaded && c.text != kExcludedText) c.shaded = false;
     }
-    ++revision_;
+    changed();
 }
 
 void MasterGrid::set_layout(Layout layout) {
@@ -169,7 +182,7 @@ void MasterGrid::set_layout(Layout layout) {
         c.highlight = kNoHighlight;
         c.shaded = c.text == kExcludedText;
     }
-    ++revision_;
+    changed();
 }
 
 int MasterGrid::view_row_count() const {
@@ -267,62 +280,51 @@ QStringList MasterGrid::texts() const {
 bool MasterGrid::restore_texts(const QStringList& texts) {
     if (texts.size() != static_cast<qsizetype>(cells_.size())) return false;
     for (size_t i = 0; i < cells_.size(); ++i) cells_[i].text = texts[static_cast<qsizetype>(i)];
-    ++revision_;
+    changed();
     return true;
 }
 
 QStringList MasterGrid::cell_mark_records() const {
     QStringList out;
-    for (int r = 2; r < row_count(); ++r) {
-        for (int c = 1; c < column_count(); ++c) {
-            if (!is_fixed(r, c)) continue;
-            const GridPos swapped = swapped_position(r, c);
-            out.append(
-                QStringLiteral("%1,%2,%3,%4").arg(swapped.row).arg(swapped.col).arg(r).arg(c));
-        }
-    }
+    for_each_data_cell([&](int r, int c) {
+        if (!is_fixed(r, c)) return;
+        const GridPos swapped = swapped_position(r, c);
+        out.append(QStringLiteral("%1,%2,%3,%4").arg(swapped.row).arg(swapped.col).arg(r).arg(c));
+    });
     return out;
 }
 
 int count_lessons(const MasterGrid& grid) {
     int count = 0;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (split_lesson(grid.text(r, c))) ++count;
-        }
-    }
+    grid.for_each_data_cell([&](int r, int c) {
+        if (split_lesson(grid.text(r, c))) ++count;
+    });
     return count;
 }
 
 void blank_lessons(MasterGrid& grid) {
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (grid.text(r, c) == kExcludedText) continue;
-            grid.set_text(r, c, QString());
-            grid.set_background(r, c, grid_colour::white);
-        }
-    }
+    const auto hold = grid.hold_changes();
+    grid.for_each_data_cell([&](int r, int c) {
+        if (grid.text(r, c) == kExcludedText) return;
+        grid.set_text(r, c, QString());
+        grid.set_background(r, c, grid_colour::white);
+    });
 }
 
 void clear_unfixed_lessons(MasterGrid& grid) {
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (grid.text(r, c) != kExcludedText && !grid.is_fixed(r, c)) {
-                grid.set_text(r, c, QString());
-            }
-        }
-    }
+    const auto hold = grid.hold_changes();
+    grid.for_each_data_cell([&](int r, int c) {
+        if (grid.text(r, c) != kExcludedText && !grid.is_fixed(r, c)) grid.set_text(r, c, QString());
+    });
 }
 
 QString excluded_cells_text(const MasterGrid& grid) {
     QStringList records;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (grid.text(r, c) == kExcludedText) {
-                records.append(QString::number(r) + u',' + QString::number(c));
-            }
+    grid.for_each_data_cell([&](int r, int c) {
+        if (grid.text(r, c) == kExcludedText) {
+            records.append(QString::number(r) + u',' + QString::number(c));
         }
-    }
+    });
     return records.join(u'|');
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "timetable/model_changes.h"
+
 namespace qinghe {
 
 // Windows COLORREF values, 0x00BBGGRR, as the timetable's colours are defined.
@@ -84,6 +86,15 @@ class MasterGrid {
   public:
     enum class Layout { Default, Swapped };
 
+    // The header rows and column of the default layout; data cells start here.
+    static constexpr int kFirstDataRow = 2;
+    static constexpr int kFirstDataColumn = 1;
+
+    MasterGrid() = default;
+    MasterGrid(const MasterGrid&) = default;
+    // Takes the other grid's cells and tells this grid's own views, which stay subscribed.
+    MasterGrid& operator=(const MasterGrid& other);
+
     // Lays the grid out in the default layout with every data cell empty and white.
     void build(const GridShape& shape);
     const GridShape& shape() const { return shape_; }
@@ -100,6 +111,13 @@ class MasterGrid {
     int day_of_column(int col) const;
     int class_index_of_column(int col) const;
     bool is_data(int row, int col) const;
+    // Calls fn(row, col) for every data cell of the default layout, row by row.
+    template <class Fn>
+    void for_each_data_cell(Fn&& fn) const {
+        for (int r = kFirstDataRow; r < row_count(); ++r) {
+            for (int c = kFirstDataColumn; c < column_count(); ++c) fn(r, c);
+        }
+    }
     int data_cell_count() const { return static_cast<int>(cells_.size()); }
 
     // Data cells by default-layout position. Reading outside the data cells gives an empty,
@@ -145,6 +163,10 @@ class MasterGrid {
 
     // Changes whenever anything of the grid changes; views compare it to know when to repaint.
     std::uint64_t revision() const { return revision_; }
+    // Every change is announced here; views subscribe and repaint themselves.
+    const ModelChanges& changes() const { return changes_; }
+    // While the result lives, changes are announced once, when the last hold ends.
+    [[nodiscard]] ModelChanges::Hold hold_changes() const { return ModelChanges::Hold(changes_); }
 
   private:
     static constexpr Colorref kNoHighlight = 0xFFFFFFFFu;
@@ -156,6 +178,10 @@ class MasterGrid {
         bool shaded = false;
     };
 
+    void changed() {
+        ++revision_;
+        changes_.announce();
+    }
     Cell* cell(int row, int col);
     const Cell* cell(int row, int col) const;
     static Colorref background_of(const Cell& c);
@@ -170,6 +196,7 @@ class MasterGrid {
     std::vector<Cell> cells_;
     Layout layout_ = Layout::Default;
     std::uint64_t revision_ = 0;
+    ModelChanges changes_;
 };
 
 // The lesson cells of the data area (default layout), "不排" cells not counted.

@@ -29,7 +29,7 @@ public:
     OpenTimetable(const OpenTimetable&) = delete;
     OpenTimetable& operator=(const OpenTimetable&) = delete;
 
-    // The window that shows this timetable; without one, a Shell that only remembers.
+    // The window that shows this timetable; without one, a shell that shows nothing.
     Shell& shell() const { return *shell_; }
     void set_shell(Shell* shell) { shell_ = shell ? shell : &own_shell_; }
 
@@ -79,7 +79,7 @@ public:
     void show_period_status() const;
 
 private:
-    Shell own_shell_;
+    HeadlessShell own_shell_;
     Shell* shell_;
 };
 

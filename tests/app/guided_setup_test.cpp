@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "scheduling/conditions_window.h"
 #include "setup/assignment_window.h"
 #include "setup/class_head_window.h"

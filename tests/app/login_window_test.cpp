@@ -12,7 +12,7 @@
 
 #include "app/login.h"
 #include "app/login_settings_window.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 #include "support/qt_printers.h"

@@ -19,7 +19,7 @@
 #include "app/startup.h"
 #include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "setup/school_setup_window.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
@@ -113,7 +113,6 @@ TEST(MainRoad, FirstStartSetupScheduleSaveAndASecondStartFindsTheSameTimetable) 
         ASSERT_TRUE(setup_seen);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(window.school_setup_requests(), 1);
         ASSERT_EQ(prompts.shown().size(), 2);
         EXPECT_EQ(prompts.shown()[0].kind, PromptRecorder::Kind::InputText);
         EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("已经保存!")});
@@ -168,7 +167,6 @@ TEST(MainRoad, FirstStartSetupScheduleSaveAndASecondStartFindsTheSameTimetable) 
     EXPECT_TRUE(login_seen);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(prompts.shown().size(), 0);
-    EXPECT_EQ(window.school_setup_requests(), 0);
     EXPECT_EQ(tt.current_timetable_path, path);
     EXPECT_EQ(tt.grid.texts(), saved_cells);
     const StoreBatch file(path, kDataPassword);

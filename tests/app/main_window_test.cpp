@@ -22,7 +22,7 @@
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_view.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -557,7 +557,6 @@ TEST_F(MainWindowTest, WindowCommandsOpenTheirWindowsModally) {
         EXPECT_EQ(parent, window.get());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
-    EXPECT_EQ(window->school_setup_requests(), 2);
 }
 
 TEST_F(MainWindowTest, HelpWritesOurPageIntoTheProgramFolderAndOpensIt) {

@@ -20,7 +20,7 @@
 #include "app/main_window.h"
 #include "timetable/open_timetable.h"
 #include "app/startup_qt.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -29,28 +29,29 @@
 #include "support/gui_steps.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
 
 // Records what start-up asked of the shell, with the files of the program folder that existed
 // at that moment: O "配置.ini", F "课表文件", D the launcher entry.
-class RecordingShell : public Shell {
+class StepShell : public RecordingShell {
   public:
-    explicit RecordingShell(std::function<void(const QString&)> note) : note_(std::move(note)) {}
-    void open_school_setup() override {
-        Shell::open_school_setup();
-        note_(QStringLiteral("school setup"));
+    explicit StepShell(std::function<void(const QString&)> note) : note_(std::move(note)) {}
+    void open(ShellWindow window) override {
+        RecordingShell::open(window);
+        if (window == ShellWindow::SchoolSetup) note_(QStringLiteral("school setup"));
     }
     void show_page(int page) override {
-        Shell::show_page(page);
+        RecordingShell::show_page(page);
         note_(QStringLiteral("page ") + QString::number(page));
     }
     void exclusion_mode_changed(bool on) override {
         note_(on ? QStringLiteral("exclusion on") : QStringLiteral("exclusion off"));
     }
     void end_program(int code) override {
-        Shell::end_program(code);
+        RecordingShell::end_program(code);
         note_(QStringLiteral("end ") + QString::number(code));
     }
 
@@ -92,7 +93,7 @@ class RecordingWindows : public ProgramWindows {
     bool login_succeeds = true;
     bool icon_saved = true;
     QStringList steps;
-    RecordingShell shell{[this](const QString& step) { note(step); }};
+    StepShell shell{[this](const QString& step) { note(step); }};
     OpenTimetable tt;
 };
 
@@ -152,7 +153,7 @@ TEST_F(StartupTest, TheTimetableUsedLastIsOpened) {
     ASSERT_TRUE(start_main_window(windows, lock));
     EXPECT_EQ(windows.tt.current_timetable_path, path);
     EXPECT_EQ(windows.shell.caption(), u"青禾排课系统 - "_qs + path);
-    EXPECT_EQ(windows.shell.school_setup_requests(), 0);
+    EXPECT_EQ(windows.shell.opened(ShellWindow::SchoolSetup), 0);
     EXPECT_FALSE(windows.tt.grade_class_counts.isEmpty());
     EXPECT_EQ(prompts.shown().size(), 0);
 }

@@ -11,7 +11,7 @@
 #include "app/timetable_protection.h"
 #include "timetable/board_grid.h"
 #include "platform/cipher.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "scheduling/excluded_positions.h"
 #include "timetable/run_result.h"
@@ -22,6 +22,7 @@
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -39,11 +40,11 @@ const QString kLockRefusal =
     QStringLiteral("课表已经锁定,不能进行此操作!若要解锁,请点击“菜单|解锁课表”");
 
 // Remembers what the main window would have been asked to show.
-class RecordingShell : public Shell {
+class PageShell : public RecordingShell {
   public:
     void show_page(int page) override {
         pages.append(page);
-        Shell::show_page(page);
+        RecordingShell::show_page(page);
     }
     void view_modes_reset() override { ++view_resets; }
     void lock_changed(bool locked) override { lock_shown = locked; }
@@ -126,7 +127,7 @@ class TimetableLifecycle : public ::testing::Test {
 
     test::TempHome home;
     PromptRecorder prompts;
-    RecordingShell shell;
+    PageShell shell;
     OpenTimetable tt;
 };
 
@@ -159,7 +160,7 @@ TEST_F(TimetableLifecycle, NewTimetableCreatesTheFileWithItsCreationRecordAndOpe
     EXPECT_EQ(OptionsIni().last_timetable(), path);
     EXPECT_EQ(shell.caption(), QStringLiteral("青禾排课系统 - ") + path);
     EXPECT_EQ(tt.lock_caption(), QStringLiteral("锁定课表"));
-    EXPECT_EQ(shell.school_setup_requests(), 1);
+    EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 1);
 }
 
 TEST_F(TimetableLifecycle, NewTimetableWithoutANameDoesNothingSilently) {
@@ -177,7 +178,7 @@ TEST_F(TimetableLifecycle, NewTimetableWithoutANameDoesNothingSilently) {
         EXPECT_EQ(tt.current_timetable_path, open);
         EXPECT_EQ(OptionsIni().last_timetable(), open);
         EXPECT_EQ(tt.grid.texts(), cells);
-        EXPECT_EQ(shell.school_setup_requests(), 0);
+        EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 0);
         EXPECT_EQ(QDir(timetable_folder()).entryList(QDir::Files), QStringList{"甲.PKB"});
     }
 }
@@ -202,7 +203,7 @@ TEST_F(TimetableLifecycle, NewTimetableRefusesNamesThatAreNoPlainFileName) {
         EXPECT_EQ(count_of(prompts, Kind::Information), 1);
         EXPECT_EQ(tt.current_timetable_path, open);
         EXPECT_EQ(OptionsIni().last_timetable(), open);
-        EXPECT_EQ(shell.school_setup_requests(), 0);
+        EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 0);
         EXPECT_EQ(QDir(timetable_folder()).entryList(QDir::Files), QStringList{"甲.PKB"});
         EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"配置.ini"});
         EXPECT_EQ(test::file_bytes(open), open_bytes);
@@ -220,7 +221,7 @@ TEST_F(TimetableLifecycle, NewTimetableAsksBeforeReplacingATimetableOfTheSameNam
     EXPECT_EQ(test::file_bytes(path), before);
     EXPECT_FALSE(tt.is_open());
     EXPECT_TRUE(OptionsIni().last_timetable().isEmpty());
-    EXPECT_EQ(shell.school_setup_requests(), 0);
+    EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 0);
 
     prompts.answer_text(QStringLiteral("甲"));
     prompts.answer_question(true);
@@ -229,7 +230,7 @@ TEST_F(TimetableLifecycle, NewTimetableAsksBeforeReplacingATimetableOfTheSameNam
     const StoreBatch replaced(path, kDataPassword);
     EXPECT_TRUE(replaced.has_section(QStringLiteral("排课文件创建信息")));
     EXPECT_FALSE(replaced.has_section(QStringLiteral("课程表")));
-    EXPECT_EQ(shell.school_setup_requests(), 1);
+    EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 1);
 }
 
 TEST_F(TimetableLifecycle, NewTimetableClearsThePreviousBoardAtOnce) {
@@ -295,7 +296,7 @@ TEST_F(TimetableLifecycle, FirstStartAsksTheNameAgainAfterYes) {
     EXPECT_EQ(tt.current_timetable_path, path);
     EXPECT_EQ(OptionsIni().last_timetable(), path);
     EXPECT_EQ(shell.exit_code(), -1);
-    EXPECT_EQ(shell.school_setup_requests(), 1);
+    EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 1);
     EXPECT_EQ(shell.caption(), QStringLiteral("青禾排课系统 - ") + path);
 }
 

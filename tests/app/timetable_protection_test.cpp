@@ -9,11 +9,12 @@
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/qt_printers.h"
+#include "support/recording_shell.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
 
@@ -31,7 +32,7 @@ const QString kNoLockPassword = QStringLiteral("请填入密码!");
 const QString kLocked = QStringLiteral("解锁课表");
 const QString kUnlocked = QStringLiteral("锁定课表");
 
-class LockShell : public Shell {
+class LockShell : public RecordingShell {
   public:
     void lock_changed(bool locked) override { shown = locked; }
     std::optional<bool> shown;

@@ -10,10 +10,11 @@
 #include "app/timetable_lifecycle.h"
 #include "timetable/board_grid.h"
 #include "board_test_helpers.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -28,10 +29,10 @@ const QString kNoClash = QStringLiteral("已经检查完毕,课程没有冲撞�
 const QString kClash =
     QStringLiteral("已经检查完毕,总课表里红色背景的课程,表示相互冲撞,请手工调整一下。");
 
-class RecordingShell : public Shell {
+class BusyShell : public RecordingShell {
   public:
     void set_busy(bool busy) override {
-        Shell::set_busy(busy);
+        RecordingShell::set_busy(busy);
         busy_changes.append(busy);
     }
     QList<bool> busy_changes;
@@ -57,7 +58,7 @@ class BoardChecks : public ::testing::Test {
         }
     }
 
-    RecordingShell shell;
+    BusyShell shell;
     PromptRecorder prompts;
     OpenTimetable tt;
 };

@@ -6,7 +6,8 @@
 
 #include "timetable/open_timetable.h"
 #include "board_test_helpers.h"
-#include "platform/prompt_recorder.h"
+#include "support/recording_shell.h"
+#include "support/prompt_recorder.h"
 #include "scheduling/excluded_positions.h"
 
 namespace qinghe {
@@ -18,12 +19,6 @@ const QString kLesson = QStringLiteral("语文\r\n\r\n张三");
 const QString kFixedLesson = QStringLiteral("数学\r\n\r\n李四");
 const QString kLockMessage =
     QStringLiteral("课表已经锁定,不能进行此操作!若要解锁,请点击“菜单|解锁课表”");
-
-class CountingShell : public Shell {
-public:
-    void grid_changed() override { ++grid_changes; }
-    int grid_changes = 0;
-};
 
 // Three periods (2 + 1), two days, four classes: default rows 2..4 and columns 1..8; swapped,
 // the classes are rows 2..5 and the periods columns 1..6, so no cell keeps its place.
@@ -47,6 +42,7 @@ struct Board {
         g.set_text(4, 2, kExcludedText);
         g.set_background(4, 2, grid_colour::excluded);
         g.set_background(2, 8, grid_colour::fixed_lesson);
+        watch = tt.grid.changes().subscribe([this] { ++grid_changes; });
     }
 
     // Every data cell as text and background, to show that nothing else moved.
@@ -61,8 +57,11 @@ struct Board {
         return out;
     }
 
-    CountingShell shell;
+    RecordingShell shell;
     OpenTimetable tt;
+    // How often the grid told its views to repaint.
+    int grid_changes = 0;
+    ModelChanges::Subscription watch;
 };
 
 using test::s;
@@ -184,6 +183,7 @@ TEST(MasterGridClick, EditsExcludedPositionsCellByCell) {
             ASSERT_NE(at, c.clicked);
         }
 
+        board.grid_changes = 0;
         master_grid_click(board.tt, at.row, at.col);
 
         EXPECT_EQ(s(board.tt.grid.text(c.clicked.row, c.clicked.col)), s(c.text));
@@ -191,7 +191,7 @@ TEST(MasterGridClick, EditsExcludedPositionsCellByCell) {
         const int index = (c.clicked.row - 2) * 8 + (c.clicked.col - 1);
         expected[index] = c.text + u'#' + QString::number(c.background, 16);
         EXPECT_EQ(board.state(), expected) << "no other cell changes";
-        EXPECT_EQ(board.shell.grid_changes, c.changes ? 1 : 0);
+        EXPECT_EQ(board.grid_changes, c.changes ? 1 : 0);
         EXPECT_TRUE(prompts.shown().isEmpty()) << "clicks never show a message";
     }
 }
@@ -203,6 +203,7 @@ TEST(MasterGridClick, HeaderCellsAreIgnoredInBothLayouts) {
         board.tt.grid.set_layout(layout);
         board.tt.exclusion_edit_mode = true;
         const QStringList before = board.state();
+        board.grid_changes = 0;
         const int rows = board.tt.grid.view_row_count();
         const int columns = board.tt.grid.view_column_count();
         const GridPos headers[] = {{0, 0},
@@ -220,7 +221,7 @@ TEST(MasterGridClick, HeaderCellsAreIgnoredInBothLayouts) {
                                    {2, -1}};
         for (const GridPos& h : headers) master_grid_click(board.tt, h.row, h.col);
         EXPECT_EQ(board.state(), before);
-        EXPECT_EQ(board.shell.grid_changes, 0);
+        EXPECT_EQ(board.grid_changes, 0);
     }
 }
 

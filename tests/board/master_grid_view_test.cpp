@@ -15,6 +15,9 @@
 #include <string>
 
 #include "board_test_helpers.h"
+#include "setup/rename.h"
+#include "timetable/board_grid.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
@@ -247,6 +250,42 @@ TEST(MasterGridModel, RefreshTellsTheViewWhatChanged) {
     model.refresh();
     grid.set_layout(Layout::Swapped);
     EXPECT_EQ(model.refresh(), MasterGridModel::Change::Layout);
+}
+
+// Two windows show one board: a command changes the board and never names a window, yet both
+// show what it did, the new layout's merges included.
+TEST(MasterGridView, EveryViewOfOneBoardFollowsACommand) {
+    OpenTimetable tt;
+    tt.grid.build(shape_of(2, 1, 2, 2));
+    MasterGridView first(tt.grid);
+    MasterGridView second(tt.grid);
+    const auto shows = [](const MasterGridView& view, int row, int col) {
+        return view.model()->index(row, col).data(MasterGridModel::RawTextRole).toString();
+    };
+
+    tt.grid.set_text(2, 1, lesson_text(QStringLiteral("美术"), QStringLiteral("张三")));
+    rename_in_timetable(tt, RenameKind::Subject, QStringLiteral("美术"), QStringLiteral("绘画"));
+    for (const MasterGridView* view : {&first, &second}) {
+        EXPECT_EQ(shows(*view, 2, 1), lesson_text(QStringLiteral("绘画"), QStringLiteral("张三")));
+    }
+
+    toggle_header_orientation(tt);
+    for (const MasterGridView* view : {&first, &second}) {
+        EXPECT_EQ(view->model()->rowCount(), tt.grid.view_row_count());
+        EXPECT_EQ(view->model()->columnCount(), tt.grid.view_column_count());
+        EXPECT_EQ(spans_of(*view), tt.grid.view_merges());
+    }
+}
+
+// A view closed before its board stops listening; the board goes on without it.
+TEST(MasterGridView, AClosedViewNoLongerListens) {
+    MasterGrid grid;
+    grid.build(shape_of(2, 1, 2, 2));
+    {
+        MasterGridView view(grid);
+    }
+    grid.set_text(2, 1, QStringLiteral("不排"));
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("不排"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/prompts_qt.h"
 
 namespace qinghe {

@@ -8,7 +8,7 @@
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "conditions_fixture.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "setup/assignments.h"
 
 namespace qinghe {

@@ -19,7 +19,7 @@
 
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "scheduling/engine.h"
 #include "scheduling/weekday_condition_window.h"
 #include "store/item_store.h"

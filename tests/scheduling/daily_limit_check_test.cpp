@@ -7,7 +7,7 @@
 
 #include "timetable/open_timetable.h"
 #include "conditions_fixture.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 
 namespace qinghe {
 namespace {

@@ -13,13 +13,14 @@
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "setup/assignments.h"
 #include "setup/rename.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -137,7 +138,7 @@ protected:
     TempHome home;
     QString path = home.file(QStringLiteral("课表文件/测试.PKB"));
     PromptRecorder prompts;
-    OpenTimetable tt;
+    RecordedTimetable tt;
     std::map<int, QStringList> run_texts;
     QList<int> progress_runs;
 };
@@ -894,7 +895,7 @@ TEST_F(EngineTest, MissingSetupEndsTheRequestBeforeAnythingChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Shell shell;
+        RecordingShell shell;
         tt.set_shell(&shell);
         load(c.school);
         tt.grid.set_text(tt.grid.row_count() - 1, tt.grid.column_count() - 1,
@@ -907,9 +908,9 @@ TEST_F(EngineTest, MissingSetupEndsTheRequestBeforeAnythingChanges) {
         EXPECT_EQ(out.runs, 0);
         EXPECT_EQ(s(out.message), c.message);
         EXPECT_EQ(prompts.messages(), QStringList{c.message});
-        EXPECT_EQ(shell.school_setup_requests(), c.school_setup);
-        EXPECT_EQ(shell.subject_settings_requests(), c.subject_settings);
-        EXPECT_EQ(shell.assignments_requests(), 0);
+        EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), c.school_setup);
+        EXPECT_EQ(shell.opened(ShellWindow::SubjectSettings), c.subject_settings);
+        EXPECT_EQ(shell.opened(ShellWindow::Assignments), 0);
         EXPECT_EQ(tt.grid.texts(), texts);
         EXPECT_EQ(tt.schedule_run_count, 0);
         EXPECT_EQ(tt.lesson_list.size(), 1);
@@ -930,8 +931,8 @@ TEST_F(EngineTest, WithoutTeachersTheRequestAsksForAssignments) {
     const ScheduleOutcome out = schedule();
     EXPECT_EQ(out.end, ScheduleOutcome::End::MissingSetup);
     EXPECT_EQ(prompts.messages(), QStringList{"还没有设置教师任课!"});
-    EXPECT_EQ(tt.shell().assignments_requests(), 1);
-    EXPECT_EQ(tt.shell().school_setup_requests(), 0);
+    EXPECT_EQ(tt.shell().opened(ShellWindow::Assignments), 1);
+    EXPECT_EQ(tt.shell().opened(ShellWindow::SchoolSetup), 0);
     EXPECT_EQ(tt.grid.texts(), texts);
     EXPECT_EQ(tt.schedule_run_count, 1);
     EXPECT_TRUE(tt.lesson_list.isEmpty());

@@ -7,10 +7,11 @@
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "timetable/board_grid.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -106,7 +107,7 @@ TEST(ParseExcludedCells, ReadsBackWhatWasWritten) {
 
 class ExcludedPositions : public ::testing::Test {
   protected:
-    class RecordingShell : public Shell {
+    class ModeShell : public RecordingShell {
       public:
         void exclusion_mode_changed(bool on) override { modes.append(on); }
         QList<bool> modes;
@@ -128,7 +129,7 @@ class ExcludedPositions : public ::testing::Test {
 
     TempHome home;
     QString path = home.file(QStringLiteral("课表文件/初一.PKB"));
-    RecordingShell shell;
+    ModeShell shell;
     PromptRecorder prompts;
     OpenTimetable tt;
 };

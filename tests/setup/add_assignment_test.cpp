@@ -13,7 +13,7 @@
 
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "setup/add_assignment_window.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"

@@ -10,7 +10,7 @@
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "timetable/lesson_entry.h"
 #include "setup/assignment_workbook.h"

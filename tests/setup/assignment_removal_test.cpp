@@ -9,10 +9,11 @@
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -116,7 +117,7 @@ class RemovalTest : public ::testing::Test {
     TempHome home_;
     PromptRecorder prompts_;
     QString path_;
-    OpenTimetable tt_;
+    RecordedTimetable tt_;
     AssignmentTeacherLayout layout_;
     AssignmentWindowState state_;
 };
@@ -358,7 +359,7 @@ TEST(DeleteAssignmentSettingsFailureTest, AFileThatCannotChangeIsReported) {
         TempHome home;
         const QString path = home.file(QStringLiteral("课表.PKB"));
         if (!c.bytes.isEmpty()) test::put_file_bytes(path, c.bytes);
-        OpenTimetable tt;
+        RecordedTimetable tt;
         tt.current_timetable_path = path;
         PromptRecorder recorder;
         EXPECT_FALSE(delete_assignment_settings(tt));

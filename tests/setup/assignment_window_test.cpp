@@ -19,12 +19,13 @@
 
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/workbook_reader.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 
@@ -115,7 +116,7 @@ class AssignmentWindowTest : public ::testing::Test {
 
     TempHome home_;
     QString path_;
-    OpenTimetable tt_;
+    RecordedTimetable tt_;
     PromptRecorder recorder_;
     std::unique_ptr<AssignmentWindow> window_;
 };
@@ -416,7 +417,7 @@ TEST_F(AssignmentWindowTest, NextWithANameOnTwoRowsStaysForMending) {
     EXPECT_EQ(recorder_.messages(),
               QStringList{u8("老师名字有重复,如却有重名,请修改以区别,否则请删除重复名字!")});
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().teacher_groups_requests(), 0);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::TeacherGroups), 0);
     EXPECT_EQ(test::file_bytes(path_), before);
 }
 
@@ -571,9 +572,9 @@ TEST_F(AssignmentWindowTest, NextSavesClosesAndLeadsToTheGroups) {
         recorder_.clear();
         table()->item(0, 0)->setText(u8("王明"));
         const QByteArray before = test::file_bytes(path_);
-        const int requests = tt_.shell().teacher_groups_requests();
+        const int requests = tt_.shell().opened(ShellWindow::TeacherGroups);
         click(u"任课_下一步");
-        EXPECT_EQ(tt_.shell().teacher_groups_requests(), requests + 1) << c.locked;
+        EXPECT_EQ(tt_.shell().opened(ShellWindow::TeacherGroups), requests + 1) << c.locked;
         EXPECT_EQ(window_->isVisible(), !c.closes) << c.locked;
         if (c.locked) {
             EXPECT_EQ(recorder_.messages(), QStringList{kLockedSave});

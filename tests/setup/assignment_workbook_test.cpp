@@ -11,13 +11,14 @@
 
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
 #include "platform/xls_fixture.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -80,7 +81,7 @@ class AssignmentWorkbookTest : public ::testing::Test {
 
     TempHome home_;
     QString path_;
-    OpenTimetable tt_;
+    RecordedTimetable tt_;
     AssignmentClassLayout grid_;
 };
 
@@ -254,7 +255,7 @@ TEST(AssignmentImportWideTest, ClassesPastColumnZAreReadFromColumnsAaOn) {
     school.subjects = {{QStringLiteral("语文"), {5}}};
     const QString path = home.file(QStringLiteral("课表.PKB"));
     ASSERT_TRUE(school.write(path));
-    OpenTimetable tt;
+    RecordedTimetable tt;
     tt.current_timetable_path = path;
     AssignmentClassLayout grid = build_assignment_class_layout(tt);
     ASSERT_EQ(grid.columns.size(), 31);
@@ -458,7 +459,7 @@ TEST(AssignmentGridExportTest, FileNamesGetTheWorkbookEndingOnlyWhenTheyLackIt) 
     for (const Case& c : cases) {
         TempHome home;
         ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("备份.xlsx")));
-        OpenTimetable tt;
+        RecordedTimetable tt;
         PromptRecorder recorder;
         const QString typed = home.file(QString::fromUtf8(c.typed));
         recorder.answer_path(typed);
@@ -484,7 +485,7 @@ TEST(AssignmentGridExportTest, FileNamesGetTheWorkbookEndingOnlyWhenTheyLackIt) 
 
 TEST(AssignmentGridExportTest, NoFileNameStopsBeforeAnythingIsWritten) {
     TempHome home;
-    OpenTimetable tt;
+    RecordedTimetable tt;
     PromptRecorder recorder;
     EXPECT_FALSE(export_assignment_grid(tt, {kHeader}));
     EXPECT_EQ(recorder.messages(), QStringList{QStringLiteral("请填入保存的文件名！")});
@@ -493,7 +494,7 @@ TEST(AssignmentGridExportTest, NoFileNameStopsBeforeAnythingIsWritten) {
 
 TEST(AssignmentGridExportTest, AFileThatCannotBeWrittenIsReportedAndTheBusyPointerEnds) {
     TempHome home;
-    OpenTimetable tt;
+    RecordedTimetable tt;
     PromptRecorder recorder;
     recorder.answer_path(home.file(QStringLiteral("没有的文件夹/任课.xlsx")));
     EXPECT_FALSE(export_assignment_grid(tt, {kHeader}));

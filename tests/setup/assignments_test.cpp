@@ -10,7 +10,7 @@
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "platform/cipher.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "support/temp_folder.h"

@@ -15,7 +15,8 @@
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/recording_shell.h"
+#include "support/prompt_recorder.h"
 #include "setup/class_heads.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -195,14 +196,14 @@ TEST_F(ClassHeadWindowTest, LockedTheMenuRefusesButTheGuidedStepBrowses) {
 }
 
 TEST_F(ClassHeadWindowTest, NextClosesWithoutStoringAndAsksForTheConditions) {
-    Shell shell;
+    RecordingShell shell;
     tt.set_shell(&shell);
     pick(classes(), u"一(2)班"_s);
     head_box()->setText(u"张三"_s);
     const QByteArray before = test::file_bytes(path);
     click(u"按钮2");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(shell.conditions_requests(), 1);
+    EXPECT_EQ(shell.opened(ShellWindow::Conditions), 1);
     EXPECT_EQ(test::file_bytes(path), before);
     tt.set_shell(nullptr);
 }

@@ -9,7 +9,7 @@
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"

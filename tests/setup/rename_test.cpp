@@ -11,7 +11,7 @@
 #include "timetable/shell.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
@@ -348,13 +348,8 @@ TEST(ApplyPendingRenames, AppliesEntriesInOrderSoChainsAndSwapsComeOutRight) {
 
 class RenameOnBoard : public ::testing::Test {
   protected:
-    struct CountingShell : Shell {
-        void grid_changed() override { ++grid_changes; }
-        int grid_changes = 0;
-    };
-
     void SetUp() override {
-        tt.set_shell(&shell);
+        watch = tt.grid.changes().subscribe([this] { ++grid_changes; });
         GridShape shape;
         shape.morning = 2;
         shape.days = 1;
@@ -388,8 +383,10 @@ class RenameOnBoard : public ::testing::Test {
         return e;
     }
 
-    CountingShell shell;
     OpenTimetable tt;
+    // How often the grid told its views to repaint.
+    int grid_changes = 0;
+    ModelChanges::Subscription watch;
 };
 
 TEST_F(RenameOnBoard, SubjectRenameTouchesOnlyThatSubject) {
@@ -466,9 +463,9 @@ TEST_F(RenameOnBoard, RenameInTimetableHasTheBoardShownAgain) {
     for (const auto& [kind, from, to] : {std::tuple{RenameKind::Subject, "美术", "绘画"},
                                          std::tuple{RenameKind::Teacher, "张三", "李四"}}) {
         SCOPED_TRACE(std::string(from) + " -> " + to);
-        shell.grid_changes = 0;
+        grid_changes = 0;
         rename_in_timetable(tt, kind, q(from), q(to));
-        EXPECT_GE(shell.grid_changes, 1);
+        EXPECT_GE(grid_changes, 1);
     }
 }
 

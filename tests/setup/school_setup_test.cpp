@@ -7,12 +7,13 @@
 
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "timetable/school_structure.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 
@@ -288,7 +289,7 @@ class SaveSchoolSetup : public ::testing::Test {
     TempHome home_;
     PromptRecorder prompts_;
     QString path_;
-    OpenTimetable tt_;
+    RecordedTimetable tt_;
 };
 
 TEST_F(SaveSchoolSetup, WritesTheProfileAndReloadsTheTimetable) {
@@ -421,7 +422,7 @@ TEST_F(SaveSchoolSetup, ARefusedPasswordAtTheReloadKeepsTheBoardsLessons) {
 TEST(SaveSchoolSetupWithoutATimetable, ReportsAndChangesNothing) {
     TempHome home;
     PromptRecorder prompts;
-    OpenTimetable tt;
+    RecordedTimetable tt;
     tt.days_per_week = 3;
     EXPECT_FALSE(save_school_setup(tt, filled_content(), reload_timetable));
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("还没有打开课表,学校设置未能保存!")});
@@ -433,7 +434,7 @@ TEST(SaveSchoolSetupWithoutATimetable, ReportsAndChangesNothing) {
 TEST(SaveSchoolSetupToAGoneFile, ReportsTheFileAndChangesNothing) {
     TempHome home;
     PromptRecorder prompts;
-    OpenTimetable tt;
+    RecordedTimetable tt;
     tt.current_timetable_path = home.file(QStringLiteral("gone.PKB"));
     EXPECT_FALSE(save_school_setup(tt, filled_content(), reload_timetable));
     EXPECT_EQ(prompts.messages(),

@@ -15,12 +15,13 @@
 
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 
@@ -102,7 +103,7 @@ class SchoolSetupWindowTest : public ::testing::Test {
     TempHome home_;
     PromptRecorder prompts_;
     QString path_;
-    OpenTimetable tt_;
+    RecordedTimetable tt_;
     std::unique_ptr<SchoolSetupWindow> window_;
 };
 
@@ -274,7 +275,7 @@ TEST_F(SchoolSetupWindowTest, EachGapIsReportedAndTheUserPutOnIt) {
             }
             EXPECT_EQ(test::file_bytes(path_), before) << "nothing is saved";
             EXPECT_TRUE(window_->isVisible());
-            EXPECT_EQ(tt_.shell().subject_settings_requests(), 0);
+            EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 0);
         }
     }
 }
@@ -312,7 +313,7 @@ TEST_F(SchoolSetupWindowTest, SaveWritesTheProfileReloadsAndStaysOpen) {
     EXPECT_EQ(tt_.grid.text(3, 3), QString()) << "the board was read again from the file";
     EXPECT_EQ(tt_.grid.text(2, 1), QStringLiteral("语文\r\n\r\n张三"));
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().subject_settings_requests(), 0);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 0);
 }
 
 TEST_F(SchoolSetupWindowTest, NextSavesClosesAndOpensTheSubjectSettings) {
@@ -323,7 +324,7 @@ TEST_F(SchoolSetupWindowTest, NextSavesClosesAndOpensTheSubjectSettings) {
     EXPECT_EQ(tt_.days_per_week, 4);
     EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(window_->result(), QDialog::Accepted);
-    EXPECT_EQ(tt_.shell().subject_settings_requests(), 1);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 1);
     EXPECT_FALSE(tt_.shell().busy());
 }
 
@@ -344,7 +345,7 @@ TEST_F(SchoolSetupWindowTest, ALockedTimetableIsNotSaved) {
     EXPECT_EQ(test::file_bytes(path_), before);
     EXPECT_EQ(tt_.days_per_week, 5);
     EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().subject_settings_requests(), 1);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 1);
 }
 
 TEST_F(SchoolSetupWindowTest, ALockedTimetableStillChecksTheEntriesFirst) {

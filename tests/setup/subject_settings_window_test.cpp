@@ -19,7 +19,7 @@
 
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/workbook_reader.h"
 #include "setup/subject_settings.h"
 #include "setup/subject_workbook.h"
@@ -28,6 +28,7 @@
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 
@@ -105,7 +106,7 @@ class SubjectSettingsWindowTest : public ::testing::Test {
     TempHome home_;
     PromptRecorder prompts_;
     QString path_;
-    OpenTimetable tt_;
+    RecordedTimetable tt_;
     std::unique_ptr<SubjectSettingsWindow> window_;
 };
 
@@ -363,7 +364,7 @@ TEST_F(SubjectSettingsWindowTest, ClosingDropsGridEditsWhileRenamesStayQueued) {
     // The board took the new name at once; the file takes it at the next save.
     EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
     EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
-    EXPECT_EQ(tt_.shell().assignments_requests(), 0);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 0);
 
     // Opened again, the window shows what the file holds with the queued rename: the periods
     // typed are gone, the new name is not. Showing the old name would have the next save rename
@@ -384,7 +385,7 @@ TEST_F(SubjectSettingsWindowTest, NextStepSavesClosesAndOpensTheAssignments) {
     QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
     EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(window_->result(), QDialog::Accepted);
-    EXPECT_EQ(tt_.shell().assignments_requests(), 1);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 1);
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("代数"));
     EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
     EXPECT_FALSE(tt_.shell().busy());
@@ -396,7 +397,7 @@ TEST_F(SubjectSettingsWindowTest, NextStepMovesOnUnsavedWhileLocked) {
     QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
     EXPECT_EQ(prompts_.messages(), QStringList{kLockedSave});
     EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().assignments_requests(), 1);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 1);
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
     EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
 }
@@ -406,7 +407,7 @@ TEST_F(SubjectSettingsWindowTest, NextStepStaysOpenWhenTheFileCannotBeWritten) {
     QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
     EXPECT_TRUE(prompts_.last_message().startsWith(QStringLiteral("科目设置未能保存")));
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().assignments_requests(), 0);
+    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 0);
 }
 
 TEST_F(SubjectSettingsWindowTest, ExportedGridImportsBackIntoTheWindow) {

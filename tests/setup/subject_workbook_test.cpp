@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "platform/workbook_reader.h"
 #include "platform/xls_fixture.h"
 #include "support/temp_folder.h"

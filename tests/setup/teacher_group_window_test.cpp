@@ -19,7 +19,8 @@
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "platform/prompt_recorder.h"
+#include "support/recording_shell.h"
+#include "support/prompt_recorder.h"
 #include "setup/group_names_window.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
@@ -304,15 +305,15 @@ TEST_F(TeacherGroupWindowTest, TheStepButtonsCloseWithoutStoringAndAskForTheNext
     const QByteArray before = test::file_bytes(path);
     for (const Case& c : cases) {
         reopen();
-        Shell shell;
+        RecordingShell shell;
         tt.set_shell(&shell);
         choose(u"语文组"_s);
         tick(2);
         click(c.button);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->result(), QDialog::Accepted);
-        EXPECT_EQ(shell.assignments_requests(), c.assignments);
-        EXPECT_EQ(shell.class_heads_requests(), c.class_heads);
+        EXPECT_EQ(shell.opened(ShellWindow::Assignments), c.assignments);
+        EXPECT_EQ(shell.opened(ShellWindow::ClassHeads), c.class_heads);
         tt.set_shell(nullptr);
     }
     EXPECT_EQ(test::file_bytes(path), before);

@@ -12,11 +12,12 @@
 #include "timetable/board_grid.h"
 #include "setup/teacher_assignment_list.h"
 #include "board/board_test_helpers.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -48,7 +49,7 @@ class BoardRestore : public ::testing::Test {
   protected:
     TempHome home;
     PromptRecorder prompts;
-    OpenTimetable tt;
+    RecordedTimetable tt;
     QString path = home.file(QStringLiteral("三年级.PKB"));
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "timetable/open_timetable.h"
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 
 namespace qinghe {
 namespace {

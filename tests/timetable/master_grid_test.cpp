@@ -9,6 +9,7 @@
 #include "timetable/open_timetable.h"
 #include "timetable/board_grid.h"
 #include "board/board_test_helpers.h"
+#include "support/recording_shell.h"
 
 namespace qinghe {
 namespace {
@@ -549,12 +550,6 @@ TEST(MasterGridTexts, EveryChangeMovesTheRevision) {
 // ---------------------------------------------------------------------------------------------
 // The board commands on the open timetable.
 
-class RecordingShell : public Shell {
-  public:
-    void grid_changed() override { ++grid_changes; }
-    int grid_changes = 0;
-};
-
 class BoardCommands : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -567,10 +562,14 @@ class BoardCommands : public ::testing::Test {
         tt.grid.set_text(4, 1, kExcludedText);
         tt.grid.set_background(4, 1, grid_colour::excluded);
         tt.grid.set_background(4, 2, grid_colour::excluded);
+        watch = tt.grid.changes().subscribe([this] { ++grid_changes; });
     }
 
     RecordingShell shell;
     OpenTimetable tt;
+    // How often the grid told its views to repaint.
+    int grid_changes = 0;
+    ModelChanges::Subscription watch;
 };
 
 TEST_F(BoardCommands, ClearHighlightsKeepsMarksAndExclusionsAndEmptiesPanesThreeAndZero) {
@@ -585,7 +584,7 @@ TEST_F(BoardCommands, ClearHighlightsKeepsMarksAndExclusionsAndEmptiesPanesThree
     EXPECT_EQ(shell.status(1), QStringLiteral("提示"));
     EXPECT_EQ(shell.status(2), QStringLiteral("提示"));
     EXPECT_EQ(shell.status(4), QStringLiteral("提示"));
-    EXPECT_GT(shell.grid_changes, 0);
+    EXPECT_GT(grid_changes, 0);
 }
 
 TEST_F(BoardCommands, ToggleHeaderOrientationShowsTheGridAndRestartsTheRunCount) {
@@ -597,7 +596,7 @@ TEST_F(BoardCommands, ToggleHeaderOrientationShowsTheGridAndRestartsTheRunCount)
     EXPECT_EQ(shell.current_page(), 1);
     EXPECT_TRUE(tt.grid.transposed());
     EXPECT_EQ(tt.schedule_run_count, 0);
-    EXPECT_EQ(shell.grid_changes, 1);
+    EXPECT_EQ(grid_changes, 1);
 
     tt.schedule_run_count = 2;
     toggle_header_orientation(tt);
@@ -611,7 +610,7 @@ TEST_F(BoardCommands, ToggleHeaderOrientationShowsTheGridAndRestartsTheRunCount)
 
     ensure_default_layout(tt);
     EXPECT_FALSE(tt.grid.transposed());
-    EXPECT_EQ(shell.grid_changes, 2);
+    EXPECT_EQ(grid_changes, 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/prompt_recorder.h"
+#include "support/prompt_recorder.h"
 
 #include <QStringList>
 

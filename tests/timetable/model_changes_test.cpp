@@ -1,0 +1,104 @@
+#include "timetable/model_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "timetable/master_grid.h"
+
+namespace qinghe {
+namespace {
+
+GridShape two_classes() {
+    GridShape shape;
+    shape.morning = 2;
+    shape.days = 1;
+    shape.classes = {QStringLiteral("七(1)班"), QStringLiteral("七(2)班")};
+    return shape;
+}
+
+TEST(ModelChanges, EveryListenerHearsEachChangeUntilItLeaves) {
+    ModelChanges changes;
+    int a = 0, b = 0;
+    auto first = changes.subscribe([&a] { ++a; });
+    {
+        auto second = changes.subscribe([&b] { ++b; });
+        changes.announce();
+        EXPECT_EQ(a, 1);
+        EXPECT_EQ(b, 1);
+    }
+    changes.announce();
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 1) << "a subscription that ended hears nothing more";
+    first.reset();
+    changes.announce();
+    EXPECT_EQ(a, 2);
+}
+
+TEST(ModelChanges, NestedHoldsAnnounceOnceAtTheEndAndOnlyWhenSomethingChanged) {
+    ModelChanges changes;
+    int heard = 0;
+    auto watch = changes.subscribe([&heard] { ++heard; });
+    {
+        const ModelChanges::Hold outer(changes);
+        {
+            const ModelChanges::Hold inner(changes);
+            changes.announce();
+            changes.announce();
+        }
+        EXPECT_EQ(heard, 0) << "the inner hold ends inside the outer one";
+        changes.announce();
+    }
+    EXPECT_EQ(heard, 1);
+    {
+        const ModelChanges::Hold idle(changes);
+    }
+    EXPECT_EQ(heard, 1) << "a hold over no change announces nothing";
+}
+
+TEST(ModelChanges, ASubscriptionMayOutliveItsModel) {
+    ModelChanges::Subscription watch;
+    {
+        auto grid = std::make_unique<MasterGrid>();
+        watch = grid->changes().subscribe([] {});
+    }
+    watch.reset();  // must not touch the grid that is gone
+    SUCCEED();
+}
+
+// Snapshots of the board are copies: the views watch the board, never a copy of it, and a copy
+// put back is announced to the board's own views.
+TEST(ModelChanges, ACopyOfTheGridHasNoListenersAndAssigningOneIsAnnounced) {
+    MasterGrid grid;
+    grid.build(two_classes());
+    int heard = 0;
+    auto watch = grid.changes().subscribe([&heard] { ++heard; });
+
+    MasterGrid copy = grid;
+    copy.set_text(2, 1, QStringLiteral("不排"));
+    EXPECT_EQ(heard, 0);
+
+    const std::uint64_t shown = grid.revision();
+    grid = copy;
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("不排"));
+    EXPECT_GT(grid.revision(), shown) << "a view comparing revisions repaints too";
+    copy.set_text(2, 2, QStringLiteral("不排"));
+    EXPECT_EQ(heard, 1) << "the copy still has no listeners";
+}
+
+TEST(ModelChanges, BulkGridEditsAnnounceOnce) {
+    MasterGrid grid;
+    grid.build(two_classes());
+    grid.for_each_data_cell([&grid](int r, int c) { grid.set_text(r, c, QStringLiteral("语文\r\n\r\n张三")); });
+    int heard = 0;
+    auto watch = grid.changes().subscribe([&heard] { ++heard; });
+    clear_unfixed_lessons(grid);
+    EXPECT_EQ(heard, 1);
+    blank_lessons(grid);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(count_lessons(grid), 0);
+}
+
+}  // namespace
+}  // namespace qinghe
