@@ -43,101 +43,170 @@ QStringList weekday_period_choices() {
     return out;
 }
 
-ReferenceChoices subject_reference_choices(const QString& kind, const QStringList& subjects) {
-    if (kind == u"同一班一天内错开" || kind == u"同节课内错开") return {subjects, false, {}};
-    if (kind == u"不排在") return {weekday_period_choices(), false, {}};
+ReferenceChoices subject_reference_choices(ConditionKind kind, const QStringList& subjects) {
+    switch (kind) {
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+            return {subjects, false, {}};
+        case ConditionKind::RefusedAt:
+            return {weekday_period_choices(), false, {}};
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::Before:
+        case ConditionKind::After:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
+    }
     return {numbers_up_to(15), true, {}};
 }
 
-ReferenceChoices teacher_reference_choices(const QString& kind, const QStringList& teachers) {
-    if (kind == u"尽量错开") return {teachers, true, QStringLiteral("的课")};
-    if (kind == u"不排在") return {weekday_period_choices(), true, {}};
+ReferenceChoices teacher_reference_choices(ConditionKind kind, const QStringList& teachers) {
+    switch (kind) {
+        case ConditionKind::TeachersApart:
+            return {teachers, true, QStringLiteral("的课")};
+        case ConditionKind::RefusedAt:
+            return {weekday_period_choices(), true, {}};
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::Before:
+        case ConditionKind::After:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
+    }
     return {numbers_up_to(20), true, QStringLiteral("节")};
 }
 
-std::optional<QString> explain_subject_condition(const QString& s, const QString& kind,
+std::optional<QString> explain_subject_condition(const QString& s, ConditionKind kind,
                                                  const QString& r) {
-    if (kind == u"一节课不超过") {
-        return QStringLiteral("说明:此条件表示每天的每节课里全校的") + s +
-               QStringLiteral("总节数不超过") + r + u'节';
+    switch (kind) {
+        case ConditionKind::MaxPerPeriod:
+            return QStringLiteral("说明:此条件表示每天的每节课里全校的") + s +
+                   QStringLiteral("总节数不超过") + r + u'节';
+        case ConditionKind::MaxPerDay:
+            return QStringLiteral("说明:此条件表示各班") + s + QStringLiteral("每天的节数不超过") +
+                   r + u'节';
+        case ConditionKind::Before:
+            return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之前（包括第") +
+                   r + QStringLiteral("节）");
+        case ConditionKind::After:
+            return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之后（包括第") +
+                   r + QStringLiteral("节）");
+        case ConditionKind::NotConsecutive:
+            return kExplain + s + QStringLiteral("在同一个班同一天内不连续排课");
+        case ConditionKind::ApartOnSameDay:
+            return kExplain + s + u'与' + r + QStringLiteral("在不排在同一个班的同一天");
+        case ConditionKind::ApartInPeriod:
+            return kExplain + s + u'与' + r + QStringLiteral("不同时排在的同一天的同一节课");
+        case ConditionKind::RefusedAt:
+            return kExplain + s + QStringLiteral("课不排在") + r;
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
     }
-    if (kind == u"一天不超过") {
-        return QStringLiteral("说明:此条件表示各班") + s + QStringLiteral("每天的节数不超过") + r +
-               u'节';
-    }
-    if (kind == u"排在前") {
-        return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之前（包括第") + r +
-               QStringLiteral("节）");
-    }
-    if (kind == u"排在后") {
-        return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之后（包括第") + r +
-               QStringLiteral("节）");
-    }
-    if (kind == u"不连排") return kExplain + s + QStringLiteral("在同一个班同一天内不连续排课");
-    if (kind == u"同一班一天内错开") {
-        return kExplain + s + u'与' + r + QStringLiteral("在不排在同一个班的同一天");
-    }
-    if (kind == u"同节课内错开") {
-        return kExplain + s + u'与' + r + QStringLiteral("不同时排在的同一天的同一节课");
-    }
-    if (kind == u"不排在") return kExplain + s + QStringLiteral("课不排在") + r;
     return std::nullopt;
 }
 
-std::optional<QString> explain_teacher_condition(const QString& t, const QString& kind,
+std::optional<QString> explain_teacher_condition(const QString& t, ConditionKind kind,
                                                  const QString& r) {
-    if (kind == u"排在前") {
-        return kExplain + t + QStringLiteral("的课每天都排在第") + r +
-               QStringLiteral("节之前（包括第") + r + QStringLiteral("节）");
+    switch (kind) {
+        case ConditionKind::Before:
+            return kExplain + t + QStringLiteral("的课每天都排在第") + r +
+                   QStringLiteral("节之前（包括第") + r + QStringLiteral("节）");
+        case ConditionKind::After:
+            return kExplain + t + QStringLiteral("的课每天都排在第") + r +
+                   QStringLiteral("节之后（包括第") + r + QStringLiteral("节）");
+        case ConditionKind::MaxPerDay:
+            return kExplain + t + QStringLiteral("的课每天都不超过") + r + u'节';
+        case ConditionKind::TeachersApart:
+            return kExplain + t + u'与' + r + QStringLiteral("在同一节课不能同时有课");
+        case ConditionKind::RefusedAt:
+            return kExplain + t + QStringLiteral("的课不排在") + r;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
     }
-    if (kind == u"排在后") {
-        return kExplain + t + QStringLiteral("的课每天都排在第") + r +
-               QStringLiteral("节之后（包括第") + r + QStringLiteral("节）");
-    }
-    if (kind == u"一天不超过") {
-        return kExplain + t + QStringLiteral("的课每天都不超过") + r + u'节';
-    }
-    if (kind == u"尽量错开")
-        return kExplain + t + u'与' + r + QStringLiteral("在同一节课不能同时有课");
-    if (kind == u"不排在") return kExplain + t + QStringLiteral("的课不排在") + r;
     return std::nullopt;
 }
 
-QString subject_kind_hint(const QString& subject, const QString& kind) {
+QString subject_kind_hint(const QString& subject, ConditionKind kind) {
     QString general;
-    if (kind == u"一节课不超过") {
-        general = QStringLiteral("在每天的每节课里全校的总节数不超过设置的参照值");
-    } else if (kind == u"一天不超过") {
-        general = QStringLiteral("在同一个班每天的节数不超过设置的参照值");
-    } else if (kind == u"排在前") {
-        general = QStringLiteral("排在指定节数(参照值)之前（包括指定的这个节数）");
-    } else if (kind == u"排在后") {
-        general = QStringLiteral("排在设置的节数(参照值)之后（包括指定的这个节数）");
-    } else if (kind == u"不连排") {
-        general = QStringLiteral("在同一个班同一天内不连续排课");
-    } else if (kind == u"同一班一天内错开") {
-        general = QStringLiteral("与另一科目(参照值)在不排在同一个班的同一天");
-    } else if (kind == u"同节课内错开") {
-        general = QStringLiteral("与另一科目(参照值)不能同时排在的同一天的同一节课");
-    } else if (kind == u"不排在") {
-        general = QStringLiteral("课不能排在后面参照值设置的时间");
+    switch (kind) {
+        case ConditionKind::MaxPerPeriod:
+            general = QStringLiteral("在每天的每节课里全校的总节数不超过设置的参照值");
+            break;
+        case ConditionKind::MaxPerDay:
+            general = QStringLiteral("在同一个班每天的节数不超过设置的参照值");
+            break;
+        case ConditionKind::Before:
+            general = QStringLiteral("排在指定节数(参照值)之前（包括指定的这个节数）");
+            break;
+        case ConditionKind::After:
+            general = QStringLiteral("排在设置的节数(参照值)之后（包括指定的这个节数）");
+            break;
+        case ConditionKind::NotConsecutive:
+            general = QStringLiteral("在同一个班同一天内不连续排课");
+            break;
+        case ConditionKind::ApartOnSameDay:
+            general = QStringLiteral("与另一科目(参照值)在不排在同一个班的同一天");
+            break;
+        case ConditionKind::ApartInPeriod:
+            general = QStringLiteral("与另一科目(参照值)不能同时排在的同一天的同一节课");
+            break;
+        case ConditionKind::RefusedAt:
+            general = QStringLiteral("课不能排在后面参照值设置的时间");
+            break;
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
     }
     return QStringLiteral("说明:") +
            (subject.isEmpty() ? QStringLiteral("设置此条件的科目") : subject) + general;
 }
 
-QString teacher_kind_hint(const QString& teacher, const QString& kind) {
+QString teacher_kind_hint(const QString& teacher, ConditionKind kind) {
     QString general;
-    if (kind == u"排在前") {
-        general = QStringLiteral("的课每天都排在指定节数(参照值)之前（包括指定的这个节数）");
-    } else if (kind == u"排在后") {
-        general = QStringLiteral("的课每天都排在指定节数(参照值)之后（包括指定的这个节数）");
-    } else if (kind == u"一天不超过") {
-        general = QStringLiteral("的课每天都不超过指定的节数(参照值)");
-    } else if (kind == u"尽量错开") {
-        general = QStringLiteral("与指定的老师(参照值)在同一节课不能同时有课");
-    } else if (kind == u"不排在") {
-        general = QStringLiteral("的课不排在指定的时间(参照值)");
+    switch (kind) {
+        case ConditionKind::Before:
+            general = QStringLiteral("的课每天都排在指定节数(参照值)之前（包括指定的这个节数）");
+            break;
+        case ConditionKind::After:
+            general = QStringLiteral("的课每天都排在指定节数(参照值)之后（包括指定的这个节数）");
+            break;
+        case ConditionKind::MaxPerDay:
+            general = QStringLiteral("的课每天都不超过指定的节数(参照值)");
+            break;
+        case ConditionKind::TeachersApart:
+            general = QStringLiteral("与指定的老师(参照值)在同一节课不能同时有课");
+            break;
+        case ConditionKind::RefusedAt:
+            general = QStringLiteral("的课不排在指定的时间(参照值)");
+            break;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
     }
     return QStringLiteral("说明:") +
            (teacher.isEmpty() ? QStringLiteral("设置此条件的老师") : teacher) + general;
@@ -147,7 +216,7 @@ QString summarize_conditions_tip(const QList<ConditionRecord>& rows, int selecte
                                  const QString& label) {
     if (selected < 0 || selected >= rows.size()) return {};
     auto key_of = [](const ConditionRecord& r) {
-        return r.kind + r.reference + subject_unit(r.reference) + kLineEnd;
+        return stored_kind_text(r) + r.reference + subject_unit(r.reference) + kLineEnd;
     };
     QString list;
     int n = 0;
@@ -178,7 +247,7 @@ QString summarize_class_conditions_tip(const QList<ConditionRecord>& rows, int s
     };
     auto key_of = [&](const ConditionRecord& r) {
         const QString unit = r.reference.contains(u'节') ? QString() : QStringLiteral("节");
-        return after_class(r.who) + r.kind + r.reference + unit + kLineEnd;
+        return after_class(r.who) + stored_kind_text(r) + r.reference + unit + kLineEnd;
     };
     QString list;
     int n = 0;

@@ -22,18 +22,18 @@ struct ReferenceChoices {
 };
 
 // `subjects` and `teachers` are the who box's items without 所有科目 / 所有教师.
-ReferenceChoices subject_reference_choices(const QString& kind, const QStringList& subjects);
-ReferenceChoices teacher_reference_choices(const QString& kind, const QStringList& teachers);
+ReferenceChoices subject_reference_choices(ConditionKind kind, const QStringList& subjects);
+ReferenceChoices teacher_reference_choices(ConditionKind kind, const QStringList& teachers);
 
 // The full sentence for a composed condition; nothing for a kind the page does not know.
-std::optional<QString> explain_subject_condition(const QString& subject, const QString& kind,
+std::optional<QString> explain_subject_condition(const QString& subject, ConditionKind kind,
                                                  const QString& reference);
-std::optional<QString> explain_teacher_condition(const QString& teacher, const QString& kind,
+std::optional<QString> explain_teacher_condition(const QString& teacher, ConditionKind kind,
                                                  const QString& reference);
 
 // The short hint shown while the who or the reference is still missing.
-QString subject_kind_hint(const QString& subject, const QString& kind);
-QString teacher_kind_hint(const QString& teacher, const QString& kind);
+QString subject_kind_hint(const QString& subject, ConditionKind kind);
+QString teacher_kind_hint(const QString& teacher, ConditionKind kind);
 
 // The balloon summary of the subject (label 科目) or teacher (label 老师) grid: every distinct
 // condition, with the names that share the selected row's condition listed under it.

@@ -10,11 +10,23 @@ namespace qinghe {
 
 using namespace condition_keys;
 
+ConditionRecord make_condition_record(const QString& who, const QString& kind,
+                                      const QString& reference, const QString& binds_adjustment) {
+    const ConditionKind parsed = parse_condition_kind(kind);
+    return {who, parsed, reference, binds_adjustment,
+            parsed == ConditionKind::Unknown ? kind : QString()};
+}
+
+QString stored_kind_text(const ConditionRecord& record) {
+    return record.kind == ConditionKind::Unknown ? record.unknown_kind
+                                                 : condition_kind_text(record.kind);
+}
+
 std::optional<ConditionRecord> parse_condition_record(const QString& text, int min_fields) {
     if (text.isEmpty()) return std::nullopt;
     const QStringList f = text.split(u',');
     if (f.size() < min_fields) return std::nullopt;
-    return ConditionRecord{f.value(0), f.value(1), f.value(2), f.value(3)};
+    return make_condition_record(f.value(0), f.value(1), f.value(2), f.value(3));
 }
 
 QString stored_reference(const QString& reference) {
@@ -23,8 +35,8 @@ QString stored_reference(const QString& reference) {
 
 QString format_condition_record(const ConditionRecord& record) {
     const QString flag = record.binds_adjustment.isEmpty() ? kNo : record.binds_adjustment;
-    return record.who + u',' + record.kind + u',' + stored_reference(record.reference) + u',' +
-           flag;
+    return record.who + u',' + stored_kind_text(record) + u',' +
+           stored_reference(record.reference) + u',' + flag;
 }
 
 QList<ConditionRecord> parse_condition_list(const QString& text, int min_fields) {
@@ -43,7 +55,7 @@ QString format_condition_list(const QList<ConditionRecord>& records) {
 }
 
 QString condition_priority_key(const ConditionRecord& record) {
-    return record.who + record.kind + stored_reference(record.reference);
+    return record.who + stored_kind_text(record) + stored_reference(record.reference);
 }
 
 StoredConditions read_stored_conditions(const StoreBatch& file) {

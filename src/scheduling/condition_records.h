@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "scheduling/condition_kind.h"
+
 namespace qinghe {
 
 class OpenTimetable;
@@ -22,8 +24,6 @@ inline const QString kYes = QStringLiteral("是");
 inline const QString kNo = QStringLiteral("否");
 // Stored in place of an empty reference.
 inline const QString kEmptyReference = QStringLiteral("0");
-inline const QString kDailyMaximum = QStringLiteral("一天不超过");
-inline const QString kApartOnSameDay = QStringLiteral("同一班一天内错开");
 // A class record's subject part that stands for every subject.
 inline const QString kAllSubjects = QStringLiteral("所有科目");
 // Fewest fields of a well-formed record: subject records carry the flag, teacher and class
@@ -37,11 +37,20 @@ inline constexpr int kClassRecordFields = 3;
 // reference value and whether hand adjustment obeys it too ("是"/"否").
 struct ConditionRecord {
     QString who;
-    QString kind;
+    ConditionKind kind = ConditionKind::Unknown;
     QString reference;
     QString binds_adjustment;
+    // The text of an Unknown kind, so that saving writes such a record back as it was read;
+    // empty for every known kind.
+    QString unknown_kind;
     bool operator==(const ConditionRecord&) const = default;
 };
+
+// A record from the texts of its fields; the kind's text is parsed here and nowhere else.
+ConditionRecord make_condition_record(const QString& who, const QString& kind,
+                                      const QString& reference, const QString& binds_adjustment);
+// The kind's text as the record stores it.
+QString stored_kind_text(const ConditionRecord& record);
 
 // Fields split at ","; nothing when the record has fewer than `min_fields` fields. A missing
 // fourth field is left empty; fields after the fourth are ignored.

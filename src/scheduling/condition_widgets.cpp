@@ -34,6 +34,10 @@ QString box_text(const QComboBox* box) {
     return box->currentIndex() < 0 ? QString() : box->currentText();
 }
 
+ConditionKind box_kind(const QComboBox* box) {
+    return parse_condition_kind(box_text(box));
+}
+
 QColor to_qcolor(Colorref colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "timetable/master_grid.h"
+#include "scheduling/condition_kind.h"
 
 class QColor;
 class QComboBox;
@@ -26,6 +27,8 @@ QComboBox* make_condition_box(QWidget* parent, const QString& name, const QStrin
 void show_box_text(QComboBox* box, const QString& text);
 // The text the box shows, "" when none.
 QString box_text(const QComboBox* box);
+// The kind a kind box shows; Unknown while none is chosen.
+ConditionKind box_kind(const QComboBox* box);
 
 QColor to_qcolor(Colorref colour);
 

@@ -21,12 +21,32 @@ QStringList words(std::initializer_list<const char16_t*> items) {
     return out;
 }
 
-bool is_position_kind(const QString& kind) {
-    return kind == kBefore || kind == kAfter;
+QStringList kind_texts(std::initializer_list<ConditionKind> kinds) {
+    QStringList out;
+    for (const ConditionKind k : kinds) out.append(condition_kind_text(k));
+    return out;
 }
 
-bool is_stagger_kind(const QString& kind) {
-    return kind == u"同一班一天内错开" || kind == kApartInPeriod;
+// 排在前 against 排在后 on the same who contradicts itself.
+std::optional<ConditionKind> contrary_kind(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::Before:
+            return ConditionKind::After;
+        case ConditionKind::After:
+            return ConditionKind::Before;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::RefusedAt:
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
+    }
+    return std::nullopt;
 }
 
 ConditionRefusal refuse(const QString& message, ConditionFocus focus) {
@@ -68,17 +88,16 @@ struct Clash {
     bool contradiction = false;
 };
 
-std::optional<Clash> find_clash(const ConditionGrid& grid, const QString& who, const QString& kind,
+// `kind` is a chosen one: Unknown rows never match it.
+std::optional<Clash> find_clash(const ConditionGrid& grid, const QString& who, ConditionKind kind,
                                 const QString& reference, bool number_rule) {
+    const std::optional<ConditionKind> contrary = contrary_kind(kind);
     for (int r = 0; r < grid.row_count(); ++r) {
-        const QString row_who = grid.text(r, 0);
-        const QString row_kind = grid.text(r, 1);
-        if (row_who == who && row_kind == kind && grid.text(r, 2) == reference) return Clash{r};
-        if (number_rule && row_who == who && row_kind == kind && text_to_int(reference) > 0) {
-            return Clash{r};
-        }
-        if (row_who == who && row_kind == kBefore && kind == kAfter) return Clash{r, true};
-        if (row_who == who && row_kind == kAfter && kind == kBefore) return Clash{r, true};
+        const ConditionRecord row = grid.record(r);
+        if (row.who != who) continue;
+        if (row.kind == kind && row.reference == reference) return Clash{r};
+        if (number_rule && row.kind == kind && text_to_int(reference) > 0) return Clash{r};
+        if (row.kind == contrary) return Clash{r, true};
     }
     return std::nullopt;
 }
@@ -91,9 +110,9 @@ ConditionRefusal clash_refusal(const Clash& clash) {
 
 // A fixed lesson needs one subject and one numbered period: the scheduler places it at exactly
 // that position, so 所有科目 or a part of the day would be reported as added and never placed.
-std::optional<ConditionRefusal> check_fixed_position(const QString& kind, const QString& subject,
+std::optional<ConditionRefusal> check_fixed_position(ConditionKind kind, const QString& subject,
                                                      const QString& period) {
-    if (kind != kFixedAt) return std::nullopt;
+    if (kind != ConditionKind::FixedAt) return std::nullopt;
     if (subject == kAllSubjects) {
         return refuse(QStringLiteral("指定排在的课只能是一门科目,不能选择所有科目!"),
                       ConditionFocus::Who);
@@ -110,17 +129,103 @@ std::optional<ConditionRefusal> check_fixed_position(const QString& kind, const 
 
 }  // namespace
 
+bool is_position_kind(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::Before:
+        case ConditionKind::After:
+            return true;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::RefusedAt:
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
+    }
+    return false;
+}
+
+bool is_weekday_kind(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::RefusedAt:
+        case ConditionKind::FixedAt:
+            return true;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::Before:
+        case ConditionKind::After:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::Unknown:
+            break;
+    }
+    return false;
+}
+
+bool keeps_subjects_apart(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+            return true;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::Before:
+        case ConditionKind::After:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::RefusedAt:
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
+    }
+    return false;
+}
+
+// 尽量同时与 names a teacher too, but nothing asks it to be someone else.
+bool keeps_teachers_apart(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::TeachersApart:
+            return true;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::Before:
+        case ConditionKind::After:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::RefusedAt:
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+        case ConditionKind::TeachersTogether:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
+    }
+    return false;
+}
+
+// Each page offers its own kinds in its own order, so the boxes are lists of kinds rather than
+// the whole table.
 QStringList subject_condition_kinds() {
-    return words({u"一节课不超过", u"一天不超过", u"排在前", u"排在后", u"不连排", u"不排在",
-                  u"同一班一天内错开", u"同节课内错开"});
+    using enum ConditionKind;
+    return kind_texts({MaxPerPeriod, MaxPerDay, Before, After, NotConsecutive, RefusedAt,
+                       ApartOnSameDay, ApartInPeriod});
 }
 
 QStringList teacher_condition_kinds() {
-    return words({u"排在前", u"排在后", u"一天不超过", u"尽量错开", u"不排在"});
+    using enum ConditionKind;
+    return kind_texts({Before, After, MaxPerDay, TeachersApart, RefusedAt});
 }
 
 QStringList class_condition_kinds() {
-    return words({u"指定排在", u"不排在", u"排在前", u"排在后"});
+    using enum ConditionKind;
+    return kind_texts({FixedAt, RefusedAt, Before, After});
 }
 
 QStringList weekday_choices() {
@@ -190,7 +295,7 @@ void ConditionGrid::clear() {
 }
 
 ConditionRecord ConditionGrid::record(int row) const {
-    return {text(row, 0), text(row, 1), text(row, 2), text(row, 3)};
+    return make_condition_record(text(row, 0), text(row, 1), text(row, 2), text(row, 3));
 }
 
 QList<ConditionRecord> ConditionGrid::records() const {
@@ -254,7 +359,7 @@ AddOutcome add_named_condition(ConditionGrid& grid, const Draft& d, const NamedP
         return out;
     };
     if (d.who.isEmpty()) return refused(refuse(page.no_who, ConditionFocus::Who));
-    if (d.kind.isEmpty()) {
+    if (d.kind == ConditionKind::Unknown) {
         return refused(refuse(QStringLiteral("请选择设置的条件!"), ConditionFocus::Kind));
     }
     if (d.reference.isEmpty()) return refused(refuse(page.no_reference, ConditionFocus::Reference));
@@ -289,8 +394,9 @@ AddOutcome add_named_condition(ConditionGrid& grid, const Draft& d, const NamedP
 AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& d,
                                  const QStringList& who_items) {
     return add_named_condition(
-        grid, d, subject_page(), is_stagger_kind(d.kind), who_items, [&](const QString& who) {
-            const int row = grid.append_row({who, d.kind, d.reference, d.flag, d.priority});
+        grid, d, subject_page(), keeps_subjects_apart(d.kind), who_items, [&](const QString& who) {
+            const int row = grid.append_row(
+                {who, condition_kind_text(d.kind), d.reference, d.flag, d.priority});
             grid.set_text(row, 3, d.flag, flag_colour(d.flag));
             return row;
         });
@@ -298,13 +404,13 @@ AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& d,
 
 AddOutcome add_teacher_condition(ConditionGrid& grid, const TeacherDraft& d,
                                  const QStringList& who_items) {
-    return add_named_condition(grid, d, teacher_page(), d.kind == kTeachersApart, who_items,
-                               [&](const QString& who) {
-                                   return grid.append_row({who, d.kind, d.reference, d.flag});
-                               });
+    return add_named_condition(
+        grid, d, teacher_page(), keeps_teachers_apart(d.kind), who_items, [&](const QString& who) {
+            return grid.append_row({who, condition_kind_text(d.kind), d.reference, d.flag});
+        });
 }
 
-QString class_reference(const QString& kind, const QString& weekday, const QString& period) {
+QString class_reference(ConditionKind kind, const QString& weekday, const QString& period) {
     if (is_position_kind(kind)) return period;
     if (period.isEmpty()) return weekday;
     return weekday + u'第' + period + u'节';
@@ -323,7 +429,7 @@ AddOutcome add_class_condition(ConditionGrid& grid, const ClassDraft& d, const M
     if (d.subject.isEmpty()) {
         return refused(refuse(QStringLiteral("请选择设置条件的科目!"), ConditionFocus::Who));
     }
-    if (d.kind.isEmpty()) {
+    if (d.kind == ConditionKind::Unknown) {
         return refused(refuse(QStringLiteral("请选择的条件!"), ConditionFocus::Kind));
     }
     if (d.weekday_enabled && d.weekday.isEmpty()) {
@@ -348,7 +454,7 @@ AddOutcome add_class_condition(ConditionGrid& grid, const ClassDraft& d, const M
     };
     for (const QString& klass : d.ticked) {
         const QString who = klass + u' ' + d.subject;
-        const QString joined = who + d.kind + reference + d.flag;
+        const QString joined = who + condition_kind_text(d.kind) + reference + d.flag;
         bool duplicate = false;
         for (int r = 0; r < grid.row_count() && !duplicate; ++r) {
             duplicate =
@@ -370,7 +476,7 @@ AddOutcome add_class_condition(ConditionGrid& grid, const ClassDraft& d, const M
             }
         }
         if (duplicate) continue;
-        grid.append_row({who, d.kind, reference, d.flag});
+        grid.append_row({who, condition_kind_text(d.kind), reference, d.flag});
         ++out.appended;
     }
     select_added();
@@ -398,7 +504,7 @@ std::optional<ConditionRefusal> modify_named_condition(ConditionGrid& grid, cons
     if (auto r = check_reference(d.reference)) return r;
     const int row = grid.current_row();
     grid.set_text(row, 0, d.who);
-    grid.set_text(row, 1, d.kind);
+    grid.set_text(row, 1, condition_kind_text(d.kind));
     grid.set_text(row, 2, d.reference);
     grid.set_text(row, 3, d.flag, flag_colour(d.flag));
     return std::nullopt;
@@ -427,7 +533,7 @@ std::optional<ConditionRefusal> modify_class_condition(ConditionGrid& grid, cons
             check_fixed_position(d.kind, blank < 0 ? QString() : who.mid(blank + 1), d.period)) {
         return r;
     }
-    grid.set_text(row, 1, d.kind);
+    grid.set_text(row, 1, condition_kind_text(d.kind));
     grid.set_text(row, 2, class_reference(d.kind, d.weekday, d.period));
     grid.set_text(row, 3, d.flag, flag_colour(d.flag));
     return std::nullopt;
@@ -467,13 +573,13 @@ void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& gra
     for (const ConditionRecord& r : stored.subject) {
         const QString priority = file.read(assignment_keys::kSubjectPriority,
                                            condition_priority_key(r), QStringLiteral("0"));
-        const int row =
-            subject.append_row({r.who, r.kind, r.reference, r.binds_adjustment, priority});
+        const int row = subject.append_row(
+            {r.who, stored_kind_text(r), r.reference, r.binds_adjustment, priority});
         subject.set_text(row, 3, r.binds_adjustment, flag_colour(r.binds_adjustment));
     }
     auto load_rows = [](ConditionGrid& grid, const QList<ConditionRecord>& records) {
         for (const ConditionRecord& r : records) {
-            const int row = grid.append_row({r.who, r.kind, r.reference});
+            const int row = grid.append_row({r.who, stored_kind_text(r), r.reference});
             // A record stored without its flag keeps an empty, uncoloured cell.
             if (!r.binds_adjustment.isEmpty()) {
                 grid.set_text(row, 3, r.binds_adjustment, flag_colour(r.binds_adjustment));

@@ -19,13 +19,15 @@ class OpenTimetable;
 namespace condition_words {
 using condition_keys::kAllSubjects;
 inline const QString kAllTeachers = QStringLiteral("所有教师");
-inline const QString kBefore = QStringLiteral("排在前");
-inline const QString kAfter = QStringLiteral("排在后");
-inline const QString kFixedAt = QStringLiteral("指定排在");
-inline const QString kRefusedAt = QStringLiteral("不排在");
-inline const QString kApartInPeriod = QStringLiteral("同节课内错开");
-inline const QString kTeachersApart = QStringLiteral("尽量错开");
 }  // namespace condition_words
+
+// 排在前 and 排在后: the reference is a bare period number, with no weekday.
+bool is_position_kind(ConditionKind kind);
+// 不排在 and 指定排在: the class page picks their periods on the weekday grid.
+bool is_weekday_kind(ConditionKind kind);
+// The kinds whose reference is another subject or teacher, which must not be the who itself.
+bool keeps_subjects_apart(ConditionKind kind);
+bool keeps_teachers_apart(ConditionKind kind);
 
 // The words each kind box offers, in order.
 QStringList subject_condition_kinds();
@@ -100,15 +102,22 @@ struct AddOutcome {
     bool success() const { return !refusal.has_value(); }
 };
 
+// A kind of Unknown is one not chosen yet.
 struct SubjectDraft {
-    QString who, kind, reference, flag, priority;
+    QString who;
+    ConditionKind kind = ConditionKind::Unknown;
+    QString reference, flag, priority;
 };
 struct TeacherDraft {
-    QString who, kind, reference, flag;
+    QString who;
+    ConditionKind kind = ConditionKind::Unknown;
+    QString reference, flag;
 };
 struct ClassDraft {
     QStringList ticked;  // the ticked classes in list order
-    QString subject, kind, weekday;
+    QString subject;
+    ConditionKind kind = ConditionKind::Unknown;
+    QString weekday;
     bool weekday_enabled = true;
     QString period, flag;
 };
@@ -123,7 +132,7 @@ AddOutcome add_class_condition(ConditionGrid& grid, const ClassDraft& d, const M
 
 // The reference a class condition stores: 星期二第3节, 星期二 alone, or the bare number for
 // 排在前 and 排在后.
-QString class_reference(const QString& kind, const QString& weekday, const QString& period);
+QString class_reference(ConditionKind kind, const QString& weekday, const QString& period);
 
 // Rewrite the current row; the refusal when there is none or a text would break the record.
 std::optional<ConditionRefusal> modify_subject_condition(ConditionGrid& grid,

@@ -392,12 +392,12 @@ void ConditionsWindow::report(const ConditionRefusal& refusal, Page page) {
 }
 
 SubjectDraft ConditionsWindow::subject_draft() const {
-    return {box_text(subject_box_), box_text(subject_kind_box_), box_text(subject_reference_box_),
+    return {box_text(subject_box_), box_kind(subject_kind_box_), box_text(subject_reference_box_),
             box_text(subject_flag_box_), box_text(priority_box_)};
 }
 
 TeacherDraft ConditionsWindow::teacher_draft() const {
-    return {box_text(teacher_box_), box_text(teacher_kind_box_), box_text(teacher_reference_box_),
+    return {box_text(teacher_box_), box_kind(teacher_kind_box_), box_text(teacher_reference_box_),
             box_text(teacher_flag_box_)};
 }
 
@@ -405,7 +405,7 @@ ClassDraft ConditionsWindow::class_draft() const {
     ClassDraft d;
     d.ticked = ticked_items(class_list_);
     d.subject = box_text(class_subject_box_);
-    d.kind = box_text(class_kind_box_);
+    d.kind = box_kind(class_kind_box_);
     d.weekday = box_text(weekday_box_);
     d.weekday_enabled = weekday_box_->isEnabled();
     d.period = box_text(period_box_);
@@ -440,7 +440,7 @@ void ConditionsWindow::delete_subject_condition() {
 
 void ConditionsWindow::fill_subject_condition_choices() {
     const ReferenceChoices choices =
-        subject_reference_choices(box_text(subject_kind_box_), items_after_first(subject_box_));
+        subject_reference_choices(box_kind(subject_kind_box_), items_after_first(subject_box_));
     subject_unit_label_->setVisible(choices.unit_shown);
     // The numbers stay as they are, so a number already chosen survives a change of kind.
     if (choices.unit_shown && box_items(subject_reference_box_) == choices.items) return;
@@ -449,7 +449,7 @@ void ConditionsWindow::fill_subject_condition_choices() {
 
 void ConditionsWindow::explain_subject_condition() {
     if (auto text =
-            qinghe::explain_subject_condition(box_text(subject_box_), box_text(subject_kind_box_),
+            qinghe::explain_subject_condition(box_text(subject_box_), box_kind(subject_kind_box_),
                                               box_text(subject_reference_box_))) {
         subject_explanation_->setText(*text);
     }
@@ -462,7 +462,7 @@ void ConditionsWindow::on_subject_condition_kind() {
         return;
     }
     subject_explanation_->setText(
-        subject_kind_hint(box_text(subject_box_), box_text(subject_kind_box_)));
+        subject_kind_hint(box_text(subject_box_), box_kind(subject_kind_box_)));
 }
 
 void ConditionsWindow::on_condition_subject() {
@@ -475,8 +475,7 @@ void ConditionsWindow::on_subject_reference_chosen() {
     subject_flag_box_->setCurrentIndex(0);
     const QString subject = box_text(subject_box_);
     if (subject.isEmpty()) return;
-    const QString kind = box_text(subject_kind_box_);
-    if ((kind == u"同一班一天内错开" || kind == kApartInPeriod) &&
+    if (keeps_subjects_apart(box_kind(subject_kind_box_)) &&
         box_text(subject_reference_box_) == subject) {
         prompts().information(QStringLiteral("错开的课程不能是同一科目!"), QString());
         return;
@@ -521,14 +520,14 @@ void ConditionsWindow::modify_teacher_condition() {
 
 void ConditionsWindow::fill_teacher_condition_choices() {
     const ReferenceChoices choices =
-        teacher_reference_choices(box_text(teacher_kind_box_), items_after_first(teacher_box_));
+        teacher_reference_choices(box_kind(teacher_kind_box_), items_after_first(teacher_box_));
     teacher_unit_label_->setText(choices.unit_text);
     refill_box(teacher_reference_box_, choices.items);
 }
 
 void ConditionsWindow::explain_teacher_condition() {
     if (auto text =
-            qinghe::explain_teacher_condition(box_text(teacher_box_), box_text(teacher_kind_box_),
+            qinghe::explain_teacher_condition(box_text(teacher_box_), box_kind(teacher_kind_box_),
                                               box_text(teacher_reference_box_))) {
         teacher_explanation_->setText(*text);
     }
@@ -545,7 +544,7 @@ void ConditionsWindow::propose_daily_limit() {
 void ConditionsWindow::on_teacher_condition_kind() {
     fill_teacher_condition_choices();
     if (page_shown(Page::Teacher) && !box_text(teacher_box_).isEmpty() &&
-        box_text(teacher_kind_box_) == condition_keys::kDailyMaximum) {
+        box_kind(teacher_kind_box_) == ConditionKind::MaxPerDay) {
         propose_daily_limit();
     } else {
         const QSignalBlocker quiet(teacher_reference_box_);
@@ -556,12 +555,12 @@ void ConditionsWindow::on_teacher_condition_kind() {
         return;
     }
     teacher_explanation_->setText(
-        teacher_kind_hint(box_text(teacher_box_), box_text(teacher_kind_box_)));
+        teacher_kind_hint(box_text(teacher_box_), box_kind(teacher_kind_box_)));
 }
 
 void ConditionsWindow::on_condition_teacher() {
     if (page_shown(Page::Teacher) && !box_text(teacher_box_).isEmpty() &&
-        box_text(teacher_kind_box_) == condition_keys::kDailyMaximum) {
+        box_kind(teacher_kind_box_) == ConditionKind::MaxPerDay) {
         propose_daily_limit();
     }
     if (!box_text(teacher_kind_box_).isEmpty() && !box_text(teacher_reference_box_).isEmpty()) {
@@ -573,7 +572,7 @@ void ConditionsWindow::on_teacher_reference_chosen() {
     const QString teacher = box_text(teacher_box_);
     if (teacher.isEmpty()) return;
     show_box_text(teacher_flag_box_, condition_keys::kYes);
-    if (box_text(teacher_kind_box_) == kTeachersApart &&
+    if (keeps_teachers_apart(box_kind(teacher_kind_box_)) &&
         box_text(teacher_reference_box_) == teacher) {
         prompts().information(QStringLiteral("错开的老师不能是同一个人!"), QString());
         return;
@@ -621,22 +620,21 @@ void ConditionsWindow::modify_class_condition() {
 }
 
 void ConditionsWindow::on_class_condition_kind() {
-    const QString kind = box_text(class_kind_box_);
-    if (kind == kBefore || kind == kAfter) {
+    const ConditionKind kind = box_kind(class_kind_box_);
+    if (is_position_kind(kind)) {
         show_box_text(weekday_box_, QString());
         weekday_box_->setEnabled(false);
     } else {
         weekday_box_->setEnabled(true);
     }
-    if (kind == kRefusedAt || kind == kFixedAt) {
+    if (is_weekday_kind(kind)) {
         WeekdayConditionWindow window(*this, tt_, this);
         window.exec();
     }
 }
 
 void ConditionsWindow::on_class_period_chosen() {
-    const QString kind = box_text(class_kind_box_);
-    if ((kind == kBefore || kind == kAfter) && text_to_int(box_text(period_box_)) == 0) {
+    if (is_position_kind(box_kind(class_kind_box_)) && text_to_int(box_text(period_box_)) == 0) {
         prompts().information(QStringLiteral("请选择数字项"), QString());
         show_box_text(period_box_, QStringLiteral("1"));
     }
@@ -676,7 +674,7 @@ void ConditionsWindow::show_table_menu(MenuPlace place, const QPoint& at) {
     if (place == MenuPlace::TeacherGrid) {
         const int row = model_.teacher.current_row();
         recommend = page_shown(Page::Teacher) && row >= 0 &&
-                    model_.teacher.text(row, 1) == condition_keys::kDailyMaximum;
+                    model_.teacher.record(row).kind == ConditionKind::MaxPerDay;
     }
     fill_down_action_->setVisible(grid);
     fill_up_action_->setVisible(grid);

@@ -32,12 +32,27 @@ struct CheckRules {
 CheckRules read_rules(const StoreBatch& file) {
     CheckRules rules;
     for (const ConditionRecord& r : read_stored_conditions(file).subject) {
-        if (r.kind == condition_keys::kApartOnSameDay) {
-            rules.pairs.append({r.who, r.reference});
-            rules.pairs.append({r.reference, r.who});
-        } else if (r.kind == condition_keys::kDailyMaximum) {
-            // A reference that is no number limits to 0.
-            rules.limits.append({r.who, text_to_int(r.reference)});
+        switch (r.kind) {
+            case ConditionKind::ApartOnSameDay:
+                rules.pairs.append({r.who, r.reference});
+                rules.pairs.append({r.reference, r.who});
+                break;
+            case ConditionKind::MaxPerDay:
+                // A reference that is no number limits to 0.
+                rules.limits.append({r.who, text_to_int(r.reference)});
+                break;
+            // The check looks at a class day's count and its same-day partners only.
+            case ConditionKind::MaxPerPeriod:
+            case ConditionKind::Before:
+            case ConditionKind::After:
+            case ConditionKind::NotConsecutive:
+            case ConditionKind::RefusedAt:
+            case ConditionKind::ApartInPeriod:
+            case ConditionKind::TeachersApart:
+            case ConditionKind::TeachersTogether:
+            case ConditionKind::FixedAt:
+            case ConditionKind::Unknown:
+                break;
         }
     }
     return rules;

@@ -118,11 +118,43 @@ ConditionTables build_condition_tables(const StoredConditions& conditions, const
     // Ids first, so the tables can be sized once.
     for (const auto& r : conditions.subject) {
         subjects.id(r.who);
-        if (r.kind == u"同一班一天内错开" || r.kind == u"同节课内错开") subjects.id(r.reference);
+        switch (r.kind) {
+            case ConditionKind::ApartOnSameDay:
+            case ConditionKind::ApartInPeriod:
+                subjects.id(r.reference);
+                break;
+            case ConditionKind::MaxPerPeriod:
+            case ConditionKind::MaxPerDay:
+            case ConditionKind::Before:
+            case ConditionKind::After:
+            case ConditionKind::NotConsecutive:
+            case ConditionKind::RefusedAt:
+            case ConditionKind::TeachersApart:
+            case ConditionKind::TeachersTogether:
+            case ConditionKind::FixedAt:
+            case ConditionKind::Unknown:
+                break;
+        }
     }
     for (const auto& r : conditions.teacher) {
         teachers.id(r.who);
-        if (r.kind == u"尽量错开" || r.kind == u"尽量同时与") teachers.id(r.reference);
+        switch (r.kind) {
+            case ConditionKind::TeachersApart:
+            case ConditionKind::TeachersTogether:
+                teachers.id(r.reference);
+                break;
+            case ConditionKind::MaxPerPeriod:
+            case ConditionKind::MaxPerDay:
+            case ConditionKind::Before:
+            case ConditionKind::After:
+            case ConditionKind::NotConsecutive:
+            case ConditionKind::RefusedAt:
+            case ConditionKind::ApartOnSameDay:
+            case ConditionKind::ApartInPeriod:
+            case ConditionKind::FixedAt:
+            case ConditionKind::Unknown:
+                break;
+        }
     }
     ConditionTables t;
     t.subjects.assign(static_cast<size_t>(subjects.size()), SubjectRules{});
@@ -134,48 +166,82 @@ ConditionTables build_condition_tables(const StoredConditions& conditions, const
         const int a = subjects.find(r.who);
         SubjectRules& rules = t.subjects[static_cast<size_t>(a)];
         const int n = text_to_int(r.reference);
-        if (r.kind == u"一节课不超过") {
-            tighten(rules.max_per_period, n);
-        } else if (r.kind == u"一天不超过") {
-            tighten(rules.max_per_day, n);
-        } else if (r.kind == u"排在前") {
-            tighten(rules.first_periods, n);
-        } else if (r.kind == u"排在后") {
-            tighten(rules.last_periods, n);
-        } else if (r.kind == u"不连排") {
-            rules.once_a_day = true;
-        } else if (r.kind == u"不排在") {
-            add_weekday_refusal(rules.refused, frame, r.reference);
-        } else if (r.kind == u"同一班一天内错开" || r.kind == u"同节课内错开") {
-            // A pair condition binds both subjects against each other.
+        // A pair condition binds both subjects against each other.
+        auto add_partner = [&](QList<int> SubjectRules::*partners) {
             const int b = subjects.find(r.reference);
-            const bool same_period = r.kind == u"同节课内错开";
-            auto& mine = same_period ? rules.period_partners : rules.day_partners;
-            SubjectRules& other = t.subjects[static_cast<size_t>(b)];
-            auto& theirs = same_period ? other.period_partners : other.day_partners;
+            QList<int>& mine = rules.*partners;
+            QList<int>& theirs = t.subjects[static_cast<size_t>(b)].*partners;
             if (!mine.contains(b)) mine.append(b);
             if (!theirs.contains(a)) theirs.append(a);
+        };
+        switch (r.kind) {
+            case ConditionKind::MaxPerPeriod:
+                tighten(rules.max_per_period, n);
+                break;
+            case ConditionKind::MaxPerDay:
+                tighten(rules.max_per_day, n);
+                break;
+            case ConditionKind::Before:
+                tighten(rules.first_periods, n);
+                break;
+            case ConditionKind::After:
+                tighten(rules.last_periods, n);
+                break;
+            case ConditionKind::NotConsecutive:
+                rules.once_a_day = true;
+                break;
+            case ConditionKind::RefusedAt:
+                add_weekday_refusal(rules.refused, frame, r.reference);
+                break;
+            case ConditionKind::ApartOnSameDay:
+                add_partner(&SubjectRules::day_partners);
+                break;
+            case ConditionKind::ApartInPeriod:
+                add_partner(&SubjectRules::period_partners);
+                break;
+            // Teacher and class kinds in a subject record ask nothing of placement.
+            case ConditionKind::TeachersApart:
+            case ConditionKind::TeachersTogether:
+            case ConditionKind::FixedAt:
+            case ConditionKind::Unknown:
+                break;
         }
     }
     for (const auto& r : conditions.teacher) {
         const int a = teachers.find(r.who);
         TeacherRules& rules = t.teachers[static_cast<size_t>(a)];
         const int n = text_to_int(r.reference);
-        if (r.kind == u"排在前") {
-            tighten(rules.first_periods, n);
-        } else if (r.kind == u"排在后") {
-            tighten(rules.last_periods, n);
-        } else if (r.kind == u"一天不超过") {
-            tighten(rules.max_per_day, n);
-        } else if (r.kind == u"不排在") {
-            add_weekday_refusal(rules.refused, frame, r.reference);
-        } else if (r.kind == u"尽量错开") {
-            const int b = teachers.find(r.reference);
-            TeacherRules& other = t.teachers[static_cast<size_t>(b)];
-            if (!rules.partners.contains(b)) rules.partners.append(b);
-            if (!other.partners.contains(a)) other.partners.append(a);
+        switch (r.kind) {
+            case ConditionKind::Before:
+                tighten(rules.first_periods, n);
+                break;
+            case ConditionKind::After:
+                tighten(rules.last_periods, n);
+                break;
+            case ConditionKind::MaxPerDay:
+                tighten(rules.max_per_day, n);
+                break;
+            case ConditionKind::RefusedAt:
+                add_weekday_refusal(rules.refused, frame, r.reference);
+                break;
+            case ConditionKind::TeachersApart: {
+                const int b = teachers.find(r.reference);
+                TeacherRules& other = t.teachers[static_cast<size_t>(b)];
+                if (!rules.partners.contains(b)) rules.partners.append(b);
+                if (!other.partners.contains(a)) other.partners.append(a);
+                break;
+            }
+            // 尽量同时与 is kept by the conditions window but asks nothing of placement; the
+            // subject and class kinds mean nothing for a teacher.
+            case ConditionKind::TeachersTogether:
+            case ConditionKind::MaxPerPeriod:
+            case ConditionKind::NotConsecutive:
+            case ConditionKind::ApartOnSameDay:
+            case ConditionKind::ApartInPeriod:
+            case ConditionKind::FixedAt:
+            case ConditionKind::Unknown:
+                break;
         }
-        // 尽量同时与 is kept by the conditions window but asks nothing of placement.
     }
     for (const auto& r : conditions.klass) {
         const qsizetype blank = r.who.indexOf(u' ');
@@ -183,18 +249,32 @@ ConditionTables build_condition_tables(const StoredConditions& conditions, const
         const QString class_name = r.who.left(blank);
         const QString subject = r.who.mid(blank + 1);
         if (subject.isEmpty()) continue;
-        if (r.kind == u"指定排在") {
+        if (r.kind == ConditionKind::FixedAt) {
             t.fixed_positions.append(r);
             continue;
         }
         ClassRules& rules = t.classes[class_name][subject];
         if (rules.refused.empty()) rules.refused = WeekMask(frame.days, frame.periods);
-        if (r.kind == u"不排在") {
-            add_class_refusal(rules.refused, frame, r.reference);
-        } else if (r.kind == u"排在前") {
-            tighten(rules.first_periods, text_to_int(r.reference));
-        } else if (r.kind == u"排在后") {
-            tighten(rules.last_periods, text_to_int(r.reference));
+        switch (r.kind) {
+            case ConditionKind::RefusedAt:
+                add_class_refusal(rules.refused, frame, r.reference);
+                break;
+            case ConditionKind::Before:
+                tighten(rules.first_periods, text_to_int(r.reference));
+                break;
+            case ConditionKind::After:
+                tighten(rules.last_periods, text_to_int(r.reference));
+                break;
+            case ConditionKind::FixedAt:  // taken above
+            case ConditionKind::MaxPerPeriod:
+            case ConditionKind::MaxPerDay:
+            case ConditionKind::NotConsecutive:
+            case ConditionKind::ApartOnSameDay:
+            case ConditionKind::ApartInPeriod:
+            case ConditionKind::TeachersApart:
+            case ConditionKind::TeachersTogether:
+            case ConditionKind::Unknown:
+                break;
         }
     }
     return t;

@@ -29,7 +29,7 @@ std::optional<int> limit_for(const StoreBatch& file, const LimitInputs& in, cons
 }
 
 bool apply_to_row(const StoreBatch& file, const LimitInputs& in, ConditionRecord& row, int floor) {
-    if (row.kind != condition_keys::kDailyMaximum || row.who.isEmpty()) return false;
+    if (row.kind != ConditionKind::MaxPerDay || row.who.isEmpty()) return false;
     const std::optional<int> limit = limit_for(file, in, row.who, WeeklyLessons::Scheduled, floor);
     if (!limit) return false;
     row.reference = QString::number(*limit);

@@ -85,9 +85,9 @@ WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTime
     class_list_ = make_class_check_list(body, QPoint(10, 10), 140);
 
     // The window mirrors the class page: its kind, subject, subjects and ticked classes.
-    const QString kind = box_text(owner_.class_kind_box_);
-    if (kind == condition_words::kRefusedAt || kind == condition_words::kFixedAt) {
-        kind_label_->setText(kind + u':');
+    const ConditionKind kind = box_kind(owner_.class_kind_box_);
+    if (is_weekday_kind(kind)) {
+        kind_label_->setText(condition_kind_text(kind) + u':');
         subject_box_->addItem(condition_words::kAllSubjects);
         for (int i = 1; i < owner_.class_subject_box_->count(); ++i) {
             subject_box_->addItem(owner_.class_subject_box_->itemText(i));
@@ -139,7 +139,7 @@ void WeekdayConditionWindow::show_grid() {
 }
 
 void WeekdayConditionWindow::toggle_weekday_cell(int row, int col) {
-    grid_.toggle(row, col, box_text(owner_.class_kind_box_));
+    grid_.toggle(row, col, box_kind(owner_.class_kind_box_));
     show_grid();
 }
 

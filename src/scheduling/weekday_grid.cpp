@@ -22,13 +22,13 @@ Colorref WeekdayGrid::background(int row, int col) const {
     return is_data(row, col) ? colours_[index(row, col)] : grid_colour::white;
 }
 
-void WeekdayGrid::toggle(int row, int col, const QString& kind) {
+void WeekdayGrid::toggle(int row, int col, ConditionKind kind) {
     if (!is_data(row, col) || colours_[index(row, col)] != grid_colour::white) return;
     QString& cell = texts_[index(row, col)];
     if (!cell.isEmpty()) {
         cell.clear();
     } else {
-        cell = kind == u"指定排在" ? kFixedMark : kExcludedText;
+        cell = kind == ConditionKind::FixedAt ? kFixedMark : kExcludedText;
     }
 }
 

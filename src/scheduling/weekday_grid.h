@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "timetable/master_grid.h"
+#include "scheduling/condition_kind.h"
 
 namespace qinghe {
 
@@ -24,7 +25,7 @@ class WeekdayGrid {
 
     // A click: a white data cell toggles between empty and the kind's mark ("指定" for
     // 指定排在, "不排" otherwise); headers and shaded cells do not react.
-    void toggle(int row, int col, const QString& kind);
+    void toggle(int row, int col, ConditionKind kind);
     void paint_white();
     // Shades the periods the master grid keeps free for the ticked classes: grey when the last
     // ticked class in column order has the period free, yellow when only an earlier one has.

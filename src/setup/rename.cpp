@@ -21,14 +21,30 @@ using namespace assignment_keys;
 
 using namespace schedule_keys;
 const QString kClassEnding = QStringLiteral(")班");
-// A teacher kind the engine reads although the window never offers it; its reference is a
-// teacher, as that of 尽量错开.
-const QString kTeachersTogether = QStringLiteral("尽量同时与");
+// Whose name a kind's reference is. 尽量同时与 is never offered by the window but the engine
+// reads it, and its reference is a teacher as that of 尽量错开.
+enum class PartnerName { None, Subject, Teacher };
 
-// Kinds whose reference is another subject or another teacher.
-const QStringList kSubjectPartnerKinds = {condition_keys::kApartOnSameDay,
-                                          condition_words::kApartInPeriod};
-const QStringList kTeacherPartnerKinds = {condition_words::kTeachersApart, kTeachersTogether};
+PartnerName partner_name(ConditionKind kind) {
+    switch (kind) {
+        case ConditionKind::ApartOnSameDay:
+        case ConditionKind::ApartInPeriod:
+            return PartnerName::Subject;
+        case ConditionKind::TeachersApart:
+        case ConditionKind::TeachersTogether:
+            return PartnerName::Teacher;
+        case ConditionKind::MaxPerPeriod:
+        case ConditionKind::MaxPerDay:
+        case ConditionKind::Before:
+        case ConditionKind::After:
+        case ConditionKind::NotConsecutive:
+        case ConditionKind::RefusedAt:
+        case ConditionKind::FixedAt:
+        case ConditionKind::Unknown:
+            break;
+    }
+    return PartnerName::None;
+}
 
 struct Names {
     const QString& from;
@@ -122,11 +138,15 @@ QString renamed_conditions(const QString& text, ConditionFamily family, const Na
         switch (family) {
             case ConditionFamily::Subject:
                 f[0] = renamed(f[0], n);
-                if (kSubjectPartnerKinds.contains(f[1])) f[2] = renamed(f[2], n);
+                if (partner_name(parse_condition_kind(f[1])) == PartnerName::Subject) {
+                    f[2] = renamed(f[2], n);
+                }
                 break;
             case ConditionFamily::Teacher:
                 f[0] = renamed(f[0], n);
-                if (kTeacherPartnerKinds.contains(f[1])) f[2] = renamed(f[2], n);
+                if (partner_name(parse_condition_kind(f[1])) == PartnerName::Teacher) {
+                    f[2] = renamed(f[2], n);
+                }
                 break;
             case ConditionFamily::Klass: {
                 QStringList who = f[0].split(u' ');
@@ -151,8 +171,9 @@ QString renamed_priority_key(const QString& key, const Names& n) {
             break;
         }
     }
-    for (const QString& kind : kSubjectPartnerKinds) {
-        const QString tail = kind + n.from;
+    for (const ConditionKind kind : known_condition_kinds()) {
+        if (partner_name(kind) != PartnerName::Subject) continue;
+        const QString tail = condition_kind_text(kind) + n.from;
         if (out.size() > tail.size() && out.endsWith(tail)) {
             out = out.chopped(n.from.size()) + n.to;
             break;

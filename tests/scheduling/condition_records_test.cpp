@@ -30,7 +30,7 @@ QString u(const char* utf8) {
 
 ConditionRecord rec(const char* who, const char* kind, const char* reference,
                     const char* flag = "") {
-    return {u(who), u(kind), u(reference), u(flag)};
+    return make_condition_record(u(who), u(kind), u(reference), u(flag));
 }
 
 SubjectConditionRow subject_row(const char* who, const char* kind, const char* reference,

@@ -22,7 +22,11 @@ QString u(const char* utf8) {
 }
 
 ConditionRecord rec(const char* who, const char* kind, const char* reference) {
-    return {u(who), u(kind), u(reference), {}};
+    return make_condition_record(u(who), u(kind), u(reference), {});
+}
+
+ConditionKind kind(const char* text) {
+    return parse_condition_kind(u(text));
 }
 
 QStringList row_texts(const ConditionGrid& grid) {
@@ -207,7 +211,7 @@ TEST(ConditionExplanationTest, SubjectSentences) {
     };
     for (const ExplainCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + c.reference);
-        const auto text = explain_subject_condition(u(c.who), u(c.kind), u(c.reference));
+        const auto text = explain_subject_condition(u(c.who), kind(c.kind), u(c.reference));
         if (c.text) {
             ASSERT_TRUE(text.has_value());
             EXPECT_EQ(s(*text), c.text);
@@ -228,7 +232,7 @@ TEST(ConditionExplanationTest, TeacherSentences) {
     };
     for (const ExplainCase& c : cases) {
         SCOPED_TRACE(c.kind);
-        const auto text = explain_teacher_condition(u(c.who), u(c.kind), u(c.reference));
+        const auto text = explain_teacher_condition(u(c.who), kind(c.kind), u(c.reference));
         if (c.text) {
             ASSERT_TRUE(text.has_value());
             EXPECT_EQ(s(*text), c.text);
@@ -253,7 +257,7 @@ TEST(ConditionExplanationTest, KindHintsWhileTheConditionIsIncomplete) {
         {"", "不排在", "", "说明:设置此条件的科目课不能排在后面参照值设置的时间"},
     };
     for (const ExplainCase& c : subject) {
-        EXPECT_EQ(s(subject_kind_hint(u(c.who), u(c.kind))), c.text);
+        EXPECT_EQ(s(subject_kind_hint(u(c.who), kind(c.kind))), c.text);
     }
     const std::vector<ExplainCase> teacher = {
         {"", "排在前", "",
@@ -265,26 +269,26 @@ TEST(ConditionExplanationTest, KindHintsWhileTheConditionIsIncomplete) {
         {"", "不排在", "", "说明:设置此条件的老师的课不排在指定的时间(参照值)"},
     };
     for (const ExplainCase& c : teacher) {
-        EXPECT_EQ(s(teacher_kind_hint(u(c.who), u(c.kind))), c.text);
+        EXPECT_EQ(s(teacher_kind_hint(u(c.who), kind(c.kind))), c.text);
     }
 }
 
 TEST(ConditionExplanationTest, ReferenceChoicesPerKind) {
     const QStringList subjects = names({"语文", "数学"});
-    const ReferenceChoices refused = subject_reference_choices(u("不排在"), subjects);
+    const ReferenceChoices refused = subject_reference_choices(kind("不排在"), subjects);
     ASSERT_EQ(refused.items.size(), 28);
     EXPECT_EQ(s(refused.items.first()), "星期一");
     EXPECT_EQ(s(refused.items[1]), "星期一上午");
     EXPECT_EQ(s(refused.items.last()), "星期日晚上");
     EXPECT_FALSE(refused.unit_shown);
-    const ReferenceChoices numbers = subject_reference_choices(u("一天不超过"), subjects);
+    const ReferenceChoices numbers = subject_reference_choices(kind("一天不超过"), subjects);
     EXPECT_EQ(numbers.items.size(), 15);
     EXPECT_TRUE(numbers.unit_shown);
-    EXPECT_EQ(subject_reference_choices(u("同节课内错开"), subjects).items, subjects);
-    EXPECT_EQ(teacher_reference_choices(u("排在前"), {}).items.size(), 20);
-    EXPECT_EQ(s(teacher_reference_choices(u("排在前"), {}).unit_text), "节");
-    EXPECT_EQ(s(teacher_reference_choices(u("尽量错开"), names({"李四"})).unit_text), "的课");
-    EXPECT_EQ(s(teacher_reference_choices(u("不排在"), {}).unit_text), "");
+    EXPECT_EQ(subject_reference_choices(kind("同节课内错开"), subjects).items, subjects);
+    EXPECT_EQ(teacher_reference_choices(kind("排在前"), {}).items.size(), 20);
+    EXPECT_EQ(s(teacher_reference_choices(kind("排在前"), {}).unit_text), "节");
+    EXPECT_EQ(s(teacher_reference_choices(kind("尽量错开"), names({"李四"})).unit_text), "的课");
+    EXPECT_EQ(s(teacher_reference_choices(kind("不排在"), {}).unit_text), "");
 }
 
 TEST(ConditionExplanationTest, SummaryTips) {
@@ -311,7 +315,7 @@ TEST(ConditionExplanationTest, SummaryTips) {
     // Ten names to a line.
     QList<ConditionRecord> many;
     for (int i = 0; i < 11; ++i) {
-        many.append({u("科") + QString::number(i), u("不连排"), u("0"), {}});
+        many.append(make_condition_record(u("科") + QString::number(i), u("不连排"), u("0"), {}));
     }
     EXPECT_TRUE(summarize_conditions_tip(many, 0, u("科目")).contains(u("科9 \r\n  科10 ")));
 }
@@ -332,16 +336,16 @@ TEST(WeekdayGridTest, HeadersFollowDaysAndPeriods) {
 
 TEST(WeekdayGridTest, MarksToggleOnlyOnWhiteDataCellsAndComeOutPeriodByPeriod) {
     WeekdayGrid g(5, 3);
-    g.toggle(0, 1, u("不排在"));
-    g.toggle(1, 0, u("不排在"));
+    g.toggle(0, 1, kind("不排在"));
+    g.toggle(1, 0, kind("不排在"));
     EXPECT_TRUE(g.marks().isEmpty());
-    g.toggle(1, 1, u("不排在"));
+    g.toggle(1, 1, kind("不排在"));
     EXPECT_EQ(s(g.text(1, 1)), "不排");
-    g.toggle(1, 1, u("不排在"));
+    g.toggle(1, 1, kind("不排在"));
     EXPECT_EQ(s(g.text(1, 1)), "");
-    g.toggle(2, 1, u("指定排在"));
-    g.toggle(1, 2, u("指定排在"));
-    g.toggle(1, 1, u("指定排在"));
+    g.toggle(2, 1, kind("指定排在"));
+    g.toggle(1, 2, kind("指定排在"));
+    g.toggle(1, 1, kind("指定排在"));
     EXPECT_EQ(s(g.text(2, 1)), "指定");
     const auto marks = g.marks();
     ASSERT_EQ(marks.size(), 3);
@@ -363,7 +367,7 @@ TEST(WeekdayGridTest, KeptFreePeriodsShadeGreyForTheLastTickedClassAndYellowOthe
     g.mark_excluded(master, names({"七(1)班", "七(2)班"}));
     EXPECT_EQ(g.background(3, 2), grid_colour::blocked_target);
     EXPECT_EQ(g.background(2, 1), grid_colour::excluded);
-    g.toggle(3, 2, u("不排在"));
+    g.toggle(3, 2, kind("不排在"));
     EXPECT_EQ(s(g.text(3, 2)), "");
 
     g.paint_white();
@@ -398,8 +402,8 @@ TEST(ConditionGridCommandTest, FillDownAndUpColourByValue) {
 
 TEST(ConditionGridCommandTest, AllSubjectsWithoutSubjectsAddsNothingAndSaysNothing) {
     ConditionGrid grid(names({"科目", "条件", "参照值", "调课时采用", "优先级"}));
-    const AddOutcome out =
-        add_subject_condition(grid, {u("所有科目"), u("不连排"), u("1"), u("是"), u("0")}, {});
+    const AddOutcome out = add_subject_condition(
+        grid, {u("所有科目"), ConditionKind::NotConsecutive, u("1"), u("是"), u("0")}, {});
     EXPECT_TRUE(out.success());
     EXPECT_EQ(out.appended, 0);
     EXPECT_EQ(grid.row_count(), 0);
@@ -407,9 +411,9 @@ TEST(ConditionGridCommandTest, AllSubjectsWithoutSubjectsAddsNothingAndSaysNothi
 
 TEST(ConditionGridCommandTest, AllSubjectsNeverStaggersASubjectAgainstItself) {
     ConditionGrid grid(names({"科目", "条件", "参照值", "调课时采用", "优先级"}));
-    const AddOutcome out =
-        add_subject_condition(grid, {u("所有科目"), u("同节课内错开"), u("数学"), u("是"), u("")},
-                              names({"语文", "数学", "英语"}));
+    const AddOutcome out = add_subject_condition(
+        grid, {u("所有科目"), ConditionKind::ApartInPeriod, u("数学"), u("是"), u("")},
+        names({"语文", "数学", "英语"}));
     EXPECT_TRUE(out.success());
     EXPECT_EQ(row_texts(grid), names({"语文/同节课内错开/数学/是/", "英语/同节课内错开/数学/是/"}));
 }

@@ -125,6 +125,24 @@ TEST(EngineRulesTest, FixedPositionsNeedAPeriodNumber) {
 // ---------------------------------------------------------------------------------------------
 // The condition tables.
 
+struct StoredFields {
+    const char* who;
+    const char* kind;
+    const char* reference;
+    const char* flag;
+};
+
+// Records as the file holds them, each kind given by its stored text.
+QList<ConditionRecord> records(std::initializer_list<StoredFields> rows) {
+    QList<ConditionRecord> out;
+    for (const StoredFields& f : rows) {
+        out.append(make_condition_record(QString::fromUtf8(f.who), QString::fromUtf8(f.kind),
+                                         QString::fromUtf8(f.reference),
+                                         QString::fromUtf8(f.flag)));
+    }
+    return out;
+}
+
 class ConditionTablesTest : public ::testing::Test {
 protected:
     ConditionTables build() { return build_condition_tables(stored, kFrame, subjects, teachers); }
@@ -141,14 +159,21 @@ protected:
 };
 
 TEST_F(ConditionTablesTest, EveryNumericLimitOfAKindHoldsSoTheTightestWins) {
-    stored.subject = {{"数学", "一天不超过", "3", "否"},     {"数学", "一天不超过", "1", "否"},
-                      {"数学", "一节课不超过", "2", "否"},   {"数学", "一节课不超过", "4", "否"},
-                      {"数学", "排在前", "3", "否"},         {"数学", "排在前", "2", "否"},
-                      {"数学", "排在后", "1", "否"},         {"数学", "排在后", "3", "否"},
-                      {"数学", "不连排", "0", "否"}};
-    stored.teacher = {{"甲", "排在前", "4", "否"},   {"甲", "排在前", "2", "否"},
-                      {"甲", "排在后", "2", "否"},   {"甲", "排在后", "3", "否"},
-                      {"甲", "一天不超过", "0", "否"}, {"甲", "一天不超过", "2", "否"}};
+    stored.subject = records({{"数学", "一天不超过", "3", "否"},
+                              {"数学", "一天不超过", "1", "否"},
+                              {"数学", "一节课不超过", "2", "否"},
+                              {"数学", "一节课不超过", "4", "否"},
+                              {"数学", "排在前", "3", "否"},
+                              {"数学", "排在前", "2", "否"},
+                              {"数学", "排在后", "1", "否"},
+                              {"数学", "排在后", "3", "否"},
+                              {"数学", "不连排", "0", "否"}});
+    stored.teacher = records({{"甲", "排在前", "4", "否"},
+                              {"甲", "排在前", "2", "否"},
+                              {"甲", "排在后", "2", "否"},
+                              {"甲", "排在后", "3", "否"},
+                              {"甲", "一天不超过", "0", "否"},
+                              {"甲", "一天不超过", "2", "否"}});
     const ConditionTables t = build();
     const SubjectRules& math = subject(t, "数学");
     EXPECT_EQ(math.max_per_day, 1);
@@ -163,14 +188,14 @@ TEST_F(ConditionTablesTest, EveryNumericLimitOfAKindHoldsSoTheTightestWins) {
 }
 
 TEST_F(ConditionTablesTest, PairConditionsBindBothSidesAndEveryRefusalHolds) {
-    stored.subject = {{"语文", "同一班一天内错开", "数学", "否"},
-                      {"英语", "同节课内错开", "物理", "否"},
-                      {"语文", "不排在", "星期一上午", "否"},
-                      {"语文", "不排在", "星期二", "否"}};
-    stored.teacher = {{"甲", "尽量错开", "乙", "否"},
-                      {"甲", "尽量同时与", "丙", "否"},
-                      {"甲", "不排在", "星期一下午", "否"},
-                      {"甲", "不排在", "星期二晚上", "否"}};
+    stored.subject = records({{"语文", "同一班一天内错开", "数学", "否"},
+                              {"英语", "同节课内错开", "物理", "否"},
+                              {"语文", "不排在", "星期一上午", "否"},
+                              {"语文", "不排在", "星期二", "否"}});
+    stored.teacher = records({{"甲", "尽量错开", "乙", "否"},
+                              {"甲", "尽量同时与", "丙", "否"},
+                              {"甲", "不排在", "星期一下午", "否"},
+                              {"甲", "不排在", "星期二晚上", "否"}});
     const ConditionTables t = build();
     EXPECT_EQ(subject(t, "语文").day_partners, QList<int>{subjects.find("数学")});
     EXPECT_EQ(subject(t, "数学").day_partners, QList<int>{subjects.find("语文")});
@@ -189,17 +214,17 @@ TEST_F(ConditionTablesTest, PairConditionsBindBothSidesAndEveryRefusalHolds) {
 }
 
 TEST_F(ConditionTablesTest, ClassRulesJoinTheSubjectsOwnAndThoseForEverySubject) {
-    stored.klass = {{"七(1)班 语文", "不排在", "星期一第1节", "否"},
-                    {"七(1)班 所有科目", "不排在", "星期二第上午节", "否"},
-                    {"七(1)班 语文", "排在前", "3", "否"},
-                    {"七(1)班 所有科目", "排在前", "2", "否"},
-                    {"七(1)班 数学", "排在后", "1", "否"},
-                    {"七(2)班 语文", "不排在", "星期一", "否"},
-                    {"七(1)班 语文", "指定排在", "星期二第3节", "否"},
-                    {"七(1)班 语文", "指定排在", "星期一第上午节", "否"},
-                    // Without a subject part the record says nothing.
-                    {"七(1)班", "不排在", "星期一", "否"},
-                    {"七(1)班 ", "不排在", "星期一", "否"}};
+    stored.klass = records({{"七(1)班 语文", "不排在", "星期一第1节", "否"},
+                            {"七(1)班 所有科目", "不排在", "星期二第上午节", "否"},
+                            {"七(1)班 语文", "排在前", "3", "否"},
+                            {"七(1)班 所有科目", "排在前", "2", "否"},
+                            {"七(1)班 数学", "排在后", "1", "否"},
+                            {"七(2)班 语文", "不排在", "星期一", "否"},
+                            {"七(1)班 语文", "指定排在", "星期二第3节", "否"},
+                            {"七(1)班 语文", "指定排在", "星期一第上午节", "否"},
+                            // Without a subject part the record says nothing.
+                            {"七(1)班", "不排在", "星期一", "否"},
+                            {"七(1)班 ", "不排在", "星期一", "否"}});
     const ConditionTables t = build();
     const ClassRules chinese = t.class_rules("七(1)班", "语文");
     EXPECT_EQ(s(picture(chinese.refused, kFrame)), "1000|1100");

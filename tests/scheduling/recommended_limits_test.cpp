@@ -19,7 +19,7 @@ QString u(const char* utf8) {
 
 ConditionRecord rec(const char* who, const char* kind, const char* reference,
                     const char* flag = "是") {
-    return {u(who), u(kind), u(reference), u(flag)};
+    return make_condition_record(u(who), u(kind), u(reference), u(flag));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -327,7 +327,7 @@ bool write_benchmark_school(const QString& path, int classes, int days, const QS
     if (!s.write(path)) return false;
 
     const auto rec = [](const QString& who, const char* kind, const QString& reference) {
-        return ConditionRecord{who, QString::fromUtf8(kind), reference, QStringLiteral("否")};
+        return make_condition_record(who, QString::fromUtf8(kind), reference, QStringLiteral("否"));
     };
     const QString last_period = QString::number(std::max(1, p));
     const QString half = QString::number(std::max(1, p / 2 + 1));

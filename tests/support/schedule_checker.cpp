@@ -362,22 +362,36 @@ private:
         for (const ConditionRecord& r : records) {
             SubjectLimits& s = limits[r.who];
             const int n = text_to_int(r.reference);
-            if (r.kind == u"一节课不超过") {
-                s.per_period = std::min(s.per_period, n);
-            } else if (r.kind == u"一天不超过") {
-                s.per_day = std::min(s.per_day, n);
-            } else if (r.kind == u"不连排") {
-                s.once_a_day = true;
-            } else if (r.kind == u"排在前") {
-                s.first = std::min(s.first, n);
-            } else if (r.kind == u"排在后") {
-                s.last = std::min(s.last, n);
-            } else if (r.kind == u"不排在") {
-                s.refused_refs.append(r.reference);
-            } else if (r.kind == u"同节课内错开") {
-                apart_in_period.insert(ordered(r.who, r.reference));
-            } else if (r.kind == u"同一班一天内错开") {
-                apart_in_day.insert(ordered(r.who, r.reference));
+            switch (r.kind) {
+                case ConditionKind::MaxPerPeriod:
+                    s.per_period = std::min(s.per_period, n);
+                    break;
+                case ConditionKind::MaxPerDay:
+                    s.per_day = std::min(s.per_day, n);
+                    break;
+                case ConditionKind::NotConsecutive:
+                    s.once_a_day = true;
+                    break;
+                case ConditionKind::Before:
+                    s.first = std::min(s.first, n);
+                    break;
+                case ConditionKind::After:
+                    s.last = std::min(s.last, n);
+                    break;
+                case ConditionKind::RefusedAt:
+                    s.refused_refs.append(r.reference);
+                    break;
+                case ConditionKind::ApartInPeriod:
+                    apart_in_period.insert(ordered(r.who, r.reference));
+                    break;
+                case ConditionKind::ApartOnSameDay:
+                    apart_in_day.insert(ordered(r.who, r.reference));
+                    break;
+                case ConditionKind::TeachersApart:
+                case ConditionKind::TeachersTogether:
+                case ConditionKind::FixedAt:
+                case ConditionKind::Unknown:
+                    break;
             }
         }
         for (const auto& [subject, s] : limits) {
@@ -420,16 +434,30 @@ private:
         for (const ConditionRecord& r : records) {
             TeacherLimits& t = limits[r.who];
             const int n = text_to_int(r.reference);
-            if (r.kind == u"排在前") {
-                t.first = std::min(t.first, n);
-            } else if (r.kind == u"排在后") {
-                t.last = std::min(t.last, n);
-            } else if (r.kind == u"一天不超过") {
-                t.per_day = std::min(t.per_day, n);
-            } else if (r.kind == u"不排在") {
-                t.refused_refs.append(r.reference);
-            } else if (r.kind == u"尽量错开") {
-                apart.insert(ordered(r.who, r.reference));
+            switch (r.kind) {
+                case ConditionKind::Before:
+                    t.first = std::min(t.first, n);
+                    break;
+                case ConditionKind::After:
+                    t.last = std::min(t.last, n);
+                    break;
+                case ConditionKind::MaxPerDay:
+                    t.per_day = std::min(t.per_day, n);
+                    break;
+                case ConditionKind::RefusedAt:
+                    t.refused_refs.append(r.reference);
+                    break;
+                case ConditionKind::TeachersApart:
+                    apart.insert(ordered(r.who, r.reference));
+                    break;
+                case ConditionKind::MaxPerPeriod:
+                case ConditionKind::NotConsecutive:
+                case ConditionKind::ApartOnSameDay:
+                case ConditionKind::ApartInPeriod:
+                case ConditionKind::TeachersTogether:
+                case ConditionKind::FixedAt:
+                case ConditionKind::Unknown:
+                    break;
             }
         }
         for (const auto& [teacher, t] : limits) {
@@ -465,18 +493,32 @@ private:
             const QString class_name = r.who.left(blank);
             const QString subject = r.who.mid(blank + 1);
             if (subject.isEmpty()) continue;
-            if (r.kind == u"指定排在") {
+            if (r.kind == ConditionKind::FixedAt) {
                 fixed_positions.append(r);
                 continue;
             }
             ClassLimits& c = limits[{class_name, subject}];
             const int n = text_to_int(r.reference);
-            if (r.kind == u"不排在") {
-                c.refused_refs.append(r.reference);
-            } else if (r.kind == u"排在前") {
-                c.first = std::min(c.first, n);
-            } else if (r.kind == u"排在后") {
-                c.last = std::min(c.last, n);
+            switch (r.kind) {
+                case ConditionKind::RefusedAt:
+                    c.refused_refs.append(r.reference);
+                    break;
+                case ConditionKind::Before:
+                    c.first = std::min(c.first, n);
+                    break;
+                case ConditionKind::After:
+                    c.last = std::min(c.last, n);
+                    break;
+                case ConditionKind::FixedAt:  // taken above
+                case ConditionKind::MaxPerPeriod:
+                case ConditionKind::MaxPerDay:
+                case ConditionKind::NotConsecutive:
+                case ConditionKind::ApartOnSameDay:
+                case ConditionKind::ApartInPeriod:
+                case ConditionKind::TeachersApart:
+                case ConditionKind::TeachersTogether:
+                case ConditionKind::Unknown:
+                    break;
             }
         }
         for (const auto& [who, c] : limits) {
