@@ -34,10 +34,6 @@ QString box_text(const QComboBox* box) {
     return box->currentIndex() < 0 ? QString() : box->currentText();
 }
 
-QColor to_qcolor(Colorref colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 QStringList ticked_items(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) {

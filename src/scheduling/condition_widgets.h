@@ -1,4 +1,4 @@
-// Small widget pieces the two conditions windows share: their boxes, colours and the class
+// Small widget pieces the two conditions windows share: their boxes and the class
 // check list that drops down over the controls below it.
 #pragma once
 
@@ -10,7 +10,6 @@
 
 #include "board/master_grid.h"
 
-class QColor;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -26,8 +25,6 @@ QComboBox* make_condition_box(QWidget* parent, const QString& name, const QStrin
 void show_box_text(QComboBox* box, const QString& text);
 // The text the box shows, "" when none.
 QString box_text(const QComboBox* box);
-
-QColor to_qcolor(Colorref colour);
 
 QStringList ticked_items(const QListWidget* list);
 

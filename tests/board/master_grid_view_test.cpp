@@ -15,6 +15,7 @@
 #include <string>
 
 #include "board_test_helpers.h"
+#include "platform/cell_table_model_qt.h"
 
 namespace qinghe {
 
