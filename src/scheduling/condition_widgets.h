@@ -1,5 +1,5 @@
-// Small widget pieces the two conditions windows share: their boxes and the class
-// check list that drops down over the controls below it.
+// Small widgets the two conditions windows share: their boxes and the class check list that
+// drops down over the controls below it.
 #pragma once
 
 #include <QObject>
