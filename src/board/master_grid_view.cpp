@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/cell_table_model_qt.h"
+
 namespace qinghe {
 namespace {
 
@@ -131,11 +133,6 @@ class FrozenPane : public QTableView {
     bool follows_x_;
     bool follows_y_;
 };
-
-QColor colorref_to_qcolor(Colorref colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
 
 QString shown_cell_text(const QString& text, bool data_cell) {
     if (data_cell) {

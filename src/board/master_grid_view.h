@@ -39,8 +39,6 @@ class MasterGridModel : public QAbstractTableModel {
     bool shown_transposed_ = false;
 };
 
-QColor colorref_to_qcolor(Colorref colour);
-
 // A lesson in a data cell reads as its subject over its teacher; every other text keeps its
 // own lines (the swapped corner's empty middle line is meant).
 QString shown_cell_text(const QString& text, bool data_cell);

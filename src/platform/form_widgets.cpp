@@ -14,8 +14,9 @@ QPushButton* make_button(QWidget* parent, QStringView name, QStringView caption,
     return button;
 }
 
-QLabel* add_label(QWidget* parent, QStringView text, const QRect& where) {
+QLabel* make_label(QWidget* parent, QStringView text, const QRect& where, QStringView name) {
     auto* label = new QLabel(text.toString(), parent);
+    if (!name.isEmpty()) label->setObjectName(name.toString());
     label->setGeometry(where);
     return label;
 }

@@ -15,7 +15,8 @@ namespace qinghe {
 QPushButton* make_button(QWidget* parent, QStringView name, QStringView caption,
                          const QRect& where);
 
-// A plain caption at a fixed place.
-QLabel* add_label(QWidget* parent, QStringView text, const QRect& where);
+// A caption at a fixed place; named as the window names its controls when the window reads or
+// changes it later, unnamed when it never changes.
+QLabel* make_label(QWidget* parent, QStringView text, const QRect& where, QStringView name = {});
 
 }  // namespace qinghe

@@ -38,10 +38,6 @@ ConditionKind box_kind(const QComboBox* box) {
     return parse_condition_kind(box_text(box));
 }
 
-QColor to_qcolor(Colorref colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 QStringList ticked_items(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) {

@@ -1,5 +1,5 @@
-// Small widget pieces the two conditions windows share: their boxes, colours and the class
-// check list that drops down over the controls below it.
+// Small widgets the two conditions windows share: their boxes and the class check list that
+// drops down over the controls below it.
 #pragma once
 
 #include <QObject>
@@ -11,7 +11,6 @@
 #include "timetable/master_grid.h"
 #include "scheduling/condition_kind.h"
 
-class QColor;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -29,8 +28,6 @@ void show_box_text(QComboBox* box, const QString& text);
 QString box_text(const QComboBox* box);
 // The kind a kind box shows; Unknown while none is chosen.
 ConditionKind box_kind(const QComboBox* box);
-
-QColor to_qcolor(Colorref colour);
 
 QStringList ticked_items(const QListWidget* list);
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "timetable/lock_guard.h"
@@ -37,27 +37,6 @@ QStringList flag_choices() {
     return {condition_keys::kYes, condition_keys::kNo};
 }
 
-QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& where) {
-    auto* label = new QLabel(text, parent);
-    if (!name.isEmpty()) label->setObjectName(name);
-    label->setGeometry(where);
-    return label;
-}
-
-QTableWidget* make_grid(QWidget* parent, const QString& name, const QStringList& header,
-                        const QRect& where) {
-    auto* grid = new QTableWidget(0, static_cast<int>(header.size()), parent);
-    grid->setObjectName(name);
-    grid->setHorizontalHeaderLabels(header);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid->setGeometry(where);
-    return grid;
-}
-
 // The who box's items after its first one (所有科目 / 所有教师).
 QStringList items_after_first(const QComboBox* box) {
     QStringList out;
@@ -80,6 +59,60 @@ void refill_box(QComboBox* box, const QStringList& items) {
 }
 
 }  // namespace
+
+// A grid of conditions as its view shows it: read-only, each cell in its text colour.
+class ConditionsWindow::GridCells : public CellSource {
+  public:
+    explicit GridCells(const ConditionGrid& grid) : grid_(grid) {}
+    int row_count() const override { return grid_.row_count(); }
+    int column_count() const override { return grid_.columns(); }
+    QString text(int row, int col) const override { return grid_.text(row, col); }
+    std::optional<Colorref> text_colour(int row, int col) const override {
+        return grid_.text_colour(row, col);
+    }
+    QString header(int col) const override { return grid_.header().value(col); }
+
+  private:
+    const ConditionGrid& grid_;
+};
+
+struct ConditionsWindow::GridShown {
+    explicit GridShown(const ConditionGrid& g) : grid(&g), cells(g) {}
+    const ConditionGrid* grid;
+    GridCells cells;
+    CellTableModel* model = nullptr;
+    QTableView* view = nullptr;
+};
+
+// The models read the grids, members: they go before the members do, not when the dialog's
+// own destructor hides the views.
+ConditionsWindow::~ConditionsWindow() {
+    for (const auto& s : shown_) delete s->model;
+}
+
+QTableView* ConditionsWindow::make_grid(QWidget* parent, const QString& name, ConditionGrid& grid,
+                                        const QRect& where) {
+    auto& shown = *shown_.emplace_back(std::make_unique<GridShown>(grid));
+    shown.model = new CellTableModel(shown.cells, std::nullopt, this);
+    auto* view = new QTableView(parent);
+    shown.view = view;
+    show_cell_table(*view, *shown.model);
+    view->setObjectName(name);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setGeometry(where);
+    return view;
+}
+
+ConditionsWindow::GridShown& ConditionsWindow::shown(const ConditionGrid& grid) {
+    for (const auto& s : shown_) {
+        if (s->grid == &grid) return *s;
+    }
+    Q_UNREACHABLE();
+}
 
 ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent) : QDialog(parent), tt_(tt) {
     setWindowTitle(QStringLiteral("排课条件"));
@@ -124,22 +157,22 @@ ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent) : QDialog
 void ConditionsWindow::build_subject_page(QWidget* page) {
     auto* group = new QGroupBox(page);
     group->setGeometry(6, 6, 744, 454);
-    make_label(group, {}, QStringLiteral("科目"), QRect(12, 14, 120, 20));
+    make_label(group, QStringLiteral("科目"), QRect(12, 14, 120, 20));
     subject_box_ =
         make_condition_box(group, QStringLiteral("组合框1"), {}, true, QRect(12, 34, 120, 24));
-    make_label(group, {}, QStringLiteral("条件"), QRect(142, 14, 130, 20));
+    make_label(group, QStringLiteral("条件"), QRect(142, 14, 130, 20));
     subject_kind_box_ =
         make_condition_box(group, QStringLiteral("组合框2"), subject_condition_kinds(), false,
                            QRect(142, 34, 130, 24));
-    make_label(group, {}, QStringLiteral("参照值"), QRect(282, 14, 120, 20));
+    make_label(group, QStringLiteral("参照值"), QRect(282, 14, 120, 20));
     subject_reference_box_ =
         make_condition_box(group, QStringLiteral("组合框3"), {}, true, QRect(282, 34, 120, 24));
     subject_unit_label_ =
-        make_label(group, QStringLiteral("标签4"), QStringLiteral("节"), QRect(406, 34, 20, 24));
-    make_label(group, {}, QStringLiteral("调课时采用"), QRect(432, 14, 80, 20));
+        make_label(group, QStringLiteral("节"), QRect(406, 34, 20, 24), QStringLiteral("标签4"));
+    make_label(group, QStringLiteral("调课时采用"), QRect(432, 14, 80, 20));
     subject_flag_box_ = make_condition_box(group, QStringLiteral("组合框4"), flag_choices(), false,
                                            QRect(432, 34, 80, 24));
-    make_label(group, {}, QStringLiteral("优先级"), QRect(522, 14, 60, 20));
+    make_label(group, QStringLiteral("优先级"), QRect(522, 14, 60, 20));
     priority_box_ = make_condition_box(group, QStringLiteral("组合框14"), priority_choices(), false,
                                        QRect(522, 34, 60, 24));
     auto* add = make_button(group, QStringLiteral("按钮3"), QStringLiteral("添加条件"),
@@ -150,10 +183,10 @@ void ConditionsWindow::build_subject_page(QWidget* page) {
                                QRect(196, 68, 84, 26));
     auto* remove_all = make_button(group, QStringLiteral("按钮6"), QStringLiteral("删除所有"),
                                    QRect(288, 68, 84, 26));
-    subject_explanation_ = make_label(group, QStringLiteral("标签11"), QStringLiteral("说明:"),
-                                      QRect(12, 100, 720, 24));
-    subject_grid_ = make_grid(group, QStringLiteral("高级表格1"), model_.subject.header(),
-                              QRect(12, 130, 720, 312));
+    subject_explanation_ = make_label(group, QStringLiteral("说明:"), QRect(12, 100, 720, 24),
+                                      QStringLiteral("标签11"));
+    subject_grid_ =
+        make_grid(group, QStringLiteral("高级表格1"), model_.subject, QRect(12, 130, 720, 312));
 
     connect(add, &QPushButton::clicked, this, [this] { add_subject_condition(); });
     connect(remove, &QPushButton::clicked, this, [this] { delete_subject_condition(); });
@@ -164,10 +197,11 @@ void ConditionsWindow::build_subject_page(QWidget* page) {
     connect(subject_box_, &QComboBox::activated, this, [this] { on_condition_subject(); });
     connect(subject_reference_box_, &QComboBox::activated, this,
             [this] { on_subject_reference_chosen(); });
-    connect(subject_grid_, &QTableWidget::currentCellChanged, this, [this](int row) {
-        model_.subject.set_current_row(row);
-        show_subject_condition_row();
-    });
+    connect(subject_grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) {
+                model_.subject.set_current_row(at.row());
+                show_subject_condition_row();
+            });
     connect(subject_grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         show_table_menu(MenuPlace::SubjectGrid, subject_grid_->viewport()->mapToGlobal(at));
     });
@@ -176,19 +210,19 @@ void ConditionsWindow::build_subject_page(QWidget* page) {
 void ConditionsWindow::build_teacher_page(QWidget* page) {
     auto* group = new QGroupBox(page);
     group->setGeometry(6, 6, 744, 454);
-    make_label(group, {}, QStringLiteral("教师"), QRect(12, 14, 120, 20));
+    make_label(group, QStringLiteral("教师"), QRect(12, 14, 120, 20));
     teacher_box_ =
         make_condition_box(group, QStringLiteral("组合框5"), {}, true, QRect(12, 34, 120, 24));
-    make_label(group, {}, QStringLiteral("条件"), QRect(142, 14, 130, 20));
+    make_label(group, QStringLiteral("条件"), QRect(142, 14, 130, 20));
     teacher_kind_box_ =
         make_condition_box(group, QStringLiteral("组合框6"), teacher_condition_kinds(), false,
                            QRect(142, 34, 130, 24));
-    make_label(group, {}, QStringLiteral("参照值"), QRect(282, 14, 120, 20));
+    make_label(group, QStringLiteral("参照值"), QRect(282, 14, 120, 20));
     teacher_reference_box_ =
         make_condition_box(group, QStringLiteral("组合框7"), {}, true, QRect(282, 34, 120, 24));
     teacher_unit_label_ =
-        make_label(group, QStringLiteral("标签3"), QStringLiteral("节"), QRect(406, 34, 40, 24));
-    make_label(group, {}, QStringLiteral("调课时采用"), QRect(452, 14, 80, 20));
+        make_label(group, QStringLiteral("节"), QRect(406, 34, 40, 24), QStringLiteral("标签3"));
+    make_label(group, QStringLiteral("调课时采用"), QRect(452, 14, 80, 20));
     teacher_flag_box_ = make_condition_box(group, QStringLiteral("组合框8"), flag_choices(), false,
                                            QRect(452, 34, 80, 24));
     auto* add = make_button(group, QStringLiteral("按钮10"), QStringLiteral("添加条件"),
@@ -199,10 +233,10 @@ void ConditionsWindow::build_teacher_page(QWidget* page) {
                                QRect(196, 68, 84, 26));
     auto* remove_all = make_button(group, QStringLiteral("按钮7"), QStringLiteral("删除所有"),
                                    QRect(288, 68, 84, 26));
-    teacher_explanation_ = make_label(group, QStringLiteral("标签12"), QStringLiteral("说明:"),
-                                      QRect(12, 100, 720, 24));
-    teacher_grid_ = make_grid(group, QStringLiteral("高级表格2"), model_.teacher.header(),
-                              QRect(12, 130, 720, 312));
+    teacher_explanation_ = make_label(group, QStringLiteral("说明:"), QRect(12, 100, 720, 24),
+                                      QStringLiteral("标签12"));
+    teacher_grid_ =
+        make_grid(group, QStringLiteral("高级表格2"), model_.teacher, QRect(12, 130, 720, 312));
 
     connect(add, &QPushButton::clicked, this, [this] { add_teacher_condition(); });
     connect(remove, &QPushButton::clicked, this, [this] { delete_current(model_.teacher, false); });
@@ -213,10 +247,11 @@ void ConditionsWindow::build_teacher_page(QWidget* page) {
     connect(teacher_box_, &QComboBox::activated, this, [this] { on_condition_teacher(); });
     connect(teacher_reference_box_, &QComboBox::activated, this,
             [this] { on_teacher_reference_chosen(); });
-    connect(teacher_grid_, &QTableWidget::currentCellChanged, this, [this](int row) {
-        model_.teacher.set_current_row(row);
-        show_teacher_condition_row();
-    });
+    connect(teacher_grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) {
+                model_.teacher.set_current_row(at.row());
+                show_teacher_condition_row();
+            });
     connect(teacher_grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         show_table_menu(MenuPlace::TeacherGrid, teacher_grid_->viewport()->mapToGlobal(at));
     });
@@ -225,20 +260,20 @@ void ConditionsWindow::build_teacher_page(QWidget* page) {
 void ConditionsWindow::build_class_page(QWidget* page) {
     auto* group = new QGroupBox(page);
     group->setGeometry(6, 6, 744, 454);
-    make_label(group, {}, QStringLiteral("班级"), QRect(12, 14, 130, 20));
-    make_label(group, {}, QStringLiteral("科目"), QRect(172, 14, 100, 20));
+    make_label(group, QStringLiteral("班级"), QRect(12, 14, 130, 20));
+    make_label(group, QStringLiteral("科目"), QRect(172, 14, 100, 20));
     class_subject_box_ =
         make_condition_box(group, QStringLiteral("组合框13"), {}, true, QRect(172, 34, 100, 24));
-    make_label(group, {}, QStringLiteral("条件"), QRect(282, 14, 100, 20));
+    make_label(group, QStringLiteral("条件"), QRect(282, 14, 100, 20));
     class_kind_box_ = make_condition_box(group, QStringLiteral("组合框10"), class_condition_kinds(),
                                          false, QRect(282, 34, 100, 24));
-    make_label(group, {}, QStringLiteral("星期"), QRect(392, 14, 90, 20));
+    make_label(group, QStringLiteral("星期"), QRect(392, 14, 90, 20));
     weekday_box_ = make_condition_box(group, QStringLiteral("组合框12"), weekday_choices(), false,
                                       QRect(392, 34, 90, 24));
-    make_label(group, {}, QStringLiteral("节次"), QRect(492, 14, 70, 20));
+    make_label(group, QStringLiteral("节次"), QRect(492, 14, 70, 20));
     period_box_ = make_condition_box(group, QStringLiteral("组合框11"), class_period_choices(),
                                      false, QRect(492, 34, 70, 24));
-    make_label(group, {}, QStringLiteral("调课时采用"), QRect(572, 14, 80, 20));
+    make_label(group, QStringLiteral("调课时采用"), QRect(572, 14, 80, 20));
     class_flag_box_ = make_condition_box(group, QStringLiteral("组合框9"), flag_choices(), false,
                                          QRect(572, 34, 80, 24));
     auto* add = make_button(group, QStringLiteral("按钮15"), QStringLiteral("添加条件"),
@@ -249,8 +284,8 @@ void ConditionsWindow::build_class_page(QWidget* page) {
                                QRect(196, 68, 84, 26));
     auto* remove_all = make_button(group, QStringLiteral("按钮12"), QStringLiteral("删除所有"),
                                    QRect(288, 68, 84, 26));
-    class_grid_ = make_grid(group, QStringLiteral("高级表格3"), model_.klass.header(),
-                            QRect(12, 130, 720, 312));
+    class_grid_ =
+        make_grid(group, QStringLiteral("高级表格3"), model_.klass, QRect(12, 130, 720, 312));
     class_grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
     // Made last so that, dropped down, it lies over the controls below it.
@@ -262,10 +297,11 @@ void ConditionsWindow::build_class_page(QWidget* page) {
     connect(remove_all, &QPushButton::clicked, this, [this] { delete_all(model_.klass); });
     connect(class_kind_box_, &QComboBox::activated, this, [this] { on_class_condition_kind(); });
     connect(period_box_, &QComboBox::activated, this, [this] { on_class_period_chosen(); });
-    connect(class_grid_, &QTableWidget::currentCellChanged, this, [this](int row) {
-        model_.klass.set_current_row(row);
-        show_class_condition_row();
-    });
+    connect(class_grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) {
+                model_.klass.set_current_row(at.row());
+                show_class_condition_row();
+            });
     connect(class_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         show_table_menu(MenuPlace::ClassList, class_list_->viewport()->mapToGlobal(at));
     });
@@ -317,37 +353,41 @@ bool ConditionsWindow::page_shown(Page page) const {
 
 // ---------------------------------------------------------------------------------------------
 
-void ConditionsWindow::show_grid(QTableWidget* view, const ConditionGrid& grid) {
-    const QSignalBlocker quiet(view);
-    const int column = std::max(view->currentColumn(), 0);
-    view->clearSelection();
-    view->setRowCount(grid.row_count());
-    for (int r = 0; r < grid.row_count(); ++r) {
-        for (int c = 0; c < grid.columns(); ++c) {
-            auto* item = new QTableWidgetItem(grid.text(r, c));
-            item->setForeground(to_qcolor(grid.text_colour(r, c)));
-            view->setItem(r, c, item);
+void ConditionsWindow::show_grid(const ConditionGrid& grid) {
+    GridShown& s = shown(grid);
+    QTableView* view = s.view;
+    // The column survives a reset of the model that drops the view's current cell.
+    const int column = std::max(view->currentIndex().column(), 0);
+    s.model->source_changed();
+    QItemSelectionModel* selection = view->selectionModel();
+    {
+        // The view follows the model here; only the user's moves are news to the model.
+        const QSignalBlocker quiet(selection);
+        selection->clearSelection();
+        if (grid.current_row() >= 0) {
+            selection->setCurrentIndex(s.model->index(grid.current_row(), column),
+                                       QItemSelectionModel::NoUpdate);
+        } else {
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+        if (grid.selection_first() >= 0 && grid.selection_last() >= grid.selection_first()) {
+            selection->select(
+                QItemSelection(s.model->index(grid.selection_first(), 0),
+                               s.model->index(grid.selection_last(), grid.columns() - 1)),
+                QItemSelectionModel::Select);
+        } else if (grid.current_row() >= 0) {
+            view->selectRow(grid.current_row());
         }
     }
-    if (grid.current_row() >= 0) {
-        view->setCurrentCell(grid.current_row(), column, QItemSelectionModel::NoUpdate);
-    } else {
-        view->setCurrentCell(-1, -1);
-    }
-    if (grid.selection_first() >= 0 && grid.selection_last() >= grid.selection_first()) {
-        view->setRangeSelected(
-            QTableWidgetSelectionRange(grid.selection_first(), 0, grid.selection_last(),
-                                       grid.columns() - 1),
-            true);
-    } else if (grid.current_row() >= 0) {
-        view->selectRow(grid.current_row());
-    }
+    // The view's own handlers of current and selection did not run while quiet.
+    if (view->currentIndex().isValid()) view->scrollTo(view->currentIndex());
+    view->viewport()->update();
 }
 
 void ConditionsWindow::refresh_grids() {
-    show_grid(subject_grid_, model_.subject);
-    show_grid(teacher_grid_, model_.teacher);
-    show_grid(class_grid_, model_.klass);
+    show_grid(model_.subject);
+    show_grid(model_.teacher);
+    show_grid(model_.klass);
 }
 
 void ConditionsWindow::focus(ConditionFocus where, Page page) {
@@ -421,7 +461,7 @@ void ConditionsWindow::add_subject_condition() {
     const AddOutcome out = qinghe::add_subject_condition(model_.subject, subject_draft(),
                                                          items_after_first(subject_box_));
     show_box_text(subject_box_, out.shown_who);
-    show_grid(subject_grid_, model_.subject);
+    show_grid(model_.subject);
     if (model_.subject.current_row() != before || out.appended > 0) show_subject_condition_row();
     if (out.refusal) report(*out.refusal, Page::Subject);
 }
@@ -431,7 +471,7 @@ void ConditionsWindow::modify_subject_condition() {
         report(*refusal, Page::Subject);
         return;
     }
-    show_grid(subject_grid_, model_.subject);
+    show_grid(model_.subject);
 }
 
 void ConditionsWindow::delete_subject_condition() {
@@ -505,7 +545,7 @@ void ConditionsWindow::add_teacher_condition() {
     const AddOutcome out = qinghe::add_teacher_condition(model_.teacher, teacher_draft(),
                                                          items_after_first(teacher_box_));
     show_box_text(teacher_box_, out.shown_who);
-    show_grid(teacher_grid_, model_.teacher);
+    show_grid(model_.teacher);
     if (model_.teacher.current_row() != before || out.appended > 0) show_teacher_condition_row();
     if (out.refusal) report(*out.refusal, Page::Teacher);
 }
@@ -515,7 +555,7 @@ void ConditionsWindow::modify_teacher_condition() {
         report(*refusal, Page::Teacher);
         return;
     }
-    show_grid(teacher_grid_, model_.teacher);
+    show_grid(model_.teacher);
 }
 
 void ConditionsWindow::fill_teacher_condition_choices() {
@@ -599,9 +639,46 @@ void ConditionsWindow::show_teacher_condition_row() {
 
 AddOutcome ConditionsWindow::add_class_condition() {
     const AddOutcome out = qinghe::add_class_condition(model_.klass, class_draft(), tt_.grid);
-    show_grid(class_grid_, model_.klass);
+    show_grid(model_.klass);
     if (out.refusal) report(*out.refusal, Page::Class);
     return out;
+}
+
+ConditionKind ConditionsWindow::class_condition_kind() const {
+    return box_kind(class_kind_box_);
+}
+
+QStringList ConditionsWindow::class_subjects() const {
+    return items_after_first(class_subject_box_);
+}
+
+QString ConditionsWindow::class_subject() const {
+    return box_text(class_subject_box_);
+}
+
+void ConditionsWindow::show_class_subject(const QString& subject) {
+    show_box_text(class_subject_box_, subject);
+}
+
+QList<ClassPageLink::ClassTick> ConditionsWindow::class_ticks() const {
+    QList<ClassTick> out;
+    for (int i = 0; i < class_list_->count(); ++i) {
+        const QListWidgetItem* item = class_list_->item(i);
+        out.append({item->text(), item->checkState() == Qt::Checked});
+    }
+    return out;
+}
+
+void ConditionsWindow::set_class_ticked(int index, bool ticked) {
+    if (QListWidgetItem* item = class_list_->item(index)) {
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+AddOutcome ConditionsWindow::add_class_condition_at(const QString& weekday, int period) {
+    show_box_text(weekday_box_, weekday);
+    show_box_text(period_box_, QString::number(period));
+    return add_class_condition();
 }
 
 void ConditionsWindow::add_class_condition_button() {
@@ -616,7 +693,7 @@ void ConditionsWindow::modify_class_condition() {
         report(*refusal, Page::Class);
         return;
     }
-    show_grid(class_grid_, model_.klass);
+    show_grid(model_.klass);
 }
 
 void ConditionsWindow::on_class_condition_kind() {
@@ -628,7 +705,7 @@ void ConditionsWindow::on_class_condition_kind() {
         weekday_box_->setEnabled(true);
     }
     if (is_weekday_kind(kind)) {
-        WeekdayConditionWindow window(*this, tt_, this);
+        WeekdayConditionWindow window(static_cast<ClassPageLink&>(*this), tt_, this);
         window.exec();
     }
 }
@@ -689,28 +766,28 @@ void ConditionsWindow::show_table_menu(MenuPlace place, const QPoint& at) {
 void ConditionsWindow::fill_grid(bool down) {
     const bool subject = page_shown(Page::Subject);
     ConditionGrid& grid = subject ? model_.subject : model_.teacher;
-    QTableWidget* view = subject ? subject_grid_ : teacher_grid_;
+    const QTableView* view = subject ? subject_grid_ : teacher_grid_;
     const int row = grid.current_row();
-    const int col = view->currentColumn();
+    const int col = view->currentIndex().column();
     if (row < 0 || col < 0) return;
     if (down) {
         fill_down(grid, row, col);
     } else {
         fill_up(grid, row, col, !subject);
     }
-    show_grid(view, grid);
+    show_grid(grid);
 }
 
 void ConditionsWindow::set_recommended_daily_limit() {
     if (!page_shown(Page::Teacher)) return;
     model_.set_recommended_daily_limit(StoreBatch(tt_.current_timetable_path, kDataPassword),
                                        model_.teacher.current_row());
-    show_grid(teacher_grid_, model_.teacher);
+    show_grid(model_.teacher);
 }
 
 void ConditionsWindow::set_all_recommended_daily_limits() {
     model_.set_all_recommended_daily_limits(StoreBatch(tt_.current_timetable_path, kDataPassword));
-    show_grid(teacher_grid_, model_.teacher);
+    show_grid(model_.teacher);
 }
 
 void ConditionsWindow::set_all_class_ticks(Qt::CheckState state) {
@@ -736,7 +813,7 @@ void ConditionsWindow::delete_current(ConditionGrid& grid, bool move_to_kind_col
     grid.set_current_row(row < grid.row_count() ? row : grid.row_count() - 1);
     refresh_grids();
     if (move_to_kind_column && row < grid.row_count()) {
-        class_grid_->setCurrentCell(row, 1);
+        class_grid_->setCurrentIndex(class_grid_->model()->index(row, 1));
     }
 }
 

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
+#include <vector>
 
+#include "platform/cell_table_model_qt.h"
 #include "scheduling/conditions_model.h"
+#include "scheduling/weekday_condition_window.h"
 
 class QComboBox;
 class QLabel;
@@ -13,24 +17,27 @@ class QMenu;
 class QAction;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 
 namespace qinghe {
 
 class OpenTimetable;
-class WeekdayConditionWindow;
 
-class ConditionsWindow : public QDialog {
+// The by-weekday window works on the class page through ClassPageLink, which only this window
+// hands it.
+class ConditionsWindow : public QDialog, private ClassPageLink {
     Q_OBJECT
   public:
     // Filled from the open timetable; nothing is written before 保存 or 下一步.
     explicit ConditionsWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+    ~ConditionsWindow() override;
 
     const ConditionsModel& model() const { return model_; }
 
   private:
-    friend class WeekdayConditionWindow;
+    class GridCells;
+    struct GridShown;
 
     enum class Page { Subject = 0, Teacher = 1, Class = 2 };
     enum class MenuPlace { SubjectGrid, TeacherGrid, ClassList };
@@ -42,8 +49,12 @@ class ConditionsWindow : public QDialog {
     void load();
     bool page_shown(Page page) const;
 
-    // Shows a grid's model in its widget; the current row follows the model.
-    void show_grid(QTableWidget* view, const ConditionGrid& grid);
+    // Shows what a grid's model holds now; the view's current row follows the model.
+    void show_grid(const ConditionGrid& grid);
+    // Makes a grid's view, shown over its model, with the header of its columns.
+    QTableView* make_grid(QWidget* parent, const QString& name, ConditionGrid& grid,
+                          const QRect& where);
+    GridShown& shown(const ConditionGrid& grid);
     void refresh_grids();
     void focus(ConditionFocus where, Page page);
     void report(const ConditionRefusal& refusal, Page page);
@@ -77,6 +88,15 @@ class ConditionsWindow : public QDialog {
     // Class page. add_class_condition is also what each marked cell of the by-weekday window
     // runs; it shows its own refusals.
     AddOutcome add_class_condition();
+
+    // The class page as the by-weekday window sees it.
+    ConditionKind class_condition_kind() const override;
+    QStringList class_subjects() const override;
+    QString class_subject() const override;
+    void show_class_subject(const QString& subject) override;
+    QList<ClassTick> class_ticks() const override;
+    void set_class_ticked(int index, bool ticked) override;
+    AddOutcome add_class_condition_at(const QString& weekday, int period) override;
     void add_class_condition_button();
     void modify_class_condition();
     void on_class_condition_kind();
@@ -101,10 +121,13 @@ class ConditionsWindow : public QDialog {
     OpenTimetable& tt_;
     ConditionsModel model_;
 
+    // The subject, teacher and class grids' sources and models, in that order.
+    std::vector<std::unique_ptr<GridShown>> shown_;
+
     QTabWidget* tabs_;
-    QTableWidget* subject_grid_;
-    QTableWidget* teacher_grid_;
-    QTableWidget* class_grid_;
+    QTableView* subject_grid_;
+    QTableView* teacher_grid_;
+    QTableView* class_grid_;
 
     QComboBox* subject_box_;            // 组合框1
     QComboBox* subject_kind_box_;       // 组合框2

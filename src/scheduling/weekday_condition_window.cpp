@@ -7,14 +7,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_widgets.h"
-#include "scheduling/conditions_window.h"
 #include "scheduling/recommended_limits.h"
 #include "store/item_store.h"
 
@@ -34,9 +33,27 @@ int stored_school_days(const OpenTimetable& tt) {
 
 }  // namespace
 
-WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTimetable& tt,
+class WeekdayConditionWindow::Cells : public CellSource {
+  public:
+    explicit Cells(const WeekdayGrid& grid) : grid_(grid) {}
+    int row_count() const override { return grid_.row_count(); }
+    int column_count() const override { return grid_.column_count(); }
+    QString text(int row, int col) const override { return grid_.text(row, col); }
+    std::optional<Colorref> background(int row, int col) const override {
+        return grid_.background(row, col);
+    }
+
+  private:
+    const WeekdayGrid& grid_;
+};
+
+WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetable& tt,
                                                QWidget* parent)
-    : QDialog(parent), owner_(owner), tt_(tt), grid_(stored_school_days(tt), periods_of_day(tt)) {
+    : QDialog(parent),
+      page_(page),
+      tt_(tt),
+      grid_(stored_school_days(tt), periods_of_day(tt)),
+      cells_(std::make_unique<Cells>(grid_)) {
     setWindowTitle(QStringLiteral("按星期设置条件"));
     setFixedSize(600, 440);
 
@@ -63,7 +80,9 @@ WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTime
     hint->setObjectName(QStringLiteral("标签1"));
     hint->setGeometry(410, 10, 180, 24);
 
-    view_ = new QTableWidget(body);
+    model_ = new CellTableModel(*cells_, Qt::AlignCenter, this);
+    view_ = new QTableView(body);
+    show_cell_table(*view_, *model_);
     view_->setObjectName(QStringLiteral("高级表格1"));
     view_->setGeometry(10, 44, 580, 310);
     view_->horizontalHeader()->hide();
@@ -85,25 +104,22 @@ WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTime
     class_list_ = make_class_check_list(body, QPoint(10, 10), 140);
 
     // The window mirrors the class page: its kind, subject, subjects and ticked classes.
-    const ConditionKind kind = box_kind(owner_.class_kind_box_);
+    const ConditionKind kind = page_.class_condition_kind();
     if (is_weekday_kind(kind)) {
         kind_label_->setText(condition_kind_text(kind) + u':');
         subject_box_->addItem(condition_words::kAllSubjects);
-        for (int i = 1; i < owner_.class_subject_box_->count(); ++i) {
-            subject_box_->addItem(owner_.class_subject_box_->itemText(i));
-        }
-        show_box_text(subject_box_, box_text(owner_.class_subject_box_));
-        for (int i = 0; i < owner_.class_list_->count(); ++i) {
-            const QListWidgetItem* source = owner_.class_list_->item(i);
-            auto* item = new QListWidgetItem(source->text(), class_list_);
+        subject_box_->addItems(page_.class_subjects());
+        show_box_text(subject_box_, page_.class_subject());
+        for (const ClassPageLink::ClassTick& tick : page_.class_ticks()) {
+            auto* item = new QListWidgetItem(tick.name, class_list_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(source->checkState());
+            item->setCheckState(tick.ticked ? Qt::Checked : Qt::Unchecked);
         }
     }
     show_grid();
 
-    connect(view_, &QTableWidget::cellClicked, this,
-            [this](int row, int col) { toggle_weekday_cell(row, col); });
+    connect(view_, &QTableView::clicked, this,
+            [this](const QModelIndex& at) { toggle_weekday_cell(at.row(), at.column()); });
     connect(add, &QPushButton::clicked, this, [this] { apply_weekday_condition_window(); });
     connect(clear, &QPushButton::clicked, this, [this] { clear_weekday_grid(); });
     // Closing discards the marks not yet added; what was added stays on the class page.
@@ -121,25 +137,18 @@ WeekdayConditionWindow::WeekdayConditionWindow(ConditionsWindow& owner, OpenTime
     connect(invert, &QAction::triggered, this, [this] { invert_weekday_classes(); });
 }
 
+// The model reads the grid, a member: it goes before the members do, not when the dialog's
+// own destructor hides the view.
+WeekdayConditionWindow::~WeekdayConditionWindow() {
+    delete model_;
+}
+
 void WeekdayConditionWindow::show_grid() {
-    view_->setRowCount(grid_.row_count());
-    view_->setColumnCount(grid_.column_count());
-    for (int r = 0; r < grid_.row_count(); ++r) {
-        for (int c = 0; c < grid_.column_count(); ++c) {
-            QTableWidgetItem* item = view_->item(r, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                item->setTextAlignment(Qt::AlignCenter);
-                view_->setItem(r, c, item);
-            }
-            item->setText(grid_.text(r, c));
-            item->setBackground(to_qcolor(grid_.background(r, c)));
-        }
-    }
+    model_->source_changed();
 }
 
 void WeekdayConditionWindow::toggle_weekday_cell(int row, int col) {
-    grid_.toggle(row, col, box_kind(owner_.class_kind_box_));
+    grid_.toggle(row, col, page_.class_condition_kind());
     show_grid();
 }
 
@@ -147,9 +156,7 @@ void WeekdayConditionWindow::apply_weekday_condition_window() {
     int appended = 0;
     bool refused = false;
     for (const WeekdayGrid::Mark& mark : grid_.marks()) {
-        show_box_text(owner_.weekday_box_, grid_.text(0, mark.day));
-        show_box_text(owner_.period_box_, QString::number(mark.period));
-        const AddOutcome out = owner_.add_class_condition();
+        const AddOutcome out = page_.add_class_condition_at(grid_.text(0, mark.day), mark.period);
         appended += out.appended;
         refused = refused || !out.success();
     }
@@ -163,13 +170,13 @@ void WeekdayConditionWindow::clear_weekday_grid() {
 }
 
 void WeekdayConditionWindow::on_weekday_subject_chosen() {
-    show_box_text(owner_.class_subject_box_, box_text(subject_box_));
+    page_.show_class_subject(box_text(subject_box_));
 }
 
 void WeekdayConditionWindow::on_weekday_class_ticked(int index) {
-    QListWidgetItem* mine = class_list_->item(index);
-    QListWidgetItem* theirs = owner_.class_list_->item(index);
-    if (mine && theirs) theirs->setCheckState(mine->checkState());
+    if (QListWidgetItem* mine = class_list_->item(index)) {
+        page_.set_class_ticked(index, mine->checkState() == Qt::Checked);
+    }
     // A tick also picks the item, which shows the periods the ticked classes keep free.
     repaint_for_classes();
 }
@@ -185,7 +192,7 @@ void WeekdayConditionWindow::set_tick(int index, bool ticked) {
     ticking_ = true;
     class_list_->item(index)->setCheckState(state);
     ticking_ = false;
-    if (QListWidgetItem* theirs = owner_.class_list_->item(index)) theirs->setCheckState(state);
+    page_.set_class_ticked(index, ticked);
 }
 
 void WeekdayConditionWindow::select_all_weekday_classes() {

@@ -3,28 +3,60 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
 
+#include "platform/cell_table_model_qt.h"
+#include "scheduling/conditions_model.h"
 #include "scheduling/weekday_grid.h"
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QTableWidget;
+class QTableView;
 
 namespace qinghe {
 
-class ConditionsWindow;
 class OpenTimetable;
+
+// What the by-weekday window needs of the class page it serves. The conditions window
+// implements it over its class page's boxes and class list.
+class ClassPageLink {
+  public:
+    virtual ConditionKind class_condition_kind() const = 0;
+    // The page's subjects after its first item (所有科目), and the one it shows.
+    virtual QStringList class_subjects() const = 0;
+    virtual QString class_subject() const = 0;
+    virtual void show_class_subject(const QString& subject) = 0;
+    struct ClassTick {
+        QString name;
+        bool ticked = false;
+    };
+    // The page's classes in order, with their ticks.
+    virtual QList<ClassTick> class_ticks() const = 0;
+    virtual void set_class_ticked(int index, bool ticked) = 0;
+    // Shows the weekday and period in the page's boxes and adds the page's class condition
+    // there, as 添加条件 does, refusals shown.
+    virtual AddOutcome add_class_condition_at(const QString& weekday, int period) = 0;
+
+  protected:
+    ~ClassPageLink() = default;
+};
 
 class WeekdayConditionWindow : public QDialog {
     Q_OBJECT
   public:
-    WeekdayConditionWindow(ConditionsWindow& owner, OpenTimetable& tt, QWidget* parent = nullptr);
+    WeekdayConditionWindow(ClassPageLink& page, OpenTimetable& tt, QWidget* parent = nullptr);
+    ~WeekdayConditionWindow() override;
 
     const WeekdayGrid& grid() const { return grid_; }
 
   private:
+    class Cells;
+
     void show_grid();
     void toggle_weekday_cell(int row, int col);
     void apply_weekday_condition_window();
@@ -38,10 +70,12 @@ class WeekdayConditionWindow : public QDialog {
     // Sets the tick here and on the class page's item of the same index.
     void set_tick(int index, bool ticked);
 
-    ConditionsWindow& owner_;
+    ClassPageLink& page_;
     OpenTimetable& tt_;
     WeekdayGrid grid_;
-    QTableWidget* view_;
+    std::unique_ptr<Cells> cells_;
+    CellTableModel* model_;
+    QTableView* view_;
     QListWidget* class_list_;
     QComboBox* subject_box_;
     QLabel* kind_label_;

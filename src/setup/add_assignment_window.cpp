@@ -29,14 +29,6 @@ QFont list_font() {
     return font;
 }
 
-QLabel* make_label(QWidget* parent, const QString& text, const QRect& where,
-                   const char16_t* name = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (name) label->setObjectName(QString::fromUtf16(name));
-    label->setGeometry(where);
-    return label;
-}
-
 QListWidget* make_list(QWidget* parent, const char16_t* name, const QRect& where) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromUtf16(name));
@@ -96,14 +88,14 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     add_ = make_button(this, u"按钮1", QStringLiteral("添加任课"), QRect(160, 290, 100, 28));
 
     make_label(this, QStringLiteral("当前老师:"), QRect(10, 330, 70, 24));
-    teacher_ = make_label(this, QString(), QRect(80, 330, 120, 24), u"标签7");
+    teacher_ = make_label(this, {}, QRect(80, 330, 120, 24), u"标签7");
     QFont bold_face(QStringLiteral("黑体"));
     teacher_->setFont(bold_face);
     make_label(this, QStringLiteral("总课时数:"), QRect(10, 360, 70, 24));
     total_ = make_label(this, QStringLiteral("0"), QRect(80, 360, 120, 24), u"标签8");
     total_->setFont(list_font());
 
-    heading_ = make_label(this, QString(), QRect(400, 8, 210, 20), u"标签10");
+    heading_ = make_label(this, {}, QRect(400, 8, 210, 20), u"标签10");
     entries_ = make_list(this, u"列表框4", QRect(400, 30, 210, 290));
     up_ = make_button(this, u"按钮2", QStringLiteral("↑"), QRect(400, 330, 100, 28));
     down_ = make_button(this, u"按钮3", QStringLiteral("↓"), QRect(510, 330, 100, 28));

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "timetable/open_timetable.h"
@@ -23,13 +23,6 @@
 
 namespace qinghe {
 namespace {
-
-QLabel* make_label(QWidget* parent, const char16_t* name, const QString& text, const QRect& where) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromUtf16(name));
-    label->setGeometry(where);
-    return label;
-}
 
 // A layout rebuilt from the file drops the entries added or removed since the last save, so the
 // class-subject keys they took or freed no longer hold; the file's "已分配" marks decide again.
@@ -70,13 +63,51 @@ QString label_text(QString text) {
 
 }  // namespace
 
-AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog(parent), tt_(tt) {
+// The grid below its header row: view row r is the grid's row r + 1. Typing goes to the window,
+// which edits the grid as the timetable allows.
+class AssignmentWindow::Cells : public CellSource {
+  public:
+    explicit Cells(AssignmentWindow& window) : window_(window), grid_(window.grid_) {}
+    int row_count() const override { return std::max(0, grid_.row_count() - 1); }
+    int column_count() const override { return grid_.column_count(); }
+    QString text(int row, int col) const override { return grid_.text(row + 1, col); }
+    std::optional<Colorref> background(int row, int col) const override {
+        return grid_.background(row + 1, col);
+    }
+    std::optional<Colorref> text_colour(int row, int col) const override {
+        return grid_.text_colour(row + 1, col);
+    }
+    // By classes the class names stay as they are; frozen columns wait for a double click.
+    bool read_only(int /*row*/, int col) const override {
+        return col < grid_.frozen_columns() || (!grid_.teacher_layout_shown() && col == 0);
+    }
+    bool set_text(int row, int col, const QString& text) override {
+        window_.on_cell_edited(row, col, text);
+        return true;
+    }
+    QString header(int col) const override { return grid_.header().value(col); }
+
+  private:
+    AssignmentWindow& window_;
+    const AssignmentGrid& grid_;
+};
+
+// The model reads the grid, a member: it goes before the members do, not when the dialog's
+// own destructor hides the view.
+AssignmentWindow::~AssignmentWindow() {
+    delete model_;
+}
+
+AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent)
+    : QDialog(parent), tt_(tt), cells_(std::make_unique<Cells>(*this)) {
     setWindowTitle(QStringLiteral("教师任课设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
 
-    table_ = new QTableWidget(this);
+    model_ = new CellTableModel(*cells_, Qt::AlignCenter, this);
+    table_ = new QTableView(this);
+    show_cell_table(*table_, *model_);
     table_->setObjectName(QStringLiteral("高级表格1"));
     table_->setGeometry(8, 8, 560, 376);
     table_->verticalHeader()->hide();
@@ -102,15 +133,15 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     up_ = make_button(this, u"按钮2", u"↑", QRect(584, 279, 48, 28));
     down_ = make_button(this, u"按钮8", u"↓", QRect(633, 279, 46, 28));
 
-    summary_ = make_label(this, u"标签2", QString(), QRect(579, 312, 104, 72));
+    summary_ = make_label(this, {}, QRect(579, 312, 104, 72), u"标签2");
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     hint_ =
-        make_label(this, u"标签1", QStringLiteral("更多操作请点击右键"), QRect(12, 393, 156, 16));
+        make_label(this, QStringLiteral("更多操作请点击右键"), QRect(12, 393, 156, 16), u"标签1");
     QFont hint_font(QStringLiteral("宋体"));
     hint_font.setPixelSize(16);
     hint_->setFont(hint_font);
-    position_ = make_label(this, u"标签3", QString(), QRect(344, 393, 136, 16));
-    count_ = make_label(this, u"标签4", QString(), QRect(504, 393, 128, 16));
+    position_ = make_label(this, {}, QRect(344, 393, 136, 16), u"标签3");
+    count_ = make_label(this, {}, QRect(504, 393, 128, 16), u"标签4");
 
     tutorial_ = new QToolButton(this);
     tutorial_->setObjectName(QStringLiteral("图形按钮1"));
@@ -125,17 +156,15 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
     show_grid();
 
-    connect(table_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int col) { on_current_cell_changed(row, col); });
-    connect(table_, &QTableWidget::itemChanged, this,
-            [this](QTableWidgetItem* item) { on_item_changed(item->row(), item->column()); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) { on_current_cell_changed(at.row(), at.column()); });
     // A double click lets the name and total columns take typing too; the grid opens the
     // editor itself once the signal returns.
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(table_, &QTableView::doubleClicked, this, [this] {
         grid_.set_frozen_columns(0);
         show_grid();
     });
-    connect(table_, &QTableWidget::cellClicked, this, [this] {
+    connect(table_, &QTableView::clicked, this, [this] {
         if (add_window_) add_window_->refresh_from_grid();
     });
     connect(table_, &QWidget::customContextMenuRequested, this,
@@ -212,55 +241,31 @@ void AssignmentWindow::build_menu() {
 }
 
 void AssignmentWindow::show_grid() {
-    filling_ = true;
-    const int rows = grid_.row_count() - 1;
-    const int cols = grid_.column_count();
-    table_->setRowCount(rows);
-    table_->setColumnCount(cols);
-    table_->setHorizontalHeaderLabels(grid_.header());
-    for (int c = 0; c < cols; ++c) table_->setColumnWidth(c, grid_.column_width(c));
-    const bool by_classes = !grid_.teacher_layout_shown();
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            QTableWidgetItem* item = table_->item(r - 1, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                table_->setItem(r - 1, c, item);
-            }
-            item->setText(grid_.text(r, c));
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setBackground(colorref_to_qcolor(grid_.background(r, c)));
-            item->setForeground(colorref_to_qcolor(grid_.text_colour(r, c)));
-            const bool editable = c >= grid_.frozen_columns() && !(by_classes && c == 0);
-            item->setFlags(editable ? item->flags() | Qt::ItemIsEditable
-                                    : item->flags() & ~Qt::ItemIsEditable);
-        }
-    }
-    const QString cursor = QStringLiteral("QTableWidget { selection-background-color: %1; }")
+    model_->source_changed();
+    for (int c = 0; c < grid_.column_count(); ++c) table_->setColumnWidth(c, grid_.column_width(c));
+    const QString cursor = QStringLiteral("QTableView { selection-background-color: %1; }")
                                .arg(colorref_to_qcolor(grid_.cursor_colour()).name());
     // A new style sheet repolishes the whole grid; only a changed cursor colour needs one.
     if (table_->styleSheet() != cursor) table_->setStyleSheet(cursor);
     if (grid_.current_row() >= 1) {
-        table_->setCurrentCell(grid_.current_row() - 1, grid_.current_column());
+        table_->setCurrentIndex(model_->index(grid_.current_row() - 1, grid_.current_column()));
     } else {
-        table_->setCurrentCell(-1, -1);
+        table_->setCurrentIndex(QModelIndex());
     }
     summary_->setText(label_text(grid_.summary()));
     position_->setText(grid_.position_text());
     count_->setText(grid_.count_text());
-    filling_ = false;
 }
 
 void AssignmentWindow::on_current_cell_changed(int row, int col) {
-    if (filling_) return;
+    // The view only follows the grid's cursor here: a cell the grid already has is no move.
+    if (row < 0 || (row + 1 == grid_.current_row() && col == grid_.current_column())) return;
     grid_.move_cursor(row + 1, col);
     show_grid();
     if (add_window_ && grid_.teacher_layout_shown()) add_window_->follow_grid_row(row + 1);
 }
 
-void AssignmentWindow::on_item_changed(int row, int col) {
-    if (filling_) return;
-    const QString text = table_->item(row, col)->text();
+void AssignmentWindow::on_cell_edited(int row, int col, const QString& text) {
     grid_.edit_cell(tt_, StoreBatch(tt_.current_timetable_path, kDataPassword), row + 1, col, text);
     show_grid();
     if (add_window_) add_window_->refresh_from_grid();

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
+#include "platform/cell_table_model_qt.h"
 #include "setup/add_assignment_window.h"
 #include "setup/assignment_grid.h"
 
@@ -12,7 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 
 namespace qinghe {
@@ -25,6 +27,7 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
   public:
     // Built by teachers from the open timetable; nothing is written before 保存设置 or 下一步.
     explicit AssignmentWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+    ~AssignmentWindow() override;
 
     AssignmentGrid& grid() { return grid_; }
     const AssignmentGrid& grid() const { return grid_; }
@@ -45,11 +48,13 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    class Cells;
+
     void build_menu();
-    // Shows the model in the widget; the widget's own notices are ignored meanwhile.
+    // Shows what the grid holds now: cells, column widths, cursor and labels.
     void show_grid();
     void on_current_cell_changed(int row, int col);
-    void on_item_changed(int row, int col);
+    void on_cell_edited(int row, int col, const QString& text);
     void show_menu(const QPoint& at);
     void key_down(int key);
 
@@ -73,10 +78,11 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
 
     OpenTimetable& tt_;
     AssignmentGrid grid_;
-    bool filling_ = false;
+    std::unique_ptr<Cells> cells_;
+    CellTableModel* model_;
     QPointer<AddAssignmentWindow> add_window_;
 
-    QTableWidget* table_;       // 高级表格1
+    QTableView* table_;         // 高级表格1
     QPushButton* add_teacher_;  // 按钮3
     QPushButton* edit_;         // 按钮1
     QPushButton* by_classes_;   // 按钮5

@@ -63,23 +63,23 @@ SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, 
     auto* basics = new QGroupBox(QStringLiteral("基础信息"), this);
     basics->setObjectName(QStringLiteral("分组框1"));
     basics->setGeometry(10, 6, 546, 104);
-    add_label(basics, u"学校类型", QRect(14, 28, 56, 24));
+    make_label(basics, u"学校类型", QRect(14, 28, 56, 24));
     type_box_ = make_box(basics, u"组合框1", school_type_choices(), QRect(72, 28, 140, 24));
-    add_label(basics, u"年级数", QRect(234, 28, 44, 24));
+    make_label(basics, u"年级数", QRect(234, 28, 44, 24));
     grade_count_box_ = make_box(basics, u"组合框2", count_choices(7), QRect(280, 28, 60, 24));
-    add_label(basics, u"每周上课天数", QRect(362, 28, 84, 24));
+    make_label(basics, u"每周上课天数", QRect(362, 28, 84, 24));
     days_box_ = make_box(basics, u"组合框3", count_choices(7), QRect(448, 28, 60, 24));
 
-    add_label(basics, u"校名", QRect(14, 66, 30, 24));
+    make_label(basics, u"校名", QRect(14, 66, 30, 24));
     name_box_ = new QLineEdit(basics);
     name_box_->setObjectName(QStringLiteral("编辑框1"));
     name_box_->setGeometry(46, 66, 166, 24);
     start_year_box_ = make_box(basics, u"组合框9", {}, QRect(222, 66, 70, 24));
-    add_label(basics, u"至", QRect(296, 66, 16, 24));
+    make_label(basics, u"至", QRect(296, 66, 16, 24));
     end_year_box_ = make_box(basics, u"组合框10", {}, QRect(314, 66, 70, 24));
-    add_label(basics, u"学年度第", QRect(390, 66, 56, 24));
+    make_label(basics, u"学年度第", QRect(390, 66, 56, 24));
     term_box_ = make_box(basics, u"组合框11", term_choices(), QRect(448, 66, 50, 24));
-    add_label(basics, u"学期", QRect(504, 66, 32, 24));
+    make_label(basics, u"学期", QRect(504, 66, 32, 24));
 
     auto* classes = new QGroupBox(QStringLiteral("班级与每天课时"), this);
     classes->setObjectName(QStringLiteral("分组框2"));

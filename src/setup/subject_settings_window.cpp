@@ -11,7 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -28,16 +28,16 @@ namespace qinghe {
 
 // The grid control: reports the keys the subject grid acts on, whether or not a cell is being
 // edited when they arrive.
-class SubjectGridWidget : public QTableWidget {
+class SubjectGridWidget : public QTableView {
   public:
-    using QTableWidget::QTableWidget;
+    using QTableView::QTableView;
 
     std::function<void()> on_enter;
     std::function<void()> on_delete;
     std::function<void()> on_paste;
 
     bool editing() const { return state() == EditingState; }
-    using QTableWidget::sizeHintForColumn;
+    using QTableView::sizeHintForColumn;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -64,8 +64,33 @@ class SubjectGridWidget : public QTableWidget {
             if (on_paste) on_paste();
             return;
         }
-        QTableWidget::keyPressEvent(event);
+        QTableView::keyPressEvent(event);
     }
+};
+
+// The editor's grid as it stands, typing checked by the editor.
+class SubjectSettingsWindow::Cells : public CellSource {
+  public:
+    explicit Cells(SubjectSettingsWindow& window) : window_(window) {}
+    int row_count() const override { return grid().row_count(); }
+    int column_count() const override { return grid().column_count(); }
+    QString text(int row, int col) const override { return grid().text(row, col); }
+    std::optional<Colorref> background(int row, int col) const override {
+        return grid().background(row, col);
+    }
+    std::optional<Colorref> text_colour(int row, int col) const override {
+        return grid().text_colour(row, col);
+    }
+    bool read_only(int row, int col) const override {
+        return !window_.editor_.is_editable(row, col);
+    }
+    bool set_text(int row, int col, const QString& text) override {
+        return window_.on_cell_edited(row, col, text);
+    }
+
+  private:
+    const SubjectGridLayout& grid() const { return window_.editor_.grid(); }
+    SubjectSettingsWindow& window_;
 };
 
 namespace {
@@ -79,12 +104,15 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
     : QDialog(parent),
       tt_(tt),
       editor_(tt, load_subject_grid(read_with_pending_renames(tt, RenameKind::Subject),
-                                    tt.grade_class_counts)) {
+                                    tt.grade_class_counts)),
+      cells_(std::make_unique<Cells>(*this)) {
     setWindowTitle(QStringLiteral("科目设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
 
+    model_ = new CellTableModel(*cells_, Qt::AlignCenter, this);
     grid_ = new SubjectGridWidget(this);
+    show_cell_table(*grid_, *model_);
     grid_->setObjectName(QStringLiteral("高级表格1"));
     grid_->setGeometry(14, 16, 560, 336);
     grid_->horizontalHeader()->hide();
@@ -133,11 +161,8 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
 
     build_menu();
 
-    connect(grid_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int col) { on_current_cell(row, col); });
-    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        on_cell_edited(item->row(), item->column(), item->text());
-    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) { on_current_cell(at.row(), at.column()); });
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { show_grid_menu(at); });
     grid_->on_enter = [this] { run(&SubjectGridEditor::enter_key); };
@@ -184,36 +209,22 @@ void SubjectSettingsWindow::build_menu() {
     add(u"导入科目设置", [this] { import_grid(); });
 }
 
+// The model reads the editor, a member: it goes before the members do, not when the dialog's
+// own destructor hides the view.
+SubjectSettingsWindow::~SubjectSettingsWindow() {
+    delete model_;
+}
+
 void SubjectSettingsWindow::refresh() {
-    const SubjectGridLayout& grid = editor_.grid();
-    syncing_ = true;
-    grid_->setRowCount(grid.row_count());
-    grid_->setColumnCount(grid.column_count());
-    for (int r = 0; r < grid.row_count(); ++r) {
-        for (int c = 0; c < grid.column_count(); ++c) {
-            QTableWidgetItem* item = grid_->item(r, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                item->setTextAlignment(Qt::AlignCenter);
-                grid_->setItem(r, c, item);
-            }
-            const SubjectCell& cell = grid.cell(r, c);
-            if (item->text() != cell.text) item->setText(cell.text);
-            item->setBackground(colorref_to_qcolor(cell.background));
-            item->setForeground(colorref_to_qcolor(cell.text_colour));
-            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (editor_.is_editable(r, c)) flags |= Qt::ItemIsEditable;
-            item->setFlags(flags);
-        }
-    }
+    model_->source_changed();
     // The grid shows no headers to drag: a long subject name widens its column instead of being
     // cut short.
     grid_->setColumnWidth(
         0, std::max(grid_->horizontalHeader()->defaultSectionSize(), grid_->sizeHintForColumn(0)));
     const GridPos at = editor_.current();
     // Moving the current cell under an open editor would commit its text unseen.
-    if (!grid_->editing() && (grid_->currentRow() != at.row || grid_->currentColumn() != at.col)) {
-        grid_->setCurrentCell(at.row, at.col);
+    if (!grid_->editing() && grid_->currentIndex() != model_->index(at.row, at.col)) {
+        grid_->setCurrentIndex(model_->index(at.row, at.col));
     }
     append_button_->setEnabled(editor_.append_row_enabled());
     // The current cell shows in the marker's colour: red where typing goes to a name, the
@@ -225,7 +236,6 @@ void SubjectSettingsWindow::refresh() {
         QPalette::HighlightedText,
         colorref_to_qcolor(marker == grid_colour::white ? grid_colour::black : grid_colour::white));
     grid_->setPalette(palette);
-    syncing_ = false;
 }
 
 void SubjectSettingsWindow::resizeEvent(QResizeEvent* event) {
@@ -254,21 +264,23 @@ void SubjectSettingsWindow::layout_subject_window() {
 }
 
 void SubjectSettingsWindow::on_current_cell(int row, int col) {
-    if (syncing_ || row < 0 || col < 0) return;
+    // The view only follows the editor's current cell here: the cell it has is no move.
+    const GridPos at = editor_.current();
+    if (row < 0 || col < 0 || (row == at.row && col == at.col)) return;
     editor_.set_current_cell(row, col);
     refresh();
 }
 
-void SubjectSettingsWindow::on_cell_edited(int row, int col, const QString& text) {
-    if (syncing_) return;
-    editor_.edit_cell(row, col, text);
+bool SubjectSettingsWindow::on_cell_edited(int row, int col, const QString& text) {
+    const bool taken = editor_.edit_cell(row, col, text);
     refresh();
+    return taken;
 }
 
 void SubjectSettingsWindow::show_grid_menu(const QPoint& at) {
     // The cell under the pointer becomes current first, so the commands act on it.
     const QModelIndex index = grid_->indexAt(at);
-    if (index.isValid()) grid_->setCurrentCell(index.row(), index.column());
+    if (index.isValid()) grid_->setCurrentIndex(index);
     menu_->popup(grid_->viewport()->mapToGlobal(at));
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
+#include "platform/cell_table_model_qt.h"
 #include "setup/subject_settings.h"
 
 class QGroupBox;
@@ -21,6 +23,7 @@ class SubjectSettingsWindow : public QDialog {
   public:
     // Filled from the open timetable; nothing is written before 保存 or 下一步.
     explicit SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+    ~SubjectSettingsWindow() override;
 
     const SubjectGridEditor& editor() const { return editor_; }
 
@@ -28,13 +31,15 @@ class SubjectSettingsWindow : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    class Cells;
+
     void build_menu();
-    // Shows the editor's grid in the widget; the widget's own signals are not acted on meanwhile.
+    // Shows what the editor's grid holds now: cells, cursor, marker colour and buttons.
     void refresh();
     void layout_subject_window();
 
     void on_current_cell(int row, int col);
-    void on_cell_edited(int row, int col, const QString& text);
+    bool on_cell_edited(int row, int col, const QString& text);
     void show_grid_menu(const QPoint& at);
     void run(void (SubjectGridEditor::*command)());
 
@@ -47,7 +52,8 @@ class SubjectSettingsWindow : public QDialog {
 
     OpenTimetable& tt_;
     SubjectGridEditor editor_;
-    bool syncing_ = false;
+    std::unique_ptr<Cells> cells_;
+    CellTableModel* model_;
 
     SubjectGridWidget* grid_;
     QPushButton* insert_above_button_;

@@ -32,7 +32,7 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
     setFixedSize(440, 380);
     const StoreBatch file(tt_.current_timetable_path, kDataPassword);
 
-    add_label(this, u"所有老师名单：", QRect(14, 10, 140, 20));
+    make_label(this, u"所有老师名单：", QRect(14, 10, 140, 20));
     teacher_list_ = new QListWidget(this);
     teacher_list_->setObjectName(QStringLiteral("选择列表框1"));
     teacher_list_->setGeometry(14, 32, 150, 290);
@@ -42,7 +42,7 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
         item->setCheckState(Qt::Unchecked);
     }
 
-    add_label(this, u"组别：", QRect(178, 10, 44, 24));
+    make_label(this, u"组别：", QRect(178, 10, 44, 24));
     group_box_ = new QComboBox(this);
     group_box_->setObjectName(QStringLiteral("组合框1"));
     // Groups are made in the group-name window, whose check every name passes; the box only
@@ -53,7 +53,7 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
     group_box_->setGeometry(222, 10, 110, 24);
     auto* names = make_button(this, u"按钮4", u"设置分组", QRect(340, 8, 86, 28));
 
-    add_label(this, u"本组老师名单：", QRect(178, 44, 140, 20));
+    make_label(this, u"本组老师名单：", QRect(178, 44, 140, 20));
     member_list_ = new QListWidget(this);
     member_list_->setObjectName(QStringLiteral("列表框1"));
     member_list_->setGeometry(178, 66, 150, 256);

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "app/main_window.h"
@@ -19,6 +19,7 @@
 #include "setup/teacher_group_window.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "support/grid_cells.h"
 #include "support/gui_steps.h"
 #include "support/qt_printers.h"
 #include "support/schedule_checker.h"
@@ -67,7 +68,7 @@ void answer_groups(Walk& walk) {
 void answer_assignments(Walk& walk) {
     answer_modal<AssignmentWindow>([&walk](AssignmentWindow& w) {
         walk.windows.append(w.windowTitle());
-        auto* grid = child<QTableWidget>(w, QStringLiteral("高级表格1"));
+        auto* grid = child<QTableView>(w, QStringLiteral("高级表格1"));
         ASSERT_NE(grid, nullptr);
         const QStringList names = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
                                    QStringLiteral("丁")};
@@ -76,11 +77,11 @@ void answer_assignments(Walk& walk) {
             QStringLiteral("七(2)班 语文 3 节"), QStringLiteral("七(2)班 数学 3 节")};
         for (int i = 0; i < names.size(); ++i) {
             // 添加教师 gives the first row; Enter at the last row gives the next ones.
-            if (grid->rowCount() < i + 1) click_button(w, QStringLiteral("按钮3"));
-            ASSERT_GE(grid->rowCount(), i + 1);
+            if (row_count(grid) < i + 1) click_button(w, QStringLiteral("按钮3"));
+            ASSERT_GE(row_count(grid), i + 1);
             type_into_cell(grid, i, 0, names[i]);
             type_into_cell(grid, i, 2, entries[i]);
-            EXPECT_EQ(grid->item(i, 1)->text(), QStringLiteral("3")) << i;
+            EXPECT_EQ(cell_text(grid, i, 1), QStringLiteral("3")) << i;
         }
         answer_groups(walk);
         click_button(w, QStringLiteral("任课_下一步"));
@@ -91,9 +92,9 @@ void answer_assignments(Walk& walk) {
 void answer_subjects(Walk& walk) {
     answer_modal<SubjectSettingsWindow>([&walk](SubjectSettingsWindow& w) {
         walk.windows.append(w.windowTitle());
-        auto* grid = child<QTableWidget>(w, QStringLiteral("高级表格1"));
+        auto* grid = child<QTableView>(w, QStringLiteral("高级表格1"));
         ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->item(1, 0)->text(), QStringLiteral("语文"));
+        ASSERT_EQ(cell_text(grid, 1, 0), QStringLiteral("语文"));
         // Enter on the last subject gives a new row below it.
         type_into_cell(grid, 1, 2, QStringLiteral("3"));
         type_into_cell(grid, 2, 0, QStringLiteral("数学"));

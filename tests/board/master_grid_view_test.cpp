@@ -18,6 +18,7 @@
 #include "setup/rename.h"
 #include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
+#include "platform/cell_table_model_qt.h"
 
 namespace qinghe {
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -24,6 +24,7 @@
 #include "scheduling/weekday_condition_window.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/grid_cells.h"
 #include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
@@ -134,25 +135,21 @@ class ConditionsWindowTest : public ::testing::Test {
             ->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
     void select_row(const char* grid_name, int row) {
-        QTableWidget* grid = find<QTableWidget>(grid_name);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualItemRect(grid->item(row, 0)).center());
+        test::click_cell(find<QTableView>(grid_name), row, 0);
     }
     QStringList rows(const char* grid_name) const {
-        const QTableWidget* grid = find<QTableWidget>(grid_name);
+        const QTableView* grid = find<QTableView>(grid_name);
         QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < grid->columnCount(); ++c) cells.append(grid->item(r, c)->text());
-            out.append(cells.join(u','));
+        for (int r = 0; r < test::row_count(grid); ++r) {
+            out.append(test::row_texts(grid, r).join(u','));
         }
         return out;
     }
     QColor text_colour(const char* grid_name, int row, int col) const {
-        return find<QTableWidget>(grid_name)->item(row, col)->foreground().color();
+        return test::cell_foreground(find<QTableView>(grid_name), row, col);
     }
     int current_row(const char* grid_name) const {
-        return find<QTableWidget>(grid_name)->currentRow();
+        return test::current_row(find<QTableView>(grid_name));
     }
     // The named control that holds the input focus (an editable box's line edit counts as the box).
     QString focused() const {
@@ -567,13 +564,13 @@ TEST_F(ConditionsWindowTest, SelectedRowsLoadTheBoxesAndTheSummary) {
     EXPECT_EQ(s(text("组合框3")), "2");
     EXPECT_EQ(s(text("组合框4")), "否");
     EXPECT_EQ(s(label("标签11")), "说明:此条件表示各班数学每天的节数不超过2节");
-    EXPECT_EQ(s(find<QTableWidget>("高级表格1")->toolTip()),
+    EXPECT_EQ(s(find<QTableView>("高级表格1")->toolTip()),
               "科目条件1:一天不超过2节 的科目:\r\n  语文 数学 \r\n\r\n科目条件2:不连排0\r\n");
 
     page(1);
     select_row("高级表格2", 0);
     EXPECT_EQ(s(text("组合框7")), "星期一上午");
-    EXPECT_EQ(s(find<QTableWidget>("高级表格2")->toolTip()),
+    EXPECT_EQ(s(find<QTableView>("高级表格2")->toolTip()),
               "老师条件1:不排在星期一上午 的老师:\r\n  张  三 王小明 \r\n\r\n");
 
     page(2);
@@ -583,7 +580,7 @@ TEST_F(ConditionsWindowTest, SelectedRowsLoadTheBoxesAndTheSummary) {
     EXPECT_EQ(s(text("组合框12")), "星期二");
     EXPECT_EQ(s(text("组合框11")), "3");
     EXPECT_EQ(s(text("组合框13")), "语文");
-    EXPECT_TRUE(find<QTableWidget>("高级表格3")->toolTip().contains(u("的班级有:\r\n  七(1)班 ")));
+    EXPECT_TRUE(find<QTableView>("高级表格3")->toolTip().contains(u("的班级有:\r\n  七(1)班 ")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,11 +609,11 @@ TEST_F(ConditionsWindowTest, PopUpMenuShowsTheItemsOfThePlaceAndFillsAndRecommen
         return static_cast<QAction*>(nullptr);
     };
 
-    QTableWidget* subjects = find<QTableWidget>("高级表格1");
+    QTableView* subjects = find<QTableView>("高级表格1");
     Q_EMIT subjects->customContextMenuRequested({5, 5});
     EXPECT_EQ(shown(), names({"向下填充", "向上填充", "设为推荐值", "全部设为推荐值"}));
-    subjects->setCurrentCell(0, 3);
-    subjects->item(0, 3)->setText(u("是"));
+    test::set_current_cell(subjects, 0, 3);
+    EXPECT_FALSE(test::commit_text(subjects, 0, 3, u("是")));
     action("向下填充")->trigger();
     // The grid shows the model: a cell typed into the widget alone is no condition.
     EXPECT_EQ(rows("高级表格1").value(2), u("英语,不连排,1,否,0"));
@@ -627,14 +624,14 @@ TEST_F(ConditionsWindowTest, PopUpMenuShowsTheItemsOfThePlaceAndFillsAndRecommen
               names({"张三,一天不超过,2,否", "李四,一天不超过,3,否", "李四,排在前,3,否"}));
 
     page(1);
-    QTableWidget* teachers = find<QTableWidget>("高级表格2");
-    teachers->setCurrentCell(2, 3);
+    QTableView* teachers = find<QTableView>("高级表格2");
+    test::set_current_cell(teachers, 2, 3);
     Q_EMIT teachers->customContextMenuRequested({5, 5});
     EXPECT_EQ(shown(), names({"向下填充", "向上填充"}));
-    teachers->setCurrentCell(0, 2);
+    test::set_current_cell(teachers, 0, 2);
     Q_EMIT teachers->customContextMenuRequested({5, 5});
     EXPECT_EQ(shown(), names({"向下填充", "向上填充", "设为推荐值", "全部设为推荐值"}));
-    teachers->setCurrentCell(1, 3);
+    test::set_current_cell(teachers, 1, 3);
     action("向上填充")->trigger();
     EXPECT_EQ(text_colour("高级表格2", 0, 3), QColor(Qt::blue));
     EXPECT_EQ(text_colour("高级表格2", 1, 3), QColor(Qt::blue));
@@ -656,7 +653,7 @@ TEST_F(ConditionsWindowTest, FillDownWritesTheValueBelowInRed) {
         {u("科目条件"), u("语文,一天不超过,2,否|数学,排在前,3,是|英语,不连排,1,否")}};
     open(school);
     QMenu* menu = window->findChild<QMenu*>(u("表格"));
-    find<QTableWidget>("高级表格1")->setCurrentCell(1, 3);
+    test::set_current_cell(find<QTableView>("高级表格1"), 1, 3);
     menu->actions().at(0)->trigger();
     EXPECT_EQ(rows("高级表格1").value(2), u("英语,不连排,1,是,0"));
     EXPECT_EQ(text_colour("高级表格1", 2, 3), QColor(Qt::red));
@@ -683,11 +680,11 @@ TEST_F(ConditionsWindowTest, DeleteButtonsWorkOnTheirPageOnly) {
     select_row("高级表格3", 1);
     click("按钮14");
     EXPECT_EQ(rows("高级表格3"), names({"七(1)班 语文,排在前,3,是", "七(2)班 数学,排在后,2,是"}));
-    EXPECT_EQ(find<QTableWidget>("高级表格3")->currentRow(), 1);
-    EXPECT_EQ(find<QTableWidget>("高级表格3")->currentColumn(), 1);
+    EXPECT_EQ(test::current_row(find<QTableView>("高级表格3")), 1);
+    EXPECT_EQ(test::current_column(find<QTableView>("高级表格3")), 1);
     click("按钮12");
     EXPECT_TRUE(rows("高级表格3").isEmpty());
-    EXPECT_EQ(find<QTableWidget>("高级表格3")->columnCount(), 4);
+    EXPECT_EQ(test::column_count(find<QTableView>("高级表格3")), 4);
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_TRUE(plain() == before);
 }
@@ -805,17 +802,14 @@ TEST_F(ConditionsWindowTest, LockedTimetableRefusesSaveNextAndOpening) {
 // ---------------------------------------------------------------------------------------------
 // The by-weekday window.
 
-QTableWidget* weekday_view(WeekdayConditionWindow& w) {
-    return w.findChild<QTableWidget*>(QStringLiteral("高级表格1"));
+QTableView* weekday_view(WeekdayConditionWindow& w) {
+    return w.findChild<QTableView*>(QStringLiteral("高级表格1"));
 }
 
-void click_cell(QTableWidget* view, int row, int col) {
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualItemRect(view->item(row, col)).center());
-}
+using test::click_cell;
 
-QColor background(QTableWidget* view, int row, int col) {
-    return view->item(row, col)->background().color();
+QColor background(QTableView* view, int row, int col) {
+    return test::cell_background(view, row, col);
 }
 
 const QColor kWhite(255, 255, 255);
@@ -828,12 +822,12 @@ TEST_F(ConditionsWindowTest, WeekdayWindowMirrorsTheClassPageAndShadesKeptFreePe
     tick(0);
     tick(1);
     on_weekday_window([&](WeekdayConditionWindow& w) {
-        QTableWidget* view = weekday_view(w);
-        EXPECT_EQ(view->rowCount(), 7);
-        EXPECT_EQ(view->columnCount(), 6);
-        EXPECT_EQ(s(view->item(0, 0)->text()), "节次");
-        EXPECT_EQ(s(view->item(0, 5)->text()), "星期五");
-        EXPECT_EQ(s(view->item(6, 0)->text()), "第6节");
+        QTableView* view = weekday_view(w);
+        EXPECT_EQ(test::row_count(view), 7);
+        EXPECT_EQ(test::column_count(view), 6);
+        EXPECT_EQ(s(test::cell_text(view, 0, 0)), "节次");
+        EXPECT_EQ(s(test::cell_text(view, 0, 5)), "星期五");
+        EXPECT_EQ(s(test::cell_text(view, 6, 0)), "第6节");
         EXPECT_EQ(s(w.findChild<QLabel*>(u("标签2"))->text()), "不排在:");
         EXPECT_EQ(s(w.findChild<QLabel*>(u("标签1"))->text()), "操作说明:请在表格内点击");
         auto* subject = w.findChild<QComboBox*>(u("组合框1"));
@@ -859,11 +853,11 @@ TEST_F(ConditionsWindowTest, WeekdayWindowMirrorsTheClassPageAndShadesKeptFreePe
 
         click_cell(view, 3, 1);  // grey: no reaction
         click_cell(view, 0, 2);  // header: no reaction
-        EXPECT_EQ(s(view->item(3, 1)->text()), "");
+        EXPECT_EQ(s(test::cell_text(view, 3, 1)), "");
         click_cell(view, 2, 2);
-        EXPECT_EQ(s(view->item(2, 2)->text()), "不排");
+        EXPECT_EQ(s(test::cell_text(view, 2, 2)), "不排");
         click_cell(view, 2, 2);
-        EXPECT_EQ(s(view->item(2, 2)->text()), "");
+        EXPECT_EQ(s(test::cell_text(view, 2, 2)), "");
 
         subject->setCurrentIndex(2);
         Q_EMIT subject->activated(2);
@@ -880,12 +874,12 @@ TEST_F(ConditionsWindowTest, WeekdayWindowShowsTheWholeWeekWithoutScrolling) {
     page(2);
     tick(0);
     on_weekday_window([&](WeekdayConditionWindow& w) {
-        QTableWidget* view = weekday_view(w);
-        ASSERT_EQ(view->columnCount(), 6);
+        QTableView* view = weekday_view(w);
+        ASSERT_EQ(test::column_count(view), 6);
         EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
-        const QRect friday = view->visualItemRect(view->item(1, 5));
+        const QRect friday = test::cell_rect(view, 1, 5);
         EXPECT_LE(friday.right(), view->viewport()->width());
-        EXPECT_GE(friday.width(), view->visualItemRect(view->item(1, 0)).width() - 1);
+        EXPECT_GE(friday.width(), test::cell_rect(view, 1, 0).width() - 1);
     });
     choose("组合框10", "不排在");
     EXPECT_TRUE(weekday_opened);
@@ -896,14 +890,14 @@ TEST_F(ConditionsWindowTest, WeekdayMarksAddOneRowEachPeriodByPeriod) {
     page(2);
     tick(0);
     on_weekday_window([&](WeekdayConditionWindow& w) {
-        QTableWidget* view = weekday_view(w);
+        QTableView* view = weekday_view(w);
         click_cell(view, 1, 1);
         click_cell(view, 1, 2);
         click_cell(view, 2, 1);
-        EXPECT_EQ(s(view->item(1, 1)->text()), "指定");
+        EXPECT_EQ(s(test::cell_text(view, 1, 1)), "指定");
         QTest::mouseClick(w.findChild<QPushButton*>(u("按钮2")), Qt::LeftButton);
         EXPECT_EQ(prompts.messages(), names({"添加成功"}));
-        EXPECT_EQ(s(view->item(1, 1)->text()), "");
+        EXPECT_EQ(s(test::cell_text(view, 1, 1)), "");
         EXPECT_TRUE(w.isVisible());
         // 关闭 closes the window.
         QTest::mouseClick(w.findChild<QPushButton*>(u("按钮1")), Qt::LeftButton);
@@ -920,7 +914,7 @@ TEST_F(ConditionsWindowTest, WeekdayRefusalsRepeatOncePerMarkedCell) {
     open();
     page(2);
     on_weekday_window([&](WeekdayConditionWindow& w) {
-        QTableWidget* view = weekday_view(w);
+        QTableView* view = weekday_view(w);
         click_cell(view, 1, 1);
         click_cell(view, 4, 3);
         QTest::mouseClick(w.findChild<QPushButton*>(u("按钮2")), Qt::LeftButton);
@@ -939,7 +933,7 @@ TEST_F(ConditionsWindowTest, WeekdayRefusalsRepeatOncePerMarkedCell) {
         // 清除表格 empties the marks and keeps the colours.
         click_cell(view, 2, 2);
         QTest::mouseClick(w.findChild<QPushButton*>(u("按钮3")), Qt::LeftButton);
-        EXPECT_EQ(s(view->item(2, 2)->text()), "");
+        EXPECT_EQ(s(test::cell_text(view, 2, 2)), "");
         EXPECT_EQ(background(view, 3, 1), kGrey);
     });
     choose("组合框10", "指定排在");

@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -23,6 +23,8 @@
 #include "platform/workbook_reader.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/grid_cells.h"
+#include "support/gui_steps.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/recording_shell.h"
@@ -71,16 +73,13 @@ class AssignmentWindowTest : public ::testing::Test {
         EXPECT_NE(w, nullptr) << QString::fromUtf16(name).toStdString();
         return w;
     }
-    QTableWidget* table() const { return child<QTableWidget>(u"高级表格1"); }
+    QTableView* table() const { return child<QTableView>(u"高级表格1"); }
     QString label(const char16_t* name) const { return child<QLabel>(name)->text(); }
-    QString cell(int row, int col) const {
-        const QTableWidgetItem* item = table()->item(row, col);
-        return item ? item->text() : QString();
-    }
+    QString cell(int row, int col) const { return test::cell_text(table(), row, col); }
     QStringList header() const {
         QStringList h;
-        for (int c = 0; c < table()->columnCount(); ++c) {
-            h.append(table()->horizontalHeaderItem(c)->text());
+        for (int c = 0; c < test::column_count(table()); ++c) {
+            h.append(test::header_text(table(), c));
         }
         return h;
     }
@@ -124,7 +123,7 @@ class AssignmentWindowTest : public ::testing::Test {
 TEST_F(AssignmentWindowTest, OpensByTeachersWithTotalsAndSummary) {
     EXPECT_EQ(window_->windowTitle(), u8("教师任课设置"));
     EXPECT_EQ(header().mid(0, 3), QStringList({u8("教师姓名"), u8("总节数"), u8("任教科目1")}));
-    ASSERT_EQ(table()->rowCount(), 2);
+    ASSERT_EQ(test::row_count(table()), 2);
     EXPECT_EQ(cell(0, 0), u8("张三"));
     EXPECT_EQ(cell(0, 1), u8("9"));
     EXPECT_EQ(cell(1, 3), u8("兼职 音乐(兼) 2 节"));
@@ -155,9 +154,9 @@ TEST_F(AssignmentWindowTest, ResizingKeepsTheButtonsRightAndTheLabelsBelowTheGri
 
 TEST_F(AssignmentWindowTest, ChoosingACellHighlightsItsRowAndNamesThePosition) {
     click_cell(1, 2);
-    EXPECT_EQ(table()->item(1, 1)->background().color(), QColor(0x00, 0xFF, 0x00));
-    EXPECT_EQ(table()->item(1, 2)->background().color(), QColor(0xFF, 0xFF, 0x00));
-    EXPECT_EQ(table()->item(0, 2)->background().color(), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(test::cell_background(table(), 1, 1), QColor(0x00, 0xFF, 0x00));
+    EXPECT_EQ(test::cell_background(table(), 1, 2), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(test::cell_background(table(), 0, 2), QColor(0xFF, 0xFF, 0xFF));
     EXPECT_EQ(label(u"标签3"), u8("当前为第 2 位老师"));
     EXPECT_EQ(label(u"标签4"), u8("共有 2 位老师"));
 }
@@ -165,7 +164,7 @@ TEST_F(AssignmentWindowTest, ChoosingACellHighlightsItsRowAndNamesThePosition) {
 TEST_F(AssignmentWindowTest, DeleteInAnEntryCellTakesThatEntryAlone) {
     click_cell(0, 3);
     key(Qt::Key_Delete);
-    ASSERT_EQ(table()->rowCount(), 2);
+    ASSERT_EQ(test::row_count(table()), 2);
     EXPECT_EQ(cell(0, 0), u8("张三"));
     EXPECT_EQ(cell(0, 1), u8("5"));
     EXPECT_EQ(cell(0, 2), u8("七(1)班 语文 5 节"));
@@ -180,12 +179,12 @@ TEST_F(AssignmentWindowTest, DeleteOnTheNameAsksBeforeTheTeacherGoes) {
     key(Qt::Key_Delete);
     ASSERT_EQ(recorder_.shown().size(), 1);
     EXPECT_EQ(recorder_.shown().first().kind, PromptRecorder::Kind::Question);
-    EXPECT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(test::row_count(table()), 2);
     EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
 
     recorder_.answer_question(true);
     key(Qt::Key_Delete);
-    ASSERT_EQ(table()->rowCount(), 1);
+    ASSERT_EQ(test::row_count(table()), 1);
     EXPECT_EQ(cell(0, 0), u8("李四"));
     EXPECT_TRUE(tt_.grid.text(2, 1).isEmpty());
     EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
@@ -197,8 +196,8 @@ TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(cell(0, 0), u8("王明"));
-    EXPECT_EQ(table()->currentRow(), 1);
-    EXPECT_EQ(table()->currentColumn(), 0);
+    EXPECT_EQ(test::current_row(table()), 1);
+    EXPECT_EQ(test::current_column(table()), 0);
     EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("王明")));
     EXPECT_EQ(tt_.pending_teacher_renames, QStringList{u8("张三@王明")});
 
@@ -211,15 +210,15 @@ TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
               u8("老师名字有重复,如却有重名,请修改以区别,否则请删除重复名字!"));
     EXPECT_EQ(cell(1, 0), u8("李四"));
     EXPECT_EQ(cell(1, 2), u8("七(2)班 语文 5 节"));
-    EXPECT_EQ(table()->currentRow(), 0);
-    EXPECT_EQ(table()->currentColumn(), 2);
+    EXPECT_EQ(test::current_row(table()), 0);
+    EXPECT_EQ(test::current_column(table()), 2);
 }
 
 TEST_F(AssignmentWindowTest, ANewTeacherTypedInIsSavedWithHisEntry) {
     click(u"按钮3");
-    ASSERT_EQ(table()->rowCount(), 3);
-    EXPECT_EQ(table()->currentRow(), 2);
-    EXPECT_EQ(table()->currentColumn(), 0);
+    ASSERT_EQ(test::row_count(table()), 3);
+    EXPECT_EQ(test::current_row(table()), 2);
+    EXPECT_EQ(test::current_column(table()), 0);
     // The new name cell takes typing at once.
     type_here(u8("王五"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -258,7 +257,7 @@ TEST_F(AssignmentWindowTest, HiddenEntriesGoWithTheTeachersAssignments) {
 TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     click(u"按钮5");
     EXPECT_EQ(header(), QStringList({u8("科目"), u8("兼职"), u8("七(1)班"), u8("七(2)班")}));
-    ASSERT_EQ(table()->rowCount(), 3);
+    ASSERT_EQ(test::row_count(table()), 3);
     EXPECT_EQ(cell(0, 2), u8("张三"));
     EXPECT_EQ(cell(2, 1), u8("李四"));
     Q_EMIT table()->customContextMenuRequested(QPoint(4, 4));
@@ -270,19 +269,19 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     click_cell(0, 2);
     key(Qt::Key_Delete);
     EXPECT_TRUE(cell(0, 2).isEmpty());
-    EXPECT_EQ(table()->rowCount(), 3);
+    EXPECT_EQ(test::row_count(table()), 3);
     EXPECT_EQ(cell(2, 1), u8("李四"));
     EXPECT_TRUE(recorder_.shown().isEmpty());
     // 班级课程 again keeps that unsaved edit; 添加教师 adds no row by classes.
     click(u"按钮5");
     click(u"按钮3");
     EXPECT_TRUE(cell(0, 2).isEmpty());
-    EXPECT_EQ(table()->rowCount(), 3);
+    EXPECT_EQ(test::row_count(table()), 3);
 
     // 清除所有 by classes empties the cells; no teacher "0" appears.
     click(u"按钮6");
-    for (int r = 0; r < table()->rowCount(); ++r) {
-        for (int c = 1; c < table()->columnCount(); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
+    for (int r = 0; r < test::row_count(table()); ++r) {
+        for (int c = 1; c < test::column_count(table()); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
     }
     ASSERT_TRUE(window_->grid().classes().teachers.size() > 0);
 
@@ -399,9 +398,9 @@ TEST_F(AssignmentWindowTest, DeletingAllAssignmentsByClassesAsksThenEmptiesCells
 
     recorder_.answer_question(true);
     menu_item(u"删除所有教师任课")->trigger();
-    for (int r = 0; r < table()->rowCount(); ++r) {
+    for (int r = 0; r < test::row_count(table()); ++r) {
         EXPECT_EQ(cell(r, 0), window_->grid().classes().subjects.value(r));
-        for (int c = 1; c < table()->columnCount(); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
+        for (int c = 1; c < test::column_count(table()); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
     }
     EXPECT_TRUE(tt_.grid.text(2, 1).isEmpty());
     EXPECT_TRUE(tt_.grid.text(2, 2).isEmpty());
@@ -422,18 +421,18 @@ TEST_F(AssignmentWindowTest, NextWithANameOnTwoRowsStaysForMending) {
 }
 
 TEST_F(AssignmentWindowTest, ReducingColumnsAsksWhenTheLastOneHoldsEntries) {
-    const int columns = table()->columnCount();
+    const int columns = test::column_count(table());
     // The fixture's widest teacher fills both stored entry columns.
     ASSERT_EQ(columns, 4);
     click_cell(0, 0);
     menu_item(u"减少科目数")->trigger();
     ASSERT_EQ(recorder_.shown().size(), 1);
     EXPECT_TRUE(recorder_.shown().first().text.contains(u8("张三 七(2)班 数学 4 节")));
-    EXPECT_EQ(table()->columnCount(), columns);
+    EXPECT_EQ(test::column_count(table()), columns);
 
     recorder_.answer_question(true);
     menu_item(u"减少科目数")->trigger();
-    EXPECT_EQ(table()->columnCount(), columns - 1);
+    EXPECT_EQ(test::column_count(table()), columns - 1);
     EXPECT_EQ(cell(0, 1), u8("5"));
 }
 
@@ -444,14 +443,14 @@ TEST_F(AssignmentWindowTest, RowColumnEntryAndPasteCommandsFromButtonsAndMenu) {
     EXPECT_EQ(cell(0, 0), u8("李四"));
     EXPECT_EQ(cell(1, 0), u8("张三"));
     EXPECT_EQ(cell(1, 2), u8("七(1)班 语文 5 节"));
-    EXPECT_EQ(table()->currentRow(), 1);
+    EXPECT_EQ(test::current_row(table()), 1);
     click(u"按钮2");
     EXPECT_EQ(cell(0, 0), u8("张三"));
-    EXPECT_EQ(table()->currentRow(), 0);
+    EXPECT_EQ(test::current_row(table()), 0);
 
-    const int columns = table()->columnCount();
+    const int columns = test::column_count(table());
     menu_item(u"添加科目数")->trigger();
-    ASSERT_EQ(table()->columnCount(), columns + 1);
+    ASSERT_EQ(test::column_count(table()), columns + 1);
     EXPECT_EQ(header().last(), u8("任教科目3"));
 
     // 删除所选任课 takes the chosen entry, its lessons on the board and the column nobody uses.
@@ -460,17 +459,17 @@ TEST_F(AssignmentWindowTest, RowColumnEntryAndPasteCommandsFromButtonsAndMenu) {
     EXPECT_EQ(cell(0, 1), u8("5"));
     EXPECT_EQ(cell(0, 3), QString());
     EXPECT_EQ(cell(1, 3), u8("兼职 音乐(兼) 2 节"));
-    EXPECT_EQ(table()->columnCount(), columns);
+    EXPECT_EQ(test::column_count(table()), columns);
     EXPECT_TRUE(tt_.grid.text(3, 2).isEmpty());
     EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
     EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
 
     // Pasted names fill the name cells from the cursor down, new rows as needed.
     click(u"按钮3");
-    ASSERT_EQ(table()->rowCount(), 3);
+    ASSERT_EQ(test::row_count(table()), 3);
     QApplication::clipboard()->setText(u8("王五\r\n赵六\r\n"));
     menu_item(u"粘贴教师名单")->trigger();
-    ASSERT_EQ(table()->rowCount(), 4);
+    ASSERT_EQ(test::row_count(table()), 4);
     EXPECT_EQ(cell(2, 0), u8("王五"));
     EXPECT_EQ(cell(3, 0), u8("赵六"));
     EXPECT_EQ(cell(1, 0), u8("李四"));
@@ -543,7 +542,7 @@ TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {
 
 TEST_F(AssignmentWindowTest, ALockedTimetableRefusesTheSaveAndTheImport) {
     tt_.locked = true;
-    table()->item(0, 0)->setText(u8("王明"));
+    test::type_into_cell(table(), 0, 0, u8("王明"));
     const QByteArray before = test::file_bytes(path_);
 
     click(u"任课_保存");
@@ -568,9 +567,11 @@ TEST_F(AssignmentWindowTest, NextSavesClosesAndLeadsToTheGroups) {
     for (const Case c : {Case{true, false}, Case{false, true}}) {
         window_ = std::make_unique<AssignmentWindow>(tt_);
         window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         tt_.locked = c.locked;
         recorder_.clear();
-        table()->item(0, 0)->setText(u8("王明"));
+        test::type_into_cell(table(), 0, 0, u8("王明"));
         const QByteArray before = test::file_bytes(path_);
         const int requests = tt_.shell().opened(ShellWindow::TeacherGroups);
         click(u"任课_下一步");

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -25,6 +25,7 @@
 #include "setup/subject_workbook.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/grid_cells.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
@@ -70,27 +71,17 @@ class SubjectSettingsWindowTest : public ::testing::Test {
         EXPECT_NE(w, nullptr) << QString::fromUtf16(name).toStdString();
         return w;
     }
-    QTableWidget* grid() const { return child<QTableWidget>(u"高级表格1"); }
+    QTableView* grid() const { return child<QTableView>(u"高级表格1"); }
     QPushButton* button(const char16_t* name) const { return child<QPushButton>(name); }
     QAction* menu_item(const char16_t* name) const { return child<QAction>(name); }
-    QString cell(int r, int c) const {
-        const QTableWidgetItem* item = grid()->item(r, c);
-        return item ? item->text() : QString();
-    }
-    QStringList row_texts(int r) const {
-        QStringList out;
-        for (int c = 0; c < grid()->columnCount(); ++c) out.append(cell(r, c));
-        return out;
-    }
+    QString cell(int r, int c) const { return test::cell_text(grid(), r, c); }
+    QStringList row_texts(int r) const { return test::row_texts(grid(), r); }
 
-    void click_cell(int r, int c) {
-        const QRect rect = grid()->visualItemRect(grid()->item(r, c));
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void click_cell(int r, int c) { test::click_cell(grid(), r, c); }
     // Types into the cell's editor as a user does and leaves it with Enter.
     void type_into(int r, int c, const QString& text) {
         click_cell(r, c);
-        grid()->editItem(grid()->item(r, c));
+        grid()->edit(test::cell_index(grid(), r, c));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
@@ -116,21 +107,21 @@ TEST_F(SubjectSettingsWindowTest, ShowsTheStoredSubjectsWithTheirControlsAndMenu
     EXPECT_TRUE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window_->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
-    ASSERT_EQ(grid()->rowCount(), 4);
+    ASSERT_EQ(test::row_count(grid()), 4);
     EXPECT_EQ(row_texts(0), (QStringList{"科目\\节数", "兼职", "七年级(3)", "八年级(2)"}));
     EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
     EXPECT_EQ(row_texts(3), (QStringList{"总节数", "0", "6", "5"}));
-    EXPECT_EQ(grid()->item(1, 1)->background().color(), QColor(0, 255, 0));
-    EXPECT_EQ(grid()->item(3, 2)->background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(grid()->item(1, 2)->textAlignment(), int(Qt::AlignCenter));
+    EXPECT_EQ(test::cell_background(grid(), 1, 1), QColor(0, 255, 0));
+    EXPECT_EQ(test::cell_background(grid(), 3, 2), QColor(255, 255, 0));
+    EXPECT_EQ(test::cell_alignment(grid(), 1, 2), int(Qt::AlignCenter));
     // Header and totals are the grid's own; the names are typed from the first columns.
-    EXPECT_FALSE(grid()->item(0, 2)->flags() & Qt::ItemIsEditable);
-    EXPECT_FALSE(grid()->item(3, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(grid()->item(1, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(test::cell_editable(grid(), 0, 2));
+    EXPECT_FALSE(test::cell_editable(grid(), 3, 0));
+    EXPECT_TRUE(test::cell_editable(grid(), 1, 0));
     click_cell(1, 2);
-    EXPECT_FALSE(grid()->item(1, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(test::cell_editable(grid(), 1, 0));
     click_cell(1, 1);
-    EXPECT_TRUE(grid()->item(1, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(test::cell_editable(grid(), 1, 0));
 
     const std::vector<std::pair<const char16_t*, const char16_t*>> buttons = {
         {u"科目_上插一行", u"上插一行"}, {u"科目_下插一行", u"下插一行"}, {u"科目_保存", u"保存"},
@@ -170,11 +161,11 @@ TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
     EXPECT_EQ(cell(1, 0), QStringLiteral("代数"));
     EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
     EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
-    EXPECT_EQ(grid()->currentRow(), 2);
+    EXPECT_EQ(test::current_row(grid()), 2);
 
     // An edit left by a click elsewhere renames from the cell it was made in.
     click_cell(2, 0);
-    grid()->editItem(grid()->item(2, 0));
+    grid()->edit(test::cell_index(grid(), 2, 0));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("绘画"));
@@ -227,14 +218,14 @@ TEST_F(SubjectSettingsWindowTest, ALongSubjectNameWidensItsColumn) {
 TEST_F(SubjectSettingsWindowTest, ASecondEditOfTheSameCellRenamesFromTheFirstEditsName) {
     click_cell(1, 0);
     for (const QString& name : {QStringLiteral("代数"), QStringLiteral("算术")}) {
-        grid()->editItem(grid()->item(1, 0));
+        grid()->edit(test::cell_index(grid(), 1, 0));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         editor->setText(name);
         // The editor closes without the cursor leaving the cell.
         grid()->setFocus();
         QApplication::processEvents();
-        ASSERT_EQ(grid()->currentRow(), 1);
+        ASSERT_EQ(test::current_row(grid()), 1);
     }
     EXPECT_EQ(tt_.pending_subject_renames,
               (QStringList{QStringLiteral("数学@代数"), QStringLiteral("代数@算术")}));
@@ -251,13 +242,13 @@ TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdit
     EXPECT_EQ(prompts_.messages(),
               QStringList{QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!")});
     EXPECT_EQ(cell(3, 2), QStringLiteral("1"));
-    EXPECT_EQ(grid()->currentRow(), 2);
+    EXPECT_EQ(test::current_row(grid()), 2);
 
     // Enter on the last subject row, which has a name, adds a row below it.
     prompts_.clear();
     type_into(2, 2, QStringLiteral("07"));
-    ASSERT_EQ(grid()->rowCount(), 5);
-    EXPECT_EQ(grid()->currentRow(), 3);
+    ASSERT_EQ(test::row_count(grid()), 5);
+    EXPECT_EQ(test::current_row(grid()), 3);
     EXPECT_EQ(cell(4, 2), QStringLiteral("7"));
     // Delete empties the current cell.
     click_cell(2, 2);
@@ -277,18 +268,18 @@ TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdit
 TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePointer) {
     click_cell(1, 2);
     QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);
-    ASSERT_EQ(grid()->rowCount(), 5);
+    ASSERT_EQ(test::row_count(grid()), 5);
     EXPECT_EQ(cell(3, 0), QString());
-    EXPECT_EQ(grid()->currentRow(), 4);
+    EXPECT_EQ(test::current_row(grid()), 4);
     EXPECT_FALSE(button(u"科目_下插一行")->isEnabled());
 
     // The pop-up menu first makes the cell under the pointer current.
-    const QRect art = grid()->visualItemRect(grid()->item(2, 1));
+    const QRect art = test::cell_rect(grid(), 2, 1);
     Q_EMIT grid()->customContextMenuRequested(art.center());
     QMenu* menu = child<QMenu>(u"编辑");
     EXPECT_TRUE(menu->isVisible());
     menu->close();
-    EXPECT_EQ(grid()->currentRow(), 2);
+    EXPECT_EQ(test::current_row(grid()), 2);
     EXPECT_TRUE(button(u"科目_下插一行")->isEnabled());
     menu_item(u"删除行")->trigger();
     EXPECT_EQ(row_texts(2), (QStringList{"", "", "", ""}));
@@ -297,7 +288,7 @@ TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePoint
 
     click_cell(1, 2);
     menu_item(u"本行不排入课表")->trigger();
-    EXPECT_EQ(grid()->item(1, 3)->background().color(), QColor(0, 255, 0));
+    EXPECT_EQ(test::cell_background(grid(), 1, 3), QColor(0, 255, 0));
     menu_item(u"向右填充")->trigger();
     EXPECT_EQ(cell(1, 3), QStringLiteral("5"));
 
@@ -312,7 +303,7 @@ TEST_F(SubjectSettingsWindowTest, InsertFillDownAndRestoreFromTheMenu) {
     // 插入行 on 美术: an empty row takes its place, and 美术 keeps its lessons on the board.
     click_cell(2, 2);
     menu_item(u"插入行")->trigger();
-    ASSERT_EQ(grid()->rowCount(), 5);
+    ASSERT_EQ(test::row_count(grid()), 5);
     EXPECT_EQ(row_texts(2), (QStringList{"", "", "", ""}));
     EXPECT_EQ(row_texts(3), (QStringList{"美术", "", "1", "1"}));
     EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(QStringLiteral("美术"), QStringLiteral("李四")));
@@ -326,17 +317,17 @@ TEST_F(SubjectSettingsWindowTest, InsertFillDownAndRestoreFromTheMenu) {
     EXPECT_EQ(cell(4, 3), QStringLiteral("5"));
 
     // 恢复本行排入课表 takes back what 本行不排入课表 marked.
-    const QColor scheduled = grid()->item(3, 2)->background().color();
+    const QColor scheduled = test::cell_background(grid(), 3, 2);
     click_cell(3, 2);
     menu_item(u"本行不排入课表")->trigger();
-    EXPECT_EQ(grid()->item(3, 3)->background().color(), QColor(0, 255, 0));
+    EXPECT_EQ(test::cell_background(grid(), 3, 3), QColor(0, 255, 0));
     menu_item(u"恢复本行排入课表")->trigger();
     // The row is scheduled again: as the current row it shows the cursor's blue, and once the
     // cursor leaves, the colour it had before.
-    EXPECT_EQ(grid()->item(3, 3)->background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(test::cell_background(grid(), 3, 3), QColor(0, 0, 255));
     click_cell(1, 2);
-    EXPECT_EQ(grid()->item(3, 2)->background().color(), scheduled);
-    EXPECT_EQ(grid()->item(3, 3)->background().color(), scheduled);
+    EXPECT_EQ(test::cell_background(grid(), 3, 2), scheduled);
+    EXPECT_EQ(test::cell_background(grid(), 3, 3), scheduled);
     EXPECT_TRUE(prompts_.messages().isEmpty());
 }
 
@@ -418,14 +409,14 @@ TEST_F(SubjectSettingsWindowTest, ExportedGridImportsBackIntoTheWindow) {
 
     click_cell(1, 2);
     menu_item(u"删除行")->trigger();
-    ASSERT_EQ(grid()->rowCount(), 3);
+    ASSERT_EQ(test::row_count(grid()), 3);
 
     prompts_.answer_path(workbook);
     menu_item(u"导入科目设置")->trigger();
-    ASSERT_EQ(grid()->rowCount(), 4) << prompts_.last_message().toStdString();
+    ASSERT_EQ(test::row_count(grid()), 4) << prompts_.last_message().toStdString();
     EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
     EXPECT_EQ(row_texts(3), (QStringList{"总节数", "0", "6", "5"}));
-    EXPECT_EQ(grid()->item(2, 1)->background().color(), QColor(0, 255, 0));
+    EXPECT_EQ(test::cell_background(grid(), 2, 1), QColor(0, 255, 0));
 }
 
 TEST_F(SubjectSettingsWindowTest, FilledTemplateImportsAndTheSaveStoresItsSubjects) {
@@ -445,7 +436,7 @@ TEST_F(SubjectSettingsWindowTest, FilledTemplateImportsAndTheSaveStoresItsSubjec
     prompts_.answer_path(path);
     menu_item(u"导入科目设置")->trigger();
     EXPECT_EQ(prompts_.messages(), QStringList{QStringLiteral("导入完毕!")});
-    ASSERT_EQ(grid()->rowCount(), 5);
+    ASSERT_EQ(test::row_count(grid()), 5);
     EXPECT_EQ(row_texts(3), (QStringList{"音乐", "1", "", ""}));
     EXPECT_EQ(row_texts(4), (QStringList{"总节数", "1", "10", "9"}));
     // Imported names are no renames: the board keeps its lessons as they were.
@@ -468,7 +459,7 @@ TEST_F(SubjectSettingsWindowTest, FilledTemplateImportsAndTheSaveStoresItsSubjec
     EXPECT_EQ(prompts_.messages(),
               QStringList{QStringLiteral(
                   "选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!")});
-    ASSERT_EQ(grid()->rowCount(), 5);
+    ASSERT_EQ(test::row_count(grid()), 5);
     EXPECT_EQ(row_texts(1), (QStringList{"语文", "", "6", "5"}));
 }
 

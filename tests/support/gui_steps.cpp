@@ -7,6 +7,7 @@
 #include "app/login_window.h"
 #include "app/main_window.h"
 #include "setup/school_setup_window.h"
+#include "support/grid_cells.h"
 
 namespace qinghe::test {
 
@@ -72,20 +73,19 @@ void fill_school_setup(SchoolSetupWindow& w) {
     }
 }
 
-void type_into_cell(QTableWidget* grid, int row, int col, const QString& text) {
+void type_into_cell(QAbstractItemView* grid, int row, int col, const QString& text) {
     ASSERT_NE(grid, nullptr);
     const QRect r = grid->visualRect(grid->model()->index(row, col));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr) << "no editor at " << row << "," << col << " editable "
-                               << bool(grid->item(row, col)->flags() & Qt::ItemIsEditable)
-                               << " focus "
+                               << cell_editable(grid, row, col) << " focus "
                                << (QApplication::focusWidget()
                                        ? QApplication::focusWidget()->metaObject()->className()
                                        : "none")
                                << " active " << (QApplication::activeWindow() != nullptr)
-                               << " current " << grid->currentRow() << "," << grid->currentColumn();
+                               << " current " << current_row(grid) << "," << current_column(grid);
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
     // Editors commit on a queued call.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
@@ -83,7 +84,7 @@ void choose(QComboBox* box, const QString& text);
 // Types over a line edit's text.
 void replace_text(QLineEdit* box, const QString& text);
 // Opens a grid cell's editor with a double click, types the text and leaves it with Enter.
-void type_into_cell(QTableWidget* grid, int row, int col, const QString& text);
+void type_into_cell(QAbstractItemView* grid, int row, int col, const QString& text);
 // Logs in with the account every program folder has until a login is set up.
 void answer_login_with_built_in_account(std::function<void()> after = {});
 // Fills 学校设置 with one grade of two classes, three morning periods on two days.
