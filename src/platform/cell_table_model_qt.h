@@ -8,24 +8,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/grid_cell_types.h"
+
 class QTableView;
 
 namespace qinghe {
 
-// A colour as the grid models hold it: 0x00BBGGRR. The same alias as the master grid's, so
-// either header may come first.
-using Colorref = std::uint32_t;
-
 QColor colorref_to_qcolor(Colorref colour);
-
-// A merge: the cell at (row, col) covers `rows` by `cols` cells.
-struct CellSpan {
-    int row = 0;
-    int col = 0;
-    int rows = 1;
-    int cols = 1;
-    bool operator==(const CellSpan&) const = default;
-};
 
 // What a grid window shows, cell by cell. Rows and columns count from 0 as the view shows them.
 class CellSource {

@@ -5,33 +5,12 @@
 #include <QString>
 #include <optional>
 
-#include "scheduling/condition_kind.h"
+#include "timetable/condition_kind.h"
 
 namespace qinghe {
 
 class OpenTimetable;
 class StoreBatch;
-
-namespace condition_keys {
-inline const QString kConditions = QStringLiteral("条件设置");
-inline const QString kSubjectList = QStringLiteral("科目条件");
-inline const QString kTeacherList = QStringLiteral("教师条件");
-inline const QString kClassList = QStringLiteral("班级条件");
-// Number of condition rows per teacher; the per-subject priorities live in
-// assignment_keys::kSubjectPriority ("科目条件优先级").
-inline const QString kTeacherConditionCount = QStringLiteral("老师条件复杂度");
-inline const QString kYes = QStringLiteral("是");
-inline const QString kNo = QStringLiteral("否");
-// Stored in place of an empty reference.
-inline const QString kEmptyReference = QStringLiteral("0");
-// A class record's subject part that stands for every subject.
-inline const QString kAllSubjects = QStringLiteral("所有科目");
-// Fewest fields of a well-formed record: subject records carry the flag, teacher and class
-// records may come without it.
-inline constexpr int kSubjectRecordFields = 4;
-inline constexpr int kTeacherRecordFields = 3;
-inline constexpr int kClassRecordFields = 3;
-}  // namespace condition_keys
 
 // One condition: who (a subject, a teacher, or a class, a blank and a subject), the kind, the
 // reference value and whether hand adjustment obeys it too ("是"/"否").

@@ -8,8 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "timetable/master_grid.h"
-#include "scheduling/condition_kind.h"
+#include "timetable/condition_kind.h"
 
 class QComboBox;
 class QListWidget;

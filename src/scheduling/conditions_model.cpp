@@ -21,12 +21,6 @@ QStringList words(std::initializer_list<const char16_t*> items) {
     return out;
 }
 
-QStringList kind_texts(std::initializer_list<ConditionKind> kinds) {
-    QStringList out;
-    for (const ConditionKind k : kinds) out.append(condition_kind_text(k));
-    return out;
-}
-
 // 排在前 against 排在后 on the same who contradicts itself.
 std::optional<ConditionKind> contrary_kind(ConditionKind kind) {
     switch (kind) {
@@ -208,24 +202,6 @@ bool keeps_teachers_apart(ConditionKind kind) {
             break;
     }
     return false;
-}
-
-// Each page offers its own kinds in its own order, so the boxes are lists of kinds rather than
-// the whole table.
-QStringList subject_condition_kinds() {
-    using enum ConditionKind;
-    return kind_texts({MaxPerPeriod, MaxPerDay, Before, After, NotConsecutive, RefusedAt,
-                       ApartOnSameDay, ApartInPeriod});
-}
-
-QStringList teacher_condition_kinds() {
-    using enum ConditionKind;
-    return kind_texts({Before, After, MaxPerDay, TeachersApart, RefusedAt});
-}
-
-QStringList class_condition_kinds() {
-    using enum ConditionKind;
-    return kind_texts({FixedAt, RefusedAt, Before, After});
 }
 
 QStringList weekday_choices() {

@@ -29,10 +29,6 @@ bool is_weekday_kind(ConditionKind kind);
 bool keeps_subjects_apart(ConditionKind kind);
 bool keeps_teachers_apart(ConditionKind kind);
 
-// The words each kind box offers, in order.
-QStringList subject_condition_kinds();
-QStringList teacher_condition_kinds();
-QStringList class_condition_kinds();
 // 星期一 .. 星期日.
 QStringList weekday_choices();
 // 整天, 上午, 下午, 晚上, then 1 .. 15.

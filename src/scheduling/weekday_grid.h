@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "timetable/master_grid.h"
-#include "scheduling/condition_kind.h"
+#include "timetable/condition_kind.h"
 
 namespace qinghe {
 

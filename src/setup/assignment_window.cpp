@@ -13,7 +13,6 @@
 #include <QToolButton>
 
 #include "timetable/open_timetable.h"
-#include "board/master_grid_view.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "setup/assignment_removal.h"

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "timetable/condition_kind.h"
 #include "timetable/open_timetable.h"
 #include "timetable/board_restore.h"
 #include "timetable/master_grid.h"
-#include "scheduling/condition_records.h"
-#include "scheduling/conditions_model.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
 #include "setup/subject_settings.h"

@@ -17,7 +17,6 @@
 #include <functional>
 
 #include "timetable/open_timetable.h"
-#include "board/master_grid_view.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "setup/rename.h"

@@ -8,12 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/grid_cell_types.h"
 #include "timetable/model_changes.h"
 
 namespace qinghe {
 
-// Windows COLORREF values, 0x00BBGGRR, as the timetable's colours are defined.
-using Colorref = std::uint32_t;
 namespace grid_colour {
 inline constexpr Colorref white = 0xFFFFFF;
 inline constexpr Colorref black = 0x000000;
@@ -56,12 +55,8 @@ struct GridPos {
     bool operator==(const GridPos&) const = default;
 };
 
-// A merged area of the layout shown, as a table view spans it. Named apart from the
-// workbook's CellRange: both live in one library.
-struct GridSpan {
-    int row = 0, col = 0, rows = 1, cols = 1;
-    bool operator==(const GridSpan&) const = default;
-};
+// A merged area of the layout shown, as a table view spans it.
+using GridSpan = CellSpan;
 
 // What the grid is laid out from: periods per day split by part of the day, school days and
 // the classes in standard order.

@@ -1,4 +1,4 @@
-#include "scheduling/condition_kind.h"
+#include "timetable/condition_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scheduling/condition_kind.h"
+#include "timetable/condition_kind.h"
 
 #include <array>
 #include <cstddef>
@@ -58,6 +58,34 @@ QString condition_kind_text(ConditionKind kind) {
 
 std::span<const ConditionKind> known_condition_kinds() {
     return kKnownKinds;
+}
+
+namespace {
+
+QStringList kind_texts(std::initializer_list<ConditionKind> kinds) {
+    QStringList out;
+    for (const ConditionKind k : kinds) out.append(condition_kind_text(k));
+    return out;
+}
+
+}  // namespace
+
+// Each page offers its own kinds in its own order, so the boxes are lists of kinds rather than
+// the whole table.
+QStringList subject_condition_kinds() {
+    using enum ConditionKind;
+    return kind_texts({MaxPerPeriod, MaxPerDay, Before, After, NotConsecutive, RefusedAt,
+                       ApartOnSameDay, ApartInPeriod});
+}
+
+QStringList teacher_condition_kinds() {
+    using enum ConditionKind;
+    return kind_texts({Before, After, MaxPerDay, TeachersApart, RefusedAt});
+}
+
+QStringList class_condition_kinds() {
+    using enum ConditionKind;
+    return kind_texts({FixedAt, RefusedAt, Before, After});
 }
 
 }  // namespace qinghe
