@@ -67,23 +67,8 @@ bool same_file(const QString& a, const QString& b) {
 }  // namespace
 
 void reset_timetable_state(OpenTimetable& tt) {
-    tt.grade_class_counts.clear();
-    tt.master_grid_snapshot.clear();
-    tt.teacher_assignment_list.clear();
-    tt.lesson_list.clear();
-    tt.schedule_run_results.clear();
-    tt.pending_subject_renames.clear();
-    tt.pending_teacher_renames.clear();
-    tt.placed_period_count = 0;
-    tt.unplaced_period_count = 0;
-    tt.manual_period_count = 0;
-    tt.part_time_skipped_total = 0;
-    tt.schedule_run_count = 0;
-    tt.days_per_week = 0;
+    tt.file_state() = {};
     tt.grid.set_layout(MasterGrid::Layout::Default);
-    tt.exclusion_edit_mode = false;
-    tt.class_swap_log.clear();
-    tt.teacher_swap_log.clear();
     tt.shell().view_modes_reset();
 }
 

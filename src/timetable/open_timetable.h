@@ -23,29 +23,13 @@ QString timetable_caption(const QString& path);
 inline const QString kLockCaptionLocked = QStringLiteral("解锁课表");
 inline const QString kLockCaptionUnlocked = QStringLiteral("锁定课表");
 
-class OpenTimetable {
-public:
-    OpenTimetable() : shell_(&own_shell_) {}
-    OpenTimetable(const OpenTimetable&) = delete;
-    OpenTimetable& operator=(const OpenTimetable&) = delete;
-
-    // The window that shows this timetable; without one, a shell that shows nothing.
-    Shell& shell() const { return *shell_; }
-    void set_shell(Shell* shell) { shell_ = shell ? shell : &own_shell_; }
-
-    // Empty while no timetable is open; then nothing may be written anywhere.
-    QString current_timetable_path;
-    bool is_open() const { return !current_timetable_path.isEmpty(); }
-
-    // School frame (from the profile) and the school days.
-    QString school_type = kDefaultSchoolType;
+// What belongs to one open file. It is reset as a whole when another file opens, so a field
+// added here can never carry over from one timetable into the next.
+struct TimetableFileState {
     QList<GradeRecord> grade_class_counts;
-    PeriodsOfDay periods_per_day;
     int days_per_week = 0;
 
-    MasterGrid grid;
     bool exclusion_edit_mode = false;
-    QString class_view_mode;
     // Texts of the data cells kept by the lesson filter and the scheduler between redraws.
     QStringList master_grid_snapshot;
 
@@ -63,6 +47,35 @@ public:
     QString teacher_swap_log;
     QStringList pending_subject_renames;
     QStringList pending_teacher_renames;
+
+    bool operator==(const TimetableFileState&) const = default;
+};
+
+class OpenTimetable : public TimetableFileState {
+public:
+    OpenTimetable() : shell_(&own_shell_) {}
+    OpenTimetable(const OpenTimetable&) = delete;
+    OpenTimetable& operator=(const OpenTimetable&) = delete;
+
+    // The window that shows this timetable; without one, a shell that shows nothing.
+    Shell& shell() const { return *shell_; }
+    void set_shell(Shell* shell) { shell_ = shell ? shell : &own_shell_; }
+
+    TimetableFileState& file_state() { return *this; }
+    const TimetableFileState& file_state() const { return *this; }
+
+    // Empty while no timetable is open; then nothing may be written anywhere.
+    QString current_timetable_path;
+    bool is_open() const { return !current_timetable_path.isEmpty(); }
+
+    // The school's frame as last loaded. It is read again with every file, so it is not part of
+    // the file state: a reset keeps it until then.
+    QString school_type = kDefaultSchoolType;
+    PeriodsOfDay periods_per_day;
+
+    MasterGrid grid;
+    // A view setting of the user's, kept from one timetable to the next.
+    QString class_view_mode;
 
     bool locked = false;
     QString lock_caption() const { return locked ? kLockCaptionLocked : kLockCaptionUnlocked; }

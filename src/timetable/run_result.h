@@ -14,6 +14,7 @@ struct RunResult {
     int unplaced = 0;
     QString cells;  // "row,col,subject,teacher" records joined by "|"
     QList<LessonEntry> unplaced_lessons;
+    bool operator==(const RunResult&) const = default;
 };
 
 }  // namespace qinghe

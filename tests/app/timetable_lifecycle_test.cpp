@@ -634,6 +634,8 @@ TEST_F(TimetableLifecycle, ResetClearsTheTimetablesMemoryButKeepsTheViewSettings
     ASSERT_FALSE(tt.lesson_list.isEmpty());
 
     reset_timetable_state(tt);
+    // Every field of the file state, also one added after this test was written.
+    EXPECT_TRUE(tt.file_state() == TimetableFileState{});
     EXPECT_TRUE(tt.grade_class_counts.isEmpty());
     EXPECT_TRUE(tt.master_grid_snapshot.isEmpty());
     EXPECT_TRUE(tt.teacher_assignment_list.isEmpty());
