@@ -18,18 +18,22 @@ bool check_teacher_clashes(OpenTimetable& tt) {
     MasterGrid& grid = tt.grid;
     const int classes = grid.class_count();
     bool found = false;
-    for (int d = 1; d <= grid.days(); ++d) {
-        const int first = (d - 1) * classes + 1;
-        for (int r = 2; r < grid.row_count(); ++r) {
-            QHash<QString, int> seen;
-            for (int c = first; c < first + classes; ++c) {
-                if (auto lesson = split_lesson(grid.text(r, c))) ++seen[lesson->teacher];
-            }
-            for (int c = first; c < first + classes; ++c) {
-                auto lesson = split_lesson(grid.text(r, c));
-                if (lesson && seen.value(lesson->teacher) > 1) {
-                    grid.set_background(r, c, grid_colour::clash);
-                    found = true;
+    {
+        // The clashes show at once, before the message over them.
+        const auto hold = grid.hold_changes();
+        for (int d = 1; d <= grid.days(); ++d) {
+            const int first = (d - 1) * classes + 1;
+            for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
+                QHash<QString, int> seen;
+                for (int c = first; c < first + classes; ++c) {
+                    if (auto lesson = split_lesson(grid.text(r, c))) ++seen[lesson->teacher];
+                }
+                for (int c = first; c < first + classes; ++c) {
+                    auto lesson = split_lesson(grid.text(r, c));
+                    if (lesson && seen.value(lesson->teacher) > 1) {
+                        grid.set_background(r, c, grid_colour::clash);
+                        found = true;
+                    }
                 }
             }
         }
@@ -48,19 +52,17 @@ void show_period_counts(OpenTimetable& tt) {
     tt.placed_period_count = 0;
     tt.unplaced_period_count = 0;
     tt.manual_period_count = 0;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            const QString text = grid.text(r, c);
-            if (text == kExcludedText) continue;
-            ++slot_count;
-            if (text.isEmpty()) {
-                ++tt.unplaced_period_count;
-            } else {
-                ++tt.placed_period_count;
-                if (grid.is_fixed(r, c)) ++tt.manual_period_count;
-            }
+    grid.for_each_data_cell([&](int r, int c) {
+        const QString text = grid.text(r, c);
+        if (text == kExcludedText) return;
+        ++slot_count;
+        if (text.isEmpty()) {
+            ++tt.unplaced_period_count;
+        } else {
+            ++tt.placed_period_count;
+            if (grid.is_fixed(r, c)) ++tt.manual_period_count;
         }
-    }
+    });
     tt.show_period_status();
     prompts().information(
         QStringLiteral("应排总节数(不算兼职折课):") + QString::number(slot_count) +

@@ -87,7 +87,7 @@ QString tally_subject(const QString& text) {
 // when its subject is the whole name, so 数学 never marks 应用数学.
 bool mark_subject(MasterGrid& grid, int col, const QString& subject) {
     bool marked = false;
-    for (int r = 2; r < grid.row_count(); ++r) {
+    for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
         const QString text = grid.text(r, col);
         const qsizetype at = text.indexOf(kLessonSeparator);
         if (at < 0 || QStringView(text).left(at) != subject) continue;
@@ -103,36 +103,40 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
     MasterGrid& grid = tt.grid;
     if (grid.transposed()) return false;
 
-    for (int r = 0; r < grid.row_count(); ++r) {
-        for (int c = 0; c < grid.column_count(); ++c)
-            grid.set_text_colour(r, c, grid_colour::black);
-    }
-
-    const CheckRules rules = read_rules(file);
     bool marked = false;
-    for (int c = 1; c < grid.column_count(); ++c) {
-        QStringList subjects;
-        QList<int> counts;
-        for (int r = 2; r < grid.row_count(); ++r) {
-            const QString text = grid.text(r, c);
-            if (text.isEmpty() || text == kExcludedText) continue;
-            const QString subject = tally_subject(text);
-            const qsizetype i = subjects.indexOf(subject);
-            if (i >= 0) {
-                ++counts[i];
-            } else {
-                subjects.append(subject);
-                counts.append(1);
-            }
+    {
+        // The red texts show at once, before the message over them.
+        const auto hold = grid.hold_changes();
+        for (int r = 0; r < grid.row_count(); ++r) {
+            for (int c = 0; c < grid.column_count(); ++c)
+                grid.set_text_colour(r, c, grid_colour::black);
         }
-        for (qsizetype i = 0; i < subjects.size(); ++i) {
-            if (counts[i] > 1) {
-                if (exceeds_a_limit(rules, subjects[i], counts[i])) {
-                    marked = mark_subject(grid, c, subjects[i]) || marked;
+
+        const CheckRules rules = read_rules(file);
+        for (int c = 1; c < grid.column_count(); ++c) {
+            QStringList subjects;
+            QList<int> counts;
+            for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
+                const QString text = grid.text(r, c);
+                if (text.isEmpty() || text == kExcludedText) continue;
+                const QString subject = tally_subject(text);
+                const qsizetype i = subjects.indexOf(subject);
+                if (i >= 0) {
+                    ++counts[i];
+                } else {
+                    subjects.append(subject);
+                    counts.append(1);
                 }
-            } else {
-                for (const QString& partner : apart_partners(rules, subjects[i])) {
-                    marked = mark_subject(grid, c, partner) || marked;
+            }
+            for (qsizetype i = 0; i < subjects.size(); ++i) {
+                if (counts[i] > 1) {
+                    if (exceeds_a_limit(rules, subjects[i], counts[i])) {
+                        marked = mark_subject(grid, c, subjects[i]) || marked;
+                    }
+                } else {
+                    for (const QString& partner : apart_partners(rules, subjects[i])) {
+                        marked = mark_subject(grid, c, partner) || marked;
+                    }
                 }
             }
         }

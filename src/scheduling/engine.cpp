@@ -245,31 +245,27 @@ void Request::place_fixed_positions() {
 
 void Request::clear_and_count() {
     slot_count_ = 0;
-    for (int r = 2; r < grid_.row_count(); ++r) {
-        for (int c = 1; c < grid_.column_count(); ++c) {
-            const QString text = grid_.text(r, c);
-            if (text == kExcludedText) continue;
-            ++slot_count_;
-            if (!grid_.is_fixed(r, c)) {
-                if (!text.isEmpty()) grid_.set_text(r, c, QString());
-            } else if (text.isEmpty()) {
-                // The fixed mark belongs to a lesson; an empty cell is an ordinary free slot.
-                grid_.set_background(r, c, grid_colour::white);
-            }
+    grid_.for_each_data_cell([&](int r, int c) {
+        const QString text = grid_.text(r, c);
+        if (text == kExcludedText) return;
+        ++slot_count_;
+        if (!grid_.is_fixed(r, c)) {
+            if (!text.isEmpty()) grid_.set_text(r, c, QString());
+        } else if (text.isEmpty()) {
+            // The fixed mark belongs to a lesson; an empty cell is an ordinary free slot.
+            grid_.set_background(r, c, grid_colour::white);
         }
-    }
+    });
 }
 
 void Request::index_grid() {
     // Every name on the grid gets an id before the tables are sized.
-    for (int r = 2; r < grid_.row_count(); ++r) {
-        for (int c = 1; c < grid_.column_count(); ++c) {
-            if (const auto lesson = split_lesson(grid_.text(r, c))) {
-                subjects_.id(lesson->subject);
-                teachers_.id(lesson->teacher);
-            }
+    grid_.for_each_data_cell([&](int r, int c) {
+        if (const auto lesson = split_lesson(grid_.text(r, c))) {
+            subjects_.id(lesson->subject);
+            teachers_.id(lesson->teacher);
         }
-    }
+    });
     const size_t subjects = static_cast<size_t>(subjects_.size());
     const size_t teachers = static_cast<size_t>(teachers_.size());
     const size_t slots = static_cast<size_t>(days_ * periods_);
@@ -279,13 +275,11 @@ void Request::index_grid() {
     period_subject_.assign(slots * subjects, 0);
     day_subject_.assign(static_cast<size_t>(width_) * subjects, 0);
     teacher_day_load_.assign(teachers * static_cast<size_t>(days_), 0);
-    for (int r = 2; r < grid_.row_count(); ++r) {
-        for (int c = 1; c < grid_.column_count(); ++c) {
-            const auto lesson = split_lesson(grid_.text(r, c));
-            if (!lesson) continue;
-            put_lesson(teachers_.find(lesson->teacher), subjects_.find(lesson->subject), r, c);
-        }
-    }
+    grid_.for_each_data_cell([&](int r, int c) {
+        const auto lesson = split_lesson(grid_.text(r, c));
+        if (!lesson) return;
+        put_lesson(teachers_.find(lesson->teacher), subjects_.find(lesson->subject), r, c);
+    });
 }
 
 void Request::put_lesson(int teacher, int subject, int row, int col) {
@@ -496,16 +490,14 @@ RunResult Request::current_result() const {
     result.unplaced = run_unplaced_;
     result.unplaced_lessons = tt_.lesson_list;
     QStringList records;
-    for (int r = 2; r < grid_.row_count(); ++r) {
-        for (int c = 1; c < grid_.column_count(); ++c) {
-            const QString text = grid_.text(r, c);
-            if (text.isEmpty() || text == kExcludedText) continue;
-            const auto lesson = split_lesson(text);
-            if (!lesson) continue;
-            ++result.lesson_cells;
-            records.append(lesson_record_text(r, c, *lesson));
-        }
-    }
+    grid_.for_each_data_cell([&](int r, int c) {
+        const QString text = grid_.text(r, c);
+        if (text.isEmpty() || text == kExcludedText) return;
+        const auto lesson = split_lesson(text);
+        if (!lesson) return;
+        ++result.lesson_cells;
+        records.append(lesson_record_text(r, c, *lesson));
+    });
     result.cells = records.join(u'|');
     return result;
 }
@@ -526,13 +518,11 @@ int Request::restore_run(const RunResult& run) {
             if (!a.part_time) room[key(it.key(), a.class_name, a.subject)] += a.count;
         }
     }
-    for (int r = 2; r < grid_.row_count(); ++r) {
-        for (int c = 1; c < grid_.column_count(); ++c) {
-            if (const auto lesson = split_lesson(grid_.text(r, c))) {
-                --room[key(lesson->teacher, grid_.class_of_column(c), lesson->subject)];
-            }
+    grid_.for_each_data_cell([&](int r, int c) {
+        if (const auto lesson = split_lesson(grid_.text(r, c))) {
+            --room[key(lesson->teacher, grid_.class_of_column(c), lesson->subject)];
         }
-    }
+    });
     const size_t slots = static_cast<size_t>(days_ * periods_);
     if (!run.cells.isEmpty()) {
         for (const QString& record : run.cells.split(u'|')) {

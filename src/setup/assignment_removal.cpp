@@ -66,20 +66,19 @@ int take_lessons_off(OpenTimetable& tt,
                      const std::function<bool(const QString& class_name, const Lesson&)>& matches) {
     ensure_default_layout(tt);
     MasterGrid& grid = tt.grid;
+    const auto hold = grid.hold_changes();
     int moved = 0;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            const auto lesson = split_lesson(grid.text(r, c));
-            if (!lesson) continue;
-            const QString class_name = grid.class_of_column(c);
-            if (!matches(class_name, *lesson)) continue;
-            hand_to_lesson_list(tt, lesson->teacher, class_name, lesson->subject);
-            grid.set_text(r, c, QString());
-            // An empty cell must not stay marked as hand-placed: the next save would record it.
-            grid.set_background(r, c, grid_colour::white);
-            ++moved;
-        }
-    }
+    grid.for_each_data_cell([&](int r, int c) {
+        const auto lesson = split_lesson(grid.text(r, c));
+        if (!lesson) return;
+        const QString class_name = grid.class_of_column(c);
+        if (!matches(class_name, *lesson)) return;
+        hand_to_lesson_list(tt, lesson->teacher, class_name, lesson->subject);
+        grid.set_text(r, c, QString());
+        // An empty cell must not stay marked as hand-placed: the next save would record it.
+        grid.set_background(r, c, grid_colour::white);
+        ++moved;
+    });
     tt.placed_period_count = count_lessons(grid);
     tt.unplaced_period_count += moved;
     return moved;

@@ -471,13 +471,12 @@ void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name
     if (old_name.isEmpty() || new_name.isEmpty() || old_name == new_name) return;
     const Names n{old_name, new_name};
     MasterGrid& grid = tt.grid;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            const QString text = grid.text(r, c);
-            const QString next = renamed_cell(text, kind, n);
-            if (next != text) grid.set_text(r, c, next);
-        }
-    }
+    const auto hold = grid.hold_changes();
+    grid.for_each_data_cell([&](int r, int c) {
+        const QString text = grid.text(r, c);
+        const QString next = renamed_cell(text, kind, n);
+        if (next != text) grid.set_text(r, c, next);
+    });
     // The copies of the board that are put back later must not bring the old name back: the
     // lesson filter's snapshot, the stored runs and the tally of lessons still to place.
     for (QString& text : tt.master_grid_snapshot) text = renamed_cell(text, kind, n);

@@ -35,17 +35,16 @@ QString joined_periods(int morning, int afternoon, int evening) {
 // lessons where the new frame has room for them, as a grid control resized in place would: a
 // save from an emptied board would wipe the stored schedule.
 void keep_board_cells(const MasterGrid& before, MasterGrid& after) {
-    for (int r = 2; r < after.row_count(); ++r) {
-        for (int c = 1; c < after.column_count(); ++c) {
-            if (!before.is_data(r, c) || after.text(r, c) == kExcludedText) continue;
-            after.set_text(r, c, before.text(r, c));
-            if (before.text(r, c) == kExcludedText) {
-                after.set_background(r, c, grid_colour::excluded);
-            } else if (before.is_fixed(r, c)) {
-                after.set_background(r, c, grid_colour::fixed_lesson);
-            }
+    const auto hold = after.hold_changes();
+    after.for_each_data_cell([&](int r, int c) {
+        if (!before.is_data(r, c) || after.text(r, c) == kExcludedText) return;
+        after.set_text(r, c, before.text(r, c));
+        if (before.text(r, c) == kExcludedText) {
+            after.set_background(r, c, grid_colour::excluded);
+        } else if (before.is_fixed(r, c)) {
+            after.set_background(r, c, grid_colour::fixed_lesson);
         }
-    }
+    });
 }
 
 }  // namespace

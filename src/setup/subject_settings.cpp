@@ -286,17 +286,16 @@ int school_total_periods(const SubjectGridLayout& grid, const QList<GradeRecord>
 int remove_subject_lessons(OpenTimetable& tt, const QString& subject) {
     if (subject.isEmpty()) return 0;
     MasterGrid& board = tt.grid;
+    const auto hold = board.hold_changes();
     int removed = 0;
-    for (int r = 2; r < board.row_count(); ++r) {
-        for (int c = 1; c < board.column_count(); ++c) {
-            const auto lesson = split_lesson(board.text(r, c));
-            if (!lesson || lesson->subject != subject) continue;
-            board.set_text(r, c, QString());
-            // An empty cell marked fixed would hold its place against the scheduler for nothing.
-            board.set_background(r, c, grid_colour::white);
-            ++removed;
-        }
-    }
+    board.for_each_data_cell([&](int r, int c) {
+        const auto lesson = split_lesson(board.text(r, c));
+        if (!lesson || lesson->subject != subject) return;
+        board.set_text(r, c, QString());
+        // An empty cell marked fixed would hold its place against the scheduler for nothing.
+        board.set_background(r, c, grid_colour::white);
+        ++removed;
+    });
     tt.placed_period_count = std::max(0, tt.placed_period_count - removed);
     // A kept copy of the board must not bring the lessons back when it is put back.
     for (QString& text : tt.master_grid_snapshot) {

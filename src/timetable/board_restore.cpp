@@ -21,11 +21,10 @@ std::optional<GridPos> record_position(const QStringList& fields) {
 
 void restore_master_grid(OpenTimetable& tt, const QString& records) {
     MasterGrid& grid = tt.grid;
-    for (int r = 2; r < grid.row_count(); ++r) {
-        for (int c = 1; c < grid.column_count(); ++c) {
-            if (grid.text(r, c) != kExcludedText) grid.set_text(r, c, QString());
-        }
-    }
+    const auto hold = grid.hold_changes();
+    grid.for_each_data_cell([&](int r, int c) {
+        if (grid.text(r, c) != kExcludedText) grid.set_text(r, c, QString());
+    });
     int count = 0;
     if (!records.isEmpty()) {
         for (const QString& record : records.split(u'|')) {
