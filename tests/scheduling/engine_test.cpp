@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "setup/assignments.h"
 #include "setup/rename.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
-#include "support/temp_folder.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -30,14 +31,15 @@ using test::FixtureSchool;
 using test::FixtureTeacher;
 using test::TempHome;
 
-std::string s(const QString& text) { return text.toStdString(); }
+using test::s;
 
 const QString kFinished = QStringLiteral("排课完毕!");
 
 QString best_run_message(int slots, int cells, int unplaced) {
-    return QStringLiteral("排课完毕,应排节数%1节,已排完%2节,还有%3节未排。现在可以点击工具栏的"
-                          "\"班级表\"手动将\"缓冲区\"内的课调整到课表内。如果机排数量较少或质量"
-                          "不很满意,可以重复进行自动排,多次自动排系统将自动获取最好的结果。")
+    return QStringLiteral(
+               "排课完毕,应排节数%1节,已排完%2节,还有%3节未排。现在可以点击工具栏的"
+               "\"班级表\"手动将\"缓冲区\"内的课调整到课表内。如果机排数量较少或质量"
+               "不很满意,可以重复进行自动排,多次自动排系统将自动获取最好的结果。")
         .arg(slots)
         .arg(cells)
         .arg(unplaced);
@@ -83,15 +85,17 @@ struct Scenario {
         for (const FixtureLesson& l : fixed + placed) add(l.subject);
         for (const QString& n : part_time) add(n);
         for (const QString& n : names) f.subjects.append({n, {1}, part_time.contains(n)});
-        if (!subject_rules.isEmpty()) f.conditions.append({"科目条件", joined_records(subject_rules)});
-        if (!teacher_rules.isEmpty()) f.conditions.append({"教师条件", joined_records(teacher_rules)});
+        if (!subject_rules.isEmpty())
+            f.conditions.append({"科目条件", joined_records(subject_rules)});
+        if (!teacher_rules.isEmpty())
+            f.conditions.append({"教师条件", joined_records(teacher_rules)});
         if (!class_rules.isEmpty()) f.conditions.append({"班级条件", joined_records(class_rules)});
         return f;
     }
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void load(const FixtureSchool& school) {
         ASSERT_TRUE(school.write(path));
         ASSERT_TRUE(load_timetable_file(tt, path, true));
@@ -158,14 +162,15 @@ struct PlacementCase {
 };
 
 class Placement : public EngineTest {
-protected:
+  protected:
     void expect(const std::vector<PlacementCase>& cases) {
         for (const PlacementCase& c : cases) {
             SCOPED_TRACE(c.name);
             load(c.scenario);
             schedule();
             EXPECT_EQ(placed_cells(), c.placed);
-            for (const GridPos& p : c.empty) EXPECT_EQ(text(p.row, p.col), "") << p.row << "," << p.col;
+            for (const GridPos& p : c.empty)
+                EXPECT_EQ(text(p.row, p.col), "") << p.row << "," << p.col;
         }
     }
 };
@@ -177,50 +182,77 @@ FixtureTeacher jia(const char* subject, int periods, const char* klass = "七(1)
 TEST_F(Placement, TeacherClashAndLessonsOfASubjectInOnePeriod) {
     expect({
         {"a teacher teaching another class in the period gets no lesson there",
-         {.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {{2, 2, "英语", "甲"}}}, 0,
+         {.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {{2, 2, "英语", "甲"}}},
+         0,
          {{2, 1}}},
         {"another period of the day is free",
-         {.classes = 2, .periods = "2+0+0", .teachers = {jia("语文", 1)},
+         {.classes = 2,
+          .periods = "2+0+0",
+          .teachers = {jia("语文", 1)},
           .fixed = {{2, 2, "英语", "甲"}}},
-         1, {{2, 1}}},
+         1,
+         {{2, 1}}},
         {"李明 is not blocked by 李明华",
-         {.classes = 2, .teachers = {{"李明", {{"七(1)班", "语文", 1}}}},
+         {.classes = 2,
+          .teachers = {{"李明", {{"七(1)班", "语文", 1}}}},
           .fixed = {{2, 2, "英语", "李明华"}}},
-         1, {}},
+         1,
+         {}},
         {"一节课不超过 1 refuses a second 体育 in the period",
-         {.classes = 2, .teachers = {jia("体育", 1)}, .fixed = {{2, 2, "体育", "乙"}},
+         {.classes = 2,
+          .teachers = {jia("体育", 1)},
+          .fixed = {{2, 2, "体育", "乙"}},
           .subject_rules = {"体育,一节课不超过,1"}},
-         0, {}},
+         0,
+         {}},
         {"一节课不超过 2 admits a second 体育",
-         {.classes = 3, .teachers = {jia("体育", 1)}, .fixed = {{2, 2, "体育", "乙"}},
+         {.classes = 3,
+          .teachers = {jia("体育", 1)},
+          .fixed = {{2, 2, "体育", "乙"}},
           .subject_rules = {"体育,一节课不超过,2"}},
-         1, {}},
+         1,
+         {}},
         {"一节课不超过 2 refuses a third 体育",
-         {.classes = 3, .teachers = {jia("体育", 1)},
+         {.classes = 3,
+          .teachers = {jia("体育", 1)},
           .fixed = {{2, 2, "体育", "乙"}, {2, 3, "体育", "丙"}},
           .subject_rules = {"体育,一节课不超过,2"}},
-         0, {}},
+         0,
+         {}},
         {"一节课不超过 0 refuses every cell",
-         {.periods = "2+0+0", .teachers = {jia("体育", 1)},
+         {.periods = "2+0+0",
+          .teachers = {jia("体育", 1)},
           .subject_rules = {"体育,一节课不超过,0"}},
-         0, {}},
+         0,
+         {}},
         {"the tightest 一节课不超过 holds",
-         {.classes = 2, .teachers = {jia("体育", 1)}, .fixed = {{2, 2, "体育", "乙"}},
+         {.classes = 2,
+          .teachers = {jia("体育", 1)},
+          .fixed = {{2, 2, "体育", "乙"}},
           .subject_rules = {"体育,一节课不超过,3", "体育,一节课不超过,1"}},
-         0, {}},
+         0,
+         {}},
         {"the same period of another day is not counted",
-         {.classes = 2, .days = 2, .teachers = {jia("体育", 1)}, .fixed = {{2, 2, "体育", "乙"}},
+         {.classes = 2,
+          .days = 2,
+          .teachers = {jia("体育", 1)},
+          .fixed = {{2, 2, "体育", "乙"}},
           .subject_rules = {"体育,一节课不超过,1"}},
-         1, {{2, 1}}},
+         1,
+         {{2, 1}}},
         {"应用数学 is not counted as 数学",
-         {.classes = 2, .teachers = {jia("数学", 1)}, .fixed = {{2, 2, "应用数学", "乙"}},
+         {.classes = 2,
+          .teachers = {jia("数学", 1)},
+          .fixed = {{2, 2, "应用数学", "乙"}},
           .subject_rules = {"数学,一节课不超过,1"}},
-         1, {}},
+         1,
+         {}},
     });
 }
 
 TEST_F(Placement, SubjectsKeptApartInOnePeriod) {
-    const Scenario base{.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {{2, 2, "数学", "乙"}}};
+    const Scenario base{
+        .classes = 2, .teachers = {jia("语文", 1)}, .fixed = {{2, 2, "数学", "乙"}}};
     auto with = [&](QStringList rules, QList<FixtureLesson> fixed = {}, QString periods = "1+0+0") {
         Scenario sc = base;
         sc.subject_rules = rules;
@@ -230,13 +262,19 @@ TEST_F(Placement, SubjectsKeptApartInOnePeriod) {
     };
     expect({
         {"同节课内错开 keeps 语文 out of a period holding 数学",
-         with({"语文,同节课内错开,数学"}), 0, {}},
+         with({"语文,同节课内错开,数学"}),
+         0,
+         {}},
         {"the condition binds the other subject as well", with({"数学,同节课内错开,语文"}), 0, {}},
         {"without the condition both share the period", with({}), 1, {}},
         {"应用数学 is not 数学",
-         with({"语文,同节课内错开,数学"}, {{2, 2, "应用数学", "乙"}}), 1, {}},
+         with({"语文,同节课内错开,数学"}, {{2, 2, "应用数学", "乙"}}),
+         1,
+         {}},
         {"another period is free",
-         with({"语文,同节课内错开,数学"}, {{3, 2, "数学", "乙"}}, "2+0+0"), 1, {{3, 1}}},
+         with({"语文,同节课内错开,数学"}, {{3, 2, "数学", "乙"}}, "2+0+0"),
+         1,
+         {{3, 1}}},
     });
 }
 
@@ -244,115 +282,184 @@ TEST_F(Placement, DailyLimitsOfASubjectInAClass) {
     const FixtureLesson math{2, 1, "数学", "乙"};
     expect({
         {"一天不超过 1 refuses a second 数学 on the class day",
-         {.periods = "3+0+0", .teachers = {jia("数学", 1)}, .fixed = {math},
+         {.periods = "3+0+0",
+          .teachers = {jia("数学", 1)},
+          .fixed = {math},
           .subject_rules = {"数学,一天不超过,1"}},
-         0, {}},
+         0,
+         {}},
         {"一天不超过 2 admits a second",
-         {.periods = "3+0+0", .teachers = {jia("数学", 1)}, .fixed = {math},
+         {.periods = "3+0+0",
+          .teachers = {jia("数学", 1)},
+          .fixed = {math},
           .subject_rules = {"数学,一天不超过,2"}},
-         1, {}},
+         1,
+         {}},
         {"一天不超过 2 places two of three lessons in a one-day week",
          {.periods = "3+0+0", .teachers = {jia("数学", 3)}, .subject_rules = {"数学,一天不超过,2"}},
-         2, {}},
+         2,
+         {}},
         {"一天不超过 0 refuses every cell",
          {.periods = "3+0+0", .teachers = {jia("数学", 1)}, .subject_rules = {"数学,一天不超过,0"}},
-         0, {}},
+         0,
+         {}},
         {"the tightest 一天不超过 holds",
-         {.periods = "3+0+0", .teachers = {jia("数学", 1)}, .fixed = {math},
+         {.periods = "3+0+0",
+          .teachers = {jia("数学", 1)},
+          .fixed = {math},
           .subject_rules = {"数学,一天不超过,3", "数学,一天不超过,1"}},
-         0, {}},
+         0,
+         {}},
         {"another class's 数学 is not counted",
-         {.classes = 2, .periods = "3+0+0", .teachers = {jia("数学", 1)},
-          .fixed = {{2, 2, "数学", "乙"}}, .subject_rules = {"数学,一天不超过,1"}},
-         1, {}},
+         {.classes = 2,
+          .periods = "3+0+0",
+          .teachers = {jia("数学", 1)},
+          .fixed = {{2, 2, "数学", "乙"}},
+          .subject_rules = {"数学,一天不超过,1"}},
+         1,
+         {}},
         {"不连排 refuses any second lesson of the day, not only the neighbouring one",
-         {.periods = "3+0+0", .teachers = {jia("数学", 1)}, .fixed = {math},
-          .excluded = {{3, 1}}, .subject_rules = {"数学,不连排,0"}},
-         0, {{4, 1}}},
+         {.periods = "3+0+0",
+          .teachers = {jia("数学", 1)},
+          .fixed = {math},
+          .excluded = {{3, 1}},
+          .subject_rules = {"数学,不连排,0"}},
+         0,
+         {{4, 1}}},
         {"不连排 leaves the next day free",
-         {.days = 2, .teachers = {jia("数学", 1)}, .fixed = {math},
+         {.days = 2,
+          .teachers = {jia("数学", 1)},
+          .fixed = {math},
           .subject_rules = {"数学,不连排,0"}},
-         1, {}},
+         1,
+         {}},
         {"不连排 of 数学 ignores 应用数学",
-         {.periods = "2+0+0", .teachers = {jia("数学", 1)}, .fixed = {{2, 1, "应用数学", "乙"}},
+         {.periods = "2+0+0",
+          .teachers = {jia("数学", 1)},
+          .fixed = {{2, 1, "应用数学", "乙"}},
           .subject_rules = {"数学,不连排,0"}},
-         1, {}},
+         1,
+         {}},
         {"同一班一天内错开 keeps 语文 off a class day with 数学",
-         {.periods = "2+0+0", .teachers = {jia("语文", 1)}, .fixed = {math},
+         {.periods = "2+0+0",
+          .teachers = {jia("语文", 1)},
+          .fixed = {math},
           .subject_rules = {"语文,同一班一天内错开,数学"}},
-         0, {{3, 1}}},
+         0,
+         {{3, 1}}},
         {"同一班一天内错开 binds the other subject as well",
-         {.periods = "2+0+0", .teachers = {jia("语文", 1)}, .fixed = {math},
+         {.periods = "2+0+0",
+          .teachers = {jia("语文", 1)},
+          .fixed = {math},
           .subject_rules = {"数学,同一班一天内错开,语文"}},
-         0, {{3, 1}}},
+         0,
+         {{3, 1}}},
         {"同一班一天内错开 ignores another class",
-         {.classes = 2, .periods = "2+0+0", .teachers = {jia("语文", 1)},
-          .fixed = {{2, 2, "数学", "乙"}}, .subject_rules = {"语文,同一班一天内错开,数学"}},
-         1, {}},
-        {"同一班一天内错开 with 数学 ignores 应用数学",
-         {.periods = "2+0+0", .teachers = {jia("语文", 1)}, .fixed = {{2, 1, "应用数学", "乙"}},
+         {.classes = 2,
+          .periods = "2+0+0",
+          .teachers = {jia("语文", 1)},
+          .fixed = {{2, 2, "数学", "乙"}},
           .subject_rules = {"语文,同一班一天内错开,数学"}},
-         1, {}},
+         1,
+         {}},
+        {"同一班一天内错开 with 数学 ignores 应用数学",
+         {.periods = "2+0+0",
+          .teachers = {jia("语文", 1)},
+          .fixed = {{2, 1, "应用数学", "乙"}},
+          .subject_rules = {"语文,同一班一天内错开,数学"}},
+         1,
+         {}},
     });
 }
 
 TEST_F(Placement, ExcludedDaysOfASubject) {
     expect({
         {"不排在 星期一 leaves Monday empty",
-         {.days = 2, .teachers = {jia("语文", 2)}, .subject_rules = {"语文,不排在,星期一"}}, 1,
+         {.days = 2, .teachers = {jia("语文", 2)}, .subject_rules = {"语文,不排在,星期一"}},
+         1,
          {{2, 1}}},
         {"不排在 星期一上午 refuses the morning",
-         {.periods = "1+1+0", .teachers = {jia("语文", 2)}, .subject_rules = {"语文,不排在,星期一上午"}},
-         1, {{2, 1}}},
+         {.periods = "1+1+0",
+          .teachers = {jia("语文", 2)},
+          .subject_rules = {"语文,不排在,星期一上午"}},
+         1,
+         {{2, 1}}},
         {"不排在 星期一下午 refuses the afternoon",
-         {.periods = "1+1+0", .teachers = {jia("语文", 2)}, .subject_rules = {"语文,不排在,星期一下午"}},
-         1, {{3, 1}}},
+         {.periods = "1+1+0",
+          .teachers = {jia("语文", 2)},
+          .subject_rules = {"语文,不排在,星期一下午"}},
+         1,
+         {{3, 1}}},
         {"a second 不排在 holds too",
-         {.days = 3, .teachers = {jia("语文", 3)},
+         {.days = 3,
+          .teachers = {jia("语文", 3)},
           .subject_rules = {"语文,不排在,星期一", "语文,不排在,星期三"}},
-         1, {{2, 1}, {2, 3}}},
+         1,
+         {{2, 1}, {2, 3}}},
         {"a day outside the week refuses nothing",
-         {.days = 2, .teachers = {jia("语文", 2)}, .subject_rules = {"语文,不排在,星期三"}}, 2, {}},
+         {.days = 2, .teachers = {jia("语文", 2)}, .subject_rules = {"语文,不排在,星期三"}},
+         2,
+         {}},
         {"another subject's 不排在 does not apply",
-         {.teachers = {jia("语文", 1)}, .subject_rules = {"数学,不排在,星期一"}}, 1, {}},
+         {.teachers = {jia("语文", 1)}, .subject_rules = {"数学,不排在,星期一"}},
+         1,
+         {}},
     });
 }
 
 TEST_F(Placement, TeacherPeriodsAndDailyLimit) {
     expect({
         {"排在前 2 allows periods 1 and 2",
-         {.periods = "4+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"甲,排在前,2"}}, 2,
+         {.periods = "4+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"甲,排在前,2"}},
+         2,
          {{4, 1}, {5, 1}}},
         {"排在后 1 allows only the last period",
-         {.periods = "4+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"甲,排在后,1"}}, 1,
+         {.periods = "4+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"甲,排在后,1"}},
+         1,
          {{2, 1}, {3, 1}, {4, 1}}},
         {"排在后 2 of eight periods allows periods 7 and 8",
-         {.periods = "4+4+0", .teachers = {jia("语文", 8)}, .teacher_rules = {"甲,排在后,2"}}, 2,
+         {.periods = "4+4+0", .teachers = {jia("语文", 8)}, .teacher_rules = {"甲,排在后,2"}},
+         2,
          {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
         {"the tightest 排在前 holds",
-         {.periods = "4+0+0", .teachers = {jia("语文", 4)},
+         {.periods = "4+0+0",
+          .teachers = {jia("语文", 4)},
           .teacher_rules = {"甲,排在前,3", "甲,排在前,2"}},
-         2, {{4, 1}, {5, 1}}},
+         2,
+         {{4, 1}, {5, 1}}},
         {"another teacher's 排在前 does not apply",
-         {.periods = "4+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"乙,排在前,1"}}, 4,
+         {.periods = "4+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"乙,排在前,1"}},
+         4,
          {}},
         {"一天不超过 2 stops a third lesson on the day",
-         {.classes = 2, .periods = "3+0+0",
+         {.classes = 2,
+          .periods = "3+0+0",
           .teachers = {{"甲", {{"七(1)班", "语文", 2}, {"七(2)班", "语文", 2}}}},
           .teacher_rules = {"甲,一天不超过,2"}},
-         2, {}},
+         2,
+         {}},
         {"一天不超过 1 gives one lesson a day",
-         {.periods = "3+0+0", .days = 2, .teachers = {jia("语文", 3)},
+         {.periods = "3+0+0",
+          .days = 2,
+          .teachers = {jia("语文", 3)},
           .teacher_rules = {"甲,一天不超过,1"}},
-         2, {}},
+         2,
+         {}},
         {"一天不超过 0 still gives the first lesson of each day",
-         {.periods = "3+0+0", .days = 2, .teachers = {jia("语文", 4)},
+         {.periods = "3+0+0",
+          .days = 2,
+          .teachers = {jia("语文", 4)},
           .teacher_rules = {"甲,一天不超过,0"}},
-         2, {}},
+         2,
+         {}},
         {"a fixed lesson counts in the teacher's day",
-         {.classes = 2, .periods = "3+0+0", .teachers = {jia("语文", 1)},
-          .fixed = {{2, 2, "英语", "甲"}}, .teacher_rules = {"甲,一天不超过,1"}},
-         0, {}},
+         {.classes = 2,
+          .periods = "3+0+0",
+          .teachers = {jia("语文", 1)},
+          .fixed = {{2, 2, "英语", "甲"}},
+          .teacher_rules = {"甲,一天不超过,1"}},
+         0,
+         {}},
     });
 }
 
@@ -360,97 +467,157 @@ TEST_F(Placement, TeachersKeptApart) {
     const FixtureLesson yi{2, 2, "数学", "乙"};
     expect({
         {"尽量错开 keeps 甲 out of a period in which 乙 teaches",
-         {.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {yi}, .teacher_rules = {"甲,尽量错开,乙"}},
-         0, {}},
+         {.classes = 2,
+          .teachers = {jia("语文", 1)},
+          .fixed = {yi},
+          .teacher_rules = {"甲,尽量错开,乙"}},
+         0,
+         {}},
         {"the condition binds the other teacher as well",
-         {.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {yi}, .teacher_rules = {"乙,尽量错开,甲"}},
-         0, {}},
+         {.classes = 2,
+          .teachers = {jia("语文", 1)},
+          .fixed = {yi},
+          .teacher_rules = {"乙,尽量错开,甲"}},
+         0,
+         {}},
         {"without the condition both teach in the period",
-         {.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {yi}}, 1, {}},
+         {.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {yi}},
+         1,
+         {}},
         {"another period of the day is free",
-         {.classes = 2, .periods = "2+0+0", .teachers = {jia("语文", 1)},
-          .fixed = {{3, 2, "数学", "乙"}}, .teacher_rules = {"甲,尽量错开,乙"}},
-         1, {{3, 1}}},
+         {.classes = 2,
+          .periods = "2+0+0",
+          .teachers = {jia("语文", 1)},
+          .fixed = {{3, 2, "数学", "乙"}},
+          .teacher_rules = {"甲,尽量错开,乙"}},
+         1,
+         {{3, 1}}},
         {"李明华 is not 李明",
-         {.classes = 2, .teachers = {jia("语文", 1)}, .fixed = {{2, 2, "数学", "李明华"}},
+         {.classes = 2,
+          .teachers = {jia("语文", 1)},
+          .fixed = {{2, 2, "数学", "李明华"}},
           .teacher_rules = {"甲,尽量错开,李明"}},
-         1, {}},
+         1,
+         {}},
         {"尽量同时与 refuses nothing",
-         {.classes = 2, .periods = "2+0+0", .teachers = {jia("语文", 2)}, .fixed = {yi},
+         {.classes = 2,
+          .periods = "2+0+0",
+          .teachers = {jia("语文", 2)},
+          .fixed = {yi},
           .teacher_rules = {"甲,尽量同时与,乙"}},
-         2, {}},
+         2,
+         {}},
     });
 }
 
 TEST_F(Placement, ExcludedDaysOfATeacher) {
     expect({
         {"不排在 星期二 leaves Tuesday empty",
-         {.days = 2, .teachers = {jia("语文", 2)}, .teacher_rules = {"甲,不排在,星期二"}}, 1,
+         {.days = 2, .teachers = {jia("语文", 2)}, .teacher_rules = {"甲,不排在,星期二"}},
+         1,
          {{2, 2}}},
         {"不排在 星期一上午 refuses the morning",
-         {.periods = "1+1+0", .teachers = {jia("语文", 2)}, .teacher_rules = {"甲,不排在,星期一上午"}},
-         1, {{2, 1}}},
+         {.periods = "1+1+0",
+          .teachers = {jia("语文", 2)},
+          .teacher_rules = {"甲,不排在,星期一上午"}},
+         1,
+         {{2, 1}}},
         {"a second 不排在 holds too",
-         {.days = 3, .teachers = {jia("语文", 3)},
+         {.days = 3,
+          .teachers = {jia("语文", 3)},
           .teacher_rules = {"甲,不排在,星期一", "甲,不排在,星期三"}},
-         1, {{2, 1}, {2, 3}}},
+         1,
+         {{2, 1}, {2, 3}}},
         {"another teacher's 不排在 does not apply",
-         {.teachers = {jia("语文", 1)}, .teacher_rules = {"乙,不排在,星期一"}}, 1, {}},
+         {.teachers = {jia("语文", 1)}, .teacher_rules = {"乙,不排在,星期一"}},
+         1,
+         {}},
     });
 }
 
 TEST_F(Placement, ClassConditions) {
     // One class, two morning periods and one afternoon period, three lessons of 语文.
     auto refusing = [](QStringList rules, QString periods = "2+1+0", int days = 1) {
-        return Scenario{.periods = periods, .days = days, .teachers = {jia("语文", 3)},
-                        .class_rules = rules};
+        return Scenario{
+            .periods = periods, .days = days, .teachers = {jia("语文", 3)}, .class_rules = rules};
     };
     expect({
-        {"不排在 星期一第2节 refuses that period only", refusing({"七(1)班 语文,不排在,星期一第2节"}),
-         2, {{3, 1}}},
+        {"不排在 星期一第2节 refuses that period only",
+         refusing({"七(1)班 语文,不排在,星期一第2节"}),
+         2,
+         {{3, 1}}},
         {"不排在 星期一 refuses the day", refusing({"七(1)班 语文,不排在,星期一"}), 0, {}},
-        {"不排在 星期一上午 refuses the morning", refusing({"七(1)班 语文,不排在,星期一上午"}), 1,
+        {"不排在 星期一上午 refuses the morning",
+         refusing({"七(1)班 语文,不排在,星期一上午"}),
+         1,
          {{2, 1}, {3, 1}}},
-        {"不排在 星期一下午 refuses the afternoon", refusing({"七(1)班 语文,不排在,星期一下午"}), 2,
+        {"不排在 星期一下午 refuses the afternoon",
+         refusing({"七(1)班 语文,不排在,星期一下午"}),
+         2,
          {{4, 1}}},
         {"the stored word period 第上午节 refuses the morning",
-         refusing({"七(1)班 语文,不排在,星期一第上午节"}), 1, {{2, 1}, {3, 1}}},
+         refusing({"七(1)班 语文,不排在,星期一第上午节"}),
+         1,
+         {{2, 1}, {3, 1}}},
         {"the stored word period 第整天节 refuses the day",
-         refusing({"七(1)班 语文,不排在,星期一第整天节"}), 0, {}},
-        {"所有科目 applies to 语文", refusing({"七(1)班 所有科目,不排在,星期一第1节"}), 2, {{2, 1}}},
+         refusing({"七(1)班 语文,不排在,星期一第整天节"}),
+         0,
+         {}},
+        {"所有科目 applies to 语文",
+         refusing({"七(1)班 所有科目,不排在,星期一第1节"}),
+         2,
+         {{2, 1}}},
         {"every 不排在 of the class holds",
-         refusing({"七(1)班 语文,不排在,星期一第1节", "七(1)班 语文,不排在,星期一第3节"}), 1,
+         refusing({"七(1)班 语文,不排在,星期一第1节", "七(1)班 语文,不排在,星期一第3节"}),
+         1,
          {{2, 1}, {4, 1}}},
-        {"another subject's condition does not apply", refusing({"七(1)班 数学,不排在,星期一"}), 3,
+        {"another subject's condition does not apply",
+         refusing({"七(1)班 数学,不排在,星期一"}),
+         3,
          {}},
-        {"another class's condition does not apply", refusing({"七(2)班 语文,不排在,星期一"}), 3,
+        {"another class's condition does not apply",
+         refusing({"七(2)班 语文,不排在,星期一"}),
+         3,
          {}},
-        {"a weekday names its block of columns", refusing({"七(1)班 语文,不排在,星期三"}, "1+0+0", 3),
-         2, {{2, 3}}},
+        {"a weekday names its block of columns",
+         refusing({"七(1)班 语文,不排在,星期三"}, "1+0+0", 3),
+         2,
+         {{2, 3}}},
         {"排在前 2 allows periods 1 and 2",
-         Scenario{.periods = "4+0+0", .teachers = {jia("语文", 4)},
+         Scenario{.periods = "4+0+0",
+                  .teachers = {jia("语文", 4)},
                   .class_rules = {"七(1)班 语文,排在前,2"}},
-         2, {{4, 1}, {5, 1}}},
+         2,
+         {{4, 1}, {5, 1}}},
         {"排在后 1 allows only the last period",
-         Scenario{.periods = "4+0+0", .teachers = {jia("语文", 4)},
+         Scenario{.periods = "4+0+0",
+                  .teachers = {jia("语文", 4)},
                   .class_rules = {"七(1)班 语文,排在后,1"}},
-         1, {{2, 1}, {3, 1}, {4, 1}}},
+         1,
+         {{2, 1}, {3, 1}, {4, 1}}},
         {"所有科目 排在后 2 allows the last two periods",
-         Scenario{.periods = "4+0+0", .teachers = {jia("语文", 4)},
+         Scenario{.periods = "4+0+0",
+                  .teachers = {jia("语文", 4)},
                   .class_rules = {"七(1)班 所有科目,排在后,2"}},
-         2, {{2, 1}, {3, 1}}},
+         2,
+         {{2, 1}, {3, 1}}},
     });
 }
 
 TEST_F(Placement, SubjectFirstAndLastPeriodsChooseTheCandidateRows) {
     auto rows = [](QStringList rules, int lessons, QString periods = "4+0+0") {
-        return Scenario{.periods = periods, .teachers = {jia("语文", lessons)}, .subject_rules = rules};
+        return Scenario{
+            .periods = periods, .teachers = {jia("语文", lessons)}, .subject_rules = rules};
     };
     expect({
         {"排在前 3 takes periods 1 to 3", rows({"语文,排在前,3"}, 4), 3, {{5, 1}}},
-        {"排在后 2 of seven periods takes periods 6 and 7", rows({"语文,排在后,2"}, 7, "4+3+0"), 2,
+        {"排在后 2 of seven periods takes periods 6 and 7",
+         rows({"语文,排在后,2"}, 7, "4+3+0"),
+         2,
          {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},
-        {"the tightest 排在前 holds", rows({"语文,排在前,3", "语文,排在前,1"}, 4), 1,
+        {"the tightest 排在前 holds",
+         rows({"语文,排在前,3", "语文,排在前,1"}, 4),
+         1,
          {{3, 1}, {4, 1}, {5, 1}}},
         {"排在前 beyond the day takes every period", rows({"语文,排在前,9"}, 4), 4, {}},
         {"排在后 0 takes no period", rows({"语文,排在后,0"}, 4), 0, {}},
@@ -490,9 +657,9 @@ TEST_F(EngineTest, UnsavedRenamesAreReadAsTheBoardHoldsThem) {
     // The file and the queues wait for the save.
     EXPECT_EQ(tt.pending_subject_renames, QStringList{QStringLiteral("化学@化学课")});
     EXPECT_EQ(tt.pending_teacher_renames, QStringList{QStringLiteral("张三@张老师")});
-    EXPECT_EQ(StoreBatch(path, kDataPassword)
-                  .read(QStringLiteral("科目设置"), QStringLiteral("科目1")),
-              QStringLiteral("化学"));
+    EXPECT_EQ(
+        StoreBatch(path, kDataPassword).read(QStringLiteral("科目设置"), QStringLiteral("科目1")),
+        QStringLiteral("化学"));
 }
 
 TEST_F(EngineTest, TheSameSeedOnTheSameFileGivesTheSameGrid) {
@@ -539,7 +706,8 @@ TEST_F(EngineTest, AScheduleKeepsEveryRuleOfTheBoard) {
             QSet<QString> seen;
             for (int c = (d - 1) * k + 1; c <= d * k; ++c) {
                 if (const auto l = split_lesson(tt.grid.text(r, c))) {
-                    EXPECT_FALSE(seen.contains(l->teacher)) << s(l->teacher) << " " << r << "," << c;
+                    EXPECT_FALSE(seen.contains(l->teacher))
+                        << s(l->teacher) << " " << r << "," << c;
                     seen.insert(l->teacher);
                 }
             }
@@ -664,9 +832,8 @@ TEST_F(EngineTest, AFirstRunAtTheThresholdStandsAlone) {
 
 TEST_F(EngineTest, FixedLessonsAreSlotsButNotPlacedSoTheRequestMakesElevenRuns) {
     // Every cell is filled by every run, yet one fixed lesson of ten keeps the ratio at 0.9.
-    load(Scenario{.periods = "5+5+0",
-                  .teachers = {jia("语文", 10)},
-                  .fixed = {{2, 1, "语文", "甲"}}});
+    load(Scenario{
+        .periods = "5+5+0", .teachers = {jia("语文", 10)}, .fixed = {{2, 1, "语文", "甲"}}});
     const ScheduleOutcome out = schedule();
     EXPECT_EQ(out.runs, 11);
     EXPECT_EQ(out.end, ScheduleOutcome::End::BestRun);
@@ -678,7 +845,8 @@ TEST_F(EngineTest, FixedLessonsAreSlotsButNotPlacedSoTheRequestMakesElevenRuns) 
 
 TEST_F(EngineTest, ARequestBelowTheThresholdMakesElevenRunsAndKeepsTheBest) {
     // 甲 may teach period 1 only: one of three slots, one period left over, on every run.
-    load(Scenario{.periods = "3+0+0", .teachers = {jia("语文", 2)}, .teacher_rules = {"甲,排在前,1"}});
+    load(Scenario{
+        .periods = "3+0+0", .teachers = {jia("语文", 2)}, .teacher_rules = {"甲,排在前,1"}});
     const ScheduleOutcome out = schedule();
     EXPECT_EQ(out.end, ScheduleOutcome::End::BestRun);
     EXPECT_EQ(out.runs, 11);
@@ -778,11 +946,10 @@ TEST_F(EngineTest, AKeptRunWithMoreLessonsIsRestoredAsItWasStored) {
     schedule();
     const QStringList kept = tt.grid.texts();
     ASSERT_EQ(tt.schedule_run_results.size(), 1);
-    ASSERT_TRUE((Scenario{.periods = "5+0+0",
-                         .teachers = {jia("语文", 4)},
-                         .teacher_rules = {"甲,排在前,2"}}
-                    .school()
-                    .write(path)));
+    ASSERT_TRUE((
+        Scenario{.periods = "5+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"甲,排在前,2"}}
+            .school()
+            .write(path)));
     prompts.clear();
     const ScheduleOutcome out = schedule();
     EXPECT_EQ(out.runs, 11);
@@ -795,28 +962,30 @@ TEST_F(EngineTest, AKeptRunWithMoreLessonsIsRestoredAsItWasStored) {
 }
 
 TEST_F(EngineTest, RestoringAKeptRunRespectsTheBoardAsItIsNow) {
-    load(Scenario{.classes = 2,
-                  .periods = "3+0+0",
-                  .teachers = {jia("语文", 1),
-                               {"乙", {{"七(1)班", "数学", 1}, {"七(2)班", "数学", 1}}}},
-                  .fixed = {{3, 2, "英语", "丁"}},
-                  .excluded = {{2, 1}}});
+    load(Scenario{
+        .classes = 2,
+        .periods = "3+0+0",
+        .teachers = {jia("语文", 1), {"乙", {{"七(1)班", "数学", 1}, {"七(2)班", "数学", 1}}}},
+        .fixed = {{3, 2, "英语", "丁"}},
+        .excluded = {{2, 1}}});
     // A run kept from before the exclusion, the fixed lesson and the assignments changed.
     RunResult kept;
     kept.slots = 6;
     kept.lesson_cells = 50;
     kept.unplaced = 7;
-    kept.cells = QStringList{
-        "2,1,语文,甲",    // now 不排
-        "3,1,语文,甲",    // restored
-        "4,1,语文,甲",    // 甲 has one weekly period of 语文 only
-        "3,2,数学,乙",    // now a fixed lesson
-        "4,1,数学,乙",    // restored
-        "4,2,数学,乙",    // 乙 already teaches in period 3
-        "2,2,英语,丙",    // 丙 teaches nothing now
-        "x,1,语文,甲",    // not a position
-        "9,9,语文,甲",    // outside the grid
-    }.join(u'|');
+    kept.cells =
+        QStringList{
+            "2,1,语文,甲",  // now 不排
+            "3,1,语文,甲",  // restored
+            "4,1,语文,甲",  // 甲 has one weekly period of 语文 only
+            "3,2,数学,乙",  // now a fixed lesson
+            "4,1,数学,乙",  // restored
+            "4,2,数学,乙",  // 乙 already teaches in period 3
+            "2,2,英语,丙",  // 丙 teaches nothing now
+            "x,1,语文,甲",  // not a position
+            "9,9,语文,甲",  // outside the grid
+        }
+            .join(u'|');
     kept.unplaced_lessons = {LessonEntry{"乙", "七(1)班 数学 7 节"}};
     tt.schedule_run_results = {kept};
 
@@ -947,11 +1116,11 @@ TEST_F(EngineTest, WithoutTeachersTheRequestAsksForAssignments) {
 // What each teacher's assignments place.
 
 TEST_F(EngineTest, PartTimeAssignmentsPlaceNothingAndAreCounted) {
-    Scenario sc{.periods = "3+0+0",
-                .teachers = {{"甲",
-                              {{"七(1)班", "美术", 2}, {"兼职", "美术", 3}, {"七(1)班", "语文", 1}}},
-                             {"乙", {{"七(1)班", "数学", 1}}}},
-                .part_time = {"美术", "应用数学"}};
+    Scenario sc{
+        .periods = "3+0+0",
+        .teachers = {{"甲", {{"七(1)班", "美术", 2}, {"兼职", "美术", 3}, {"七(1)班", "语文", 1}}},
+                     {"乙", {{"七(1)班", "数学", 1}}}},
+        .part_time = {"美术", "应用数学"}};
     load(sc);
     const ScheduleOutcome out = schedule();
     EXPECT_EQ(tt.part_time_skipped_total, 5);
@@ -973,21 +1142,30 @@ TEST_F(EngineTest, FixedLessonsLeaveOnlyTheRestOfTheirAssignmentToPlace) {
         d{5, 1, "语文", "甲"};
     const Case cases[] = {
         {"four periods with three fixed place one",
-         {.periods = "5+0+0", .teachers = {jia("语文", 4)}, .fixed = {a, b, c}}, 1, 1},
+         {.periods = "5+0+0", .teachers = {jia("语文", 4)}, .fixed = {a, b, c}},
+         1,
+         1},
         {"lessons of an earlier schedule are not fixed",
-         {.periods = "5+0+0", .teachers = {jia("语文", 4)}, .fixed = {a}, .placed = {b, c}}, 3,
+         {.periods = "5+0+0", .teachers = {jia("语文", 4)}, .fixed = {a}, .placed = {b, c}},
+         3,
          3},
         {"every period fixed places nothing",
-         {.periods = "5+0+0", .teachers = {jia("语文", 4)}, .fixed = {a, b, c, d}}, 0, 0},
+         {.periods = "5+0+0", .teachers = {jia("语文", 4)}, .fixed = {a, b, c, d}},
+         0,
+         0},
         {"a 指定排在 lesson counts as fixed",
-         {.periods = "5+0+0", .teachers = {jia("语文", 2)},
+         {.periods = "5+0+0",
+          .teachers = {jia("语文", 2)},
           .class_rules = {"七(1)班 语文,指定排在,星期一第3节"}},
-         1, 1},
+         1,
+         1},
         {"another class's fixed lesson leaves this one whole",
-         {.classes = 2, .periods = "5+0+0",
+         {.classes = 2,
+          .periods = "5+0+0",
           .teachers = {{"甲", {{"七(1)班", "语文", 2}, {"七(2)班", "语文", 1}}}},
           .fixed = {{2, 2, "语文", "甲"}}},
-         2, 0},
+         2,
+         0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1089,16 +1267,22 @@ TEST_F(EngineTest, APositionConditionNeverTakesAnotherPlaceOrDoublesATeacher) {
     };
     const Case cases[] = {
         {"an excluded cell", with("星期二第3节", {}, {{4, 4}}), "不排", {}},
-        {"another fixed lesson", with("星期二第3节", {{4, 4, "数学", "乙"}}), lesson("数学", "乙"),
+        {"another fixed lesson",
+         with("星期二第3节", {{4, 4, "数学", "乙"}}),
+         lesson("数学", "乙"),
          {{4, 4}}},
         {"the teacher fixed in another class in that period",
-         with("星期二第3节", {{4, 3, "英语", "甲"}}), "", {{4, 3}}},
+         with("星期二第3节", {{4, 3, "英语", "甲"}}),
+         "",
+         {{4, 3}}},
         {"a word period", with("星期二第上午节"), "", {}},
         {"no period at all", with("星期二"), "", {}},
         {"a period past the day", with("星期二第4节"), "", {}},
         {"a day past the week", with("星期三第1节"), "", {}},
         {"no teacher with the assignment",
-         with("星期二第3节", {}, {}, {jia("语文", 1, "七(1)班")}), "", {}},
+         with("星期二第3节", {}, {}, {jia("语文", 1, "七(1)班")}),
+         "",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1208,8 +1392,8 @@ TEST_F(EngineTest, TheFirstRunTakesTheMostConstrainedTeacherFirstAndCountsFixedL
         {
             StoreBatch file(path, kDataPassword);
             ASSERT_TRUE(file.write(assignment_keys::kComplexity));
-            ASSERT_TRUE(file.write(assignment_keys::kComplexity, "乙",
-                                   QString::number(c.yi_course_score)));
+            ASSERT_TRUE(
+                file.write(assignment_keys::kComplexity, "乙", QString::number(c.yi_course_score)));
             ASSERT_TRUE(file.commit());
         }
         ASSERT_TRUE(load_timetable_file(tt, path, true));
