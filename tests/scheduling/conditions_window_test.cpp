@@ -17,17 +17,17 @@
 #include <memory>
 #include <vector>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "scheduling/engine.h"
 #include "scheduling/weekday_condition_window.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/grid_cells.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -35,9 +35,7 @@ namespace {
 using test::FixtureSchool;
 using test::TempHome;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
