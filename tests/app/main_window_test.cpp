@@ -16,18 +16,19 @@
 #include <memory>
 #include <string>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_view.h"
-#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -35,9 +36,7 @@ namespace {
 using test::FixtureSchool;
 using test::TempHome;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 const QString kLocked = lock_message_text(LockMessage::Command);
 const QString kFinished = QStringLiteral("排课完毕!");

@@ -1,17 +1,13 @@
-// Small helpers the board's tests share: printable texts, lesson texts and grid shapes.
+// Small helpers the board's tests share: lesson texts and grid shapes.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <string>
 
+#include "support/qt_printers.h"
 #include "timetable/master_grid.h"
 
 namespace qinghe::test {
-
-inline std::string s(const QString& text) {
-    return text.toStdString();
-}
 
 inline QString lesson(const char16_t* subject, const char16_t* teacher) {
     return lesson_text(QString::fromUtf16(subject), QString::fromUtf16(teacher));

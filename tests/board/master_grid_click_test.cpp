@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "timetable/open_timetable.h"
 #include "board_test_helpers.h"
-#include "support/recording_shell.h"
-#include "support/prompt_recorder.h"
 #include "scheduling/excluded_positions.h"
+#include "support/prompt_recorder.h"
+#include "support/recording_shell.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cell_table_model_qt.h"
+#include "support/qt_printers.h"
 
 namespace qinghe {
 namespace {

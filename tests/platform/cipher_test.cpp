@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/text_codec.h"
+#include "support/qt_printers.h"
 
 namespace qinghe {
 namespace {

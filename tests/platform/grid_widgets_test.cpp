@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/column_widths.h"
+#include "support/qt_printers.h"
 
 namespace qinghe {
 namespace {
@@ -39,7 +40,7 @@ struct ColumnCase {
 };
 
 class AutosizeGrid : public ::testing::Test {
-protected:
+  protected:
     void fill(const std::vector<ColumnCase>& columns) {
         int rows = 0;
         for (const auto& c : columns) rows = std::max(rows, static_cast<int>(c.cells.size()));

@@ -12,8 +12,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "support/prompt_recorder.h"
 #include "platform/prompts_qt.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
 
 namespace qinghe {
 namespace {

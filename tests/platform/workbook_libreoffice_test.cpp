@@ -11,6 +11,7 @@
 
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {

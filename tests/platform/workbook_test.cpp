@@ -11,6 +11,7 @@
 
 #include "platform/workbook_reader.h"
 #include "platform/workbook_writer.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "xls_fixture.h"
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/qt_printers.h"
+
 namespace qinghe {
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+using test::s;
 
 // The mask as one text per day, "1" for a refused period: "1100|0010".
 QString picture(const WeekMask& mask, const WeekFrame& frame) {
@@ -144,7 +146,7 @@ QList<ConditionRecord> records(std::initializer_list<StoredFields> rows) {
 }
 
 class ConditionTablesTest : public ::testing::Test {
-protected:
+  protected:
     ConditionTables build() { return build_condition_tables(stored, kFrame, subjects, teachers); }
     const SubjectRules& subject(const ConditionTables& t, const char* name) {
         return t.subjects[static_cast<size_t>(subjects.find(name))];

@@ -2,14 +2,15 @@
 // checker; and the checker itself, shown to see each kind of break planted into a grid.
 #include <gtest/gtest.h>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "timetable/master_grid.h"
 #include "scheduling/engine.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
+#include "timetable/master_grid.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

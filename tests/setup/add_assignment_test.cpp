@@ -11,13 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "setup/add_assignment_window.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -25,9 +26,7 @@ namespace {
 using test::FixtureSchool;
 using test::TempHome;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 QStringList list(std::initializer_list<const char16_t*> items) {
     QStringList out;

@@ -6,24 +6,26 @@
 #include <functional>
 #include <string>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
-#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
-#include "timetable/lesson_entry.h"
 #include "setup/assignment_workbook.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/stored_file.h"
 #include "support/temp_folder.h"
+#include "timetable/lesson_entry.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
 namespace {
 
 using test::FixtureSchool;
+using test::StoredFile;
 using test::TempHome;
 using namespace assignment_grid_texts;
 
@@ -36,22 +38,6 @@ QStringList list(std::initializer_list<const char*> items) {
     for (const char* i : items) out.append(u8(i));
     return out;
 }
-
-// A timetable file holding exactly the given lines.
-class StoredFile {
-  public:
-    explicit StoredFile(std::initializer_list<const char*> lines)
-        : path_(home_.file(QStringLiteral("课表.PKB"))) {
-        QString plain;
-        for (const char* l : lines) plain += u8(l) + QStringLiteral("\r\n");
-        test::put_file_bytes(path_, encrypt_store_bytes(encode_gbk(plain), kDataPassword));
-    }
-    StoreBatch open() const { return StoreBatch(path_, kDataPassword); }
-
-  private:
-    TempHome home_;
-    QString path_;
-};
 
 // The cells of a grid row from column `from` on, up to the last non-empty one.
 QStringList row_texts(const AssignmentGrid& grid, int row, int from = 0) {
@@ -274,8 +260,8 @@ TEST_F(GridCommandsTest, LoadingEitherLayoutEmptiesTheCursorLabels) {
 
     grid_.move_cursor(5, 1);
     ASSERT_EQ(grid_.count_text(), u8("共有 5 位老师"));
-    StoredFile file({"[科目设置]", "科目数=1", "科目1=语文", "[教师任课设置]",
-                     "教师名单=张三,李四", "张三=5|七(1)班 语文 5 节", "李四=0|", "教师数=2"});
+    StoredFile file({"[科目设置]", "科目数=1", "科目1=语文", "[教师任课设置]", "教师名单=张三,李四",
+                     "张三=5|七(1)班 语文 5 节", "李四=0|", "教师数=2"});
     grid_.load_teacher_layout(file.open());
     ASSERT_EQ(grid_.row_count(), 3);
     EXPECT_TRUE(grid_.position_text().isEmpty());

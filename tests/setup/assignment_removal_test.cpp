@@ -6,14 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
-#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
-#include "support/temp_folder.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -21,9 +22,7 @@ namespace {
 using test::FixtureSchool;
 using test::TempHome;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 QString lesson(const char16_t* subject, const char16_t* teacher) {
     return lesson_text(QString::fromUtf16(subject), QString::fromUtf16(teacher));

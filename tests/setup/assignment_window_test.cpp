@@ -17,17 +17,18 @@
 #include <memory>
 #include <string>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "platform/workbook_reader.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/grid_cells.h"
 #include "support/gui_steps.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
-#include "support/temp_folder.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
@@ -43,7 +44,7 @@ QString u8(const char* text) {
 const QString kLockedSave =
     QStringLiteral("课表已经锁定，未保存设置，若要保存，请执行 文件－解锁课表 。");
 
-class AssignmentWindowTest : public ::testing::Test {
+class AssignmentWindowTest : public test::WindowTest<AssignmentWindow> {
   protected:
     void SetUp() override {
         FixtureSchool s;
@@ -57,19 +58,13 @@ class AssignmentWindowTest : public ::testing::Test {
         s.placed = {{2, 1, u8("语文"), u8("张三")},
                     {3, 2, u8("数学"), u8("张三")},
                     {2, 2, u8("语文"), u8("李四")}};
-        path_ = home_.file(QStringLiteral("课表.PKB"));
-        ASSERT_TRUE(s.write(path_));
-        ASSERT_TRUE(load_timetable_file(tt_, path_, true));
-        window_ = std::make_unique<AssignmentWindow>(tt_);
-        window_->show();
-        window_->activateWindow();
-        // The grid's editors commit when they lose the focus, so the window must hold it.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        open_school(s);
+        show_window();
     }
 
     template <typename T>
     T* child(const char16_t* name) const {
-        T* w = window_->findChild<T*>(QString::fromUtf16(name));
+        T* w = window->findChild<T*>(QString::fromUtf16(name));
         EXPECT_NE(w, nullptr) << QString::fromUtf16(name).toStdString();
         return w;
     }
@@ -111,17 +106,10 @@ class AssignmentWindowTest : public ::testing::Test {
     QAction* menu_item(const char16_t* name) const {
         return child<QMenu>(u"科目")->findChild<QAction*>(QString::fromUtf16(name));
     }
-    StoreBatch file() const { return StoreBatch(path_, kDataPassword); }
-
-    TempHome home_;
-    QString path_;
-    RecordedTimetable tt_;
-    PromptRecorder recorder_;
-    std::unique_ptr<AssignmentWindow> window_;
 };
 
 TEST_F(AssignmentWindowTest, OpensByTeachersWithTotalsAndSummary) {
-    EXPECT_EQ(window_->windowTitle(), u8("教师任课设置"));
+    EXPECT_EQ(window->windowTitle(), u8("教师任课设置"));
     EXPECT_EQ(header().mid(0, 3), QStringList({u8("教师姓名"), u8("总节数"), u8("任教科目1")}));
     ASSERT_EQ(test::row_count(table()), 2);
     EXPECT_EQ(cell(0, 0), u8("张三"));
@@ -135,7 +123,7 @@ TEST_F(AssignmentWindowTest, OpensByTeachersWithTotalsAndSummary) {
 }
 
 TEST_F(AssignmentWindowTest, ResizingKeepsTheButtonsRightAndTheLabelsBelowTheGrid) {
-    window_->resize(900, 600);
+    window->resize(900, 600);
     const auto box = [this](const char16_t* name) { return child<QWidget>(name)->geometry(); };
     EXPECT_EQ(box(u"高级表格1"), QRect(8, 8, 767, 515));
     for (const char16_t* button : {u"按钮1", u"按钮2", u"按钮3", u"按钮4", u"按钮5", u"按钮6",
@@ -169,25 +157,25 @@ TEST_F(AssignmentWindowTest, DeleteInAnEntryCellTakesThatEntryAlone) {
     EXPECT_EQ(cell(0, 1), u8("5"));
     EXPECT_EQ(cell(0, 2), u8("七(1)班 语文 5 节"));
     EXPECT_TRUE(cell(0, 3).isEmpty());
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
     // The lessons stay on the board until the teacher's assignments are removed with them.
-    EXPECT_EQ(tt_.grid.text(3, 2), lesson_text(u8("数学"), u8("张三")));
+    EXPECT_EQ(tt.grid.text(3, 2), lesson_text(u8("数学"), u8("张三")));
 }
 
 TEST_F(AssignmentWindowTest, DeleteOnTheNameAsksBeforeTheTeacherGoes) {
     click_cell(0, 0);
     key(Qt::Key_Delete);
-    ASSERT_EQ(recorder_.shown().size(), 1);
-    EXPECT_EQ(recorder_.shown().first().kind, PromptRecorder::Kind::Question);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown().first().kind, PromptRecorder::Kind::Question);
     EXPECT_EQ(test::row_count(table()), 2);
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
 
-    recorder_.answer_question(true);
+    prompts.answer_question(true);
     key(Qt::Key_Delete);
     ASSERT_EQ(test::row_count(table()), 1);
     EXPECT_EQ(cell(0, 0), u8("李四"));
-    EXPECT_TRUE(tt_.grid.text(2, 1).isEmpty());
-    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
+    EXPECT_TRUE(tt.grid.text(2, 1).isEmpty());
+    EXPECT_EQ(tt.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
 }
 
 TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
@@ -198,15 +186,15 @@ TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
     EXPECT_EQ(cell(0, 0), u8("王明"));
     EXPECT_EQ(test::current_row(table()), 1);
     EXPECT_EQ(test::current_column(table()), 0);
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("王明")));
-    EXPECT_EQ(tt_.pending_teacher_renames, QStringList{u8("张三@王明")});
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(u8("语文"), u8("王明")));
+    EXPECT_EQ(tt.pending_teacher_renames, QStringList{u8("张三@王明")});
 
     // Leaving the editor by choosing another cell commits as well: here another row's name,
     // which is refused, and the row keeps its own.
     type_name(1, u8("王明"));
     click_cell(0, 2);
     QApplication::processEvents();
-    EXPECT_EQ(recorder_.last_message(),
+    EXPECT_EQ(prompts.last_message(),
               u8("老师名字有重复,如却有重名,请修改以区别,否则请删除重复名字!"));
     EXPECT_EQ(cell(1, 0), u8("李四"));
     EXPECT_EQ(cell(1, 2), u8("七(2)班 语文 5 节"));
@@ -225,7 +213,7 @@ TEST_F(AssignmentWindowTest, ANewTeacherTypedInIsSavedWithHisEntry) {
     QApplication::processEvents();
     EXPECT_EQ(cell(2, 0), u8("王五"));
     EXPECT_EQ(cell(2, 1), u8("0"));
-    EXPECT_TRUE(tt_.pending_teacher_renames.isEmpty());
+    EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
 
     click_cell(2, 2);
     type_here(u8("七(1)班 数学 9 节"));
@@ -245,12 +233,12 @@ TEST_F(AssignmentWindowTest, HiddenEntriesGoWithTheTeachersAssignments) {
     StoreBatch changed = file();
     changed.write(u8("教师任课设置"), u8("李四"), u8("7|七(2)班 语文 5 节,七(2)班 书法 1 节,"));
     ASSERT_TRUE(changed.commit());
-    window_ = std::make_unique<AssignmentWindow>(tt_);
-    window_->show();
+    window = std::make_unique<AssignmentWindow>(tt);
+    window->show();
     click_cell(1, 0);
     menu_item(u"删除此教师任课")->trigger();
     click(u"任课_保存");
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")), u8("0|"));
 }
 
@@ -271,7 +259,7 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     EXPECT_TRUE(cell(0, 2).isEmpty());
     EXPECT_EQ(test::row_count(table()), 3);
     EXPECT_EQ(cell(2, 1), u8("李四"));
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
     // 班级课程 again keeps that unsaved edit; 添加教师 adds no row by classes.
     click(u"按钮5");
     click(u"按钮3");
@@ -283,7 +271,7 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     for (int r = 0; r < test::row_count(table()); ++r) {
         for (int c = 1; c < test::column_count(table()); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
     }
-    ASSERT_TRUE(window_->grid().classes().teachers.size() > 0);
+    ASSERT_TRUE(window->grid().classes().teachers.size() > 0);
 
     // Back by teachers the grid is rebuilt from the file: the cleared cells were never saved.
     click(u"按钮4");
@@ -295,7 +283,7 @@ TEST_F(AssignmentWindowTest, ClearingAllByClassesAndSavingStoresNoTeacher) {
     click(u"按钮5");
     click(u"按钮6");
     click(u"任课_保存");
-    EXPECT_FALSE(window_->isVisible());
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), QString());
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师数")), u8("0"));
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("0")), QString());
@@ -317,7 +305,7 @@ TEST_F(AssignmentWindowTest, ClassLayoutAsksBeforeDroppingUnsavedTeacherEdits) {
     // Nothing typed, or only an empty row added: no question.
     click(u"按钮3");
     click(u"按钮5");
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_EQ(header().first(), u8("科目"));
     click(u"按钮4");
 
@@ -327,15 +315,15 @@ TEST_F(AssignmentWindowTest, ClassLayoutAsksBeforeDroppingUnsavedTeacherEdits) {
     QApplication::processEvents();
     ASSERT_EQ(cell(2, 0), u8("王五"));
     click(u"按钮5");
-    EXPECT_EQ(recorder_.messages(), QStringList{ask});
+    EXPECT_EQ(prompts.messages(), QStringList{ask});
     EXPECT_EQ(header().first(), u8("教师姓名"));
     EXPECT_EQ(cell(2, 0), u8("王五"));
 
     // Saved, the same switch goes without a word.
-    recorder_.clear();
-    ASSERT_TRUE(save_assignments(tt_, window_->grid()) == AssignmentSaveResult::Saved);
+    prompts.clear();
+    ASSERT_TRUE(save_assignments(tt, window->grid()) == AssignmentSaveResult::Saved);
     click(u"按钮5");
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_EQ(header().first(), u8("科目"));
 }
 
@@ -370,7 +358,7 @@ TEST_F(AssignmentWindowTest, AnEntryDroppedBySwitchingLayoutsFreesItsSubjectAgai
     QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
     ASSERT_FALSE(subjects_for_first_class(add).contains(free_subject));
 
-    recorder_.answer_question(true);
+    prompts.answer_question(true);
     click(u"按钮5");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed add window
     click(u"按钮4");
@@ -388,36 +376,36 @@ TEST_F(AssignmentWindowTest, DeletingAllAssignmentsByClassesAsksThenEmptiesCells
     Q_EMIT table()->customContextMenuRequested(QPoint(4, 4));
     EXPECT_TRUE(menu_item(u"删除所有教师任课")->isVisible());
     child<QMenu>(u"科目")->close();
-    const QByteArray before = test::file_bytes(path_);
+    const QByteArray before = test::file_bytes(path);
 
     menu_item(u"删除所有教师任课")->trigger();  // answered No
-    ASSERT_EQ(recorder_.shown().size(), 1);
-    EXPECT_EQ(recorder_.shown().first().kind, PromptRecorder::Kind::Question);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown().first().kind, PromptRecorder::Kind::Question);
     EXPECT_EQ(cell(0, 2), u8("张三"));
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
 
-    recorder_.answer_question(true);
+    prompts.answer_question(true);
     menu_item(u"删除所有教师任课")->trigger();
     for (int r = 0; r < test::row_count(table()); ++r) {
-        EXPECT_EQ(cell(r, 0), window_->grid().classes().subjects.value(r));
+        EXPECT_EQ(cell(r, 0), window->grid().classes().subjects.value(r));
         for (int c = 1; c < test::column_count(table()); ++c) EXPECT_TRUE(cell(r, c).isEmpty());
     }
-    EXPECT_TRUE(tt_.grid.text(2, 1).isEmpty());
-    EXPECT_TRUE(tt_.grid.text(2, 2).isEmpty());
-    EXPECT_TRUE(tt_.grid.text(3, 2).isEmpty());
+    EXPECT_TRUE(tt.grid.text(2, 1).isEmpty());
+    EXPECT_TRUE(tt.grid.text(2, 2).isEmpty());
+    EXPECT_TRUE(tt.grid.text(3, 2).isEmpty());
     // Nothing reaches the file before a save.
-    EXPECT_EQ(test::file_bytes(path_), before);
+    EXPECT_EQ(test::file_bytes(path), before);
 }
 
 TEST_F(AssignmentWindowTest, NextWithANameOnTwoRowsStaysForMending) {
-    window_->grid().teachers().rows[1].name = u8("张三");
-    const QByteArray before = test::file_bytes(path_);
+    window->grid().teachers().rows[1].name = u8("张三");
+    const QByteArray before = test::file_bytes(path);
     click(u"任课_下一步");
-    EXPECT_EQ(recorder_.messages(),
+    EXPECT_EQ(prompts.messages(),
               QStringList{u8("老师名字有重复,如却有重名,请修改以区别,否则请删除重复名字!")});
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::TeacherGroups), 0);
-    EXPECT_EQ(test::file_bytes(path_), before);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(tt.shell().opened(ShellWindow::TeacherGroups), 0);
+    EXPECT_EQ(test::file_bytes(path), before);
 }
 
 TEST_F(AssignmentWindowTest, ReducingColumnsAsksWhenTheLastOneHoldsEntries) {
@@ -426,11 +414,11 @@ TEST_F(AssignmentWindowTest, ReducingColumnsAsksWhenTheLastOneHoldsEntries) {
     ASSERT_EQ(columns, 4);
     click_cell(0, 0);
     menu_item(u"减少科目数")->trigger();
-    ASSERT_EQ(recorder_.shown().size(), 1);
-    EXPECT_TRUE(recorder_.shown().first().text.contains(u8("张三 七(2)班 数学 4 节")));
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.shown().first().text.contains(u8("张三 七(2)班 数学 4 节")));
     EXPECT_EQ(test::column_count(table()), columns);
 
-    recorder_.answer_question(true);
+    prompts.answer_question(true);
     menu_item(u"减少科目数")->trigger();
     EXPECT_EQ(test::column_count(table()), columns - 1);
     EXPECT_EQ(cell(0, 1), u8("5"));
@@ -460,9 +448,9 @@ TEST_F(AssignmentWindowTest, RowColumnEntryAndPasteCommandsFromButtonsAndMenu) {
     EXPECT_EQ(cell(0, 3), QString());
     EXPECT_EQ(cell(1, 3), u8("兼职 音乐(兼) 2 节"));
     EXPECT_EQ(test::column_count(table()), columns);
-    EXPECT_TRUE(tt_.grid.text(3, 2).isEmpty());
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
-    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
+    EXPECT_TRUE(tt.grid.text(3, 2).isEmpty());
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(u8("语文"), u8("张三")));
+    EXPECT_EQ(tt.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
 
     // Pasted names fill the name cells from the cursor down, new rows as needed.
     click(u"按钮3");
@@ -473,20 +461,20 @@ TEST_F(AssignmentWindowTest, RowColumnEntryAndPasteCommandsFromButtonsAndMenu) {
     EXPECT_EQ(cell(2, 0), u8("王五"));
     EXPECT_EQ(cell(3, 0), u8("赵六"));
     EXPECT_EQ(cell(1, 0), u8("李四"));
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(AssignmentWindowTest, WorkbookCommandsWorkOnTheGridAsShown) {
     // The template and the export take the grid by teachers as it stands, marks included.
     menu_item(u"导出教课模板空表")->trigger();
-    const auto template_sheet = read_first_sheet(home_.file(QStringLiteral("老师任课模板.xlsx")));
+    const auto template_sheet = read_first_sheet(home.file(QStringLiteral("老师任课模板.xlsx")));
     ASSERT_TRUE(template_sheet);
     EXPECT_EQ(template_sheet->row_count(), 1);
     EXPECT_EQ(template_sheet->cell_text(QStringLiteral("A1")), u"教师姓名");
     EXPECT_EQ(template_sheet->cell_text(QStringLiteral("D1")), u"任教科目2");
 
-    const QString exported = home_.file(QStringLiteral("任课.xlsx"));
-    recorder_.answer_path(exported);
+    const QString exported = home.file(QStringLiteral("任课.xlsx"));
+    prompts.answer_path(exported);
     click(u"按钮7");
     const auto sheet = read_first_sheet(exported);
     ASSERT_TRUE(sheet);
@@ -494,12 +482,12 @@ TEST_F(AssignmentWindowTest, WorkbookCommandsWorkOnTheGridAsShown) {
     EXPECT_EQ(sheet->cell_text(QStringLiteral("D3")), u"兼职 音乐(兼) 2 节");
 
     // A cancelled import leaves the grid by classes it switched to, and the file as it was.
-    const QByteArray before = test::file_bytes(path_);
-    recorder_.answer_path(QString());
+    const QByteArray before = test::file_bytes(path);
+    prompts.answer_path(QString());
     menu_item(u"导入任课设置")->trigger();
     EXPECT_EQ(header().first(), u8("科目"));
     EXPECT_EQ(cell(0, 2), u8("张三"));
-    EXPECT_EQ(test::file_bytes(path_), before);
+    EXPECT_EQ(test::file_bytes(path), before);
 }
 
 // A rename made in a window closed unsaved waits in the queue. Opened again, the window must show
@@ -509,18 +497,18 @@ TEST_F(AssignmentWindowTest, ReopenedAfterAnUnsavedRenameItShowsAndSavesTheNewNa
     type_name(0, u8("王明"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    window_->close();
-    ASSERT_EQ(tt_.pending_teacher_renames, QStringList{u8("张三@王明")});
+    window->close();
+    ASSERT_EQ(tt.pending_teacher_renames, QStringList{u8("张三@王明")});
 
-    window_ = std::make_unique<AssignmentWindow>(tt_);
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    window = std::make_unique<AssignmentWindow>(tt);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(cell(0, 0), u8("王明"));
     EXPECT_EQ(cell(0, 2), u8("七(1)班 语文 5 节"));
     // The rename is no edit of the grid that switching layouts would drop.
     click(u"按钮5");
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
     click(u"按钮4");
 
     click(u"任课_保存");
@@ -528,35 +516,35 @@ TEST_F(AssignmentWindowTest, ReopenedAfterAnUnsavedRenameItShowsAndSavesTheNewNa
     EXPECT_TRUE(file().read(u8("教师任课设置"), u8("张三")).isEmpty());
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("王明")),
               u8("9|七(1)班 语文 5 节,七(2)班 数学 4 节,"));
-    EXPECT_TRUE(tt_.pending_teacher_renames.isEmpty());
+    EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
 }
 
 TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {
     click(u"任课_保存");
-    EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(window_->result(), QDialog::Accepted);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")),
               u8("7|七(2)班 语文 5 节,兼职 音乐 2 节,"));
-    EXPECT_TRUE(recorder_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(AssignmentWindowTest, ALockedTimetableRefusesTheSaveAndTheImport) {
-    tt_.locked = true;
+    tt.locked = true;
     test::type_into_cell(table(), 0, 0, u8("王明"));
-    const QByteArray before = test::file_bytes(path_);
+    const QByteArray before = test::file_bytes(path);
 
     click(u"任课_保存");
-    EXPECT_EQ(recorder_.messages(), QStringList{kLockedSave});
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(prompts.messages(), QStringList{kLockedSave});
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(cell(0, 0), u8("王明"));
 
     // The import would save what it read, so it is held back before any file is asked for.
-    recorder_.clear();
+    prompts.clear();
     menu_item(u"导入任课设置")->trigger();
-    ASSERT_EQ(recorder_.shown().size(), 1);
-    EXPECT_EQ(recorder_.shown().first().kind, PromptRecorder::Kind::Information);
-    EXPECT_EQ(recorder_.messages(), QStringList{kLockedSave});
-    EXPECT_EQ(test::file_bytes(path_), before);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown().first().kind, PromptRecorder::Kind::Information);
+    EXPECT_EQ(prompts.messages(), QStringList{kLockedSave});
+    EXPECT_EQ(test::file_bytes(path), before);
 }
 
 TEST_F(AssignmentWindowTest, NextSavesClosesAndLeadsToTheGroups) {
@@ -565,23 +553,23 @@ TEST_F(AssignmentWindowTest, NextSavesClosesAndLeadsToTheGroups) {
         bool closes;
     };
     for (const Case c : {Case{true, false}, Case{false, true}}) {
-        window_ = std::make_unique<AssignmentWindow>(tt_);
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        tt_.locked = c.locked;
-        recorder_.clear();
+        window = std::make_unique<AssignmentWindow>(tt);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        tt.locked = c.locked;
+        prompts.clear();
         test::type_into_cell(table(), 0, 0, u8("王明"));
-        const QByteArray before = test::file_bytes(path_);
-        const int requests = tt_.shell().opened(ShellWindow::TeacherGroups);
+        const QByteArray before = test::file_bytes(path);
+        const int requests = tt.shell().opened(ShellWindow::TeacherGroups);
         click(u"任课_下一步");
-        EXPECT_EQ(tt_.shell().opened(ShellWindow::TeacherGroups), requests + 1) << c.locked;
-        EXPECT_EQ(window_->isVisible(), !c.closes) << c.locked;
+        EXPECT_EQ(tt.shell().opened(ShellWindow::TeacherGroups), requests + 1) << c.locked;
+        EXPECT_EQ(window->isVisible(), !c.closes) << c.locked;
         if (c.locked) {
-            EXPECT_EQ(recorder_.messages(), QStringList{kLockedSave});
-            EXPECT_EQ(test::file_bytes(path_), before);
+            EXPECT_EQ(prompts.messages(), QStringList{kLockedSave});
+            EXPECT_EQ(test::file_bytes(path), before);
         } else {
-            EXPECT_TRUE(recorder_.shown().isEmpty());
+            EXPECT_TRUE(prompts.shown().isEmpty());
             EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("王明,李四"));
         }
     }
@@ -596,7 +584,7 @@ TEST_F(AssignmentWindowTest, ClosingTheWindowClosesTheAddAssignmentWindow) {
     }
     ASSERT_NE(add, nullptr);
     QPointer<QWidget> watched = add;
-    window_->close();
+    window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
 }

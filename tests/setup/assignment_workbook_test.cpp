@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
-#include "support/prompt_recorder.h"
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
 #include "platform/xls_fixture.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
-#include "support/temp_folder.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -30,9 +31,7 @@ using test::TempHome;
 using test::XlsCell;
 using Kind = PromptRecorder::Kind;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 QStringList list(std::initializer_list<const char*> items) {
     QStringList out;

@@ -7,52 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/cipher.h"
-#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
+#include "support/stored_file.h"
 #include "support/temp_folder.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
 
+using test::crlf;
 using test::file_bytes;
 using test::put_file_bytes;
+using test::section_items;
+using test::StoredFile;
 using test::TempHome;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
-
-// Lines given without line ends; the file holds each ended by "\r\n".
-QString crlf(std::initializer_list<const char*> lines) {
-    QString text;
-    for (const char* l : lines) text += QString::fromUtf8(l) + QStringLiteral("\r\n");
-    return text;
-}
-
-// A timetable file with the given plain text, opened as a batch.
-class StoredFile {
-  public:
-    explicit StoredFile(const QString& plain) : path_(home_.file(QStringLiteral("课表.PKB"))) {
-        put_file_bytes(path_, encrypt_store_bytes(encode_gbk(plain), kDataPassword));
-    }
-    const QString& path() const { return path_; }
-    StoreBatch open() const { return StoreBatch(path_, kDataPassword); }
-
-  private:
-    TempHome home_;
-    QString path_;
-};
-
-// "key=value" of every item of a section, in file order.
-QStringList section_items(const StoreBatch& file, const QString& section) {
-    QStringList out;
-    for (const QString& key : file.keys(section)) out.append(key + u'=' + file.read(section, key));
-    return out;
-}
+using test::s;
 
 QStringList list(std::initializer_list<const char*> items) {
     QStringList out;

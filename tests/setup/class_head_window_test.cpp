@@ -12,17 +12,18 @@
 #include <QTimer>
 #include <memory>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/recording_shell.h"
-#include "support/prompt_recorder.h"
 #include "setup/class_heads.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/recording_shell.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "support/window_fixture.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -57,14 +58,12 @@ QString chosen(const QListWidget* list) {
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
-class ClassHeadWindowTest : public ::testing::Test {
+class ClassHeadWindowTest : public test::WindowTest<ClassHeadWindow> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(heads_school().write(path));
-        ASSERT_TRUE(load_timetable_file(tt, path, true));
-        window = std::make_unique<ClassHeadWindow>(tt);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        path = test::timetable_path(u"班主任"_s);
+        open_school(heads_school());
+        show_window();
         prompts.clear();
     }
 
@@ -89,12 +88,6 @@ class ClassHeadWindowTest : public ::testing::Test {
     QString stored(const QString& class_name) const {
         return read_class_head(StoreBatch(path, kDataPassword), class_name);
     }
-
-    TempHome home;
-    QString path = test::timetable_path(u"班主任"_s);
-    PromptRecorder prompts;
-    OpenTimetable tt;
-    std::unique_ptr<ClassHeadWindow> window;
 };
 
 TEST_F(ClassHeadWindowTest, ListsEveryClassAndTeacherWithNothingChosen) {

@@ -5,12 +5,13 @@
 #include <QSet>
 #include <string>
 
-#include "timetable/open_timetable.h"
 #include "setup/assignments.h"
-#include "timetable/school_structure.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 namespace {
@@ -19,9 +20,7 @@ using test::FixtureSchool;
 using test::make_large_fixture;
 using test::TempHome;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 FixtureSchool small_school() {
     FixtureSchool school;

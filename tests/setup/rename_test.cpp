@@ -7,48 +7,30 @@
 #include <utility>
 #include <vector>
 
-#include "timetable/open_timetable.h"
-#include "timetable/shell.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
-#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/stored_file.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "timetable/open_timetable.h"
+#include "timetable/shell.h"
 
 namespace qinghe {
 namespace {
 
+using test::crlf;
+using test::StoredFile;
 using test::TempHome;
 
 QString q(const char* text) {
     return QString::fromUtf8(text);
 }
-
-// Lines given without line ends; the file holds each ended by "\r\n".
-QString crlf(const std::vector<const char*>& lines) {
-    QString text;
-    for (const char* l : lines) text += q(l) + QStringLiteral("\r\n");
-    return text;
-}
-
-// A timetable file holding the given plain text.
-class StoredFile {
-  public:
-    explicit StoredFile(const QString& plain) : path_(home_.file(QStringLiteral("课表.PKB"))) {
-        test::put_file_bytes(path_, encrypt_store_bytes(encode_gbk(plain), kDataPassword));
-    }
-    const QString& path() const { return path_; }
-    StoreBatch open() const { return StoreBatch(path_, kDataPassword); }
-
-  private:
-    TempHome home_;
-    QString path_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The file: every section built from names, with names that hold the renamed one beside it.
@@ -472,8 +454,8 @@ TEST_F(RenameOnBoard, RenameInTimetableHasTheBoardShownAgain) {
 // What reads the file beside the board (the scheduler, the daily check) sees the names the board
 // shows, while the disk and the queues wait for the save.
 TEST(ReadWithPendingRenames, AppliesBothQueuesInMemoryOnly) {
-    StoredFile stored(crlf({"[科目设置]", "科目数=2", "科目1=美术", "科目2=书法美术", "[教师任课设置]",
-                            "教师名单=张三,张三丰", "张三=2|七(1)班 美术 2 节",
+    StoredFile stored(crlf({"[科目设置]", "科目数=2", "科目1=美术", "科目2=书法美术",
+                            "[教师任课设置]", "教师名单=张三,张三丰", "张三=2|七(1)班 美术 2 节",
                             "张三丰=1|七(1)班 书法美术 1 节", "教师数=2"}));
     OpenTimetable tt;
     tt.pending_subject_renames = {q("美术@绘画")};

@@ -13,15 +13,16 @@
 #include <functional>
 #include <string>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
-#include "support/temp_folder.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
@@ -47,15 +48,11 @@ FixtureSchool school(const QString& type, const QList<test::FixtureGrade>& grade
 }
 
 // The window over a timetable opened from a real file.
-class SchoolSetupWindowTest : public ::testing::Test {
+class SchoolSetupWindowTest : public test::WindowTest<SchoolSetupWindow> {
   public:
     void open(const FixtureSchool& s) {
-        path_ = home_.file(QStringLiteral("课表.PKB"));
-        ASSERT_TRUE(s.write(path_));
-        ASSERT_TRUE(load_timetable_file(tt_, path_, true));
-        window_ = std::make_unique<SchoolSetupWindow>(tt_, reload_timetable);
-        window_->show();
-        window_->activateWindow();
+        open_school(s);
+        show_window(reload_timetable);
     }
     void SetUp() override {
         open(school(QStringLiteral("初中"), {{2, QStringLiteral("4+3+0")},
@@ -65,7 +62,7 @@ class SchoolSetupWindowTest : public ::testing::Test {
 
     template <typename T>
     T* child(const char16_t* name) const {
-        T* w = window_->findChild<T*>(QString::fromUtf16(name));
+        T* w = window->findChild<T*>(QString::fromUtf16(name));
         EXPECT_NE(w, nullptr) << QString::fromUtf16(name).toStdString();
         return w;
     }
@@ -97,20 +94,14 @@ class SchoolSetupWindowTest : public ::testing::Test {
     }
 
     QString stored(const char16_t* section, const QString& key) const {
-        return read_store_item(path_, kDataPassword, QString::fromUtf16(section), key);
+        return read_store_item(path, kDataPassword, QString::fromUtf16(section), key);
     }
-
-    TempHome home_;
-    PromptRecorder prompts_;
-    QString path_;
-    RecordedTimetable tt_;
-    std::unique_ptr<SchoolSetupWindow> window_;
 };
 
 TEST_F(SchoolSetupWindowTest, ShowsTheStoredProfile) {
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("学校设置"));
-    EXPECT_EQ(window_->size(), QSize(566, 422));
-    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("学校设置"));
+    EXPECT_EQ(window->size(), QSize(566, 422));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
     EXPECT_EQ(type_box()->currentText(), QStringLiteral("初中"));
     EXPECT_EQ(grade_box()->currentText(), QStringLiteral("3"));
@@ -145,7 +136,7 @@ TEST_F(SchoolSetupWindowTest, ShowsTheStoredProfile) {
     EXPECT_TRUE(grid()->item(0, 1)->flags() & Qt::ItemIsEditable);
 
     EXPECT_EQ(child<QToolButton>(u"图形按钮1")->toolTip(), QStringLiteral("打开视频教程"));
-    EXPECT_TRUE(prompts_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(SchoolSetupWindowTest, PreschoolRowsReadBareNumeralsUntilACountIsChosen) {
@@ -173,7 +164,7 @@ TEST_F(SchoolSetupWindowTest, ChoosingAGradeCountResetsEveryRow) {
     ASSERT_EQ(grid()->rowCount(), 5);
     // Beyond the type's grades the names run on as the naming rule gives them.
     EXPECT_EQ(row_texts(3), (QStringList{"高一年级", "1", "3", "3", "0"}));
-    EXPECT_TRUE(prompts_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(SchoolSetupWindowTest, ChoosingATypeOffersItsGradeCountsAndLeavesTheRows) {
@@ -209,7 +200,7 @@ TEST_F(SchoolSetupWindowTest, DeletingARowKeepsTheOthersAndTheSaveGoesByPosition
     EXPECT_EQ(grade_box()->currentText(), QStringLiteral("2"));
 
     click(u"按钮4");
-    EXPECT_EQ(prompts_.messages(), QStringList{kSaved});
+    EXPECT_EQ(prompts.messages(), QStringList{kSaved});
     EXPECT_EQ(stored(u"年级数", QStringLiteral("数量")), QStringLiteral("2"));
     EXPECT_EQ(stored(u"班级设置", QStringLiteral("八年级班级数")), QStringLiteral("3"));
     EXPECT_EQ(stored(u"每天节数设置", QStringLiteral("八年级每天节数")), QStringLiteral("4+2+1"));
@@ -256,15 +247,15 @@ TEST_F(SchoolSetupWindowTest, EachGapIsReportedAndTheUserPutOnIt) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + QString::fromUtf16(button).toStdString());
             SetUp();
-            const QByteArray before = test::file_bytes(path_);
+            const QByteArray before = test::file_bytes(path);
             name_box()->setFocus();
             if (QString::fromUtf16(c.focus) == u"编辑框1") type_box()->setFocus();
             c.make_gap(*this);
-            prompts_.clear();
+            prompts.clear();
 
             click(button);
-            EXPECT_EQ(prompts_.messages(), QStringList{c.message});
-            QWidget* focus = window_->focusWidget();
+            EXPECT_EQ(prompts.messages(), QStringList{c.message});
+            QWidget* focus = window->focusWidget();
             ASSERT_NE(focus, nullptr);
             QWidget* expected = child<QWidget>(c.focus);
             EXPECT_TRUE(focus == expected || expected->isAncestorOf(focus))
@@ -273,9 +264,9 @@ TEST_F(SchoolSetupWindowTest, EachGapIsReportedAndTheUserPutOnIt) {
                 EXPECT_EQ(grid()->currentRow(), c.row);
                 EXPECT_EQ(grid()->currentColumn(), c.column);
             }
-            EXPECT_EQ(test::file_bytes(path_), before) << "nothing is saved";
-            EXPECT_TRUE(window_->isVisible());
-            EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 0);
+            EXPECT_EQ(test::file_bytes(path), before) << "nothing is saved";
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(tt.shell().opened(ShellWindow::SubjectSettings), 0);
         }
     }
 }
@@ -295,10 +286,10 @@ TEST_F(SchoolSetupWindowTest, SaveWritesTheProfileReloadsAndStaysOpen) {
     choose(start_box(), QStringLiteral("2015"));
     choose(term_box(), QStringLiteral("二"));
     // A lesson put on the board but never saved.
-    tt_.grid.set_text(3, 3, QStringLiteral("数学\r\n\r\n李四"));
+    tt.grid.set_text(3, 3, QStringLiteral("数学\r\n\r\n李四"));
 
     click(u"按钮4");
-    EXPECT_EQ(prompts_.messages(), QStringList{kSaved});
+    EXPECT_EQ(prompts.messages(), QStringList{kSaved});
     EXPECT_EQ(stored(u"学校类型", QStringLiteral("类型")), QStringLiteral("职业高中"));
     EXPECT_EQ(stored(u"班级设置", QStringLiteral("高三年级班级数")), QStringLiteral("3"));
     EXPECT_EQ(stored(u"每天节数设置", QStringLiteral("高一年级每天节数")), QStringLiteral("4+4+0"));
@@ -308,51 +299,51 @@ TEST_F(SchoolSetupWindowTest, SaveWritesTheProfileReloadsAndStaysOpen) {
     EXPECT_EQ(stored(u"学校名称", QStringLiteral("校名")), QStringLiteral("青禾职高"));
     EXPECT_EQ(stored(u"每周上班天数", QStringLiteral("数量")), QStringLiteral("6"));
 
-    EXPECT_EQ(tt_.days_per_week, 6);
-    EXPECT_EQ(tt_.grid.class_of_column(1), QStringLiteral("高一(1)班"));
-    EXPECT_EQ(tt_.grid.text(3, 3), QString()) << "the board was read again from the file";
-    EXPECT_EQ(tt_.grid.text(2, 1), QStringLiteral("语文\r\n\r\n张三"));
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 0);
+    EXPECT_EQ(tt.days_per_week, 6);
+    EXPECT_EQ(tt.grid.class_of_column(1), QStringLiteral("高一(1)班"));
+    EXPECT_EQ(tt.grid.text(3, 3), QString()) << "the board was read again from the file";
+    EXPECT_EQ(tt.grid.text(2, 1), QStringLiteral("语文\r\n\r\n张三"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(tt.shell().opened(ShellWindow::SubjectSettings), 0);
 }
 
 TEST_F(SchoolSetupWindowTest, NextSavesClosesAndOpensTheSubjectSettings) {
     choose(days_box(), QStringLiteral("4"));
     click(u"班级_下一步");
-    EXPECT_TRUE(prompts_.shown().isEmpty()) << "no message on the way on";
+    EXPECT_TRUE(prompts.shown().isEmpty()) << "no message on the way on";
     EXPECT_EQ(stored(u"每周上班天数", QStringLiteral("数量")), QStringLiteral("4"));
-    EXPECT_EQ(tt_.days_per_week, 4);
-    EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(window_->result(), QDialog::Accepted);
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 1);
-    EXPECT_FALSE(tt_.shell().busy());
+    EXPECT_EQ(tt.days_per_week, 4);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(tt.shell().opened(ShellWindow::SubjectSettings), 1);
+    EXPECT_FALSE(tt.shell().busy());
 }
 
 TEST_F(SchoolSetupWindowTest, ALockedTimetableIsNotSaved) {
-    tt_.set_locked(true);
+    tt.set_locked(true);
     choose(days_box(), QStringLiteral("4"));
-    const QByteArray before = test::file_bytes(path_);
+    const QByteArray before = test::file_bytes(path);
 
     click(u"按钮4");
-    EXPECT_EQ(prompts_.messages(), QStringList{kLockedSave});
-    EXPECT_EQ(test::file_bytes(path_), before);
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(prompts.messages(), QStringList{kLockedSave});
+    EXPECT_EQ(test::file_bytes(path), before);
+    EXPECT_TRUE(window->isVisible());
 
     // 下一步 moves on without saving and without a word.
-    prompts_.clear();
+    prompts.clear();
     click(u"班级_下一步");
-    EXPECT_TRUE(prompts_.shown().isEmpty());
-    EXPECT_EQ(test::file_bytes(path_), before);
-    EXPECT_EQ(tt_.days_per_week, 5);
-    EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::SubjectSettings), 1);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(test::file_bytes(path), before);
+    EXPECT_EQ(tt.days_per_week, 5);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(tt.shell().opened(ShellWindow::SubjectSettings), 1);
 }
 
 TEST_F(SchoolSetupWindowTest, ALockedTimetableStillChecksTheEntriesFirst) {
-    tt_.set_locked(true);
+    tt.set_locked(true);
     name_box()->clear();
     click(u"按钮4");
-    EXPECT_EQ(prompts_.messages(), QStringList{QStringLiteral("请填入校名!")});
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("请填入校名!")});
 }
 
 }  // namespace

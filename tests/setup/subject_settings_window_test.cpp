@@ -17,19 +17,20 @@
 #include <memory>
 #include <string>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "platform/workbook_reader.h"
 #include "setup/subject_settings.h"
 #include "setup/subject_workbook.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/grid_cells.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/recording_shell.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
-#include "support/recording_shell.h"
+#include "support/window_fixture.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
@@ -52,22 +53,16 @@ FixtureSchool junior_school() {
     return s;
 }
 
-class SubjectSettingsWindowTest : public ::testing::Test {
+class SubjectSettingsWindowTest : public test::WindowTest<SubjectSettingsWindow> {
   public:
     void SetUp() override {
-        path_ = home_.file(QStringLiteral("课表.PKB"));
-        ASSERT_TRUE(junior_school().write(path_));
-        ASSERT_TRUE(load_timetable_file(tt_, path_, true));
-        prompts_.clear();
-        window_ = std::make_unique<SubjectSettingsWindow>(tt_);
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        open_school(junior_school());
+        show_window();
     }
 
     template <typename T>
     T* child(const char16_t* name) const {
-        T* w = window_->findChild<T*>(QString::fromUtf16(name));
+        T* w = window->findChild<T*>(QString::fromUtf16(name));
         EXPECT_NE(w, nullptr) << QString::fromUtf16(name).toStdString();
         return w;
     }
@@ -91,22 +86,16 @@ class SubjectSettingsWindowTest : public ::testing::Test {
         QApplication::processEvents();
     }
     QString stored(const char16_t* section, const QString& key) const {
-        return read_store_item(path_, kDataPassword, QString::fromUtf16(section), key);
+        return read_store_item(path, kDataPassword, QString::fromUtf16(section), key);
     }
-
-    TempHome home_;
-    PromptRecorder prompts_;
-    QString path_;
-    RecordedTimetable tt_;
-    std::unique_ptr<SubjectSettingsWindow> window_;
 };
 
 TEST_F(SubjectSettingsWindowTest, ShowsTheStoredSubjectsWithTheirControlsAndMenu) {
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("科目设置"));
-    EXPECT_EQ(window_->size(), QSize(678, 495));
-    EXPECT_TRUE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(window_->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("科目设置"));
+    EXPECT_EQ(window->size(), QSize(678, 495));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     ASSERT_EQ(test::row_count(grid()), 4);
     EXPECT_EQ(row_texts(0), (QStringList{"科目\\节数", "兼职", "七年级(3)", "八年级(2)"}));
     EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
@@ -139,11 +128,11 @@ TEST_F(SubjectSettingsWindowTest, ShowsTheStoredSubjectsWithTheirControlsAndMenu
     EXPECT_EQ(items, (QStringList{"删除行", "插入行", "向右填充", "向下填充", "本行不排入课表",
                                   "恢复本行排入课表", "查看全校总课时量", "导出科目设置",
                                   "导出科目模板表", "导入科目设置"}));
-    EXPECT_TRUE(prompts_.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(SubjectSettingsWindowTest, ResizingKeepsTheButtonsBesideTheGridAndTheHintBelow) {
-    window_->resize(900, 600);
+    window->resize(900, 600);
     QApplication::processEvents();
     EXPECT_EQ(grid()->geometry(), QRect(14, 16, 780, 450));
     EXPECT_EQ(button(u"科目_上插一行")->pos(), QPoint(810, 16));
@@ -159,8 +148,8 @@ TEST_F(SubjectSettingsWindowTest, ResizingKeepsTheButtonsBesideTheGridAndTheHint
 TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
     type_into(1, 0, QStringLiteral("代数"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("代数"));
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
-    EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
+    EXPECT_EQ(tt.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
     EXPECT_EQ(test::current_row(grid()), 2);
 
     // An edit left by a click elsewhere renames from the cell it was made in.
@@ -171,8 +160,8 @@ TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
     editor->setText(QStringLiteral("绘画"));
     click_cell(1, 3);
     QApplication::processEvents();
-    EXPECT_EQ(tt_.pending_subject_renames.last(), QStringLiteral("美术@绘画"));
-    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(QStringLiteral("绘画"), QStringLiteral("李四")));
+    EXPECT_EQ(tt.pending_subject_renames.last(), QStringLiteral("美术@绘画"));
+    EXPECT_EQ(tt.grid.text(2, 2), lesson_text(QStringLiteral("绘画"), QStringLiteral("李四")));
 }
 
 // A second row of one name would share that subject's stored keys, and a rename onto another
@@ -180,22 +169,22 @@ TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
 TEST_F(SubjectSettingsWindowTest, ANameAnotherRowHasIsRefusedAndChangesNothing) {
     const QString taken = QStringLiteral("科目“美术”已经存在,请修改后再试!");
     type_into(1, 0, QStringLiteral("美术"));
-    EXPECT_EQ(prompts_.messages(), QStringList{taken});
+    EXPECT_EQ(prompts.messages(), QStringList{taken});
     EXPECT_EQ(cell(1, 0), QStringLiteral("数学"));
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
-    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
+    EXPECT_TRUE(tt.pending_subject_renames.isEmpty());
 
     // Nor may a new row take it.
     QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);
-    prompts_.clear();
+    prompts.clear();
     type_into(3, 0, QStringLiteral("美术"));
-    EXPECT_EQ(prompts_.messages(), QStringList{taken});
+    EXPECT_EQ(prompts.messages(), QStringList{taken});
     EXPECT_EQ(cell(3, 0), QString());
 
     // A row may keep its own name.
-    prompts_.clear();
+    prompts.clear();
     type_into(2, 0, QStringLiteral("美术"));
-    EXPECT_TRUE(prompts_.messages().isEmpty());
+    EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(cell(2, 0), QStringLiteral("美术"));
 
     QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
@@ -227,25 +216,25 @@ TEST_F(SubjectSettingsWindowTest, ASecondEditOfTheSameCellRenamesFromTheFirstEdi
         QApplication::processEvents();
         ASSERT_EQ(test::current_row(grid()), 1);
     }
-    EXPECT_EQ(tt_.pending_subject_renames,
+    EXPECT_EQ(tt.pending_subject_renames,
               (QStringList{QStringLiteral("数学@代数"), QStringLiteral("代数@算术")}));
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("算术"), QStringLiteral("张三")));
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("算术"), QStringLiteral("张三")));
 
     QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("算术"));
-    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+    EXPECT_TRUE(tt.pending_subject_renames.isEmpty());
 }
 
 TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdits) {
     type_into(1, 2, QStringLiteral("5a"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
-    EXPECT_EQ(prompts_.messages(),
+    EXPECT_EQ(prompts.messages(),
               QStringList{QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!")});
     EXPECT_EQ(cell(3, 2), QStringLiteral("1"));
     EXPECT_EQ(test::current_row(grid()), 2);
 
     // Enter on the last subject row, which has a name, adds a row below it.
-    prompts_.clear();
+    prompts.clear();
     type_into(2, 2, QStringLiteral("07"));
     ASSERT_EQ(test::row_count(grid()), 5);
     EXPECT_EQ(test::current_row(grid()), 3);
@@ -255,14 +244,14 @@ TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdit
     QTest::keyClick(grid(), Qt::Key_Delete);
     EXPECT_EQ(cell(2, 2), QString());
     EXPECT_EQ(cell(4, 2), QStringLiteral("0"));
-    EXPECT_TRUE(prompts_.messages().isEmpty());
+    EXPECT_TRUE(prompts.messages().isEmpty());
 
     // A pasted name passes the same check as a typed one.
     click_cell(2, 0);
     QApplication::clipboard()->setText(QStringLiteral("美,术"));
     QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cell(2, 0), QStringLiteral("美术"));
-    EXPECT_EQ(prompts_.messages().size(), 1);
+    EXPECT_EQ(prompts.messages().size(), 1);
 }
 
 TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePointer) {
@@ -283,8 +272,8 @@ TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePoint
     EXPECT_TRUE(button(u"科目_下插一行")->isEnabled());
     menu_item(u"删除行")->trigger();
     EXPECT_EQ(row_texts(2), (QStringList{"", "", "", ""}));
-    EXPECT_EQ(tt_.grid.text(2, 2), QString());
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
+    EXPECT_EQ(tt.grid.text(2, 2), QString());
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
 
     click_cell(1, 2);
     menu_item(u"本行不排入课表")->trigger();
@@ -292,10 +281,10 @@ TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePoint
     menu_item(u"向右填充")->trigger();
     EXPECT_EQ(cell(1, 3), QStringLiteral("5"));
 
-    prompts_.clear();
+    prompts.clear();
     menu_item(u"查看全校总课时量")->trigger();
     // 5 × 3 classes + 5 × 2 classes.
-    EXPECT_EQ(prompts_.messages(), QStringList{QStringLiteral("全校总共课时数为 25 节")});
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("全校总共课时数为 25 节")});
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("25"));
 }
 
@@ -306,7 +295,7 @@ TEST_F(SubjectSettingsWindowTest, InsertFillDownAndRestoreFromTheMenu) {
     ASSERT_EQ(test::row_count(grid()), 5);
     EXPECT_EQ(row_texts(2), (QStringList{"", "", "", ""}));
     EXPECT_EQ(row_texts(3), (QStringList{"美术", "", "1", "1"}));
-    EXPECT_EQ(tt_.grid.text(2, 2), lesson_text(QStringLiteral("美术"), QStringLiteral("李四")));
+    EXPECT_EQ(tt.grid.text(2, 2), lesson_text(QStringLiteral("美术"), QStringLiteral("李四")));
 
     // 向下填充 copies the current cell into every row below it; the totals stay sums.
     click_cell(1, 2);
@@ -328,92 +317,92 @@ TEST_F(SubjectSettingsWindowTest, InsertFillDownAndRestoreFromTheMenu) {
     click_cell(1, 2);
     EXPECT_EQ(test::cell_background(grid(), 3, 2), scheduled);
     EXPECT_EQ(test::cell_background(grid(), 3, 3), scheduled);
-    EXPECT_TRUE(prompts_.messages().isEmpty());
+    EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 TEST_F(SubjectSettingsWindowTest, SaveButtonWritesTheGridOrRefusesWhileLocked) {
     type_into(2, 3, QStringLiteral("3"));
-    tt_.locked = true;
+    tt.locked = true;
     QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
-    EXPECT_EQ(prompts_.messages(), QStringList{kLockedSave});
+    EXPECT_EQ(prompts.messages(), QStringList{kLockedSave});
     EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("八年级美术节数")), QStringLiteral("1"));
 
-    tt_.locked = false;
-    prompts_.clear();
+    tt.locked = false;
+    prompts.clear();
     QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
-    EXPECT_TRUE(prompts_.messages().isEmpty());
+    EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("八年级美术节数")), QStringLiteral("3"));
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(SubjectSettingsWindowTest, ClosingDropsGridEditsWhileRenamesStayQueued) {
     type_into(1, 0, QStringLiteral("代数"));
     type_into(2, 2, QStringLiteral("9"));
-    window_->close();
+    window->close();
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
     EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("七年级美术节数")), QStringLiteral("1"));
     // The board took the new name at once; the file takes it at the next save.
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
-    EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 0);
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("代数"), QStringLiteral("张三")));
+    EXPECT_EQ(tt.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
+    EXPECT_EQ(tt.shell().opened(ShellWindow::Assignments), 0);
 
     // Opened again, the window shows what the file holds with the queued rename: the periods
     // typed are gone, the new name is not. Showing the old name would have the next save rename
     // the file and then write the old name back over 科目设置 alone, parting the subject from its
     // periods' keys and its lessons.
-    SubjectSettingsWindow again(tt_);
+    SubjectSettingsWindow again(tt);
     EXPECT_EQ(again.editor().grid().text(1, 0), QStringLiteral("代数"));
     EXPECT_EQ(again.editor().grid().text(2, 2), QStringLiteral("1"));
-    ASSERT_TRUE(save_subject_settings(tt_, again.editor().grid()));
+    ASSERT_TRUE(save_subject_settings(tt, again.editor().grid()));
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("代数"));
     EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("七年级代数节数")), QStringLiteral("5"));
     EXPECT_TRUE(stored(u"各科周课时设置", QStringLiteral("七年级数学节数")).isEmpty());
-    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+    EXPECT_TRUE(tt.pending_subject_renames.isEmpty());
 }
 
 TEST_F(SubjectSettingsWindowTest, NextStepSavesClosesAndOpensTheAssignments) {
     type_into(1, 0, QStringLiteral("代数"));
     QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
-    EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(window_->result(), QDialog::Accepted);
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(tt.shell().opened(ShellWindow::Assignments), 1);
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("代数"));
-    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
-    EXPECT_FALSE(tt_.shell().busy());
+    EXPECT_TRUE(tt.pending_subject_renames.isEmpty());
+    EXPECT_FALSE(tt.shell().busy());
 }
 
 TEST_F(SubjectSettingsWindowTest, NextStepMovesOnUnsavedWhileLocked) {
     type_into(1, 0, QStringLiteral("代数"));
-    tt_.locked = true;
+    tt.locked = true;
     QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
-    EXPECT_EQ(prompts_.messages(), QStringList{kLockedSave});
-    EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 1);
+    EXPECT_EQ(prompts.messages(), QStringList{kLockedSave});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(tt.shell().opened(ShellWindow::Assignments), 1);
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
-    EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
+    EXPECT_EQ(tt.pending_subject_renames, QStringList{QStringLiteral("数学@代数")});
 }
 
 TEST_F(SubjectSettingsWindowTest, NextStepStaysOpenWhenTheFileCannotBeWritten) {
-    test::put_file_bytes(path_, QByteArray("damaged"));
+    test::put_file_bytes(path, QByteArray("damaged"));
     QTest::mouseClick(button(u"科目_下一步"), Qt::LeftButton);
-    EXPECT_TRUE(prompts_.last_message().startsWith(QStringLiteral("科目设置未能保存")));
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(tt_.shell().opened(ShellWindow::Assignments), 0);
+    EXPECT_TRUE(prompts.last_message().startsWith(QStringLiteral("科目设置未能保存")));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(tt.shell().opened(ShellWindow::Assignments), 0);
 }
 
 TEST_F(SubjectSettingsWindowTest, ExportedGridImportsBackIntoTheWindow) {
-    const QString workbook = home_.file(QStringLiteral("科目.xlsx"));
-    prompts_.answer_path(workbook);
+    const QString workbook = home.file(QStringLiteral("科目.xlsx"));
+    prompts.answer_path(workbook);
     QTest::mouseClick(button(u"科目_导出"), Qt::LeftButton);
-    ASSERT_TRUE(QFileInfo::exists(workbook)) << prompts_.last_message().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(workbook)) << prompts.last_message().toStdString();
 
     click_cell(1, 2);
     menu_item(u"删除行")->trigger();
     ASSERT_EQ(test::row_count(grid()), 3);
 
-    prompts_.answer_path(workbook);
+    prompts.answer_path(workbook);
     menu_item(u"导入科目设置")->trigger();
-    ASSERT_EQ(test::row_count(grid()), 4) << prompts_.last_message().toStdString();
+    ASSERT_EQ(test::row_count(grid()), 4) << prompts.last_message().toStdString();
     EXPECT_EQ(row_texts(1), (QStringList{"数学", "", "5", "4"}));
     EXPECT_EQ(row_texts(3), (QStringList{"总节数", "0", "6", "5"}));
     EXPECT_EQ(test::cell_background(grid(), 2, 1), QColor(0, 255, 0));
@@ -423,7 +412,7 @@ TEST_F(SubjectSettingsWindowTest, FilledTemplateImportsAndTheSaveStoresItsSubjec
     menu_item(u"导出科目模板表")->trigger();
     const QString path = subject_template_path();
     const auto sheet = read_first_sheet(path);
-    ASSERT_TRUE(sheet) << prompts_.last_message().toStdString();
+    ASSERT_TRUE(sheet) << prompts.last_message().toStdString();
     EXPECT_EQ(sheet->row_count(), 1);
     const QStringList header = row_texts(0);
     for (int c = 0; c < header.size(); ++c) EXPECT_EQ(sheet->cell_text(0, c), header[c]);
@@ -432,16 +421,16 @@ TEST_F(SubjectSettingsWindowTest, FilledTemplateImportsAndTheSaveStoresItsSubjec
     ASSERT_TRUE(subject_grid_workbook(
                     {header, {"语文", "", "6", "5"}, {"英语", "", "4", "4"}, {"音乐", "1", "", ""}})
                     .save_as(path));
-    prompts_.clear();
-    prompts_.answer_path(path);
+    prompts.clear();
+    prompts.answer_path(path);
     menu_item(u"导入科目设置")->trigger();
-    EXPECT_EQ(prompts_.messages(), QStringList{QStringLiteral("导入完毕!")});
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("导入完毕!")});
     ASSERT_EQ(test::row_count(grid()), 5);
     EXPECT_EQ(row_texts(3), (QStringList{"音乐", "1", "", ""}));
     EXPECT_EQ(row_texts(4), (QStringList{"总节数", "1", "10", "9"}));
     // Imported names are no renames: the board keeps its lessons as they were.
-    EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
-    EXPECT_EQ(tt_.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
+    EXPECT_TRUE(tt.pending_subject_renames.isEmpty());
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
 
     QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目数")), QStringLiteral("3"));
@@ -453,10 +442,10 @@ TEST_F(SubjectSettingsWindowTest, FilledTemplateImportsAndTheSaveStoresItsSubjec
     QStringList other = header;
     other[2] = QStringLiteral("七年级(4)");
     ASSERT_TRUE(subject_grid_workbook({other, {"物理", "", "2", "2"}}).save_as(path));
-    prompts_.clear();
-    prompts_.answer_path(path);
+    prompts.clear();
+    prompts.answer_path(path);
     menu_item(u"导入科目设置")->trigger();
-    EXPECT_EQ(prompts_.messages(),
+    EXPECT_EQ(prompts.messages(),
               QStringList{QStringLiteral(
                   "选择的电子表格表头与当前课表文件的表头不吻合,请导出空表模板重新填写再导入!")});
     ASSERT_EQ(test::row_count(grid()), 5);

@@ -5,9 +5,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "support/prompt_recorder.h"
 #include "platform/workbook_reader.h"
 #include "platform/xls_fixture.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "timetable/open_timetable.h"
 #include "platform/cipher.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

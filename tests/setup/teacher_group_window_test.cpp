@@ -16,18 +16,19 @@
 #include <functional>
 #include <memory>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/recording_shell.h"
-#include "support/prompt_recorder.h"
 #include "setup/group_names_window.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/recording_shell.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "support/window_fixture.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -56,17 +57,15 @@ QStringList texts(const QListWidget* list) {
     return out;
 }
 
-class TeacherGroupWindowTest : public ::testing::Test {
+class TeacherGroupWindowTest : public test::WindowTest<TeacherGroupWindow> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(groups_school().write(path));
-        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        path = test::timetable_path(u"分组"_s);
+        open_school(groups_school());
         reopen();
     }
     void reopen() {
-        window = std::make_unique<TeacherGroupWindow>(tt);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        show_window();
         prompts.clear();
     }
 
@@ -115,12 +114,6 @@ class TeacherGroupWindowTest : public ::testing::Test {
         QApplication::processEvents();
         return opened;
     }
-
-    TempHome home;
-    QString path = test::timetable_path(u"分组"_s);
-    PromptRecorder prompts;
-    OpenTimetable tt;
-    std::unique_ptr<TeacherGroupWindow> window;
 };
 
 TEST_F(TeacherGroupWindowTest, OpensWithEveryTeacherUncheckedAndNoGroupChosen) {

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {

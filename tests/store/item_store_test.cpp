@@ -16,6 +16,7 @@
 
 #include "platform/cipher.h"
 #include "platform/text_codec.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {
@@ -28,9 +29,7 @@ using test::TempHome;
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using test::s;
 
 // The file's plain text as the cipher opens it; a file that does not open fails the test.
 QString plain_of(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "store/program_paths.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {

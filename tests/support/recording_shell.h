@@ -7,7 +7,6 @@
 
 #include "timetable/open_timetable.h"
 #include "timetable/shell.h"
-#include "support/recording_shell.h"
 
 namespace qinghe {
 

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "timetable/open_timetable.h"
 #include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "support/qt_printers.h"
 #include "timetable/master_grid.h"
 
 namespace qinghe {
@@ -50,9 +51,7 @@ TEST(ModelChanges, NestedHoldsAnnounceOnceAtTheEndAndOnlyWhenSomethingChanged) {
         changes.announce();
     }
     EXPECT_EQ(heard, 1);
-    {
-        const ModelChanges::Hold idle(changes);
-    }
+    { const ModelChanges::Hold idle(changes); }
     EXPECT_EQ(heard, 1) << "a hold over no change announces nothing";
 }
 
@@ -90,7 +89,8 @@ TEST(ModelChanges, ACopyOfTheGridHasNoListenersAndAssigningOneIsAnnounced) {
 TEST(ModelChanges, BulkGridEditsAnnounceOnce) {
     MasterGrid grid;
     grid.build(two_classes());
-    grid.for_each_data_cell([&grid](int r, int c) { grid.set_text(r, c, QStringLiteral("语文\r\n\r\n张三")); });
+    grid.for_each_data_cell(
+        [&grid](int r, int c) { grid.set_text(r, c, QStringLiteral("语文\r\n\r\n张三")); });
     int heard = 0;
     auto watch = grid.changes().subscribe([&heard] { ++heard; });
     clear_unfixed_lessons(grid);

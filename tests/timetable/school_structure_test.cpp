@@ -5,8 +5,9 @@
 
 #include <QStringList>
 
-#include "../scheduling/conditions_fixture.h"
 #include "store/item_store.h"
+#include "support/qt_printers.h"
+#include "support/stored_file.h"
 
 namespace qinghe {
 namespace {
@@ -64,12 +65,6 @@ struct LoadCase {
     QList<GradeRecord> grades;
     PeriodsOfDay top;
 };
-
-QString crlf_text(const QStringList& lines) {
-    QString text;
-    for (const QString& l : lines) text += l + u"\r\n"_s;
-    return text;
-}
 
 TEST(LoadSchoolStructure, EveryTypeAndEveryOddTextReadsAsTheLoaderSays) {
     const GradeRecord plain{1, 6, 3, 3, 0};
@@ -132,7 +127,7 @@ TEST(LoadSchoolStructure, EveryTypeAndEveryOddTextReadsAsTheLoaderSays) {
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const test::StoredFile stored(crlf_text(c.lines));
+        const test::StoredFile stored(test::crlf(c.lines));
         const SchoolStructure s = load_school_structure(stored.open());
         EXPECT_EQ(s.school_type, c.type);
         EXPECT_EQ(s.grades, c.grades);
