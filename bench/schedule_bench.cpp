@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "scheduling/engine.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/schedule_checker.h"
+#include "timetable/open_timetable.h"
 
 namespace {
 

@@ -122,7 +122,7 @@ std::vector<Section> other_sections() {
 
 // A program folder of its own holding one fully written timetable file.
 class TimetableFile {
-public:
+  public:
     TimetableFile() {
         if (!home_.isValid()) std::abort();
         qputenv("QINGHE_HOME", home_.path().toUtf8());
@@ -144,7 +144,7 @@ public:
     const QString& path() const { return path_; }
     double bytes() const { return static_cast<double>(QFileInfo(path_).size()); }
 
-private:
+  private:
     QTemporaryDir home_;
     QString path_;
 };

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 QINGHE_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsodium-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev

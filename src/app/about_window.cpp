@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "timetable/program_name.h"
 #include "app/program_icon.h"
+#include "timetable/program_name.h"
 
 namespace qinghe {
 

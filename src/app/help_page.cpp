@@ -2,10 +2,10 @@
 
 #include <QDir>
 
-#include "timetable/program_name.h"
 #include "platform/file_io.h"
 #include "platform/text_codec.h"
 #include "store/program_paths.h"
+#include "timetable/program_name.h"
 
 namespace qinghe {
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "timetable/program_name.h"
 #include "app/login.h"
 #include "platform/prompts.h"
+#include "timetable/program_name.h"
 
 namespace qinghe {
 

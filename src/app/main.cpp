@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <memory>
 
-#include "timetable/program_name.h"
 #include "app/main_window.h"
-#include "timetable/open_timetable.h"
 #include "app/program_icon.h"
 #include "app/startup.h"
 #include "app/startup_qt.h"
 #include "platform/prompts_qt.h"
+#include "timetable/open_timetable.h"
+#include "timetable/program_name.h"
 
 int main(int argc, char** argv) {
     using namespace qinghe;

@@ -15,9 +15,7 @@
 #include <algorithm>
 
 #include "app/about_window.h"
-#include "timetable/program_name.h"
 #include "app/help_page.h"
-#include "timetable/open_timetable.h"
 #include "app/program_icon.h"
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
@@ -30,6 +28,8 @@
 #include "setup/school_setup_window.h"
 #include "setup/subject_settings_window.h"
 #include "setup/teacher_group_window.h"
+#include "timetable/open_timetable.h"
+#include "timetable/program_name.h"
 
 namespace qinghe {
 namespace {

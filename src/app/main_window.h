@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
+#include "scheduling/engine.h"
 #include "timetable/model_changes.h"
 #include "timetable/shell.h"
-#include "scheduling/engine.h"
 
 class QAction;
 class QLabel;

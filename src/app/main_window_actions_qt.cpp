@@ -12,13 +12,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "timetable/lock_guard.h"
 #include "app/main_window.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "app/timetable_protection.h"
 #include "board/board_checks.h"
-#include "timetable/board_grid.h"
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
 #include "platform/prompts.h"
@@ -35,6 +32,9 @@
 #include "setup/subject_settings_window.h"
 #include "setup/teacher_group_window.h"
 #include "store/item_store.h"
+#include "timetable/board_grid.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/program_icon.h"
-
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+
+#include "app/program_icon.h"
 
 namespace qinghe {
 

@@ -7,13 +7,13 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-#include "timetable/program_name.h"
 #include "app/login.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
 #include "platform/file_io.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
+#include "timetable/open_timetable.h"
+#include "timetable/program_name.h"
 
 namespace qinghe {
 namespace {

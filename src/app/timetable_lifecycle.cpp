@@ -4,12 +4,6 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "timetable/program_name.h"
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
-#include "timetable/adjustment_log.h"
-#include "timetable/board_grid.h"
-#include "timetable/board_restore.h"
 #include "platform/cipher.h"
 #include "platform/file_io.h"
 #include "platform/ini_text.h"
@@ -18,10 +12,16 @@
 #include "scheduling/excluded_positions.h"
 #include "setup/rename.h"
 #include "setup/teacher_assignment_list.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
+#include "timetable/adjustment_log.h"
+#include "timetable/board_grid.h"
+#include "timetable/board_restore.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/program_name.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 namespace {

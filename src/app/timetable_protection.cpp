@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
@@ -35,11 +35,13 @@ bool set_open_password(OpenTimetable& tt) {
     std::optional<StoreBatch> file = writable_timetable(tt);
     if (!file) return false;
     const QString caption = QStringLiteral("课表密码");
-    const QString first =
-        prompts().input_text(QStringLiteral("请输入本课表的密码"), caption, {}, true).value_or(QString());
-    const QString second = prompts()
-                               .input_text(QStringLiteral("请再输一遍本课表的密码"), caption, {}, true)
-                               .value_or(QString());
+    const QString first = prompts()
+                              .input_text(QStringLiteral("请输入本课表的密码"), caption, {}, true)
+                              .value_or(QString());
+    const QString second =
+        prompts()
+            .input_text(QStringLiteral("请再输一遍本课表的密码"), caption, {}, true)
+            .value_or(QString());
     if (first != second) {
         prompts().information(QStringLiteral("前后两次输入的密码不一致"), QString());
         return false;

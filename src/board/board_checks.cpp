@@ -2,12 +2,12 @@
 
 #include <QHash>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
-#include "timetable/board_grid.h"
-#include "timetable/board_restore.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
+#include "timetable/board_grid.h"
+#include "timetable/board_restore.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

@@ -17,7 +17,8 @@ Key derive_key(const QString& password) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     const QByteArray pw = encode_gbk(password);
     Key key{};
-    crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(pw.constData()),
+    crypto_generichash(key.data(), key.size(),
+                       reinterpret_cast<const unsigned char*>(pw.constData()),
                        static_cast<unsigned long long>(pw.size()), nullptr, 0);
     return key;
 }
@@ -43,11 +44,10 @@ std::optional<QByteArray> decrypt_store_bytes(const QByteArray& sealed, const QS
     const Key key = derive_key(password);
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray plain(sealed.size() - overhead, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(sealed.size() -
-                                                                   crypto_secretbox_NONCEBYTES),
-                                   nonce, key.data()) != 0) {
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
+            key.data()) != 0) {
         return std::nullopt;
     }
     return plain;

@@ -13,7 +13,7 @@ namespace qinghe {
 // Any line beginning with "[" starts a section; only a line that is exactly "[" name "]" is
 // the header of section `name`. The first section or item of a name is the one that counts.
 class IniText {
-public:
+  public:
     // Lines may end in "\r\n" or "\n"; a last line without an end counts as a line.
     static IniText parse(const QString& text);
 
@@ -58,7 +58,7 @@ public:
     // The keys of a section's items in file order (lines without "=" are not items).
     QStringList keys(const QString& section) const;
 
-private:
+  private:
     struct Section {
         QString header;  // the raw line, "[" ... possibly without a closing "]"
         QStringList lines;

@@ -7,7 +7,7 @@ namespace {
 
 // Without a display nothing can be asked; refusing is the safe answer.
 class SilentPrompts final : public Prompts {
-public:
+  public:
     void information(const QString&, const QString&) override {}
     bool question(const QString&, const QString&) override { return false; }
     std::optional<QString> input_text(const QString&, const QString&, const QString&,
@@ -26,7 +26,9 @@ Prompts* installed = &silent;
 
 }  // namespace
 
-Prompts& prompts() { return *installed; }
+Prompts& prompts() {
+    return *installed;
+}
 
 Prompts* install_prompts(Prompts* p) {
     Prompts* old = installed == &silent ? nullptr : installed;

@@ -8,7 +8,7 @@
 namespace qinghe {
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
 
     // An information message with its caption.

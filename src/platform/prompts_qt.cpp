@@ -2,17 +2,19 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace qinghe {
 namespace {
 
-QWidget* parent_window() { return QApplication::activeWindow(); }
+QWidget* parent_window() {
+    return QApplication::activeWindow();
+}
 
 // A message without a caption of its own carries the program's name.
 QString caption_or_name(const QString& caption) {
@@ -34,15 +36,14 @@ bool QtPrompts::question(const QString& text, const QString& caption) {
 std::optional<QString> QtPrompts::input_text(const QString& text, const QString& caption,
                                              const QString& initial, bool masked) {
     bool ok = false;
-    QString value = QInputDialog::getText(parent_window(), caption, text,
-                                          masked ? QLineEdit::Password : QLineEdit::Normal,
-                                          initial, &ok);
+    QString value =
+        QInputDialog::getText(parent_window(), caption, text,
+                              masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return value;
 }
 
-QString QtPrompts::open_file(const QString& caption, const QString& filter,
-                             const QString& folder) {
+QString QtPrompts::open_file(const QString& caption, const QString& filter, const QString& folder) {
     return QFileDialog::getOpenFileName(parent_window(), caption, folder, qt_file_filter(filter));
 }
 

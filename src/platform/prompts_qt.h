@@ -6,7 +6,7 @@
 namespace qinghe {
 
 class QtPrompts final : public Prompts {
-public:
+  public:
     void information(const QString& text, const QString& caption) override;
     bool question(const QString& text, const QString& caption) override;
     std::optional<QString> input_text(const QString& text, const QString& caption,

@@ -1,10 +1,10 @@
 #include "scheduling/condition_records.h"
 
+#include "setup/assignments.h"
+#include "store/item_store.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
-#include "setup/assignments.h"
 #include "timetable/school_structure.h"
-#include "store/item_store.h"
 
 namespace qinghe {
 

@@ -6,8 +6,8 @@
 #include "scheduling/recommended_limits.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "timetable/master_grid.h"
 #include "scheduling/condition_records.h"
+#include "timetable/master_grid.h"
 #include "timetable/school_structure.h"
 
 namespace qinghe {

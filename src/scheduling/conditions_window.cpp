@@ -12,8 +12,6 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_explanations.h"
@@ -21,6 +19,8 @@
 #include "scheduling/recommended_limits.h"
 #include "scheduling/weekday_condition_window.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

@@ -4,11 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

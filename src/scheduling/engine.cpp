@@ -5,19 +5,19 @@
 #include <QSet>
 #include <chrono>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
-#include "timetable/adjustment_log.h"
-#include "timetable/board_grid.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/engine_rules.h"
 #include "scheduling/teacher_order.h"
 #include "setup/assignments.h"
 #include "setup/rename.h"
-#include "timetable/school_structure.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
+#include "timetable/adjustment_log.h"
+#include "timetable/board_grid.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

@@ -36,12 +36,12 @@ struct ScheduleOutcome {
 
 // The request's random numbers: one generator seeded once, so a request is reproducible.
 class ScheduleRandom {
-public:
+  public:
     explicit ScheduleRandom(std::uint64_t seed) : state_(seed) {}
     // Uniform in 0 .. n - 1 (n > 0).
     int below(int n);
 
-private:
+  private:
     std::uint64_t next();
     std::uint64_t state_;
 };

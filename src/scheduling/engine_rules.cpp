@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "timetable/master_grid.h"
 #include "platform/text_codec.h"
+#include "timetable/master_grid.h"
 #include "timetable/school_structure.h"
 
 namespace qinghe {

@@ -16,7 +16,7 @@ inline constexpr int kNoLimit = std::numeric_limits<int>::max();
 
 // The week's positions a condition refuses, by weekday (1..days) and period (1..periods).
 class WeekMask {
-public:
+  public:
     WeekMask() = default;
     WeekMask(int days, int periods) : days_(days), periods_(periods) {}
     bool refuses(int day, int period) const {
@@ -26,7 +26,7 @@ public:
     void add(const WeekMask& other);
     bool empty() const { return bits_.empty(); }
 
-private:
+  private:
     int days_ = 0;
     int periods_ = 0;
     std::vector<char> bits_;
@@ -89,13 +89,13 @@ struct ClassRules {
 
 // Names to small integers, so the scheduler's tables are arrays.
 class NameIds {
-public:
+  public:
     int id(const QString& name);
     int find(const QString& name) const { return ids_.value(name, -1); }
     int size() const { return static_cast<int>(names_.size()); }
     const QString& name(int id) const { return names_[id]; }
 
-private:
+  private:
     QHash<QString, int> ids_;
     QStringList names_;
 };

@@ -1,10 +1,10 @@
 #include "scheduling/excluded_positions.h"
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
-#include "timetable/board_grid.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
+#include "timetable/board_grid.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

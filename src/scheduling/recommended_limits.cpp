@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "setup/assignments.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

@@ -7,10 +7,10 @@
 
 #include "scheduling/condition_records.h"
 #include "setup/assignments.h"
-#include "timetable/school_structure.h"
 #include "store/ini_file.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

@@ -10,12 +10,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_widgets.h"
 #include "scheduling/recommended_limits.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

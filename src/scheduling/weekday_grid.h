@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "timetable/master_grid.h"
 #include "timetable/condition_kind.h"
+#include "timetable/master_grid.h"
 
 namespace qinghe {
 

@@ -1,9 +1,9 @@
 #include "setup/add_assignment.h"
 
-#include "timetable/open_timetable.h"
-#include "timetable/school_structure.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

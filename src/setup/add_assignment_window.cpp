@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

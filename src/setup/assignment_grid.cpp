@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
 #include "setup/add_assignment.h"
 #include "setup/assignment_workbook.h"
 #include "setup/name_check.h"
 #include "setup/rename.h"
-#include "timetable/school_structure.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

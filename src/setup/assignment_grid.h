@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "timetable/master_grid.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignments.h"
+#include "timetable/master_grid.h"
 
 namespace qinghe {
 

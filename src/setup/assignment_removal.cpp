@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "timetable/open_timetable.h"
 #include "timetable/board_grid.h"
+#include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
 namespace qinghe {

@@ -12,13 +12,13 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignment_workbook.h"
 #include "setup/rename.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -1,16 +1,15 @@
 #include "setup/assignment_workbook.h"
 
-
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
-#include "timetable/school_structure.h"
 #include "setup/setup_workbooks.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

@@ -3,13 +3,13 @@
 #include <QHash>
 #include <algorithm>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "setup/rename.h"
-#include "timetable/school_structure.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "setup/assignments.h"
 #include "setup/class_heads.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -5,11 +5,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

@@ -1,7 +1,7 @@
 #include "setup/name_check.h"
 
-#include "timetable/board_restore.h"
 #include "setup/assignments.h"
+#include "timetable/board_restore.h"
 
 namespace qinghe {
 namespace {

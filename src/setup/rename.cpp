@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "timetable/condition_kind.h"
-#include "timetable/open_timetable.h"
-#include "timetable/board_restore.h"
-#include "timetable/master_grid.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
 #include "setup/subject_settings.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
+#include "timetable/board_restore.h"
+#include "timetable/condition_kind.h"
+#include "timetable/master_grid.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "timetable/open_timetable.h"
-#include "timetable/board_grid.h"
 #include "platform/prompts.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/board_grid.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

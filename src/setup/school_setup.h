@@ -2,11 +2,10 @@
 // the choices the window offers, checking it and writing it back.
 #pragma once
 
-#include <functional>
-
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace qinghe {

@@ -1,6 +1,5 @@
 #include "setup/school_setup_window.h"
 
-#include <utility>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -10,13 +9,14 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+#include <utility>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 namespace {
@@ -233,7 +233,8 @@ void SchoolSetupWindow::finish() {
     if (report_gap()) return;
     // A locked timetable moves on unchanged; a profile that could not be written keeps the
     // window open so the entries are not lost.
-    if (pass_lock_guard(tt_, LockMessage::Silent) && !save_school_setup(tt_, content(), reload_)) return;
+    if (pass_lock_guard(tt_, LockMessage::Silent) && !save_school_setup(tt_, content(), reload_))
+        return;
     accept();
     Shell& shell = tt_.shell();
     shell.set_busy(true);

@@ -17,14 +17,14 @@ class OpenTimetable;
 
 class SchoolSetupWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Filled from the open timetable; nothing is written before 保存 or 下一步.
     SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, QWidget* parent = nullptr);
 
     // What the boxes and the grid hold now.
     SchoolSetupContent content() const;
 
-private:
+  private:
     void fill(const SchoolSetupContent& content);
     void set_rows(const QList<GradeRowTexts>& rows);
     // Reports the first gap and puts the user on it; true when there was one.

@@ -1,8 +1,8 @@
 #include "setup/setup_items.h"
 
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

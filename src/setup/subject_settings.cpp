@@ -1,12 +1,12 @@
 #include "setup/subject_settings.h"
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
 #include "setup/rename.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

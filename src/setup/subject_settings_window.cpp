@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "setup/rename.h"
 #include "setup/subject_workbook.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

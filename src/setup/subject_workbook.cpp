@@ -1,6 +1,5 @@
 #include "setup/subject_workbook.h"
 
-
 #include "platform/prompts.h"
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"

@@ -2,9 +2,9 @@
 
 #include <QHash>
 
-#include "timetable/open_timetable.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

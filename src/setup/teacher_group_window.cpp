@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "timetable/open_timetable.h"
 #include "platform/form_widgets.h"
 #include "setup/assignments.h"
 #include "setup/group_names_window.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -1,12 +1,12 @@
 #include "setup/teacher_groups.h"
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
 #include "setup/assignments.h"
 #include "setup/name_check.h"
 #include "setup/setup_items.h"
 #include "store/item_store.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

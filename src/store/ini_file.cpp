@@ -11,7 +11,9 @@ IniText load(const QString& path) {
     return IniText::parse(decode_gbk(read_whole_file(path).value_or(QByteArray())));
 }
 
-bool has_line_break(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+bool has_line_break(const QString& s) {
+    return s.contains(u'\r') || s.contains(u'\n');
+}
 
 }  // namespace
 
@@ -39,6 +41,8 @@ bool IniFile::remove_key(const QString& section, const QString& key) {
     return write_whole_file(path_, encode_gbk(doc.text()));
 }
 
-QStringList IniFile::keys(const QString& section) const { return load(path_).keys(section); }
+QStringList IniFile::keys(const QString& section) const {
+    return load(path_).keys(section);
+}
 
 }  // namespace qinghe

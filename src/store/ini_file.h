@@ -8,7 +8,7 @@
 namespace qinghe {
 
 class IniFile {
-public:
+  public:
     explicit IniFile(QString path) : path_(std::move(path)) {}
     const QString& path() const { return path_; }
 
@@ -29,7 +29,7 @@ public:
 
     QStringList keys(const QString& section) const;
 
-private:
+  private:
     QString path_;
 };
 

@@ -9,7 +9,9 @@
 namespace qinghe {
 namespace {
 
-bool has_line_break(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+bool has_line_break(const QString& s) {
+    return s.contains(u'\r') || s.contains(u'\n');
+}
 
 // A key that would end up as something other than one item line when the file is read back.
 bool valid_key(const QString& key) {

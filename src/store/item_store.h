@@ -37,7 +37,7 @@ bool replace_in_store(const QString& path, const QString& password, const QStrin
 // Many store operations on one read and one atomic write. Each operation behaves exactly like
 // its one-call form, so the text written on commit is the one the single calls would give.
 class StoreBatch {
-public:
+  public:
     StoreBatch(QString path, QString password);
 
     StoreState state() const { return state_; }
@@ -63,7 +63,7 @@ public:
     // unreadable or could not be written.
     bool commit();
 
-private:
+  private:
     QString path_;
     QString password_;
     StoreState state_;

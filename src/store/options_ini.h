@@ -37,7 +37,7 @@ struct ExportFontSettings {
 ExportFontSettings options_window_font_defaults();
 
 class OptionsIni {
-public:
+  public:
     // The program's "配置.ini".
     OptionsIni();
     explicit OptionsIni(QString path) : file_(std::move(path)) {}
@@ -103,7 +103,7 @@ public:
     // else the timetable's name with " 考勤.db" in the folder "考勤记录" beside "课表文件".
     QString attendance_database_path(const QString& timetable_path) const;
 
-private:
+  private:
     bool write_flag(const QString& section, const QString& key, bool on, const QString& yes,
                     const QString& no);
     IniFile file_;

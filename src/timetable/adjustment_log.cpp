@@ -1,7 +1,7 @@
 #include "timetable/adjustment_log.h"
 
-#include "timetable/open_timetable.h"
 #include "store/options_ini.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 bool save_adjustment_logs(const OpenTimetable& tt) {

@@ -1,14 +1,14 @@
 #include "timetable/board_grid.h"
 
-#include "timetable/open_timetable.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
 void build_master_grid(OpenTimetable& tt, const StoreBatch& file) {
     tt.grid.build(tt.grid_shape());
-    for (const GridPos& pos : parse_excluded_cells(file.read(QStringLiteral("排除设置"),
-                                                             QStringLiteral("排除位置")))) {
+    for (const GridPos& pos :
+         parse_excluded_cells(file.read(QStringLiteral("排除设置"), QStringLiteral("排除位置")))) {
         if (!tt.grid.is_data(pos.row, pos.col)) continue;
         tt.grid.set_text(pos.row, pos.col, kExcludedText);
         tt.grid.set_background(pos.row, pos.col, grid_colour::excluded);

@@ -1,9 +1,9 @@
 #include "timetable/board_restore.h"
 
-#include "timetable/open_timetable.h"
-#include "timetable/adjustment_log.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/adjustment_log.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 namespace {

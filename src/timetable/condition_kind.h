@@ -30,7 +30,6 @@ inline constexpr int kTeacherRecordFields = 3;
 inline constexpr int kClassRecordFields = 3;
 }  // namespace condition_keys
 
-
 // Code that acts on a kind switches over it without a default, so a new kind is a compile
 // warning wherever it is not yet handled.
 enum class ConditionKind {

@@ -1,7 +1,7 @@
 #include "timetable/lock_guard.h"
 
-#include "timetable/open_timetable.h"
 #include "platform/prompts.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
@@ -14,8 +14,7 @@ QString lock_message_text(LockMessage kind) {
         case LockMessage::SetMembers:
             return QStringLiteral("课表已经锁定，不能设置，若要设置，请执行 文件－解锁课表 。");
         case LockMessage::SetGroups:
-            return QStringLiteral(
-                "课表已经锁定，不能设置，若要设置分组，请执行 文件－解锁课表 。");
+            return QStringLiteral("课表已经锁定，不能设置，若要设置分组，请执行 文件－解锁课表 。");
         case LockMessage::Silent:
             return {};
     }

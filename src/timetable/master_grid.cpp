@@ -314,7 +314,8 @@ void blank_lessons(MasterGrid& grid) {
 void clear_unfixed_lessons(MasterGrid& grid) {
     const auto hold = grid.hold_changes();
     grid.for_each_data_cell([&](int r, int c) {
-        if (grid.text(r, c) != kExcludedText && !grid.is_fixed(r, c)) grid.set_text(r, c, QString());
+        if (grid.text(r, c) != kExcludedText && !grid.is_fixed(r, c))
+            grid.set_text(r, c, QString());
     });
 }
 

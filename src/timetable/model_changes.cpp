@@ -17,8 +17,9 @@ ModelChanges::Subscription& ModelChanges::Subscription::operator=(Subscription&&
 void ModelChanges::Subscription::reset() {
     if (const std::shared_ptr<State> state = state_.lock()) {
         auto& ls = state->listeners;
-        ls.erase(std::remove_if(ls.begin(), ls.end(), [this](const auto& l) { return l.first == id_; }),
-                 ls.end());
+        ls.erase(
+            std::remove_if(ls.begin(), ls.end(), [this](const auto& l) { return l.first == id_; }),
+            ls.end());
     }
     state_.reset();
     id_ = 0;

@@ -14,7 +14,6 @@ QString timetable_caption(const QString& path) {
     return kProgramName + QStringLiteral(" - ") + path;
 }
 
-
 GridShape OpenTimetable::grid_shape() const {
     GridShape s;
     s.morning = periods_per_day.morning_periods;

@@ -5,11 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "timetable/shell.h"
-#include "timetable/master_grid.h"
 #include "timetable/lesson_entry.h"
+#include "timetable/master_grid.h"
 #include "timetable/run_result.h"
 #include "timetable/school_structure.h"
+#include "timetable/shell.h"
 
 namespace qinghe {
 
@@ -18,7 +18,6 @@ QString timetable_display_name(const QString& path);
 
 // "青禾排课系统 - " + path.
 QString timetable_caption(const QString& path);
-
 
 inline const QString kLockCaptionLocked = QStringLiteral("解锁课表");
 inline const QString kLockCaptionUnlocked = QStringLiteral("锁定课表");
@@ -52,7 +51,7 @@ struct TimetableFileState {
 };
 
 class OpenTimetable : public TimetableFileState {
-public:
+  public:
     OpenTimetable() : shell_(&own_shell_) {}
     OpenTimetable(const OpenTimetable&) = delete;
     OpenTimetable& operator=(const OpenTimetable&) = delete;
@@ -91,7 +90,7 @@ public:
     // "已排:" N "节 未排:" M "节" in status pane 2.
     void show_period_status() const;
 
-private:
+  private:
     HeadlessShell own_shell_;
     Shell* shell_;
 };

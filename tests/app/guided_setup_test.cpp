@@ -8,9 +8,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "scheduling/conditions_window.h"
 #include "setup/assignment_window.h"
 #include "setup/class_head_window.h"
@@ -21,9 +19,11 @@
 #include "store/program_paths.h"
 #include "support/grid_cells.h"
 #include "support/gui_steps.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "app/login.h"
 #include "app/login_settings_window.h"
-#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 

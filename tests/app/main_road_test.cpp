@@ -15,19 +15,19 @@
 
 #include "app/login_window.h"
 #include "app/main_window.h"
-#include "timetable/open_timetable.h"
 #include "app/startup.h"
 #include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "setup/school_setup_window.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

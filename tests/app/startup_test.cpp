@@ -18,18 +18,18 @@
 #include <functional>
 
 #include "app/main_window.h"
-#include "timetable/open_timetable.h"
 #include "app/startup_qt.h"
-#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
-#include "support/temp_folder.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

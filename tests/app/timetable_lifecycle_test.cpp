@@ -7,22 +7,22 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_protection.h"
-#include "timetable/board_grid.h"
 #include "platform/cipher.h"
-#include "support/prompt_recorder.h"
 #include "platform/text_codec.h"
 #include "scheduling/excluded_positions.h"
-#include "timetable/run_result.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/recording_shell.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
-#include "support/recording_shell.h"
+#include "timetable/board_grid.h"
+#include "timetable/open_timetable.h"
+#include "timetable/run_result.h"
 
 namespace qinghe {
 namespace {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "timetable/board_grid.h"
 #include "board_test_helpers.h"
-#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
-#include "support/temp_folder.h"
+#include "support/prompt_recorder.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "timetable/board_grid.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "conditions_fixture.h"
+#include "setup/assignments.h"
+#include "support/prompt_recorder.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
-#include "conditions_fixture.h"
-#include "support/prompt_recorder.h"
-#include "setup/assignments.h"
 
 namespace qinghe {
 namespace {

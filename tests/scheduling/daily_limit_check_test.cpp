@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "timetable/open_timetable.h"
 #include "conditions_fixture.h"
 #include "support/prompt_recorder.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -54,8 +54,8 @@ TEST(RecommendedDailyLimitTest, WeeklyLessonsOverSchoolDaysRoundedUpAndNeverBelo
          "音乐,美术,", kScheduled, 5, 0, 0},
         {"only part-time subjects, floor 3", "4|兼职 音乐 2 节,", "音乐,", kScheduled, 5, 3, 3},
         // Names on the list are whole: 应用数学 does not make 数学 part-time.
-        {"part-time test compares whole names", "5|七(1)班 数学 5 节,", "应用数学,", kScheduled,
-         5, 0, 1},
+        {"part-time test compares whole names", "5|七(1)班 数学 5 节,", "应用数学,", kScheduled, 5,
+         0, 1},
         {"entry periods without a number count 0", "5|七(1)班 语文  节,七(1)班 数学 5 节,", "",
          kScheduled, 5, 0, 1},
         {"stored total ignores the entries", "22|七(1)班 语文 5 节,", "", kTotal, 5, 0, 5},

@@ -6,16 +6,16 @@
 
 #include <QFile>
 
-#include "timetable/lock_guard.h"
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

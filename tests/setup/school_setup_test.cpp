@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
-#include "support/temp_folder.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe {
 

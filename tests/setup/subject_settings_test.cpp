@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "support/prompt_recorder.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 

@@ -11,8 +11,8 @@
 
 #include "scheduling/condition_records.h"
 #include "setup/assignments.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe::test {
 namespace {

@@ -6,7 +6,9 @@ namespace qinghe {
 
 PromptRecorder::PromptRecorder() : previous_(install_prompts(this)) {}
 
-PromptRecorder::~PromptRecorder() { install_prompts(previous_); }
+PromptRecorder::~PromptRecorder() {
+    install_prompts(previous_);
+}
 
 QStringList PromptRecorder::messages() const {
     QStringList out;

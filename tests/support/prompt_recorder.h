@@ -11,7 +11,7 @@
 namespace qinghe {
 
 class PromptRecorder final : public Prompts {
-public:
+  public:
     enum class Kind {
         Information,
         Question,
@@ -62,7 +62,7 @@ public:
     bool open_document(const QString& path) override;
     bool reveal_file(const QString& path) override;
 
-private:
+  private:
     QString next_path();
 
     Prompts* previous_;

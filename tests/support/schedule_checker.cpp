@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "timetable/open_timetable.h"
-#include "timetable/master_grid.h"
 #include "scheduling/condition_records.h"
 #include "setup/assignments.h"
-#include "timetable/school_structure.h"
 #include "store/item_store.h"
+#include "timetable/master_grid.h"
+#include "timetable/open_timetable.h"
+#include "timetable/school_structure.h"
 
 namespace qinghe::test {
 namespace {
@@ -71,7 +71,8 @@ QList<Duty> read_duties(const StoreBatch& file, const QString& teacher) {
 
 QSet<QString> part_time_subjects(const StoreBatch& file) {
     QSet<QString> out;
-    for (const QString& s : parse_name_list(file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")))) {
+    for (const QString& s :
+         parse_name_list(file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")))) {
         out.insert(s);
     }
     return out;
@@ -104,7 +105,7 @@ QList<Placed> grid_lessons(const MasterGrid& grid) {
 
 // The positions of the week a condition refuses, by weekday and period.
 class WeekCells {
-public:
+  public:
     WeekCells(int days, int periods)
         : days_(days), periods_(periods), bits_(static_cast<size_t>(days * periods), 0) {}
     void set(int day, int period) {
@@ -117,7 +118,7 @@ public:
                bits_[static_cast<size_t>((day - 1) * periods_ + period - 1)];
     }
 
-private:
+  private:
     int days_;
     int periods_;
     std::vector<char> bits_;
@@ -146,7 +147,7 @@ struct ClassLimits {
 };
 
 class Checker {
-public:
+  public:
     Checker(const OpenTimetable& tt, const StoreBatch& file)
         : tt_(tt),
           file_(file),
@@ -168,7 +169,7 @@ public:
         return out_;
     }
 
-private:
+  private:
     // "上午", "下午" or "晚上".
     QString day_part(int period) const {
         const int morning = tt_.periods_per_day.morning_periods;
@@ -249,16 +250,16 @@ private:
             if (f.size() != 2 || !ok_row || !ok_col || !grid_.is_data(row, col)) continue;
             const QString text = grid_.text(row, col);
             if (text == kExcludedText) continue;
-            const auto held = std::find_if(lessons_.cbegin(), lessons_.cend(), [&](const Placed& l) {
-                return l.row == row && l.col == col;
-            });
-            const QString at = grid_.class_of_column(col) + u' ' +
-                               where(grid_.day_of_column(col), row - 1);
+            const auto held =
+                std::find_if(lessons_.cbegin(), lessons_.cend(),
+                             [&](const Placed& l) { return l.row == row && l.col == col; });
+            const QString at =
+                grid_.class_of_column(col) + u' ' + where(grid_.day_of_column(col), row - 1);
             if (held != lessons_.cend()) {
                 report(check_label::kExcluded, at, {&*held});
             } else {
-                report(check_label::kExclusionLost,
-                       at + QStringLiteral(" 显示 \"") + text + u'"', {});
+                report(check_label::kExclusionLost, at + QStringLiteral(" 显示 \"") + text + u'"',
+                       {});
             }
         }
     }
@@ -311,8 +312,9 @@ private:
                      const QString& what) {
         for (const auto& [key, group] : groups) {
             if (group.size() <= limit) continue;
-            report(label, what + QStringLiteral(", 有 ") + QString::number(group.size()) +
-                              QStringLiteral(" 节"),
+            report(label,
+                   what + QStringLiteral(", 有 ") + QString::number(group.size()) +
+                       QStringLiteral(" 节"),
                    group);
         }
     }
@@ -320,13 +322,14 @@ private:
     void report_outside(const Placed& l, int first, int last, const QString& first_label,
                         const QString& last_label, const QString& who) {
         if (first != kNone && l.period > first) {
-            report(first_label, who + QStringLiteral(" 只排前 ") + QString::number(first) +
-                                    QStringLiteral(" 节"),
-                   {&l});
+            report(
+                first_label,
+                who + QStringLiteral(" 只排前 ") + QString::number(first) + QStringLiteral(" 节"),
+                {&l});
         }
         if (last != kNone && l.period <= periods_ - last) {
-            report(last_label, who + QStringLiteral(" 只排后 ") + QString::number(last) +
-                                   QStringLiteral(" 节"),
+            report(last_label,
+                   who + QStringLiteral(" 只排后 ") + QString::number(last) + QStringLiteral(" 节"),
                    {&l});
         }
     }
@@ -409,9 +412,9 @@ private:
                 }
             }
             if (s.per_period != kNone) {
-                report_over(per_slot, s.per_period, check_label::kSubjectPerPeriod,
-                            subject + QStringLiteral(" 一节课不超过 ") +
-                                QString::number(s.per_period));
+                report_over(
+                    per_slot, s.per_period, check_label::kSubjectPerPeriod,
+                    subject + QStringLiteral(" 一节课不超过 ") + QString::number(s.per_period));
             }
             // 不连排 is a daily limit of one; the tighter of the two is reported.
             if (s.once_a_day && s.per_day > 1) {
@@ -422,10 +425,12 @@ private:
                             subject + QStringLiteral(" 一天不超过 ") + QString::number(s.per_day));
             }
         }
-        report_pairs(apart_in_period, [&](const Placed& l) { return slot(l); }, false,
-                     check_label::kSubjectApartInPeriod);
-        report_pairs(apart_in_day, [](const Placed& l) { return l.col; }, false,
-                     check_label::kSubjectApartInDay);
+        report_pairs(
+            apart_in_period, [&](const Placed& l) { return slot(l); }, false,
+            check_label::kSubjectApartInPeriod);
+        report_pairs(
+            apart_in_day, [](const Placed& l) { return l.col; }, false,
+            check_label::kSubjectApartInDay);
     }
 
     void check_teachers(const QList<ConditionRecord>& records) {
@@ -479,8 +484,8 @@ private:
                             teacher + QStringLiteral(" 一天不超过 ") + QString::number(t.per_day));
             }
         }
-        report_pairs(apart, [&](const Placed& l) { return slot(l); }, true,
-                     check_label::kTeacherApart);
+        report_pairs(
+            apart, [&](const Placed& l) { return slot(l); }, true, check_label::kTeacherApart);
     }
 
     void check_classes(const QList<ConditionRecord>& records) {
@@ -583,8 +588,8 @@ private:
             if (l.fixed && l.teacher == teacher && l.day == day && l.period == period) return;
         }
         report(check_label::kClassFixed,
-               r.who + QStringLiteral(" 指定排在 ") + r.reference + QStringLiteral(" (") +
-                   teacher + QStringLiteral("), 该处为 \"") +
+               r.who + QStringLiteral(" 指定排在 ") + r.reference + QStringLiteral(" (") + teacher +
+                   QStringLiteral("), 该处为 \"") +
                    QString(text).replace(kLessonSeparator, QStringLiteral("/")) + u'"',
                {});
     }

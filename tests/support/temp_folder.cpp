@@ -10,7 +10,9 @@ TempHome::TempHome() : old_home_(qgetenv("QINGHE_HOME")) {
     qputenv("QINGHE_HOME", dir_.path().toUtf8());
 }
 
-TempHome::~TempHome() { qputenv("QINGHE_HOME", old_home_); }
+TempHome::~TempHome() {
+    qputenv("QINGHE_HOME", old_home_);
+}
 
 QByteArray file_bytes(const QString& path) {
     QFile f(path);

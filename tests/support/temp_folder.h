@@ -9,13 +9,13 @@ namespace qinghe::test {
 
 // A fresh folder per test; QINGHE_HOME points at it while the object lives.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.path() + u'/' + name; }
 
-private:
+  private:
     QTemporaryDir dir_;
     QByteArray old_home_;
 };

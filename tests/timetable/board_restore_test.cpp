@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "timetable/open_timetable.h"
 #include "app/timetable_lifecycle.h"
-#include "timetable/adjustment_log.h"
-#include "timetable/board_grid.h"
-#include "setup/teacher_assignment_list.h"
 #include "board/board_test_helpers.h"
-#include "support/prompt_recorder.h"
+#include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
-#include "support/temp_folder.h"
+#include "support/prompt_recorder.h"
 #include "support/recording_shell.h"
+#include "support/temp_folder.h"
+#include "timetable/adjustment_log.h"
+#include "timetable/board_grid.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "timetable/open_timetable.h"
-#include "timetable/board_grid.h"
 #include "board/board_test_helpers.h"
 #include "support/recording_shell.h"
+#include "timetable/board_grid.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 namespace {
