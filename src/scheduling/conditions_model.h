@@ -21,14 +21,6 @@ using condition_keys::kAllSubjects;
 inline const QString kAllTeachers = QStringLiteral("所有教师");
 }  // namespace condition_words
 
-// 排在前 and 排在后: the reference is a bare period number, with no weekday.
-bool is_position_kind(ConditionKind kind);
-// 不排在 and 指定排在: the class page picks their periods on the weekday grid.
-bool is_weekday_kind(ConditionKind kind);
-// The kinds whose reference is another subject or teacher, which must not be the who itself.
-bool keeps_subjects_apart(ConditionKind kind);
-bool keeps_teachers_apart(ConditionKind kind);
-
 // 星期一 .. 星期日.
 QStringList weekday_choices();
 // 整天, 上午, 下午, 晚上, then 1 .. 15.

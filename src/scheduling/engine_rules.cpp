@@ -118,43 +118,11 @@ ConditionTables build_condition_tables(const StoredConditions& conditions, const
     // Ids first, so the tables can be sized once.
     for (const auto& r : conditions.subject) {
         subjects.id(r.who);
-        switch (r.kind) {
-            case ConditionKind::ApartOnSameDay:
-            case ConditionKind::ApartInPeriod:
-                subjects.id(r.reference);
-                break;
-            case ConditionKind::MaxPerPeriod:
-            case ConditionKind::MaxPerDay:
-            case ConditionKind::Before:
-            case ConditionKind::After:
-            case ConditionKind::NotConsecutive:
-            case ConditionKind::RefusedAt:
-            case ConditionKind::TeachersApart:
-            case ConditionKind::TeachersTogether:
-            case ConditionKind::FixedAt:
-            case ConditionKind::Unknown:
-                break;
-        }
+        if (keeps_subjects_apart(r.kind)) subjects.id(r.reference);
     }
     for (const auto& r : conditions.teacher) {
         teachers.id(r.who);
-        switch (r.kind) {
-            case ConditionKind::TeachersApart:
-            case ConditionKind::TeachersTogether:
-                teachers.id(r.reference);
-                break;
-            case ConditionKind::MaxPerPeriod:
-            case ConditionKind::MaxPerDay:
-            case ConditionKind::Before:
-            case ConditionKind::After:
-            case ConditionKind::NotConsecutive:
-            case ConditionKind::RefusedAt:
-            case ConditionKind::ApartOnSameDay:
-            case ConditionKind::ApartInPeriod:
-            case ConditionKind::FixedAt:
-            case ConditionKind::Unknown:
-                break;
-        }
+        if (names_a_teacher(r.kind)) teachers.id(r.reference);
     }
     ConditionTables t;
     t.subjects.assign(static_cast<size_t>(subjects.size()), SubjectRules{});

@@ -6,25 +6,41 @@
 namespace qinghe {
 namespace {
 
+// What a kind's reference is, for the questions every reader of conditions asks.
+enum Trait : unsigned {
+    kNone = 0,
+    kPosition = 1,        // a bare period number
+    kWeekday = 2,         // a weekday and a period or part of the day
+    kSubjectPartner = 4,  // another subject
+    kTeacherPartner = 8,  // another teacher, to be kept apart from
+    kNamesTeacher = 16,   // another teacher, apart or together
+};
+
 struct KindText {
     ConditionKind kind;
     const char16_t* text;
+    unsigned traits;
 };
 
 // Files written before and after must read the same: these texts never change.
 constexpr std::array kTable = {
-    KindText{ConditionKind::MaxPerPeriod, u"一节课不超过"},
-    KindText{ConditionKind::MaxPerDay, u"一天不超过"},
-    KindText{ConditionKind::Before, u"排在前"},
-    KindText{ConditionKind::After, u"排在后"},
-    KindText{ConditionKind::NotConsecutive, u"不连排"},
-    KindText{ConditionKind::RefusedAt, u"不排在"},
-    KindText{ConditionKind::ApartOnSameDay, u"同一班一天内错开"},
-    KindText{ConditionKind::ApartInPeriod, u"同节课内错开"},
-    KindText{ConditionKind::TeachersApart, u"尽量错开"},
-    KindText{ConditionKind::TeachersTogether, u"尽量同时与"},
-    KindText{ConditionKind::FixedAt, u"指定排在"},
+    KindText{ConditionKind::MaxPerPeriod, u"一节课不超过", kNone},
+    KindText{ConditionKind::MaxPerDay, u"一天不超过", kNone},
+    KindText{ConditionKind::Before, u"排在前", kPosition},
+    KindText{ConditionKind::After, u"排在后", kPosition},
+    KindText{ConditionKind::NotConsecutive, u"不连排", kNone},
+    KindText{ConditionKind::RefusedAt, u"不排在", kWeekday},
+    KindText{ConditionKind::ApartOnSameDay, u"同一班一天内错开", kSubjectPartner},
+    KindText{ConditionKind::ApartInPeriod, u"同节课内错开", kSubjectPartner},
+    KindText{ConditionKind::TeachersApart, u"尽量错开", kTeacherPartner | kNamesTeacher},
+    KindText{ConditionKind::TeachersTogether, u"尽量同时与", kNamesTeacher},
+    KindText{ConditionKind::FixedAt, u"指定排在", kWeekday},
 };
+
+bool has_trait(ConditionKind kind, unsigned trait) {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < kTable.size() && (kTable[i].traits & trait) != 0;
+}
 
 // Row i holds kind i, so a kind is found by its value and none is left without a text.
 constexpr bool rows_in_kind_order() {
@@ -54,6 +70,26 @@ ConditionKind parse_condition_kind(QStringView text) {
 QString condition_kind_text(ConditionKind kind) {
     const auto i = static_cast<std::size_t>(kind);
     return i < kTable.size() ? QString::fromUtf16(kTable[i].text) : QString();
+}
+
+bool is_position_kind(ConditionKind kind) {
+    return has_trait(kind, kPosition);
+}
+
+bool is_weekday_kind(ConditionKind kind) {
+    return has_trait(kind, kWeekday);
+}
+
+bool keeps_subjects_apart(ConditionKind kind) {
+    return has_trait(kind, kSubjectPartner);
+}
+
+bool keeps_teachers_apart(ConditionKind kind) {
+    return has_trait(kind, kTeacherPartner);
+}
+
+bool names_a_teacher(ConditionKind kind) {
+    return has_trait(kind, kNamesTeacher);
 }
 
 std::span<const ConditionKind> known_condition_kinds() {

@@ -55,6 +55,17 @@ QString condition_kind_text(ConditionKind kind);
 // Every kind but Unknown, in the order of the table.
 std::span<const ConditionKind> known_condition_kinds();
 
+// 排在前 and 排在后: the reference is a bare period number, with no weekday.
+bool is_position_kind(ConditionKind kind);
+// 不排在 and 指定排在: the class page picks their periods on the weekday grid.
+bool is_weekday_kind(ConditionKind kind);
+// The kinds whose reference is another subject or teacher, which must not be the who itself.
+// 尽量同时与 names a teacher too, but nothing asks it to be someone else.
+bool keeps_subjects_apart(ConditionKind kind);
+bool keeps_teachers_apart(ConditionKind kind);
+// 尽量错开 and 尽量同时与: the reference is another teacher.
+bool names_a_teacher(ConditionKind kind);
+
 // The kinds each page of the conditions window offers, in its own order.
 QStringList subject_condition_kinds();
 QStringList teacher_condition_kinds();
