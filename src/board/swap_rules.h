@@ -1,0 +1,61 @@
+// The tests that decide whether a picked cell and another cell of its class may exchange lessons.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "scheduling/condition_records.h"
+#include "timetable/condition_kind.h"
+#include "timetable/master_grid.h"
+#include "timetable/school_structure.h"
+
+namespace qinghe {
+
+// A condition as the swap tests read it: only records flagged "是", in stored order.
+struct SwapConditionEntry {
+    QString teacher;
+    QString subject;
+    QString reference;
+    QString class_name;
+    ConditionKind kind = ConditionKind::Unknown;
+    int number = 0;
+};
+struct SwapConditions {
+    QList<SwapConditionEntry> subjects;  // from 科目条件
+    QList<SwapConditionEntry> teachers;  // from 教师条件
+    QList<SwapConditionEntry> classes;   // from 班级条件
+};
+// Paired kinds (同一班一天内错开, 同节课内错开, 尽量错开) give an entry for each side, the
+// reversed one right after its row. Teacher kinds other than 不排在, 一天不超过 and 尽量错开, and
+// class rows whose who has no blank, give nothing.
+SwapConditions swap_conditions_from(const StoredConditions& stored);
+// Reads 条件设置 of the timetable file; empty lists when it is missing or unreadable.
+SwapConditions read_swap_conditions(const QString& timetable_path);
+
+// What the tests read of the board: the grid in its default layout, the day parts and the days.
+struct SwapBoard {
+    const MasterGrid& grid;
+    PeriodsOfDay periods;
+    int days_per_week = 0;  // 0 counts as 5
+};
+// Nothing when the picked cell and the target cell (a cell of the picked cell's class) may
+// exchange their contents; otherwise the reason of the first test that refuses (may be empty).
+// Positions outside the data cells have nothing to test and are allowed.
+std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions& conditions,
+                                    GridPos picked, GridPos target);
+
+// The 排在前 / 排在后 test of a subject at a period: the first entry of `kind` for the subject or
+// for 所有科目 gives N; 排在前 refuses a period after N, 排在后 (base = periods per day) one of
+// the first base - N periods. True when refused, with the reason.
+bool check_order_conditions_for_swap(const QList<SwapConditionEntry>& subjects, QStringView subject,
+                                     ConditionKind kind, int base, int period, QString& reason);
+// The 一节课不超过 test of a subject moving into `row`: the first entry of `kind` for exactly the
+// subject gives N; refused when N or more lessons of the subject already lie in that row of the
+// weekday block of `column` (`classes_per_day` columns). True when refused, with the reason.
+bool check_period_limit_for_swap(const MasterGrid& grid, const QList<SwapConditionEntry>& subjects,
+                                 QStringView subject, ConditionKind kind, int row, int column,
+                                 int classes_per_day, QString& reason);
+
+}  // namespace qinghe
