@@ -1,5 +1,8 @@
 #include "board/master_grid_click.h"
 
+#include "board/lesson_swap.h"
+#include "store/options_ini.h"
+#include "timetable/board_grid.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 
@@ -23,19 +26,54 @@ void flip_excluded_cell(OpenTimetable& tt, const GridPos& pos) {
     }
 }
 
+void show_hand_placed_hint(OpenTimetable& tt) {
+    tt.shell().set_status(3, QStringLiteral("提示:褐绿色背景的为手排课,不能调整"));
+    tt.shell().set_status(4, kRightClickHint);
+}
+
+// The same cell clicked twice deselects; any other cell is picked, and with the free exchange
+// on it may change places with the cell clicked before.
+void normal_click(OpenTimetable& tt, GridPos pos) {
+    BoardClicks& k = tt.clicks;
+    const bool free_exchange_on = OptionsIni().allow_master_grid_swap();
+    if (k.last_clicked == pos) {
+        clear_master_highlights(tt);
+        if (free_exchange_on) {
+            k.free_swap_at.reset();
+            k.free_swap_text.clear();
+        }
+        k.last_clicked.reset();
+        return;
+    }
+    k.last_clicked = pos;
+    pick_master_cell(tt, pos);
+    if (free_exchange_on) free_exchange(tt, pos);
+}
+
 }  // namespace
 
 void master_grid_click(OpenTimetable& tt, int row, int col) {
-    if (!pass_lock_guard(tt, LockMessage::Silent)) return;
     // Positions are kept in the default layout whatever is shown, so a click in the swapped
     // layout edits the very cell the default layout shows there.
     const std::optional<GridPos> pos = tt.grid.to_default(row, col);
     if (!pos) return;
-    if (tt.grid.background(pos->row, pos->col) == grid_colour::fixed_lesson) {
-        tt.shell().set_status(3, QStringLiteral("提示:褐绿色背景的为手排课,不能调整"));
-        tt.shell().set_status(4, QStringLiteral("提示:点击鼠标右键打开班级课表"));
+    const bool fixed = tt.grid.is_fixed(pos->row, pos->col);
+    if (tt.locked) {
+        // Nothing changes; a cell that could be picked says why not.
+        if (!fixed && tt.grid.text(pos->row, pos->col) != kExcludedText) {
+            tt.shell().set_status(3, kLockedSwapHint);
+            tt.shell().set_status(4, kRightClickHint);
+        }
+        return;
     }
-    if (tt.exclusion_edit_mode) flip_excluded_cell(tt, *pos);
+    if (tt.exclusion_edit_mode) {
+        if (fixed) show_hand_placed_hint(tt);
+        flip_excluded_cell(tt, *pos);
+        return;
+    }
+    normal_click(tt, *pos);
+    // After the click has cleared the highlights and their hints, so that it stays.
+    if (fixed) show_hand_placed_hint(tt);
 }
 
 bool clear_auto_placed_lessons(OpenTimetable& tt) {

@@ -87,6 +87,10 @@ QString OptionsIni::teacher_swap_log() const {
 QString OptionsIni::swap_log_timetable() const {
     return file_.read(kSwapLog, kSwapTimetableKey);
 }
+bool OptionsIni::remove_swap_logs() {
+    const bool classes = file_.remove_key(kSwapLog, kClassSwapKey);
+    return file_.remove_key(kSwapLog, kTeacherSwapKey) && classes;
+}
 bool OptionsIni::set_class_swap_log(const QString& log) {
     return file_.write(kSwapLog, kClassSwapKey, log);
 }
@@ -159,6 +163,9 @@ bool OptionsIni::set_start_show_home(bool on) {
 
 bool OptionsIni::allow_master_grid_swap() const {
     return file_.read(kAdjust, QStringLiteral("允许在总课表里调课")) == kTrue;
+}
+bool OptionsIni::swap_refusals_silent() const {
+    return file_.read(kAdjust, QStringLiteral("允许在总课表里调课")) == kFalse;
 }
 bool OptionsIni::set_allow_master_grid_swap(bool on) {
     return write_flag(kAdjust, QStringLiteral("允许在总课表里调课"), on, kTrue, kFalse);

@@ -76,6 +76,8 @@ class OptionsIni {
     // 课程调整: on only when "真".
     bool allow_master_grid_swap() const;
     bool set_allow_master_grid_swap(bool on);
+    // A refused exchange explains itself unless the same key reads "假" (missing explains).
+    bool swap_refusals_silent() const;
 
     // 导出课表, each key missing reading as the given default.
     ExportFontSettings export_fonts(const ExportFontSettings& defaults) const;
@@ -90,6 +92,8 @@ class OptionsIni {
     bool set_class_swap_log(const QString& log);
     bool set_teacher_swap_log(const QString& log);
     bool set_swap_log_timetable(const QString& path);
+    // Removes both logs; the timetable they belonged to stays named.
+    bool remove_swap_logs();
 
     // 考勤数据库
     bool use_custom_database() const;  // on only when "真"

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "timetable/lesson_entry.h"
 #include "timetable/master_grid.h"
@@ -50,6 +51,37 @@ struct TimetableFileState {
     bool operator==(const TimetableFileState&) const = default;
 };
 
+// A cell that the last colouring around a pick refused, with the reason a click on it shows.
+struct BlockedCell {
+    GridPos pos;
+    QString reason;
+};
+
+// What clicks on the master grid remember from one click to the next. It belongs to the
+// program rather than to a file: a pick outlives the opening of another timetable, though the
+// colours it relies on do not, so the next click picks afresh.
+struct BoardClicks {
+    // The picked cell and its text at the moment of the pick.
+    std::optional<GridPos> pick;
+    QString pick_text;
+    // The refused cells of the last colouring, in the order they were tested.
+    QList<BlockedCell> blocked;
+    // The cell clicked last in normal mode; a second click on it deselects.
+    std::optional<GridPos> last_clicked;
+    // The cell clicked before the current one and its text, for the free exchange.
+    std::optional<GridPos> free_swap_at;
+    QString free_swap_text;
+};
+
+// The windows that change what a click on the board does while they are open.
+struct BoardWindows {
+    bool lesson_filter = false;
+    // The subject the lesson filter shows, counted when an empty cell is clicked.
+    QString filter_subject;
+    bool preplace = false;
+    bool personal_timetable = false;
+};
+
 class OpenTimetable : public TimetableFileState {
   public:
     OpenTimetable() : shell_(&own_shell_) {}
@@ -73,6 +105,8 @@ class OpenTimetable : public TimetableFileState {
     PeriodsOfDay periods_per_day;
 
     MasterGrid grid;
+    BoardClicks clicks;
+    BoardWindows open_windows;
     // A view setting of the user's, kept from one timetable to the next.
     QString class_view_mode;
 

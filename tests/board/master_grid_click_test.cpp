@@ -153,22 +153,6 @@ TEST(MasterGridClick, EditsExcludedPositionsCellByCell) {
          kExcludedText,
          grid_colour::excluded,
          false},
-        {"not editing: a free cell stays free",
-         Layout::Default,
-         false,
-         false,
-         {3, 4},
-         QString(),
-         grid_colour::white,
-         false},
-        {"not editing: a 不排 cell stays",
-         Layout::Default,
-         false,
-         false,
-         {4, 2},
-         kExcludedText,
-         grid_colour::excluded,
-         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,17 +243,29 @@ TEST(MasterGridClick, AHandPlacedCellShowsWhyItCannotMove) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        PromptRecorder prompts;
         Board board;
         master_grid_click(board.tt, c.clicked.row, c.clicked.col);
+        const bool picked =
+            !c.hint && board.tt.grid.text(c.clicked.row, c.clicked.col) != kExcludedText;
         EXPECT_EQ(board.shell.status(3),
-                  c.hint ? QStringLiteral("提示:褐绿色背景的为手排课,不能调整") : QString());
+                  c.hint ? QStringLiteral("提示:褐绿色背景的为手排课,不能调整")
+                  : picked ? QStringLiteral("提示:绿色格子的课可以与蓝色格子的课对调")
+                           : QString());
         EXPECT_EQ(board.shell.status(4),
-                  c.hint ? QStringLiteral("提示:点击鼠标右键打开班级课表") : QString());
+                  c.hint || picked ? QStringLiteral("提示:点击鼠标右键打开班级课表") : QString());
+        EXPECT_EQ(board.tt.grid.is_fixed(c.clicked.row, c.clicked.col), c.hint)
+            << "the click leaves the hand-placed mark where it was";
     }
+    // Locked, nothing changes: a hand-placed cell says nothing, any other says why it stays.
     Board locked;
     locked.tt.set_locked(true);
     master_grid_click(locked.tt, 3, 2);
     EXPECT_EQ(locked.shell.status(3), QString()) << "a locked board says nothing";
+    const QStringList before = locked.state();
+    master_grid_click(locked.tt, 2, 5);
+    EXPECT_EQ(locked.shell.status(3), QStringLiteral("提示:课表已经锁定,不能调整"));
+    EXPECT_EQ(locked.state(), before);
 }
 
 TEST(ClearAutoPlacedLessons, EmptiesEveryLessonButTheHandPlacedOnes) {
