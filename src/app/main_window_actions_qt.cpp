@@ -32,6 +32,7 @@
 #include "setup/subject_settings_window.h"
 #include "setup/teacher_group_window.h"
 #include "store/item_store.h"
+#include "timetable/adjustment_log.h"
 #include "timetable/board_grid.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
@@ -153,7 +154,8 @@ void MainWindow::build_menus() {
     add_item(clear, QStringLiteral("课表|临时清除|人工预排的课"), none);
     add_item(timetable, QStringLiteral("课表|永久删除排好的课"),
              [this] { delete_all_placed_lessons(tt_); });
-    add_item(timetable, QStringLiteral("课表|删除调课记录"), none);
+    add_item(timetable, QStringLiteral("课表|删除调课记录"),
+             [this] { delete_adjustment_logs(tt_); });
     QMenu* print = timetable->addMenu(QStringLiteral("打印"));
     add_item(print, QStringLiteral("课表|打印|打印总课表"), none);
     QMenu* exports = timetable->addMenu(QStringLiteral("导出"));

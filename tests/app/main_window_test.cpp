@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"课表|临时清除|自动排的课", true},
         {"课表|临时清除|人工预排的课", false},
         {"课表|永久删除排好的课", true},
-        {"课表|删除调课记录", false},
+        {"课表|删除调课记录", true},
         {"课表|打印|打印总课表", false},
         {"课表|导出|所有课表", false},
         {"课表|导出|调整的课表", false},

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBrush>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/timetable_lifecycle.h"
+#include "board/master_grid_view.h"
+#include "platform/cell_table_model_qt.h"
+#include "support/fixture_school.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
+#include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
+
+namespace qinghe {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::s;
+
+// The user's way through the board: clicks on the grid on screen, colours read from what the
+// view shows, hints from the status bar.
+class BoardAdjustment : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::FixtureSchool school;
+        school.grades = {{2, QStringLiteral("2+2+0")}};
+        school.days = 2;
+        school.placed = {{2, 1, u"语文"_s, u"张三"_s},
+                         {3, 1, u"数学"_s, u"李四"_s},
+                         {4, 1, u"英语"_s, u"王五"_s},
+                         {2, 3, u"数学"_s, u"李四"_s},
+                         {3, 2, u"语文"_s, u"张三"_s}};
+        school.conditions = {{u"科目条件"_s, u"语文,不排在,星期二,是|"_s}};
+        const QString path = home.file(u"调课.PKB"_s);
+        ASSERT_TRUE(school.write(path));
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        window = std::make_unique<MainWindow>(tt);
+        window->set_program_end([](int) {});
+        window->show();
+        window->show_page(1);
+        QApplication::processEvents();
+        prompts.clear();
+    }
+    void TearDown() override { window.reset(); }
+
+    void click_cell(int row, int col) {
+        MasterGridView* view = window->grid_view();
+        const QModelIndex index = view->model()->index(row, col);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+    // The colour the user sees in the cell.
+    QColor shown(int row, int col) const {
+        const QAbstractItemModel* model = window->grid_view()->model();
+        return model->data(model->index(row, col), Qt::BackgroundRole).value<QBrush>().color();
+    }
+    QString shown_text(int row, int col) const {
+        const QAbstractItemModel* model = window->grid_view()->model();
+        return model->data(model->index(row, col), MasterGridModel::RawTextRole).toString();
+    }
+    QString pane(int n) const { return window->status_pane(n)->text(); }
+
+    test::TempHome home;
+    PromptRecorder prompts;
+    OpenTimetable tt;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(BoardAdjustment, AClickColoursTheWeekAndAClickOnBlueExchanges) {
+    click_cell(2, 1);
+    EXPECT_EQ(shown(2, 1), colorref_to_qcolor(grid_colour::picked));
+    EXPECT_EQ(shown(4, 1), colorref_to_qcolor(grid_colour::swap_target));
+    EXPECT_EQ(shown(3, 1), colorref_to_qcolor(grid_colour::blocked_target));
+    EXPECT_EQ(shown(2, 3), colorref_to_qcolor(grid_colour::blocked_target));
+    EXPECT_EQ(shown(2, 2), colorref_to_qcolor(grid_colour::white)) << "another class";
+    EXPECT_EQ(s(pane(3)), "提示:绿色格子的课可以与蓝色格子的课对调");
+    EXPECT_EQ(s(pane(4)), "提示:点击鼠标右键打开班级课表");
+    EXPECT_EQ(s(pane(0)), "本节课有 1 节语文");
+
+    click_cell(4, 1);
+    EXPECT_EQ(shown_text(4, 1), lesson_text(u"语文"_s, u"张三"_s));
+    EXPECT_EQ(shown_text(2, 1), lesson_text(u"英语"_s, u"王五"_s));
+    EXPECT_EQ(shown(4, 1), colorref_to_qcolor(grid_colour::picked));
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // A yellow cell explains itself and nothing moves.
+    click_cell(2, 3);
+    EXPECT_EQ(s(prompts.last_message()), "根据设置的条件,语文 不排在 星期二所以不能调换!");
+    EXPECT_EQ(shown_text(2, 3), lesson_text(u"数学"_s, u"李四"_s));
+}
+
+TEST_F(BoardAdjustment, TheSwappedLayoutShowsOnlyTheHints) {
+    window->action(u"显示|表头换向"_s)->trigger();
+    const GridPos at = tt.grid.to_view(2, 1);
+    click_cell(at.row, at.col);
+    EXPECT_EQ(shown(at.row, at.col), colorref_to_qcolor(grid_colour::white));
+    EXPECT_EQ(s(pane(3)), "提示:绿色格子的课可以与蓝色格子的课对调");
+}
+
+TEST_F(BoardAdjustment, DeletingTheLogFromTheMenuAsksFirst) {
+    tt.class_swap_log = u"七(1)班,"_s;
+    prompts.answer_question(true);
+    window->action(u"课表|删除调课记录"_s)->trigger();
+    EXPECT_EQ(s(prompts.shown().last().text), "删除调课记录后不能恢复,确定要删除吗?");
+    EXPECT_TRUE(tt.class_swap_log.isEmpty());
+}
+
+}  // namespace
+}  // namespace qinghe
