@@ -1,100 +1,150 @@
-// How long one pick takes to judge every cell of its class on a 60-class school: the board runs
-// the swap tests for all periods of all weekdays inside the click, so this must stay far below a
-// frame (16 ms). The conditions are chosen so that no test refuses early: every target goes
-// through all 25 tests and every count.
-#include <benchmark/benchmark.h>
+// Measures hand adjustment on the master grid: random clicks through the board's own click
+// handler, as a user picks, exchanges and is refused, on a real timetable file.
+//
+//     swap_bench FILE.PKB [--seed N] [--clicks K] [--save OUT.PKB]
+//     swap_bench --generate CLASSES,DAYS,PERIODS [--seed N] [--clicks K] [--save OUT.PKB]
+//
+// The file is opened the way the program opens it; a board without lessons is first scheduled
+// once, as the office adjusts only after an automatic run. Half the clicks go to a coloured cell
+// of the picked class (a second click on an allowed or a refused cell), the others anywhere.
+// One line of key=value fields is printed; every field but the times repeats for one seed.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
 
-#include <QString>
-#include <QStringList>
+#include "app/timetable_lifecycle.h"
+#include "bench_timetable.h"
+#include "board/master_grid_click.h"
+#include "platform/prompts.h"
+#include "scheduling/engine.h"
+#include "support/fixture_board.h"
+#include "timetable/open_timetable.h"
 
-#include "board/swap_rules.h"
-
-namespace qinghe {
 namespace {
 
-constexpr int kClasses = 60;
-constexpr int kDays = 5;
-constexpr int kMorning = 4;
-constexpr int kAfternoon = 4;
-constexpr int kSubjects = 12;
+using namespace qinghe;
+using test::fixed_cells_of;
+using test::lessons_of;
 
-QString subject(int i) {
-    return QStringLiteral("科目%1").arg(i);
-}
+// Refusals show a message; here they are only counted.
+class CountingPrompts : public Prompts {
+  public:
+    int messages = 0;
+    void information(const QString&, const QString&) override { ++messages; }
+    bool question(const QString&, const QString&) override { return false; }
+    std::optional<QString> input_text(const QString&, const QString&, const QString&,
+                                      bool) override {
+        return std::nullopt;
+    }
+    QString open_file(const QString&, const QString&, const QString&) override { return {}; }
+    QString save_file(const QString&, const QString&, const QString&) override { return {}; }
+    QString choose_folder(const QString&, const QString&) override { return {}; }
+    bool open_document(const QString&) override { return false; }
+    bool reveal_file(const QString&) override { return false; }
+};
 
-// One teacher per class and subject, so no exchange is refused for a clash.
-QString teacher(int klass, int s) {
-    return QStringLiteral("教师%1_%2").arg(klass).arg(s);
-}
-
-MasterGrid full_grid() {
-    GridShape shape;
-    shape.morning = kMorning;
-    shape.afternoon = kAfternoon;
-    shape.days = kDays;
-    for (int k = 1; k <= kClasses; ++k) shape.classes.append(QStringLiteral("七(%1)班").arg(k));
-    MasterGrid grid;
-    grid.build(shape);
+GridPos coloured_cell_of_pick(const OpenTimetable& tt, std::mt19937_64& random) {
+    const MasterGrid& grid = tt.grid;
+    std::vector<GridPos> cells;
+    const QString klass = grid.class_of_column(tt.clicks.pick->col);
     grid.for_each_data_cell([&](int r, int c) {
-        const int klass = (c - 1) % kClasses;
-        const int s = (r + c) % kSubjects;
-        grid.set_text(r, c, lesson_text(subject(s), teacher(klass, s)));
+        const Colorref colour = grid.background(r, c);
+        if (grid.class_of_column(c) == klass &&
+            (colour == grid_colour::swap_target || colour == grid_colour::blocked_target)) {
+            cells.push_back({r, c});
+        }
     });
-    return grid;
+    if (cells.empty()) return *tt.clicks.pick;
+    return cells[random() % cells.size()];
 }
-
-// Every kind for every subject and teacher, with limits no cell reaches and partners no cell
-// holds, so each test finds its entry, counts, and lets the exchange pass.
-SwapConditions loose_conditions() {
-    StoredConditions stored;
-    auto add = [](QList<ConditionRecord>& list, const QString& who, const QString& kind,
-                  const QString& reference) {
-        list.append(make_condition_record(who, kind, reference, QStringLiteral("是")));
-    };
-    for (int s = 0; s < kSubjects; ++s) {
-        const QString name = subject(s);
-        add(stored.subject, name, QStringLiteral("不排在"), QStringLiteral("星期日晚上"));
-        add(stored.subject, name, QStringLiteral("排在前"), QStringLiteral("99"));
-        add(stored.subject, name, QStringLiteral("排在后"), QStringLiteral("99"));
-        add(stored.subject, name, QStringLiteral("一节课不超过"), QStringLiteral("99"));
-        add(stored.subject, name, QStringLiteral("一天不超过"), QStringLiteral("99"));
-        add(stored.subject, name, QStringLiteral("同节课内错开"), QStringLiteral("无此科"));
-        add(stored.subject, name, QStringLiteral("同一班一天内错开"), QStringLiteral("无此科"));
-        for (int k = 0; k < kClasses; ++k) {
-            const QString who = QStringLiteral("七(%1)班 ").arg(k + 1) + name;
-            add(stored.klass, who, QStringLiteral("不排在"), QStringLiteral("星期日"));
-            add(stored.klass, who, QStringLiteral("排在前"), QStringLiteral("99"));
-            add(stored.teacher, teacher(k, s), QStringLiteral("不排在"), QStringLiteral("星期日"));
-            add(stored.teacher, teacher(k, s), QStringLiteral("尽量错开"),
-                QStringLiteral("无此人"));
-            add(stored.teacher, teacher(k, s), QStringLiteral("一天不超过"), QStringLiteral("99"));
-        }
-    }
-    return swap_conditions_from(stored);
-}
-
-void BM_JudgeEveryCellOfOneClass(benchmark::State& state) {
-    const MasterGrid grid = full_grid();
-    const SwapConditions conditions = loose_conditions();
-    const SwapBoard board{grid, PeriodsOfDay{kMorning + kAfternoon, kMorning, kAfternoon, 0},
-                          kDays};
-    // The last class, so that the condition lists are scanned to their ends.
-    const GridPos picked{3, kClasses};
-    int refused = 0;
-    for (auto _ : state) {
-        for (int day = 0; day < kDays; ++day) {
-            const int col = day * kClasses + kClasses;
-            for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
-                if (swap_refusal(board, conditions, picked, {r, col})) ++refused;
-            }
-        }
-    }
-    benchmark::DoNotOptimize(refused);
-    if (refused != 0) state.SkipWithError("a loose condition refused an exchange");
-}
-BENCHMARK(BM_JudgeEveryCellOfOneClass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace qinghe
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const bench::BenchArgs o = bench::parse_bench_args(
+        QCoreApplication::arguments(), "--clicks", 1000,
+        "swap_bench FILE.PKB [--seed N] [--clicks K] [--save OUT.PKB]\n"
+        "       swap_bench --generate CLASSES,DAYS,PERIODS [--seed N] [--clicks K]"
+        " [--save OUT.PKB]");
+    std::optional<QTemporaryDir> home;
+    const QString path = bench::prepare_timetable(o, home);
+
+    OpenTimetable tt;
+    if (!load_timetable_file(tt, path, true)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    int ordinary = 0;
+    tt.grid.for_each_data_cell([&](int r, int c) {
+        if (!tt.grid.is_fixed(r, c) && split_lesson(tt.grid.text(r, c))) ++ordinary;
+    });
+    if (ordinary == 0) {
+        tt.schedule_run_count = 0;
+        run_auto_schedule(tt, o.seed);
+    }
+    if (tt.grid.class_count() == 0 || tt.grid.periods() == 0) {
+        std::fprintf(stderr, "the timetable has no grid to click\n");
+        return 1;
+    }
+
+    CountingPrompts counting;
+    install_prompts(&counting);
+    const QStringList lessons = lessons_of(tt.grid);
+    const QStringList fixed = fixed_cells_of(tt.grid);
+    const int clashes_before = test::teacher_clashes(tt.grid);
+
+    std::mt19937_64 random(o.seed);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(o.count));
+    int swaps = 0;
+    for (int k = 0; k < o.count; ++k) {
+        GridPos at;
+        if (tt.clicks.pick && random() % 2 == 0) {
+            at = coloured_cell_of_pick(tt, random);
+        } else {
+            at = {
+                MasterGrid::kFirstDataRow +
+                    static_cast<int>(random() % static_cast<unsigned>(tt.grid.periods())),
+                MasterGrid::kFirstDataColumn +
+                    static_cast<int>(random() % static_cast<unsigned>(tt.grid.column_count() - 1))};
+        }
+        const std::optional<GridPos> pick = tt.clicks.pick;
+        const QString pick_before = pick ? tt.grid.text(pick->row, pick->col) : QString();
+        const QString at_before = tt.grid.text(at.row, at.col);
+        QElapsedTimer timer;
+        timer.start();
+        master_grid_click(tt, at.row, at.col);
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (tt.grid.text(at.row, at.col) != at_before ||
+            (pick && tt.grid.text(pick->row, pick->col) != pick_before)) {
+            ++swaps;
+        }
+    }
+    install_prompts(nullptr);
+
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    const double most = sorted.empty() ? 0 : sorted.back();
+    std::printf(
+        "clicks=%d swaps=%d refusals=%d median_ms=%.3f max_ms=%.3f lessons_unchanged=%d "
+        "fixed_unchanged=%d clashes_before=%d clashes_after=%d\n",
+        o.count, swaps, counting.messages, median, most, lessons_of(tt.grid) == lessons ? 1 : 0,
+        fixed_cells_of(tt.grid) == fixed ? 1 : 0, clashes_before, test::teacher_clashes(tt.grid));
+    std::fflush(stdout);
+
+    if (!o.save.isEmpty()) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!save_timetable(tt)) {
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(o.save));
+            return 1;
+        }
+        std::printf("saved ms=%.2f\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return 0;
+}

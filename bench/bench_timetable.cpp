@@ -1,0 +1,101 @@
+#include "bench_timetable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/fixture_school.h"
+
+namespace qinghe::bench {
+namespace {
+
+const char* g_usage = "";
+
+[[noreturn]] void usage(const char* why) {
+    std::fprintf(stderr, "%s\nusage: %s\n", why, g_usage);
+    std::exit(2);
+}
+
+std::optional<long long> number(const QString& text) {
+    bool ok = false;
+    const long long n = text.toLongLong(&ok);
+    if (!ok || n < 0) return std::nullopt;
+    return n;
+}
+
+QString generate(const QString& shape, std::uint64_t seed) {
+    const QStringList parts = shape.split(u',');
+    if (parts.size() != 3) usage("--generate takes CLASSES,DAYS,PERIODS such as 60,5,4+4+0");
+    const auto classes = number(parts[0]);
+    const auto days = number(parts[1]);
+    if (!classes || !days || *classes < 1 || *days < 1 || *days > 7) {
+        usage("--generate needs at least one class and one to seven days");
+    }
+    const QString path =
+        QDir(qEnvironmentVariable("QINGHE_HOME")).filePath(QStringLiteral("课表文件/生成.PKB"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!test::write_benchmark_school(path, static_cast<int>(*classes), static_cast<int>(*days),
+                                      parts[2], static_cast<std::uint32_t>(seed))) {
+        std::fprintf(stderr, "cannot write the generated school\n");
+        std::exit(1);
+    }
+    return path;
+}
+
+}  // namespace
+
+BenchArgs parse_bench_args(const QStringList& args, const char* count_option, int default_count,
+                           const char* usage_text) {
+    g_usage = usage_text;
+    BenchArgs o;
+    o.count = default_count;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) usage("missing value");
+            return args[++i];
+        };
+        if (a == u"--seed") {
+            const auto n = number(value());
+            if (!n) usage("--seed takes a number");
+            o.seed = static_cast<std::uint64_t>(*n);
+        } else if (a == QLatin1String(count_option)) {
+            const auto n = number(value());
+            if (!n) usage("the count takes a number");
+            o.count = static_cast<int>(*n);
+        } else if (a == u"--save") {
+            o.save = value();
+        } else if (a == u"--generate") {
+            o.generate = value();
+        } else if (a.startsWith(u"--")) {
+            usage("unknown option");
+        } else if (o.file.isEmpty()) {
+            o.file = a;
+        } else {
+            usage("one timetable file only");
+        }
+    }
+    if (o.file.isEmpty() == o.generate.isEmpty()) usage("give a timetable file or --generate");
+    return o;
+}
+
+QString prepare_timetable(const BenchArgs& args, std::optional<QTemporaryDir>& home) {
+    if (qEnvironmentVariableIsEmpty("QINGHE_HOME")) {
+        home.emplace();
+        qputenv("QINGHE_HOME", home->path().toLocal8Bit());
+    }
+    QString path = args.generate.isEmpty() ? args.file : generate(args.generate, args.seed);
+    if (!args.save.isEmpty()) {
+        QFile::remove(args.save);
+        if (!QFile::copy(path, args.save)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(args.save));
+            std::exit(1);
+        }
+        path = args.save;
+    }
+    return QFileInfo(path).absoluteFilePath();
+}
+
+}  // namespace qinghe::bench
