@@ -2,9 +2,11 @@
 // timetable, and the dispatcher that turns their commands into calls of the logic.
 #pragma once
 
+#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -129,6 +131,9 @@ class MainWindow : public QMainWindow, public Shell {
     // The guided setup's next window opens once the window that asked for it has closed, so the
     // steps never nest one modal loop inside another.
     void open_next_step(std::function<void()> open);
+    // 人工预排 / 人工排 and 查看 | 指定科目课程: one window each, brought forward when open.
+    bool open_preplace_window();
+    void open_lesson_filter_window();
     // The check mark and the pressed button of 表头换向 tell the layout shown.
     void show_layout_marks();
     void open_about_window();
@@ -152,6 +157,8 @@ class MainWindow : public QMainWindow, public Shell {
     MasterGridView* grid_view_ = nullptr;
     // The layout marks follow the grid, whichever command changed it.
     ModelChanges::Subscription grid_watch_;
+    QPointer<QDialog> preplace_window_;
+    QPointer<QDialog> filter_window_;
     bool busy_ = false;
     int exit_code_ = -1;
     QList<QLabel*> panes_;

@@ -16,8 +16,11 @@
 #include "app/timetable_lifecycle.h"
 #include "app/timetable_protection.h"
 #include "board/board_checks.h"
+#include "board/hand_placement.h"
+#include "board/lesson_filter_window.h"
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
+#include "board/preplace_window.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/conditions_window.h"
@@ -137,7 +140,7 @@ void MainWindow::build_menus() {
     add_item(settings, QStringLiteral("设置|系统选项"), none);
 
     QMenu* timetable = bar->addMenu(QStringLiteral("课表"));
-    add_item(timetable, QStringLiteral("课表|人工预排"), none);
+    add_item(timetable, QStringLiteral("课表|人工预排"), [this] { open_preplace_window(); });
     add_item(timetable, QStringLiteral("课表|自动排课"), [this] {
         run_schedule_request([this](const ScheduleProgressFn& progress) {
             start_auto_schedule_from_menu(tt_, schedule_seed_, progress);
@@ -151,7 +154,8 @@ void MainWindow::build_menus() {
              [this] { clear_schedule_run_results(tt_); });
     add_item(clear, QStringLiteral("课表|临时清除|自动排的课"),
              [this] { clear_auto_placed_lessons(tt_); });
-    add_item(clear, QStringLiteral("课表|临时清除|人工预排的课"), none);
+    add_item(clear, QStringLiteral("课表|临时清除|人工预排的课"),
+             [this] { clear_hand_placed_lessons(tt_); });
     add_item(timetable, QStringLiteral("课表|永久删除排好的课"),
              [this] { delete_all_placed_lessons(tt_); });
     add_item(timetable, QStringLiteral("课表|删除调课记录"),
@@ -164,7 +168,7 @@ void MainWindow::build_menus() {
 
     QMenu* view = bar->addMenu(QStringLiteral("查看"));
     add_item(view, QStringLiteral("查看|排课节数信息"), [this] { show_period_counts(tt_); });
-    add_item(view, QStringLiteral("查看|指定科目课程"), none);
+    add_item(view, QStringLiteral("查看|指定科目课程"), [this] { open_lesson_filter_window(); });
 
     // Not in the menu bar: popped up by the tool bar.
     check_menu_ = new QMenu(QStringLiteral("检查"), this);
@@ -240,7 +244,8 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
          }},
         {QStringLiteral("设不排"), QStringLiteral("在总课表上点击设置不排课的节次"), true,
          [this] { return toggle_exclusion_button(); }},
-        {QStringLiteral("人工排"), QStringLiteral("人工预排部分指定的课程"), false, none},
+        {QStringLiteral("人工排"), QStringLiteral("人工预排部分指定的课程"), false,
+         [this] { return open_preplace_window(); }},
         {QStringLiteral("自动排"), QStringLiteral("电脑自动排课,人工预排的课不受影响"), false,
          [this] { return auto_schedule_button(); }},
         {QStringLiteral("换表头"), QStringLiteral("切换总课表表头的方向"), true,
@@ -363,6 +368,26 @@ bool MainWindow::auto_schedule_button() {
         run_auto_schedule(tt_, next_seed(), progress);
     });
     return true;
+}
+
+bool MainWindow::open_preplace_window() {
+    if (preplace_window_) {
+        preplace_window_->raise();
+        return true;
+    }
+    if (!prepare_preplace_window(tt_)) return false;
+    preplace_window_ = new PreplaceWindow(tt_, grid_view_->viewport(), this);
+    preplace_window_->show();
+    return true;
+}
+
+void MainWindow::open_lesson_filter_window() {
+    if (filter_window_) {
+        filter_window_->raise();
+        return;
+    }
+    filter_window_ = new LessonFilterWindow(tt_, {}, this);
+    filter_window_->show();
 }
 
 void MainWindow::toggle_header_orientation_command() {

@@ -247,17 +247,7 @@ bool save_timetable(OpenTimetable& tt) {
     }
     ensure_default_layout(tt);
     StoreBatch file(tt.current_timetable_path, kDataPassword);
-    const MasterGrid& grid = tt.grid;
-    QStringList placed, hand_placed;
-    grid.for_each_data_cell([&](int r, int c) {
-        const QString text = grid.text(r, c);
-        if (text.isEmpty() || text == kExcludedText) return;
-        const auto lesson = split_lesson(text);
-        if (!lesson) return;
-        const QString record = lesson_record_text(r, c, *lesson);
-        placed.append(record);
-        if (grid.is_fixed(r, c)) hand_placed.append(record);
-    });
+    const auto [placed, hand_placed] = schedule_records(tt.grid);
     // Every write must land: a name the file cannot hold would otherwise vanish from the save
     // while the user is told it was saved.
     bool written = true;

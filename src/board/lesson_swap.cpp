@@ -156,7 +156,8 @@ void evaluate_and_swap_lesson(OpenTimetable& tt, GridPos at) {
 
 void show_filter_period_hint(OpenTimetable& tt, GridPos at) {
     const MasterGrid& grid = tt.grid;
-    const QString text = grid.text(at.row, at.col);
+    // What the cells show: with the lesson filter open, a hidden lesson is not counted.
+    const QString text = grid.shown_text(at.row, at.col);
     QString subject;
     if (!text.isEmpty()) {
         subject = first_part(text).toString();
@@ -170,7 +171,7 @@ void show_filter_period_hint(OpenTimetable& tt, GridPos at) {
         const int classes = grid.class_count();
         const int first = (grid.day_of_column(at.col) - 1) * classes + MasterGrid::kFirstDataColumn;
         for (int c = first; c < first + classes; ++c) {
-            if (first_part(grid.text(at.row, c)) == subject) ++count;
+            if (first_part(grid.shown_text(at.row, c)) == subject) ++count;
         }
     }
     tt.shell().set_status(

@@ -1,5 +1,6 @@
 #include "board/master_grid_click.h"
 
+#include "board/hand_placement.h"
 #include "board/lesson_swap.h"
 #include "store/options_ini.h"
 #include "timetable/board_grid.h"
@@ -64,6 +65,21 @@ void master_grid_click(OpenTimetable& tt, int row, int col) {
             tt.shell().set_status(3, kLockedSwapHint);
             tt.shell().set_status(4, kRightClickHint);
         }
+        return;
+    }
+    switch (tt.open_windows.hand_mode) {
+        case HandMode::Fix:
+            fix_hand_lesson(tt, *pos);
+            return;
+        case HandMode::Release:
+            release_hand_lesson(tt, *pos);
+            return;
+        case HandMode::None:
+            break;
+    }
+    if (tt.open_windows.preplace) {
+        if (fixed) show_hand_placed_hint(tt);
+        place_hand_lesson(tt, *pos);
         return;
     }
     if (tt.exclusion_edit_mode) {

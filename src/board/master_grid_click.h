@@ -5,10 +5,12 @@ namespace qinghe {
 
 class OpenTimetable;
 
-// `row` and `col` are the clicked cell of the layout shown; headers do nothing. Ignored while
-// locked, without a word. A hand-placed cell says in status panes 3 and 4 why it cannot move.
-// While excluded positions are edited, a free cell becomes "不排" and a "不排" cell free
-// (lessons stay); the change reaches the file at the next save.
+// `row` and `col` are the clicked cell of the layout shown; headers do nothing. By the board's
+// mode, in this order: locked, nothing changes (a cell that could be picked says why); fix and
+// release modes turn the lesson hand-placed or back; a hand-placed cell says in panes 3 and 4
+// why it cannot move; with the pre-placement window open the chosen lesson is placed or taken
+// out; while excluded positions are edited, a free cell becomes "不排" and a "不排" cell free;
+// otherwise the lesson is picked or exchanged, and the same cell twice deselects.
 void master_grid_click(OpenTimetable& tt, int row, int col);
 
 // 课表 | 临时清除 | 自动排的课: empties every cell that is neither "不排" nor hand-placed.

@@ -39,6 +39,15 @@ bool is_part_time_subject(const StoreBatch& file, const QString& subject) {
     return is_listed_part_time(file.read(kPartTimeSection, kPartTimeKey), subject);
 }
 
+QStringList full_time_subjects(const StoreBatch& file) {
+    const QString part_time = file.read(kPartTimeSection, kPartTimeKey);
+    QStringList out;
+    for (const QString& name : read_subject_names(file)) {
+        if (!name.isEmpty() && !is_listed_part_time(part_time, name)) out.append(name);
+    }
+    return out;
+}
+
 bool valid_periods_text(const QString& text) {
     return !text.isEmpty() && is_period_text(text);
 }

@@ -23,6 +23,8 @@ QStringList free_subjects_for_class(const StoreBatch& file, const AssignmentWind
 
 // True when the subject is listed in 兼职科目 / 兼职.
 bool is_part_time_subject(const StoreBatch& file, const QString& subject);
+// The subjects of 科目设置 in order, without the part-time ones and the empty names.
+QStringList full_time_subjects(const StoreBatch& file);
 
 // Weekly periods as the window accepts them: one or more decimal digits, nothing else.
 bool valid_periods_text(const QString& text);

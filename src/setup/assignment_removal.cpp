@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "timetable/board_grid.h"
+#include "timetable/lesson_list.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
@@ -31,57 +32,6 @@ void fit_row(AssignmentTeacherLayout& layout, AssignmentTeacherRow& r) {
 // A cell of one field is no entry and frees nothing.
 void free_entry_key(AssignmentWindowState& state, const QString& cell) {
     state.free_key(entry_class_subject_key(cell));
-}
-
-// One unplaced lesson more for the teacher: the item of the class and subject grows by one, or
-// the teacher's entry gets a new item "class subject 1 节", or the list a new entry.
-void hand_to_lesson_list(OpenTimetable& tt, const QString& teacher, const QString& class_name,
-                         const QString& subject) {
-    for (LessonEntry& entry : tt.lesson_list) {
-        if (entry.teacher != teacher) continue;
-        QStringList items = entry.subject.split(u',', Qt::SkipEmptyParts);
-        bool counted = false;
-        for (QString& item : items) {
-            QStringList f = item.split(kSpace);
-            if (f.size() == 4 && f[0] == class_name && f[1] == subject && f[3] == kPeriodWord) {
-                f[2] = QString::number(text_to_int(f[2]) + 1);
-                item = f.join(kSpace);
-                counted = true;
-                break;
-            }
-        }
-        if (!counted) items.append(class_name + kSpace + subject + QStringLiteral(" 1 节"));
-        entry.subject = items.join(u',');
-        return;
-    }
-    LessonEntry entry;
-    entry.teacher = teacher;
-    entry.subject = class_name + kSpace + subject + QStringLiteral(" 1 节");
-    tt.lesson_list.append(entry);
-}
-
-// Takes every lesson that `matches` off the default layout into lesson_list, row by row, and
-// brings the counters in line with what moved.
-int take_lessons_off(OpenTimetable& tt,
-                     const std::function<bool(const QString& class_name, const Lesson&)>& matches) {
-    ensure_default_layout(tt);
-    MasterGrid& grid = tt.grid;
-    const auto hold = grid.hold_changes();
-    int moved = 0;
-    grid.for_each_data_cell([&](int r, int c) {
-        const auto lesson = split_lesson(grid.text(r, c));
-        if (!lesson) return;
-        const QString class_name = grid.class_of_column(c);
-        if (!matches(class_name, *lesson)) return;
-        hand_to_lesson_list(tt, lesson->teacher, class_name, lesson->subject);
-        grid.set_text(r, c, QString());
-        // An empty cell must not stay marked as hand-placed: the next save would record it.
-        grid.set_background(r, c, grid_colour::white);
-        ++moved;
-    });
-    tt.placed_period_count = count_lessons(grid);
-    tt.unplaced_period_count += moved;
-    return moved;
 }
 
 void empty_entries(AssignmentTeacherLayout& layout, AssignmentWindowState& state,
@@ -158,13 +108,14 @@ QString teacher_layout_cell(const AssignmentTeacherLayout& layout, int row, int 
 
 int remove_teacher_lessons(OpenTimetable& tt, const QString& teacher) {
     if (teacher.isEmpty()) return 0;
-    return take_lessons_off(
-        tt, [&](const QString&, const Lesson& lesson) { return lesson.teacher == teacher; });
+    return take_lessons_off(tt, [&](int, int, const QString&, const Lesson& lesson) {
+        return lesson.teacher == teacher;
+    });
 }
 
 int remove_assignment_lessons(OpenTimetable& tt, const QString& class_name, const QString& subject,
                               const QString& teacher) {
-    return take_lessons_off(tt, [&](const QString& lesson_class, const Lesson& lesson) {
+    return take_lessons_off(tt, [&](int, int, const QString& lesson_class, const Lesson& lesson) {
         return lesson_class == class_name && lesson.subject == subject && lesson.teacher == teacher;
     });
 }

@@ -51,31 +51,49 @@ void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file) {
     // Where each kind's item sits; the list never holds two items of one kind.
     QHash<QString, qsizetype> index;
     const MasterGrid& grid = tt.grid;
-    for (int row = 2; row < grid.row_count(); ++row) {
-        for (int col = 1; col < grid.column_count(); ++col) {
-            if (!grid.is_fixed(row, col)) continue;
-            const QString text = grid.text(row, col);
-            if (text.isEmpty()) continue;
-            const std::optional<Lesson> lesson = split_lesson(text);
-            if (!lesson) continue;
-            const QString class_name = grid.class_of_column(col);
-            const QString kind = kind_key(lesson->teacher, lesson->subject, class_name);
-            if (auto it = index.constFind(kind); it != index.constEnd()) {
-                --list[*it].number;
-                continue;
+    grid.for_each_data_cell([&](int row, int col) {
+        if (!grid.is_fixed(row, col)) return;
+        const std::optional<Lesson> lesson = split_lesson(grid.text(row, col));
+        if (!lesson) return;
+        const QString class_name = grid.class_of_column(col);
+        const QString kind = kind_key(lesson->teacher, lesson->subject, class_name);
+        if (auto it = index.constFind(kind); it != index.constEnd()) {
+            --list[*it].number;
+            return;
+        }
+        const AssignmentEntry* entry =
+            find_entry(teachers, lesson->teacher, lesson->subject, class_name);
+        if (!entry) return;
+        LessonEntry item;
+        item.teacher = lesson->teacher;
+        item.subject = lesson->subject;
+        item.class_name = class_name;
+        item.number = entry->period_count() - 1;
+        index.insert(kind, list.size());
+        list.append(item);
+    });
+}
+
+std::optional<AssignedLesson> find_assigned_lesson(const StoreBatch& file,
+                                                   const QString& class_name,
+                                                   const QString& subject) {
+    for (const RosterTeacher& t : read_assignments(file)) {
+        for (const AssignmentEntry& e : t.entries) {
+            if (e.class_name == class_name && e.subject == subject) {
+                return AssignedLesson{t.name, e.period_count()};
             }
-            const AssignmentEntry* entry =
-                find_entry(teachers, lesson->teacher, lesson->subject, class_name);
-            if (!entry) continue;
-            LessonEntry item;
-            item.teacher = lesson->teacher;
-            item.subject = lesson->subject;
-            item.class_name = class_name;
-            item.number = entry->period_count() - 1;
-            index.insert(kind, list.size());
-            list.append(item);
         }
     }
+    return std::nullopt;
+}
+
+std::optional<int> assigned_periods(const StoreBatch& file, const QString& teacher,
+                                    const QString& subject, const QString& class_name) {
+    const QList<RosterTeacher> teachers = read_assignments(file);
+    if (const AssignmentEntry* e = find_entry(teachers, teacher, subject, class_name)) {
+        return e->period_count();
+    }
+    return std::nullopt;
 }
 
 }  // namespace qinghe

@@ -1,5 +1,6 @@
 #include "timetable/board_grid.h"
 
+#include "platform/prompts.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
 
@@ -23,6 +24,12 @@ void clear_master_highlights(OpenTimetable& tt) {
 
 void toggle_header_orientation(OpenTimetable& tt) {
     if (tt.shell().current_page() != 1) tt.shell().show_page(1);
+    // Hand placement stores default-layout positions: the grid stays there while it is open.
+    if (tt.open_windows.preplace && !tt.grid.transposed()) {
+        prompts().information(
+            QStringLiteral("人工预排时不能切换表头,请先关闭“选择手动预排的课”窗口。"), QString());
+        return;
+    }
     tt.schedule_run_count = 0;
     tt.grid.set_layout(tt.grid.transposed() ? MasterGrid::Layout::Default
                                             : MasterGrid::Layout::Swapped);

@@ -69,4 +69,16 @@ void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
     }
 }
 
+ScheduleRecords schedule_records(const MasterGrid& grid) {
+    ScheduleRecords out;
+    grid.for_each_data_cell([&](int r, int c) {
+        const auto lesson = split_lesson(grid.text(r, c));
+        if (!lesson) return;
+        const QString record = lesson_record_text(r, c, *lesson);
+        out.placed.append(record);
+        if (grid.is_fixed(r, c)) out.hand_placed.append(record);
+    });
+    return out;
+}
+
 }  // namespace qinghe

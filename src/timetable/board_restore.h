@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "timetable/master_grid.h"
+
 namespace qinghe {
 
 // Where the timetable file keeps the schedule and the lessons still to place.
@@ -25,6 +27,14 @@ void restore_master_grid(OpenTimetable& tt, const QString& records);
 
 // Rebuilds lesson_list from 未排课程 for the given teachers and the unplaced total.
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
+
+// The lessons of the board as 课程表 stores them, row by row: every placed lesson, and the
+// hand-placed ones again on their own.
+struct ScheduleRecords {
+    QStringList placed;
+    QStringList hand_placed;
+};
+ScheduleRecords schedule_records(const MasterGrid& grid);
 
 // Marks the cells of 课程表 / 手工排课 as hand-placed. The tally of lessons still to place is
 // rebuilt after it by build_teacher_assignment_list, which reads the assignments.

@@ -1,6 +1,7 @@
 #include "timetable/master_grid.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qinghe {
 namespace {
@@ -53,6 +54,7 @@ MasterGrid& MasterGrid::operator=(const MasterGrid& other) {
     classes_ = other.classes_;
     cells_ = other.cells_;
     layout_ = other.layout_;
+    filter_ = other.filter_;
     // Never back to a revision a view may have shown for other cells.
     revision_ = std::max(revision_, other.revision_);
     changed();
@@ -227,8 +229,25 @@ Colorref MasterGrid::period_label_colour(int p, bool swapped) const {
     return grid_colour::black;
 }
 
+void MasterGrid::set_filter(CellFilter shows) {
+    filter_ = std::move(shows);
+    changed();
+}
+
+void MasterGrid::clear_filter() {
+    if (!filter_) return;
+    filter_ = nullptr;
+    changed();
+}
+
+QString MasterGrid::shown_text(int row, int col) const {
+    const Cell* c = cell(row, col);
+    if (!c) return {};
+    return !filter_ || filter_(c->text, c->fixed) ? c->text : QString();
+}
+
 QString MasterGrid::view_text(int row, int col) const {
-    if (auto pos = to_default(row, col)) return text(pos->row, pos->col);
+    if (auto pos = to_default(row, col)) return shown_text(pos->row, pos->col);
     if (row < 0 || col < 0 || row >= view_row_count() || col >= view_column_count()) return {};
     if (row == 0 && col == 0) return transposed() ? kSwappedCorner : kDefaultCorner;
     if (col == 0) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -136,6 +137,17 @@ class MasterGrid {
     // Shows the other projection. Highlights are cleared and every "不排" cell is shaded again.
     void set_layout(Layout layout);
 
+    // Which data cells show their text: a lesson filter hides the others from the views, while
+    // the cells themselves keep every lesson for the commands, the save and the exports. The
+    // filter is asked at every paint, so lessons placed or moved meanwhile are filtered too.
+    // Told a cell's text and whether it is hand-placed; true when the cell shows its text.
+    using CellFilter = std::function<bool(const QString& text, bool fixed)>;
+    void set_filter(CellFilter shows);
+    void clear_filter();
+    bool filtered() const { return static_cast<bool>(filter_); }
+    // A data cell's text as the views show it: empty while the filter hides it.
+    QString shown_text(int row, int col) const;
+
     // The layout shown: sizes, texts, colours and merged ranges.
     int view_row_count() const;
     int view_column_count() const;
@@ -192,6 +204,7 @@ class MasterGrid {
     Layout layout_ = Layout::Default;
     std::uint64_t revision_ = 0;
     ModelChanges changes_;
+    CellFilter filter_;
 };
 
 // The lesson cells of the data area (default layout), "不排" cells not counted.

@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
         {"任课", "添加老师名单、安排老师的任课", false, true},
         {"条件", "设置排课的限制条件", false, true},
         {"设不排", "在总课表上点击设置不排课的节次", true, true},
-        {"人工排", "人工预排部分指定的课程", false, false},
+        {"人工排", "人工预排部分指定的课程", false, true},
         {"自动排", "电脑自动排课,人工预排的课不受影响", false, true},
         {"换表头", "切换总课表表头的方向", true, true},
         {"检查", "检查总表是否冲撞或是否符合设置的条件", false, true},
@@ -188,21 +188,21 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"设置|删除|限制条件设置", true},
         {"设置|删除|不排节次设置", true},
         {"设置|系统选项", false},
-        {"课表|人工预排", false},
+        {"课表|人工预排", true},
         {"课表|自动排课", true},
         {"课表|检查冲撞", true},
         {"课表|打开班级课表", false},
         {"课表|打开老师课表", false},
         {"课表|临时清除|排课缓存", true},
         {"课表|临时清除|自动排的课", true},
-        {"课表|临时清除|人工预排的课", false},
+        {"课表|临时清除|人工预排的课", true},
         {"课表|永久删除排好的课", true},
         {"课表|删除调课记录", true},
         {"课表|打印|打印总课表", false},
         {"课表|导出|所有课表", false},
         {"课表|导出|调整的课表", false},
         {"查看|排课节数信息", true},
-        {"查看|指定科目课程", false},
+        {"查看|指定科目课程", true},
         {"检查|冲撞的课程", true},
         {"检查|一天超过设置的课程", true},
         {"显示|欢迎页", true},
@@ -627,7 +627,7 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
     EXPECT_TRUE(window->tool_bar()->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("课表|自动排课"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("托盘|退出程序"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("课表|人工预排"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("考勤|登记考勤"))->isEnabled());
     EXPECT_FALSE(window->toolbar_action(QStringLiteral("打印"))->isEnabled());
 }
 

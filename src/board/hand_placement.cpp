@@ -1,0 +1,194 @@
+#include "board/hand_placement.h"
+
+#include <algorithm>
+
+#include "platform/prompts.h"
+#include "setup/teacher_assignment_list.h"
+#include "store/item_store.h"
+#include "timetable/board_grid.h"
+#include "timetable/board_restore.h"
+#include "timetable/lesson_list.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+
+namespace qinghe {
+namespace {
+
+LessonEntry* tally_item(OpenTimetable& tt, const QString& teacher, const QString& subject,
+                        const QString& class_name) {
+    for (LessonEntry& item : tt.teacher_assignment_list) {
+        if (item.teacher == teacher && item.subject == subject && item.class_name == class_name) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+// The lessons of this kind on the grid that are not hand-placed: a board already scheduled
+// holds the assignment's other periods there, and hand placement must not add to them.
+int ordinary_lessons_of(const OpenTimetable& tt, const LessonEntry& kind) {
+    const QString text = lesson_text(kind.subject, kind.teacher);
+    int count = 0;
+    tt.grid.for_each_data_cell([&](int r, int c) {
+        if (!tt.grid.is_fixed(r, c) && tt.grid.text(r, c) == text &&
+            tt.grid.class_of_column(c) == kind.class_name) {
+            ++count;
+        }
+    });
+    return count;
+}
+
+void show_placed_count(OpenTimetable& tt) {
+    tt.shell().set_status(2, QStringLiteral("已排节数:") + QString::number(tt.placed_period_count));
+}
+
+}  // namespace
+
+bool prepare_preplace_window(OpenTimetable& tt) {
+    if (!pass_lock_guard(tt)) return false;
+    if (tt.shell().current_page() != 1) tt.shell().show_page(1);
+    ensure_default_layout(tt);
+    clear_master_highlights(tt);
+    return true;
+}
+
+PreplaceInfo show_preplace_lesson_info(OpenTimetable& tt, const StoreBatch& file,
+                                       const QString& class_name, const QString& subject) {
+    PreplaceInfo info;
+    if (const auto assigned = find_assigned_lesson(file, class_name, subject)) {
+        info.teacher = assigned->teacher;
+        info.total = assigned->periods;
+    }
+    QList<LessonEntry>& list = tt.teacher_assignment_list;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const LessonEntry& item) {
+        return item.teacher == info.teacher && item.class_name == class_name &&
+               item.subject == subject;
+    });
+    LessonEntry item;
+    if (found != list.end()) {
+        item = *found;
+        list.erase(found);
+    } else {
+        item.teacher = info.teacher;
+        item.subject = subject;
+        item.class_name = class_name;
+        item.number = info.total;
+    }
+    info.remaining = item.number;
+    list.append(item);
+    return info;
+}
+
+void fix_hand_lesson(OpenTimetable& tt, GridPos at) {
+    MasterGrid& grid = tt.grid;
+    const auto lesson = split_lesson(grid.text(at.row, at.col));
+    if (!lesson || grid.is_fixed(at.row, at.col)) return;
+    grid.set_background(at.row, at.col, grid_colour::fixed_lesson);
+    const QString class_name = grid.class_of_column(at.col);
+    if (LessonEntry* item = tally_item(tt, lesson->teacher, lesson->subject, class_name)) {
+        --item->number;
+        return;
+    }
+    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    if (const auto periods = assigned_periods(file, lesson->teacher, lesson->subject, class_name)) {
+        LessonEntry item;
+        item.teacher = lesson->teacher;
+        item.subject = lesson->subject;
+        item.class_name = class_name;
+        item.number = *periods - 1;
+        tt.teacher_assignment_list.append(item);
+    }
+}
+
+void release_hand_lesson(OpenTimetable& tt, GridPos at) {
+    MasterGrid& grid = tt.grid;
+    if (!grid.is_fixed(at.row, at.col)) return;
+    grid.set_background(at.row, at.col, grid_colour::white);
+    if (const auto lesson = split_lesson(grid.text(at.row, at.col))) {
+        const QString class_name = grid.class_of_column(at.col);
+        if (LessonEntry* item = tally_item(tt, lesson->teacher, lesson->subject, class_name)) {
+            ++item->number;
+        }
+    }
+}
+
+void place_hand_lesson(OpenTimetable& tt, GridPos at) {
+    QList<LessonEntry>& list = tt.teacher_assignment_list;
+    if (list.isEmpty()) return;
+    MasterGrid& grid = tt.grid;
+    PreplacePanel* panel = tt.open_windows.preplace;
+    const QString class_name = grid.class_of_column(at.col);
+    if (panel && class_name != list.last().class_name) panel->follow_class(class_name);
+    if (list.isEmpty()) return;
+    LessonEntry& chosen = list.last();
+    const QString chosen_text = lesson_text(chosen.subject, chosen.teacher);
+    const QString text = grid.text(at.row, at.col);
+    if (!text.isEmpty()) {
+        // Only a hand-placed lesson comes out: an ordinary one taken out here would belong to
+        // neither the grid nor the unplaced lessons.
+        if (text == chosen_text && grid.is_fixed(at.row, at.col)) {
+            const auto hold = grid.hold_changes();
+            grid.set_text(at.row, at.col, QString());
+            grid.set_background(at.row, at.col, grid_colour::white);
+            return_to_lesson_list(tt, chosen.teacher, class_name, chosen.subject);
+            ++chosen.number;
+            ++tt.manual_period_count;
+            --tt.placed_period_count;
+            ++tt.unplaced_period_count;
+            show_placed_count(tt);
+        }
+    } else if (chosen.number > 0 && ordinary_lessons_of(tt, chosen) < chosen.number) {
+        const auto hold = grid.hold_changes();
+        grid.set_text(at.row, at.col, chosen_text);
+        grid.set_background(at.row, at.col, grid_colour::fixed_lesson);
+        if (take_from_lesson_list(tt, chosen.teacher, class_name, chosen.subject)) {
+            --tt.unplaced_period_count;
+        }
+        --chosen.number;
+        --tt.manual_period_count;
+        ++tt.placed_period_count;
+        show_placed_count(tt);
+    }
+    if (panel) panel->show_remaining(chosen.number);
+}
+
+int remove_all_hand_placed_lessons(OpenTimetable& tt) {
+    const auto hold = tt.grid.hold_changes();
+    const int moved = take_lessons_off(
+        tt, [&](int r, int c, const QString&, const Lesson&) { return tt.grid.is_fixed(r, c); });
+    // A hand-placed cell without a lesson holds its place for nothing.
+    tt.grid.for_each_data_cell([&](int r, int c) {
+        if (tt.grid.is_fixed(r, c)) tt.grid.set_background(r, c, grid_colour::white);
+    });
+    tt.teacher_assignment_list.clear();
+    tt.show_period_status();
+    return moved;
+}
+
+void release_all_hand_placed_lessons(OpenTimetable& tt) {
+    const auto hold = tt.grid.hold_changes();
+    tt.grid.for_each_data_cell([&](int r, int c) {
+        if (tt.grid.is_fixed(r, c)) tt.grid.set_background(r, c, grid_colour::white);
+    });
+    tt.teacher_assignment_list.clear();
+}
+
+bool clear_hand_placed_lessons(OpenTimetable& tt) {
+    if (!pass_lock_guard(tt)) return false;
+    remove_all_hand_placed_lessons(tt);
+    return true;
+}
+
+bool save_hand_placed_lessons(const OpenTimetable& tt) {
+    if (write_store_item(tt.current_timetable_path, kDataPassword, schedule_keys::kSchedule,
+                         schedule_keys::kHandPlaced,
+                         schedule_records(tt.grid).hand_placed.join(u'|'))) {
+        return true;
+    }
+    prompts().information(
+        QStringLiteral("预排的课未能保存,课表文件无法写入!\r\n") + tt.current_timetable_path,
+        QString());
+    return false;
+}
+
+}  // namespace qinghe

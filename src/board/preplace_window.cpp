@@ -1,0 +1,135 @@
+#include "board/preplace_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "board/hand_placement.h"
+#include "platform/form_widgets.h"
+#include "platform/prompts.h"
+#include "setup/add_assignment.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+namespace {
+
+QComboBox* make_list_box(QWidget* parent, const char16_t* name, const QStringList& items,
+                         const QRect& where) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf16(name));
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setGeometry(where);
+    return box;
+}
+
+QLineEdit* make_number_box(QWidget* parent, const char16_t* name, const QRect& where) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromUtf16(name));
+    box->setReadOnly(true);
+    box->setGeometry(where);
+    return box;
+}
+
+}  // namespace
+
+PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidget* parent)
+    : QDialog(parent), tt_(tt), grid_viewport_(grid_viewport) {
+    setWindowTitle(QStringLiteral("选择手动预排的课"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(369, 208);
+    // At the top right of the main window, clear of its tool bar.
+    if (parent) {
+        const QRect main = parent->frameGeometry();
+        move(main.left() + main.width() - width() - 4, main.top() + 40);
+    }
+
+    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    make_label(this, u"请选择要排的课程后在总课表里点击鼠标:", QRect(10, 8, 350, 20), u"标签1");
+    class_box_ = make_list_box(this, u"班级组合框", tt_.class_names(), QRect(10, 34, 170, 26));
+    subject_box_ =
+        make_list_box(this, u"科目组合框", full_time_subjects(file), QRect(190, 34, 169, 26));
+    make_label(this, u"总节数", QRect(10, 70, 44, 24));
+    total_box_ = make_number_box(this, u"总节数框", QRect(56, 70, 50, 24));
+    make_label(this, u"剩下节数", QRect(116, 70, 58, 24));
+    remaining_box_ = make_number_box(this, u"剩下节数框", QRect(176, 70, 50, 24));
+    make_label(this, u"任课老师", QRect(236, 70, 58, 24));
+    teacher_box_ = make_number_box(this, u"任课老师框", QRect(296, 70, 63, 24));
+    auto* release_all = make_button(this, u"按钮3", u"取消所有预排课", QRect(10, 106, 170, 28));
+    auto* remove_all = make_button(this, u"按钮2", u"删除所有预排课", QRect(190, 106, 169, 28));
+    auto* release_mode = make_button(this, u"按钮4", u"逐一转为可调课", QRect(10, 140, 170, 28));
+    auto* fix_mode = make_button(this, u"按钮5", u"逐一转为预排课", QRect(190, 140, 169, 28));
+    auto* close_button = make_button(this, u"按钮1", u"关闭", QRect(279, 174, 80, 28));
+
+    connect(class_box_, &QComboBox::activated, this, [this] {
+        if (!subject_box_->currentText().isEmpty()) show_lesson_info();
+    });
+    connect(subject_box_, &QComboBox::activated, this, [this] { show_lesson_info(); });
+    connect(fix_mode, &QPushButton::clicked, this,
+            [this] { tt_.open_windows.hand_mode = HandMode::Fix; });
+    connect(release_mode, &QPushButton::clicked, this,
+            [this] { tt_.open_windows.hand_mode = HandMode::Release; });
+    connect(remove_all, &QPushButton::clicked, this,
+            [this] { remove_all_hand_placed_lessons(tt_); });
+    connect(release_all, &QPushButton::clicked, this,
+            [this] { release_all_hand_placed_lessons(tt_); });
+    connect(close_button, &QPushButton::clicked, this, [this] { close_asking(); });
+
+    tt_.open_windows.preplace = this;
+    tt_.open_windows.hand_mode = HandMode::None;
+    if (grid_viewport_) grid_viewport_->setCursor(Qt::PointingHandCursor);
+}
+
+PreplaceWindow::~PreplaceWindow() {
+    end_modes();
+    if (tt_.open_windows.preplace == this) tt_.open_windows.preplace = nullptr;
+}
+
+void PreplaceWindow::follow_class(const QString& class_name) {
+    class_box_->setCurrentIndex(class_box_->findText(class_name));
+    show_lesson_info();
+}
+
+void PreplaceWindow::show_remaining(int remaining) {
+    remaining_box_->setText(QString::number(remaining));
+}
+
+void PreplaceWindow::show_lesson_info() {
+    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const PreplaceInfo info = show_preplace_lesson_info(tt_, file, class_box_->currentText(),
+                                                        subject_box_->currentText());
+    teacher_box_->setText(info.teacher);
+    total_box_->setText(QString::number(info.total));
+    remaining_box_->setText(QString::number(info.remaining));
+}
+
+void PreplaceWindow::end_modes() {
+    tt_.open_windows.hand_mode = HandMode::None;
+    if (grid_viewport_) grid_viewport_->unsetCursor();
+}
+
+void PreplaceWindow::close_asking() {
+    // The question must not hide behind a window that stays on top.
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    tt_.open_windows.hand_mode = HandMode::None;
+    if (!prompts().question(kPreplaceCloseQuestion, QString())) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        show();
+        return;
+    }
+    save_hand_placed_lessons(tt_);
+    close();
+}
+
+void PreplaceWindow::closeEvent(QCloseEvent* event) {
+    end_modes();
+    tt_.open_windows.preplace = nullptr;
+    QDialog::closeEvent(event);
+}
+
+}  // namespace qinghe
