@@ -1,6 +1,7 @@
 #include "board/personal_timetable_window.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -105,6 +106,7 @@ PersonalTimetableWindow::PersonalTimetableWindow(OpenTimetable& tt,
 
 PersonalTimetableWindow::~PersonalTimetableWindow() {
     watch_.reset();
+    grid_->viewport()->removeEventFilter(this);
     // The view goes before the cells it reads.
     delete grid_;
     grid_ = nullptr;
@@ -134,6 +136,9 @@ void PersonalTimetableWindow::build() {
     model_ = new CellTableModel(*cells_, Qt::AlignCenter);
     show_cell_table(*grid_, *model_);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->viewport()->installEventFilter(this);
     left->addWidget(grid_, 1);
     outer->addLayout(left, 1);
 
@@ -247,17 +252,17 @@ void PersonalTimetableWindow::show_timetable() {
 void PersonalTimetableWindow::fit_cells() {
     const PersonalTimetable& t = *timetable_;
     const QSize area = grid_->viewport()->size();
-    const int width = std::max(40, (area.width() - 24) / t.column_count());
-    const int height = std::max(30, (area.height() - kNoonRowHeight) / (t.periods() + 1));
+    const int width = std::max(40, area.width() / t.column_count());
+    const int height = std::max(40, (area.height() - kNoonRowHeight) / (t.periods() + 1));
     for (int c = 0; c < t.column_count(); ++c) grid_->setColumnWidth(c, width);
     for (int r = 0; r < t.row_count(); ++r) {
         grid_->setRowHeight(r, r == t.noon_row() ? kNoonRowHeight : height);
     }
 }
 
-void PersonalTimetableWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fit_cells();
+bool PersonalTimetableWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (grid_ && watched == grid_->viewport() && event->type() == QEvent::Resize) fit_cells();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PersonalTimetableWindow::open_statistics_or_substitution() {

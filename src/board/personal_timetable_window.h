@@ -40,7 +40,8 @@ class PersonalTimetableWindow : public QWidget {
     void set_substitution(std::function<void(const QString& teacher)> open);
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The cells share out the grid's room whenever it changes size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build();
