@@ -21,6 +21,7 @@
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
+#include "board/personal_timetable_window.h"
 #include "platform/prompts.h"
 #include "scheduling/conditions_window.h"
 #include "setup/assignment_window.h"
@@ -91,6 +92,29 @@ void MainWindow::build_pages() {
         if (scheduling_) return;
         master_grid_click(tt_, row, col);
     });
+    connect(grid_view_, &MasterGridView::cell_right_clicked, this, [this](int row, int col) {
+        if (scheduling_ || tt_.open_windows.preplace) return;
+        open_personal_timetable(kClassViewMode, row, col);
+    });
+}
+
+void MainWindow::open_personal_timetable(const QString& mode, int row, int col) {
+    if (scheduling_) return;
+    std::optional<GridPos> at = tt_.grid.to_default(row, col);
+    // A header of the default layout still names its class by its column.
+    if (!at && !tt_.grid.transposed() && row >= 0 && col > 0) at = GridPos{row, col};
+    if (personal_window_) {
+        // Closed at once, so the old window's clean-up runs before the new one reads the board.
+        personal_window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        personal_window_->close();
+        delete personal_window_;
+    }
+    personal_window_ = open_personal_timetable_window(tt_, mode, at, this);
+}
+
+void MainWindow::open_personal_timetable_on_current(const QString& mode) {
+    const QModelIndex at = grid_view_->currentIndex();
+    open_personal_timetable(mode, at.row(), at.column());
 }
 
 void MainWindow::build_status_bar() {

@@ -137,6 +137,10 @@ class MainWindow : public QMainWindow, public Shell {
     // The check mark and the pressed button of 表头换向 tell the layout shown.
     void show_layout_marks();
     void open_about_window();
+    // The class or teacher window on the cell at (row, col) of the layout shown, or on none
+    // with -1; an open one gives way to it.
+    void open_personal_timetable(const QString& mode, int row, int col);
+    void open_personal_timetable_on_current(const QString& mode);
     void open_help_file();
     void tray_exit();
     void exit_program();
@@ -155,6 +159,7 @@ class MainWindow : public QMainWindow, public Shell {
     QTabWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
     MasterGridView* grid_view_ = nullptr;
+    QPointer<QWidget> personal_window_;
     // The layout marks follow the grid, whichever command changed it.
     ModelChanges::Subscription grid_watch_;
     QPointer<QDialog> preplace_window_;

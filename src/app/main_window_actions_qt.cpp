@@ -20,6 +20,7 @@
 #include "board/lesson_filter_window.h"
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
+#include "board/personal_timetable.h"
 #include "board/preplace_window.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
@@ -147,8 +148,10 @@ void MainWindow::build_menus() {
         });
     });
     add_item(timetable, QStringLiteral("课表|检查冲撞"), [this] { check_teacher_clashes(tt_); });
-    add_item(timetable, QStringLiteral("课表|打开班级课表"), none);
-    add_item(timetable, QStringLiteral("课表|打开老师课表"), none);
+    add_item(timetable, QStringLiteral("课表|打开班级课表"),
+             [this] { open_personal_timetable_on_current(kClassViewMode); });
+    add_item(timetable, QStringLiteral("课表|打开老师课表"),
+             [this] { open_personal_timetable_on_current(kTeacherViewMode); });
     QMenu* clear = timetable->addMenu(QStringLiteral("临时清除"));
     add_item(clear, QStringLiteral("课表|临时清除|排课缓存"),
              [this] { clear_schedule_run_results(tt_); });
@@ -252,8 +255,10 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
          always([this] { toggle_header_orientation_command(); })},
         {QStringLiteral("检查"), QStringLiteral("检查总表是否冲撞或是否符合设置的条件"), false,
          always([this] { pop_up_check_menu(); })},
-        {QStringLiteral("班级表"), QStringLiteral("打开班级课表进行查看和调整"), false, none},
-        {QStringLiteral("教师表"), QStringLiteral("打开教师课表"), false, none},
+        {QStringLiteral("班级表"), QStringLiteral("打开班级课表进行查看和调整"), false,
+         always([this] { open_personal_timetable_on_current(kClassViewMode); })},
+        {QStringLiteral("教师表"), QStringLiteral("打开教师课表"), false,
+         always([this] { open_personal_timetable_on_current(kTeacherViewMode); })},
         {QStringLiteral("总课表"), QStringLiteral("查看总课表"), false,
          always([this] { show_page(1); })},
         {QStringLiteral("导出"), QStringLiteral("将总课表、班级课表、教师课表导出电子表格"), false,
@@ -428,6 +433,8 @@ void MainWindow::set_scheduling(bool on) {
     scheduling_ = on;
     tool_bar_->setEnabled(!on);
     grid_view_->setEnabled(!on);
+    // A move made in the class window while a run fills the grid would be overwritten by it.
+    if (personal_window_) personal_window_->setEnabled(!on);
     for (auto it = built_.cbegin(); it != built_.cend(); ++it) {
         it.key()->setEnabled(it.value() && (!on || safe_while_scheduling_.value(it.key())));
     }

@@ -225,6 +225,11 @@ MasterGridView::MasterGridView(const MasterGrid& grid, QWidget* parent)
         Q_EMIT cell_clicked(index.row(), index.column());
     };
     connect(this, &QTableView::clicked, this, report);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = indexAt(pos);
+        if (index.isValid()) Q_EMIT cell_right_clicked(index.row(), index.column());
+    });
     // Made in this order, the corner lies on top of the other two.
     panes_ = {new FrozenPane(this, false, true, [] { return 0; }),
               new FrozenPane(this, true, false, covered_left),

@@ -76,6 +76,8 @@ class MasterGridView : public QTableView {
   Q_SIGNALS:
     // A cell of the layout shown was clicked (a merged cell reports its first cell).
     void cell_clicked(int row, int col);
+    // The right button on a cell of the layout shown.
+    void cell_right_clicked(int row, int col);
 
   protected:
     // Merged labels stand in the part of their cells on screen, so they move as it scrolls.
