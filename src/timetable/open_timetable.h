@@ -80,6 +80,9 @@ struct BoardWindows {
     QString filter_subject;
     bool preplace = false;
     bool personal_timetable = false;
+    // Set by the lesson filter's export and kept for the program's run: closing the filter then
+    // brings back the whole timetable from the copy taken when it opened.
+    bool filter_exported = false;
 };
 
 class OpenTimetable : public TimetableFileState {
