@@ -34,7 +34,14 @@ PrintPage master_timetable_page(const MasterGrid& grid, const StoreBatch& file,
     for (int r = 0; r < g.rows; ++r) {
         for (int c = 0; c < g.columns; ++c) {
             const QString t = grid.view_text(r, c);
-            g.texts << (t == kExcludedText && grid.to_default(r, c) ? QString() : t);
+            const bool data = grid.to_default(r, c).has_value();
+            const std::optional<Lesson> lesson = data ? split_lesson(t) : std::nullopt;
+            // The blank line between subject and teacher would only take room from the text.
+            if (lesson) {
+                g.texts << lesson->subject + u'\n' + lesson->teacher;
+            } else {
+                g.texts << (data && t == kExcludedText ? QString() : t);
+            }
         }
     }
     g.merges = grid.view_merges();

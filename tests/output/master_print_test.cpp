@@ -108,7 +108,7 @@ TEST_F(MasterPrintTest, PageTitleFontFollowsTheOptionsButItsSizeIsThePrintsOwn) 
     EXPECT_EQ(page.grid.rows, 4);  // two header rows and a row per class
     EXPECT_EQ(page.grid.columns, 31);
     EXPECT_EQ(page.grid.text(3, 1), QString());  // 七(2)班's "不排"
-    EXPECT_EQ(page.grid.text(2, 1), lesson_text(QStringLiteral("语文"), QStringLiteral("张三")));
+    EXPECT_EQ(page.grid.text(2, 1), QStringLiteral("语文\n张三"));
 }
 
 // The renderer serves any grid with lines around its title: the class and teacher prints
