@@ -9,6 +9,7 @@ QINGHE_PACKAGES=(
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-nacl
+  poppler-utils
   libreoffice-calc-nogui
   fonts-wqy-microhei
 )

@@ -7,6 +7,7 @@
 #include "app/program_icon.h"
 #include "app/startup.h"
 #include "app/startup_qt.h"
+#include "platform/printing_qt.h"
 #include "platform/prompts_qt.h"
 #include "timetable/open_timetable.h"
 #include "timetable/program_name.h"
@@ -22,12 +23,16 @@ int main(int argc, char** argv) {
     QtPrompts qt_prompts;
     const std::unique_ptr<Prompts> logged = prompts_from_environment();
     install_prompts(logged ? logged.get() : &qt_prompts);
+    install_cjk_font_substitutions();
+    QtPrinting qt_printing;
+    install_printing(&qt_printing);
 
     InstanceLock lock;
     OpenTimetable tt;
     MainWindow window(tt);
     QtProgramWindows windows(window, tt);
     const int code = start_main_window(windows, lock) ? QApplication::exec() : 0;
+    install_printing(nullptr);
     install_prompts(nullptr);
     return code;
 }

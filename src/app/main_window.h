@@ -127,6 +127,9 @@ class MainWindow : public QMainWindow, public Shell {
     bool auto_schedule_button();
     void toggle_header_orientation_command();
     void toggle_master_zoom();
+    void print_master_command();
+    // An export leaves the grid swapped; the marks of 表头换向 follow.
+    void export_command(bool (*run)(OpenTimetable&));
     void pop_up_check_menu();
     // The guided setup's next window opens once the window that asked for it has closed, so the
     // steps never nest one modal loop inside another.

@@ -22,6 +22,8 @@
 #include "board/master_grid_view.h"
 #include "board/personal_timetable.h"
 #include "board/preplace_window.h"
+#include "output/master_print.h"
+#include "output/timetable_export.h"
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/conditions_window.h"
@@ -164,10 +166,12 @@ void MainWindow::build_menus() {
     add_item(timetable, QStringLiteral("课表|删除调课记录"),
              [this] { delete_adjustment_logs(tt_); });
     QMenu* print = timetable->addMenu(QStringLiteral("打印"));
-    add_item(print, QStringLiteral("课表|打印|打印总课表"), none);
+    add_item(print, QStringLiteral("课表|打印|打印总课表"), [this] { print_master_command(); });
     QMenu* exports = timetable->addMenu(QStringLiteral("导出"));
-    add_item(exports, QStringLiteral("课表|导出|所有课表"), none);
-    add_item(exports, QStringLiteral("课表|导出|调整的课表"), none);
+    add_item(exports, QStringLiteral("课表|导出|所有课表"),
+             [this] { export_command(export_all_timetables); });
+    add_item(exports, QStringLiteral("课表|导出|调整的课表"),
+             [this] { export_command(export_adjusted_timetables); });
 
     QMenu* view = bar->addMenu(QStringLiteral("查看"));
     add_item(view, QStringLiteral("查看|排课节数信息"), [this] { show_period_counts(tt_); });
@@ -232,7 +236,8 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
              save_timetable(tt_);
              return true;
          }},
-        {QStringLiteral("打印"), QStringLiteral("打印总课表"), false, none},
+        {QStringLiteral("打印"), QStringLiteral("打印总课表"), false,
+         always([this] { print_master_command(); })},
         {QStringLiteral("学校"), QStringLiteral("设置学校、班级信息和上课节数等"), false,
          always([this] { open(ShellWindow::SchoolSetup); })},
         {QStringLiteral("科目"), QStringLiteral("设置科目和周课时数"), false,
@@ -262,7 +267,7 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
         {QStringLiteral("总课表"), QStringLiteral("查看总课表"), false,
          always([this] { show_page(1); })},
         {QStringLiteral("导出"), QStringLiteral("将总课表、班级课表、教师课表导出电子表格"), false,
-         none},
+         always([this] { export_command(export_all_timetables); })},
         // Every item of its menu is still to come, so the button has nothing to offer yet.
         {QStringLiteral("考勤"), QStringLiteral("登记请假和安排代课"), false, none},
         {QStringLiteral("欢迎页"), QStringLiteral("显示本软件欢迎页面"), false,
@@ -405,6 +410,19 @@ void MainWindow::toggle_master_zoom() {
     const bool fitted = grid_view_->toggle_zoom();
     action(QStringLiteral("显示|") + kZoomCaption)->setText(fitted ? kZoomedCaption : kZoomCaption);
     set_toolbar_checked(kZoomButton, fitted);
+}
+
+void MainWindow::print_master_command() {
+    // The print lays the grid out anew at its own sizes; a fitted display goes back to normal.
+    if (grid_view_->zoomed()) toggle_master_zoom();
+    print_master_timetable(tt_);
+    show_layout_marks();
+}
+
+void MainWindow::export_command(bool (*run)(OpenTimetable&)) {
+    run(tt_);
+    show_layout_marks();
+    set_toolbar_checked(kHeaderButton, tt_.grid.transposed());
 }
 
 void MainWindow::pop_up_check_menu() {

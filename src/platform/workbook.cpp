@@ -112,6 +112,14 @@ void Workbook::add_sheet() {
     }
 }
 
+bool Workbook::remove_sheet(int number) {
+    if (number < 1 || number > sheet_count() || sheet_count() == 1) return false;
+    sheets_.erase(sheets_.begin() + (number - 1));
+    current_ = 0;
+    range_.reset();
+    return true;
+}
+
 bool Workbook::select_sheet(int number) {
     if (number < 1 || number > sheet_count()) return false;
     current_ = number - 1;

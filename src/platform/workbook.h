@@ -136,6 +136,9 @@ class Workbook {
 
     // Appends an empty sheet with the next free "SheetN" name; it does not become current.
     void add_sheet();
+    // Removes the sheet by its number counted from 1; the last sheet is never removed. The first
+    // sheet becomes current and the current range is cleared.
+    bool remove_sheet(int number);
     // Makes the sheet current by its number counted from 1; the current range is cleared.
     bool select_sheet(int number);
     // Refuses names the spreadsheet refuses and names another sheet already has (any case).

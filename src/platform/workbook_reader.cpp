@@ -213,14 +213,16 @@ bool parse_sheet(const QByteArray& xml, const QStringList& shared, SheetTexts& o
     return !reader.hasError();
 }
 
-std::optional<SheetTexts> read_xlsx(const QString& path, WorkbookReadError& error) {
+// The sheets in tab order; only the first unless `all`.
+std::optional<std::vector<SheetTexts>> read_xlsx_sheets(const QString& path,
+                                                        WorkbookReadError& error, bool all) {
     int zip_error = 0;
     ZipHandle zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zip_error));
     if (!zip) {
         error = WorkbookReadError::damaged;
         return std::nullopt;
     }
-    auto fail = [&](WorkbookReadError e) -> std::optional<SheetTexts> {
+    auto fail = [&](WorkbookReadError e) -> std::optional<std::vector<SheetTexts>> {
         error = e;
         return std::nullopt;
     };
@@ -248,37 +250,34 @@ std::optional<SheetTexts> read_xlsx(const QString& path, WorkbookReadError& erro
         case PartResult::ok:
             break;
     }
-    QString first_sheet_id, first_sheet_name;
+    std::vector<std::pair<QString, QString>> listed;  // relationship id, name
     {
         QXmlStreamReader reader(bytes);
         while (!reader.atEnd()) {
             if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sheet") {
+                QString id;
                 for (const auto& a : reader.attributes()) {
-                    if (a.name() == u"id" && !a.namespaceUri().isEmpty())
-                        first_sheet_id = a.value().toString();
+                    if (a.name() == u"id" && !a.namespaceUri().isEmpty()) id = a.value().toString();
                 }
-                first_sheet_name = reader.attributes().value(QLatin1String("name")).toString();
-                break;
+                listed.emplace_back(id,
+                                    reader.attributes().value(QLatin1String("name")).toString());
+                if (!all) break;
             }
         }
         if (reader.hasError()) return fail(WorkbookReadError::damaged);
     }
-    SheetTexts texts;
     // A workbook without sheets reads as one empty sheet.
-    if (first_sheet_id.isEmpty()) return texts;
-    texts.set_sheet_name(first_sheet_name);
+    if (listed.empty()) return std::vector<SheetTexts>(1);
 
     std::vector<Relationship> rels;
     if (read_part(zip.get(), rels_part_of(workbook_part), bytes) != PartResult::ok ||
         !parse_relationships(bytes, rels))
         return fail(WorkbookReadError::damaged);
     const QString base = folder_of(workbook_part);
-    QString sheet_part, strings_part = base + QStringLiteral("/sharedStrings.xml");
+    QString strings_part = base + QStringLiteral("/sharedStrings.xml");
     for (const Relationship& r : rels) {
-        if (r.id == first_sheet_id) sheet_part = resolve_target(base, r.target);
         if (r.type.endsWith(u"/sharedStrings")) strings_part = resolve_target(base, r.target);
     }
-    if (sheet_part.isEmpty()) return fail(WorkbookReadError::damaged);
 
     QStringList shared;
     switch (read_part(zip.get(), strings_part, bytes)) {
@@ -289,10 +288,25 @@ std::optional<SheetTexts> read_xlsx(const QString& path, WorkbookReadError& erro
         case PartResult::ok:
             if (!parse_shared_strings(bytes, shared)) return fail(WorkbookReadError::damaged);
     }
-    if (read_part(zip.get(), sheet_part, bytes) != PartResult::ok ||
-        !parse_sheet(bytes, shared, texts))
-        return fail(WorkbookReadError::damaged);
-    return texts;
+    std::vector<SheetTexts> sheets;
+    for (const auto& [id, name] : listed) {
+        // A sheet without a relationship reads as an empty sheet, as it always has.
+        if (id.isEmpty()) {
+            sheets.emplace_back();
+            continue;
+        }
+        QString sheet_part;
+        for (const Relationship& r : rels)
+            if (r.id == id) sheet_part = resolve_target(base, r.target);
+        if (sheet_part.isEmpty()) return fail(WorkbookReadError::damaged);
+        SheetTexts texts;
+        texts.set_sheet_name(name);
+        if (read_part(zip.get(), sheet_part, bytes) != PartResult::ok ||
+            !parse_sheet(bytes, shared, texts))
+            return fail(WorkbookReadError::damaged);
+        sheets.push_back(std::move(texts));
+    }
+    return sheets;
 }
 
 std::optional<SheetTexts> read_xls(const QString& path, WorkbookReadError& error) {
@@ -398,10 +412,32 @@ std::optional<SheetTexts> read_first_sheet(const QString& path, WorkbookReadErro
     }
     const QByteArray head = file.read(8);
     file.close();
-    if (head.startsWith(zip_magic)) return read_xlsx(path, e);
+    if (head.startsWith(zip_magic)) {
+        auto sheets = read_xlsx_sheets(path, e, false);
+        if (!sheets) return std::nullopt;
+        return std::move(sheets->front());
+    }
     if (head == compound_file_magic) return read_xls(path, e);
     e = WorkbookReadError::not_a_workbook;
     return std::nullopt;
+}
+
+std::optional<std::vector<SheetTexts>> read_all_sheets(const QString& path,
+                                                       WorkbookReadError* error) {
+    WorkbookReadError ignored;
+    WorkbookReadError& e = error ? *error : ignored;
+    e = WorkbookReadError::none;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        e = WorkbookReadError::missing;
+        return std::nullopt;
+    }
+    if (!file.read(8).startsWith(zip_magic)) {
+        e = WorkbookReadError::not_a_workbook;
+        return std::nullopt;
+    }
+    file.close();
+    return read_xlsx_sheets(path, e, true);
 }
 
 }  // namespace qinghe

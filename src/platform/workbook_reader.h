@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace qinghe {
 
@@ -40,6 +41,10 @@ class SheetTexts {
 // The first sheet (in tab order) of the workbook, chosen by the file's content, not its suffix.
 // Nothing, with the reason in `error`, when the file is missing, not a workbook or damaged.
 std::optional<SheetTexts> read_first_sheet(const QString& path, WorkbookReadError* error = nullptr);
+
+// Every sheet of an .xlsx workbook in tab order, for reading back what the program exported.
+std::optional<std::vector<SheetTexts>> read_all_sheets(const QString& path,
+                                                       WorkbookReadError* error = nullptr);
 
 // A number as the General format shows it: whole numbers as plain digits, others with up to 15
 // significant digits and no trailing zeros.

@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
         {"新建", "创建新的课表文件", false, true},
         {"打开", "打开已有的课表文件", false, true},
         {"保存", "保存课表", false, true},
-        {"打印", "打印总课表", false, false},
+        {"打印", "打印总课表", false, true},
         {"学校", "设置学校、班级信息和上课节数等", false, true},
         {"科目", "设置科目和周课时数", false, true},
         {"任课", "添加老师名单、安排老师的任课", false, true},
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
         {"班级表", "打开班级课表进行查看和调整", false, true},
         {"教师表", "打开教师课表", false, true},
         {"总课表", "查看总课表", false, true},
-        {"导出", "将总课表、班级课表、教师课表导出电子表格", false, false},
+        {"导出", "将总课表、班级课表、教师课表导出电子表格", false, true},
         {"考勤", "登记请假和安排代课", false, false},
         {"欢迎页", "显示本软件欢迎页面", false, true},
         {"缩放", "缩小或放大总课表", true, true},
@@ -198,9 +198,9 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"课表|临时清除|人工预排的课", true},
         {"课表|永久删除排好的课", true},
         {"课表|删除调课记录", true},
-        {"课表|打印|打印总课表", false},
-        {"课表|导出|所有课表", false},
-        {"课表|导出|调整的课表", false},
+        {"课表|打印|打印总课表", true},
+        {"课表|导出|所有课表", true},
+        {"课表|导出|调整的课表", true},
         {"查看|排课节数信息", true},
         {"查看|指定科目课程", true},
         {"检查|冲撞的课程", true},
@@ -628,7 +628,7 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
     EXPECT_TRUE(window->action(QStringLiteral("课表|自动排课"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("托盘|退出程序"))->isEnabled());
     EXPECT_FALSE(window->action(QStringLiteral("考勤|登记考勤"))->isEnabled());
-    EXPECT_FALSE(window->toolbar_action(QStringLiteral("打印"))->isEnabled());
+    EXPECT_FALSE(window->toolbar_action(QStringLiteral("考勤"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, AutoScheduleFromTheMenuRunsOnlyOutsideTheModes) {

@@ -1,0 +1,192 @@
+#include "platform/printing_qt.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace qinghe {
+namespace {
+
+const QString kPdfCaption = QStringLiteral("打印到PDF文件");
+const QString kPdfFilter = QStringLiteral("PDF文件|*.pdf");
+
+QFont font_of(const QString& family, double pixels) {
+    QFont font;
+    if (!family.isEmpty()) font.setFamily(family);
+    font.setPixelSize(std::max(1, static_cast<int>(pixels)));
+    return font;
+}
+
+QString cell_lines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// The largest size up to `pixels` at which the text fits the rectangle, wrapped at words.
+QFont fitting_font(const QString& family, double pixels, const QString& text, const QRectF& box) {
+    QFont font = font_of(family, pixels);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    while (font.pixelSize() > 1) {
+        const QRectF need = QFontMetricsF(font).boundingRect(box, flags, text);
+        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5) break;
+        font.setPixelSize(std::max(1, font.pixelSize() * 9 / 10));
+    }
+    return font;
+}
+
+void draw_grid(QPainter& painter, const PrintGrid& grid, const QRectF& area, double scale) {
+    if (grid.rows <= 0 || grid.columns <= 0) return;
+    const double cw = area.width() / grid.columns;
+    const double rh = area.height() / grid.rows;
+    // Which cells a merge covers, and the anchor that stands for it.
+    std::vector<int> covered(static_cast<size_t>(grid.rows * grid.columns), -1);
+    for (int i = 0; i < grid.merges.size(); ++i) {
+        const CellSpan& m = grid.merges[i];
+        for (int r = m.row; r < m.row + m.rows && r < grid.rows; ++r)
+            for (int c = m.col; c < m.col + m.cols && c < grid.columns; ++c)
+                covered[static_cast<size_t>(r * grid.columns + c)] = i;
+    }
+    const double padding = 2 * scale;
+    painter.setPen(QPen(Qt::black, std::max(1.0, scale)));
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < grid.columns; ++c) {
+            const int merge = covered[static_cast<size_t>(r * grid.columns + c)];
+            int rows = 1, cols = 1;
+            if (merge >= 0) {
+                const CellSpan& m = grid.merges[merge];
+                if (m.row != r || m.col != c) continue;
+                rows = std::min(m.rows, grid.rows - r);
+                cols = std::min(m.cols, grid.columns - c);
+            }
+            const QRectF box(area.left() + c * cw, area.top() + r * rh, cols * cw, rows * rh);
+            painter.drawRect(box);
+            const QString text = cell_lines(grid.text(r, c));
+            if (text.isEmpty()) continue;
+            const QRectF inner = box.adjusted(padding, padding, -padding, -padding);
+            painter.setFont(fitting_font(grid.font, grid.font_size * scale, text, inner));
+            painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, text);
+        }
+    }
+    painter.setPen(QPen(Qt::black, std::max(2.0, 3 * scale)));
+    painter.drawRect(area);
+}
+
+}  // namespace
+
+void install_cjk_font_substitutions() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QStringList installed = {
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Noto Serif CJK SC"),   QStringLiteral("Source Han Sans SC"),
+        QStringLiteral("AR PL UKai CN"),       QStringLiteral("AR PL UMing CN"),
+        QStringLiteral("Droid Sans Fallback"),
+    };
+    for (const char16_t* stored :
+         {u"黑体", u"楷体_GB2312", u"楷体", u"宋体", u"仿宋_GB2312", u"仿宋", u"SimHei", u"SimSun",
+          u"KaiTi_GB2312", u"FangSong_GB2312"}) {
+        QFont::insertSubstitutions(QString::fromUtf16(stored), installed);
+    }
+}
+
+bool render_print_page(const PrintPage& page, QPagedPaintDevice& device) {
+    install_cjk_font_substitutions();
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    const double page_w = device.width();
+    const double page_h = device.height();
+
+    // The title's height is measured in page units first: the lines beside or under it and
+    // the grid's place depend on it.
+    const double title_units =
+        QFontMetricsF(font_of(page.title_font, page.title_size * 16)).height() / 16;
+    double below = title_units;
+    for (const PrintText& line : page.lines) {
+        const double line_units = QFontMetricsF(font_of(line.font, line.size * 16)).height() / 16;
+        below = std::max(below, title_units + line.below_title + line_units);
+    }
+    const double gap = 10;
+    const double canvas_w = page.left_margin + page.grid_width + page.right_margin;
+    const double canvas_h = page.top_margin + below + gap + page.grid_height + page.bottom_margin;
+    const double scale = std::min(page_w / canvas_w, page_h / canvas_h);
+    const double x0 = (page_w - canvas_w * scale) / 2;
+    auto at = [&](double x, double y) { return QPointF(x0 + x * scale, y * scale); };
+
+    painter.setPen(Qt::black);
+    const QFont title_font = font_of(page.title_font, page.title_size * scale);
+    painter.setFont(title_font);
+    const double title_h = QFontMetricsF(title_font).height();
+    painter.drawText(
+        QRectF(at(page.left_margin, page.top_margin), QSizeF(page.grid_width * scale, title_h)),
+        Qt::AlignHCenter | Qt::AlignTop, page.title);
+    for (const PrintText& line : page.lines) {
+        const QFont font = font_of(line.font, line.size * scale);
+        painter.setFont(font);
+        const QPointF top_left =
+            at(line.x, page.top_margin) + QPointF(0, title_h + line.below_title * scale);
+        painter.drawText(
+            QRectF(top_left, QSizeF(page_w - top_left.x(), QFontMetricsF(font).height())),
+            Qt::AlignLeft | Qt::AlignTop, line.text);
+    }
+    const QRectF area(at(page.left_margin, page.top_margin + below + gap),
+                      QSizeF(page.grid_width * scale, page.grid_height * scale));
+    draw_grid(painter, page.grid, area, scale);
+    return painter.end();
+}
+
+bool write_print_pdf(const PrintPage& page, const QString& path) {
+    QSaveFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) return false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("青禾排课系统"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        pdf.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        if (!render_print_page(page, pdf)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+PrintOutcome QtPrinting::print(const PrintPage& page, const QString& job) {
+    if (use_printers_ && !QPrinterInfo::availablePrinters().isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(job);
+        printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QPrintDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted) return PrintOutcome::cancelled;
+        if (!render_print_page(page, printer)) {
+            prompts().information(QStringLiteral("打印失败,打印机没有接受打印任务."), QString());
+            return PrintOutcome::failed;
+        }
+        return PrintOutcome::printed;
+    }
+    QString path = prompts().save_file(kPdfCaption, kPdfFilter, job + QStringLiteral(".pdf"));
+    if (path.isEmpty()) return PrintOutcome::cancelled;
+    if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    if (!write_print_pdf(page, path)) {
+        prompts().information(QStringLiteral("打印失败,无法写入文件:\r\n") + path, QString());
+        return PrintOutcome::failed;
+    }
+    prompts().open_document(path);
+    return PrintOutcome::printed;
+}
+
+}  // namespace qinghe

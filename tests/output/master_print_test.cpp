@@ -1,0 +1,139 @@
+// Printing: the master timetable through the Qt printing seam into a PDF, read back as text.
+#include "output/master_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "output/output_fixture.h"
+#include "platform/printing_qt.h"
+#include "store/item_store.h"
+#include "store/options_ini.h"
+#include "support/fixture_board.h"
+#include "timetable/board_grid.h"
+
+namespace qinghe {
+namespace {
+
+using test::OutputTest;
+using test::small_school;
+using Kind = PromptRecorder::Kind;
+
+// The PDF's text with blanks and line breaks taken out, so words split over table cells or
+// spaced for layout still read as one.
+QString pdf_text(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000)) return {};
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+class MasterPrintTest : public OutputTest {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        install_printing(&printing_);
+        open_school(small_school());
+    }
+    void TearDown() override { install_printing(nullptr); }
+
+    QtPrinting printing_{false};
+};
+
+TEST_F(MasterPrintTest, PdfHoldsTheTitleTheTermAndTheLessons) {
+    const QString pdf = home_.file(QStringLiteral("总课表.pdf"));
+    prompts_.answer_path(pdf);
+    EXPECT_EQ(print_master_timetable(tt_), PrintOutcome::printed);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    // The file is shown once written.
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    EXPECT_EQ(prompts_.shown()[1].kind, Kind::OpenDocument);
+    EXPECT_EQ(prompts_.shown()[1].initial, pdf);
+
+    const QString text = pdf_text(pdf);
+    for (const char* expected : {"青禾中学总课表", "(2024-2025学年第一学期)", "七(1)班", "七(2)班",
+                                 "星期一", "第1节", "语文", "张三", "李明华", "欧阳明华"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    }
+    // Excluded slots print empty.
+    EXPECT_FALSE(text.contains(kExcludedText));
+}
+
+TEST_F(MasterPrintTest, GridReturnsToTheDefaultLayoutWithEveryMarkWhateverItShowedBefore) {
+    const QStringList fixed = test::fixed_cells_of(tt_.grid);
+    for (bool swapped_before : {false, true}) {
+        for (bool cancel : {false, true}) {
+            SCOPED_TRACE(std::to_string(swapped_before) + " cancel " + std::to_string(cancel));
+            ensure_default_layout(tt_);
+            if (swapped_before) toggle_header_orientation(tt_);
+            prompts_.answer_path(cancel ? QString() : home_.file(QStringLiteral("p.pdf")));
+            EXPECT_EQ(print_master_timetable(tt_),
+                      cancel ? PrintOutcome::cancelled : PrintOutcome::printed);
+            EXPECT_FALSE(tt_.grid.transposed());
+            EXPECT_EQ(test::fixed_cells_of(tt_.grid), fixed);
+            EXPECT_EQ(tt_.grid.background(3, 3), grid_colour::fixed_lesson);
+            EXPECT_EQ(tt_.grid.background(2, 2), grid_colour::excluded);
+        }
+    }
+}
+
+TEST_F(MasterPrintTest, AFileThatCannotBeWrittenIsReported) {
+    const QString pdf = home_.file(QStringLiteral("没有的文件夹/总课表.pdf"));
+    prompts_.answer_path(pdf);
+    EXPECT_EQ(print_master_timetable(tt_), PrintOutcome::failed);
+    EXPECT_TRUE(prompts_.last_message().startsWith(QStringLiteral("打印失败")));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    for (const auto& shown : prompts_.shown()) EXPECT_NE(shown.kind, Kind::OpenDocument);
+}
+
+TEST_F(MasterPrintTest, PageTitleFontFollowsTheOptionsButItsSizeIsThePrintsOwn) {
+    OptionsIni options;
+    ExportFontSettings fonts = options_window_font_defaults();
+    fonts.title_font = QStringLiteral("宋体");
+    fonts.title_size = QStringLiteral("30");
+    ASSERT_TRUE(options.set_export_fonts(fonts));
+    toggle_header_orientation(tt_);
+    const PrintPage page =
+        master_timetable_page(tt_.grid, StoreBatch(path_, kDataPassword), OptionsIni());
+    EXPECT_EQ(page.title_font, QStringLiteral("宋体"));
+    EXPECT_EQ(page.title_size, 60);
+    EXPECT_TRUE(page.landscape);
+    EXPECT_EQ(page.grid.rows, 4);  // two header rows and a row per class
+    EXPECT_EQ(page.grid.columns, 31);
+    EXPECT_EQ(page.grid.text(3, 1), QString());  // 七(2)班's "不排"
+    EXPECT_EQ(page.grid.text(2, 1), QStringLiteral("语文\n张三"));
+}
+
+// The renderer serves any grid with lines around its title: the class and teacher prints
+// carry their name, class head and load beside it.
+TEST_F(MasterPrintTest, RendererPrintsMergedMultiLineCellsAndPlacedLines) {
+    PrintPage page;
+    page.title = QStringLiteral("课   程   表");
+    page.title_font = QStringLiteral("黑体");
+    page.title_size = 50;
+    page.lines = {{QStringLiteral("班级:七(1)班"), QStringLiteral("楷体_GB2312"), 15, 50, 130},
+                  {QStringLiteral("班主任:王芳"), QStringLiteral("楷体_GB2312"), 15, 1560, 130}};
+    page.grid.rows = 2;
+    page.grid.columns = 3;
+    page.grid.texts = {
+        QStringLiteral("节次"),  QStringLiteral("星期一"),           QString(),
+        QStringLiteral("第1节"), QStringLiteral("数学\r\n\r\n李明"), QStringLiteral("体育")};
+    page.grid.merges = {{0, 1, 1, 2}};
+    const QString pdf = home_.file(QStringLiteral("班级.pdf"));
+    ASSERT_TRUE(write_print_pdf(page, pdf));
+    const QString text = pdf_text(pdf);
+    for (const char* expected :
+         {"课程表", "班级:七(1)班", "班主任:王芳", "星期一", "数学", "李明", "体育"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    }
+}
+
+}  // namespace
+}  // namespace qinghe
