@@ -396,7 +396,8 @@ void MainWindow::open_lesson_filter_window() {
         filter_window_->raise();
         return;
     }
-    filter_window_ = new LessonFilterWindow(tt_, {}, this);
+    filter_window_ = new LessonFilterWindow(
+        tt_, [this](const QString& group) { export_group_timetables(tt_, group); }, this);
     filter_window_->show();
 }
 

@@ -9,7 +9,6 @@
 
 #include "board/lesson_filter.h"
 #include "platform/form_widgets.h"
-#include "setup/teacher_groups.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
 
@@ -63,8 +62,7 @@ LessonFilterWindow::LessonFilterWindow(OpenTimetable& tt, GroupExport export_gro
     connect(show_box_, &QComboBox::activated, this, [this] { filter(true); });
     connect(hide_box_, &QComboBox::activated, this, [this] { filter(false); });
     connect(export_button_, &QPushButton::clicked, this, [this] {
-        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
-        if (export_group_) export_group_(read_group_members(file, show_box_->currentText()));
+        if (export_group_) export_group_(show_box_->currentText());
     });
 
     open_lesson_filter(tt_);

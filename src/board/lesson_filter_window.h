@@ -18,8 +18,9 @@ class OpenTimetable;
 class LessonFilterWindow : public QDialog {
     Q_OBJECT
   public:
-    // `export_group` exports the timetables of the given teachers; without one 导出 stays off.
-    using GroupExport = std::function<void(const QStringList& teachers)>;
+    // `export_group` exports the timetables of the chosen group's teachers; without one 导出
+    // stays off.
+    using GroupExport = std::function<void(const QString& group)>;
     LessonFilterWindow(OpenTimetable& tt, GroupExport export_group, QWidget* parent = nullptr);
     ~LessonFilterWindow() override;
 

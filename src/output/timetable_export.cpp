@@ -70,8 +70,6 @@ bool export_adjusted_timetables(OpenTimetable& tt) {
 }
 
 bool export_group_timetables(OpenTimetable& tt, const QString& group_name) {
-    tt.open_windows.filter_exported = true;
-    tt.master_grid_snapshot = tt.grid.texts();
     const StoreBatch file(tt.current_timetable_path, kDataPassword);
     return export_timetables_to_excel(tt, file.read(QStringLiteral("老师分组"), group_name), false);
 }

@@ -96,9 +96,6 @@ struct BoardWindows {
     PreplacePanel* preplace = nullptr;
     HandMode hand_mode = HandMode::None;
     bool personal_timetable = false;
-    // Set by the lesson filter's export and kept for the program's run: closing the filter then
-    // brings back the whole timetable from the copy taken when it opened.
-    bool filter_exported = false;
 };
 
 class OpenTimetable : public TimetableFileState {

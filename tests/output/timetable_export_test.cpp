@@ -119,14 +119,14 @@ TEST_F(TimetableExportTest, EachCommandHandsOverItsOwnTeachersAndClasses) {
         sheet_names_of(home_.file(QStringLiteral("调整.xlsx"))),
         (QStringList{QStringLiteral("七(1)班"), QStringLiteral("李明"), QStringLiteral("总课表")}));
 
+    const QStringList board = tt_.grid.texts();
     prompts_.answer_path(home_.file(QStringLiteral("分组.xlsx")));
     ASSERT_TRUE(export_group_timetables(tt_, QStringLiteral("数学组")));
     EXPECT_EQ(
         sheet_names_of(home_.file(QStringLiteral("分组.xlsx"))),
         (QStringList{QStringLiteral("七(1)班"), QStringLiteral("七(2)班"), QStringLiteral("李明"),
                      QStringLiteral("李明华"), QStringLiteral("总课表")}));
-    EXPECT_TRUE(tt_.open_windows.filter_exported);
-    EXPECT_EQ(tt_.master_grid_snapshot, tt_.grid.texts());
+    EXPECT_EQ(tt_.grid.texts(), board) << "the export leaves the board as it was";
 
     // A group without members: class sheets and the master sheet only.
     prompts_.answer_path(home_.file(QStringLiteral("空组.xlsx")));
