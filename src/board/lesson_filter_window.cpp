@@ -105,7 +105,7 @@ void LessonFilterWindow::filter(bool show_only) {
 
 void LessonFilterWindow::closeEvent(QCloseEvent* event) {
     close_lesson_filter(tt_);
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 }  // namespace qinghe

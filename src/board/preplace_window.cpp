@@ -129,7 +129,7 @@ void PreplaceWindow::close_asking() {
 void PreplaceWindow::closeEvent(QCloseEvent* event) {
     end_modes();
     tt_.open_windows.preplace = nullptr;
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 }  // namespace qinghe
