@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_click.h"
+#include "output/personal_print.h"
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
 #include "platform/prompts.h"
@@ -109,7 +111,12 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
         personal_window_->close();
         delete personal_window_;
     }
-    personal_window_ = open_personal_timetable_window(tt_, mode, at, this);
+    PersonalTimetableWindow* window = open_personal_timetable_window(tt_, mode, at, this);
+    personal_window_ = window;
+    if (!window) return;
+    window->print_button()->setEnabled(true);
+    connect(window->print_button(), &QPushButton::clicked, window,
+            [this, window] { print_personal_timetable(tt_, window->timetable()); });
 }
 
 void MainWindow::open_personal_timetable_on_current(const QString& mode) {

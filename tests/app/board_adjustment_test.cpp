@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
 #include "board/master_grid_view.h"
+#include "board/personal_timetable_window.h"
 #include "platform/cell_table_model_qt.h"
+#include "platform/printing_qt.h"
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
@@ -108,6 +112,22 @@ TEST_F(BoardAdjustment, DeletingTheLogFromTheMenuAsksFirst) {
     window->action(u"课表|删除调课记录"_s)->trigger();
     EXPECT_EQ(s(prompts.shown().last().text), "删除调课记录后不能恢复,确定要删除吗?");
     EXPECT_TRUE(tt.class_swap_log.isEmpty());
+}
+
+// The class window's 打印 prints the week shown.
+TEST_F(BoardAdjustment, TheClassWindowPrintsItsWeek) {
+    QtPrinting pdf_printing(false);
+    install_printing(&pdf_printing);
+    click_cell(2, 1);
+    window->action(u"课表|打开班级课表"_s)->trigger();
+    auto* personal = window->findChild<PersonalTimetableWindow*>();
+    ASSERT_NE(personal, nullptr);
+    ASSERT_TRUE(personal->print_button()->isEnabled());
+    const QString pdf = home.file(u"七(1)班.pdf"_s);
+    prompts.answer_path(pdf);
+    QTest::mouseClick(personal->print_button(), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    install_printing(nullptr);
 }
 
 }  // namespace

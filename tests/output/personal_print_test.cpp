@@ -1,0 +1,85 @@
+// Printing one class's or one teacher's week into a PDF, read back as text.
+#include "output/personal_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "board/personal_timetable.h"
+#include "output/output_fixture.h"
+#include "platform/printing_qt.h"
+#include "store/item_store.h"
+
+namespace qinghe {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString pdf_text(const QString& path) {
+    QProcess process;
+    process.start(u"pdftotext"_s, {path, u"-"_s});
+    if (!process.waitForFinished(60000)) return {};
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.remove(QRegularExpression(u"\\s"_s));
+    return text;
+}
+
+class PersonalPrintTest : public test::OutputTest {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        install_printing(&printing_);
+        open_school(test::small_school());
+    }
+    void TearDown() override { install_printing(nullptr); }
+
+    QtPrinting printing_{false};
+};
+
+TEST_F(PersonalPrintTest, AClassOrATeacherWeekPrintsWithItsTwoLinesAndWithoutTheBuffer) {
+    struct Case {
+        const char* mode;
+        GridPos current;  // the master cell that chooses whom the window shows
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"班级表",
+         {2, 1},
+         {u"课程表"_s, u"班级:七(1)班"_s, u"班主任:王芳"_s, u"语文"_s, u"张三"_s}},
+        {"教师表", {4, 1}, {u"课程表"_s, u"教师:李明"_s, u"课时量:5节"_s, u"数学"_s, u"七(1)班"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        tt_.class_view_mode = QString::fromUtf8(c.mode);
+        PersonalTimetable view(tt_, c.current);
+        const QString pdf = home_.file(QString::fromUtf8(c.mode) + u".pdf"_s);
+        prompts_.answer_path(pdf);
+        ASSERT_EQ(print_personal_timetable(tt_, view), PrintOutcome::printed);
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        const QString text = pdf_text(pdf);
+        for (const QString& expected : c.expected) {
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+        }
+        EXPECT_FALSE(text.contains(u"缓冲区"_s)) << "the buffer is not part of the week";
+    }
+}
+
+// The page's own lines when the file holds no class head or no stored value.
+TEST_F(PersonalPrintTest, AMissingClassHeadOrLoadLeavesTheLineBare) {
+    tt_.class_view_mode = u"班级表"_s;
+    PersonalTimetable view(tt_, GridPos{2, 2});
+    const StoreBatch file(path_, kDataPassword);
+    const PrintPage page = personal_timetable_page(view, file);
+    ASSERT_EQ(page.lines.size(), 2);
+    EXPECT_EQ(page.lines[0].text, u"班级:七(2)班"_s);
+    EXPECT_EQ(page.lines[1].text, u"班主任:"_s);
+    EXPECT_EQ(page.grid.columns, view.column_count() - 1);
+    EXPECT_EQ(page.title, u"课   程   表"_s);
+}
+
+}  // namespace
+}  // namespace qinghe
