@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPushButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -21,9 +21,9 @@
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_click.h"
-#include "output/personal_print.h"
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
+#include "output/personal_print.h"
 #include "platform/prompts.h"
 #include "scheduling/conditions_window.h"
 #include "setup/assignment_window.h"

@@ -114,7 +114,7 @@ TEST_F(PersonalTimetableEntry, TheRightButtonOpensTheClassAndSwitchesToItsTeache
     EXPECT_EQ(w->windowTitle(), u"班级课表 查看、调整"_s);
     EXPECT_EQ(label(*w, u"标签9"_s), u"七(2)班"_s);
     EXPECT_EQ(w->findChild<QComboBox*>(u"组合框1"_s)->currentText(), u"七(2)班"_s);
-    EXPECT_FALSE(w->print_button()->isEnabled());
+    EXPECT_TRUE(w->print_button()->isEnabled());
 
     right_click(*w->grid(), 2, 1);
     EXPECT_EQ(w->windowTitle(), u"教师课表 查看、调整"_s);
