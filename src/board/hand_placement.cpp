@@ -130,7 +130,7 @@ void place_hand_lesson(OpenTimetable& tt, GridPos at) {
             const auto hold = grid.hold_changes();
             grid.set_text(at.row, at.col, QString());
             grid.set_background(at.row, at.col, grid_colour::white);
-            return_to_lesson_list(tt, chosen.teacher, class_name, chosen.subject);
+            add_unplaced_lesson(tt.lesson_list, chosen.teacher, class_name, chosen.subject);
             ++chosen.number;
             ++tt.manual_period_count;
             --tt.placed_period_count;
@@ -141,7 +141,7 @@ void place_hand_lesson(OpenTimetable& tt, GridPos at) {
         const auto hold = grid.hold_changes();
         grid.set_text(at.row, at.col, chosen_text);
         grid.set_background(at.row, at.col, grid_colour::fixed_lesson);
-        if (take_from_lesson_list(tt, chosen.teacher, class_name, chosen.subject)) {
+        if (take_unplaced_lesson(tt.lesson_list, chosen.teacher, class_name, chosen.subject)) {
             --tt.unplaced_period_count;
         }
         --chosen.number;

@@ -13,6 +13,7 @@
 #include "platform/grid_cell_types.h"
 #include "timetable/adjustment_log.h"
 #include "timetable/lesson_entry.h"
+#include "timetable/lesson_list.h"
 #include "timetable/master_grid.h"
 #include "timetable/model_changes.h"
 
@@ -31,26 +32,6 @@ inline const QString kPersonalCorner = QStringLiteral("→星期\r\n↓ 节次 "
 
 // Days as every board routine counts them: 0 stands for a five-day week.
 int board_days(int days_per_week);
-
-// An item of a teacher's unplaced lessons, "class subject n 节", read whole.
-struct UnplacedItem {
-    QString class_name;
-    QString subject;
-    int count = 0;
-};
-// The items of one lesson_list entry that have the four fields; others are skipped.
-QList<UnplacedItem> unplaced_items(const LessonEntry& entry);
-// One lesson of the class leaves the teacher's unplaced lessons: the first item of that class
-// and subject (names compared whole) loses one, and goes, with its entry when it was the last.
-// False, and nothing changed, when there is no such item.
-bool take_unplaced_lesson(QList<LessonEntry>& list, const QString& teacher,
-                          const QString& class_name, const QString& subject);
-// One lesson more for the teacher: the item of the class and subject grows by one, or the
-// teacher's first entry gets the item "class subject 1 节", or the list a new entry.
-void add_unplaced_lesson(QList<LessonEntry>& list, const QString& teacher,
-                         const QString& class_name, const QString& subject);
-// Every unplaced lesson the list holds.
-int count_unplaced_lessons(const QList<LessonEntry>& list);
 
 // What the window shows and how a click adjusts the class. It reads the master grid and
 // lesson_list afresh whenever the board announces a change, so it never shows, nor moves, a

@@ -7,70 +7,81 @@
 namespace qinghe {
 namespace {
 
-const QChar kSpace = u' ';
 const QString kPeriodWord = QStringLiteral("节");
-
-// The fields of an item of this class and subject, or nothing.
-std::optional<QStringList> item_fields(const QString& item, const QString& class_name,
-                                       const QString& subject) {
-    QStringList f = item.split(kSpace);
-    if (f.size() == 4 && f[0] == class_name && f[1] == subject && f[3] == kPeriodWord) return f;
-    return std::nullopt;
-}
 
 }  // namespace
 
-void return_to_lesson_list(OpenTimetable& tt, const QString& teacher, const QString& class_name,
-                           const QString& subject) {
-    for (LessonEntry& entry : tt.lesson_list) {
+QList<UnplacedItem> unplaced_items(const LessonEntry& entry) {
+    QList<UnplacedItem> out;
+    for (const QString& item : entry.subject.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList f = item.split(u' ');
+        if (f.size() != 4 || f[3] != kPeriodWord) continue;
+        out.append({f[0], f[1], text_to_int(f[2])});
+    }
+    return out;
+}
+
+bool take_unplaced_lesson(QList<LessonEntry>& list, const QString& teacher,
+                          const QString& class_name, const QString& subject) {
+    for (qsizetype e = 0; e < list.size(); ++e) {
+        if (list[e].teacher != teacher) continue;
+        QStringList items = list[e].subject.split(u',', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QStringList f = items[i].split(u' ');
+            if (f.size() != 4 || f[0] != class_name || f[1] != subject || f[3] != kPeriodWord) {
+                continue;
+            }
+            const int n = text_to_int(f[2]);
+            // Only the item found gives up a lesson; an equal item elsewhere keeps its own.
+            if (n > 1) {
+                f[2] = QString::number(n - 1);
+                items[i] = f.join(u' ');
+            } else {
+                items.removeAt(i);
+            }
+            if (items.isEmpty()) {
+                list.removeAt(e);
+            } else {
+                list[e].subject = items.join(u',');
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void add_unplaced_lesson(QList<LessonEntry>& list, const QString& teacher,
+                         const QString& class_name, const QString& subject) {
+    const QString fresh = class_name + u' ' + subject + QStringLiteral(" 1 节");
+    for (LessonEntry& entry : list) {
         if (entry.teacher != teacher) continue;
         QStringList items = entry.subject.split(u',', Qt::SkipEmptyParts);
-        bool counted = false;
         for (QString& item : items) {
-            if (auto f = item_fields(item, class_name, subject)) {
-                (*f)[2] = QString::number(text_to_int((*f)[2]) + 1);
-                item = f->join(kSpace);
-                counted = true;
-                break;
+            QStringList f = item.split(u' ');
+            if (f.size() == 4 && f[0] == class_name && f[1] == subject && f[3] == kPeriodWord) {
+                f[2] = QString::number(text_to_int(f[2]) + 1);
+                item = f.join(u' ');
+                entry.subject = items.join(u',');
+                return;
             }
         }
-        if (!counted) items.append(class_name + kSpace + subject + QStringLiteral(" 1 节"));
+        items.append(fresh);
         entry.subject = items.join(u',');
         return;
     }
     LessonEntry entry;
     entry.teacher = teacher;
-    entry.subject = class_name + kSpace + subject + QStringLiteral(" 1 节");
-    tt.lesson_list.append(entry);
+    entry.subject = fresh;
+    entry.number = 1;
+    list.append(entry);
 }
 
-bool take_from_lesson_list(OpenTimetable& tt, const QString& teacher, const QString& class_name,
-                           const QString& subject) {
-    for (qsizetype e = 0; e < tt.lesson_list.size(); ++e) {
-        LessonEntry& entry = tt.lesson_list[e];
-        if (entry.teacher != teacher) continue;
-        QStringList items = entry.subject.split(u',', Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            auto f = item_fields(items[i], class_name, subject);
-            if (!f) continue;
-            const int left = text_to_int((*f)[2]) - 1;
-            if (left < 0) return false;
-            if (left == 0) {
-                items.removeAt(i);
-            } else {
-                (*f)[2] = QString::number(left);
-                items[i] = f->join(kSpace);
-            }
-            if (items.isEmpty()) {
-                tt.lesson_list.removeAt(e);
-            } else {
-                entry.subject = items.join(u',');
-            }
-            return true;
-        }
-        return false;
+int count_unplaced_lessons(const QList<LessonEntry>& list) {
+    int total = 0;
+    for (const LessonEntry& e : list) {
+        for (const UnplacedItem& item : unplaced_items(e)) total += item.count;
     }
-    return false;
+    return total;
 }
 
 int take_lessons_off(OpenTimetable& tt, const LessonCellMatch& matches) {
@@ -83,7 +94,7 @@ int take_lessons_off(OpenTimetable& tt, const LessonCellMatch& matches) {
         if (!lesson) return;
         const QString class_name = grid.class_of_column(c);
         if (!matches(r, c, class_name, *lesson)) return;
-        return_to_lesson_list(tt, lesson->teacher, class_name, lesson->subject);
+        add_unplaced_lesson(tt.lesson_list, lesson->teacher, class_name, lesson->subject);
         grid.set_text(r, c, QString());
         // An empty cell must not stay marked as hand-placed: the next save would record it.
         grid.set_background(r, c, grid_colour::white);
