@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/timetable_lifecycle.h"
+#include "scheduling/engine.h"
 #include "support/fixture_school.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe::bench {
 namespace {
@@ -79,6 +82,21 @@ BenchArgs parse_bench_args(const QStringList& args, const char* count_option, in
     }
     if (o.file.isEmpty() == o.generate.isEmpty()) usage("give a timetable file or --generate");
     return o;
+}
+
+void open_scheduled_timetable(OpenTimetable& tt, const QString& path, std::uint64_t seed) {
+    if (!load_timetable_file(tt, path, true)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    int ordinary = 0;
+    tt.grid.for_each_data_cell([&](int r, int c) {
+        if (!tt.grid.is_fixed(r, c) && split_lesson(tt.grid.text(r, c))) ++ordinary;
+    });
+    if (ordinary == 0) {
+        tt.schedule_run_count = 0;
+        run_auto_schedule(tt, seed);
+    }
 }
 
 QString prepare_timetable(const BenchArgs& args, std::optional<QTemporaryDir>& home) {

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace qinghe {
+class OpenTimetable;
+}
+
 namespace qinghe::bench {
 
 struct BenchArgs {
@@ -26,5 +30,10 @@ BenchArgs parse_bench_args(const QStringList& args, const char* count_option, in
 // the input stays as it was. Scratch files never land in a user's program folder: without
 // QINGHE_HOME a temporary folder is used while `home` lives. Ends the program when it fails.
 QString prepare_timetable(const BenchArgs& args, std::optional<QTemporaryDir>& home);
+
+// Opens the timetable as the program does; a board without ordinary lessons is scheduled once
+// with the seed first, as the office works on a timetable only after an automatic run. Ends the
+// program when the file does not open.
+void open_scheduled_timetable(OpenTimetable& tt, const QString& path, std::uint64_t seed);
 
 }  // namespace qinghe::bench

@@ -74,18 +74,7 @@ int main(int argc, char** argv) {
     const QString path = bench::prepare_timetable(o, home);
 
     OpenTimetable tt;
-    if (!load_timetable_file(tt, path, true)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
-    int ordinary = 0;
-    tt.grid.for_each_data_cell([&](int r, int c) {
-        if (!tt.grid.is_fixed(r, c) && split_lesson(tt.grid.text(r, c))) ++ordinary;
-    });
-    if (ordinary == 0) {
-        tt.schedule_run_count = 0;
-        run_auto_schedule(tt, o.seed);
-    }
+    bench::open_scheduled_timetable(tt, path, o.seed);
     if (tt.grid.class_count() == 0 || tt.grid.periods() == 0) {
         std::fprintf(stderr, "the timetable has no grid to click\n");
         return 1;
