@@ -12,7 +12,10 @@ QString workbook_cell_name(int row, int column) {
 }
 
 QString with_workbook_suffix(const QString& path) {
-    if (QFileInfo(path).fileName().contains(workbook_texts::kWorkbookSuffix)) return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.contains(workbook_texts::kWorkbookSuffix)) return path;
+    // A name ending in the old format's suffix asked for a workbook; it is written as .xlsx.
+    if (name.endsWith(QStringLiteral(".xls"))) return path + u'x';
     return path + workbook_texts::kWorkbookSuffix;
 }
 

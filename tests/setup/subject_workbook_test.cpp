@@ -95,6 +95,8 @@ TEST(SubjectWorkbookExport, FileNameGetsTheWorkbookSuffixUnlessItsNameHasOne) {
         {"a", "a.xlsx"},
         {"a.xlsx", "a.xlsx"},
         {"a.xlsx.bak", "a.xlsx.bak"},
+        // The old format's suffix names the workbook written in the new one.
+        {"e.xls", "e.xlsx"},
         // Letter case counts, and a folder's name does not stand in for the file's.
         {"b.XLSX", "b.XLSX.xlsx"},
         {"d.xlsx/c", "d.xlsx/c.xlsx"},
