@@ -4,7 +4,7 @@ set -euo pipefail
 
 QINGHE_PACKAGES=(
   g++ cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libsodium-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

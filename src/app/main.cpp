@@ -9,6 +9,7 @@
 #include "app/startup_qt.h"
 #include "platform/printing_qt.h"
 #include "platform/prompts_qt.h"
+#include "platform/translations_qt.h"
 #include "timetable/open_timetable.h"
 #include "timetable/program_name.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProgramName);
     QApplication::setWindowIcon(program_icon());
+    const std::unique_ptr<QTranslator> qt_chinese = load_qt_chinese_translation();
+    if (qt_chinese) QApplication::installTranslator(qt_chinese.get());
     // The program ends through its ways out only (closing the main window asks first), never
     // because the login or a setup window closed while the main window is still hidden.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -50,12 +50,19 @@ QByteArray new_timetable_bytes() {
     return encrypt_store_bytes(encode_gbk(doc.text()), kDataPassword);
 }
 
-void make_backup(const QString& path) {
+void make_backup(const QString& path, const StoreBatch& file) {
     if (!OptionsIni().backup_enabled()) return;
     // Only the file's own suffix names the copy; a path without it gets none.
     if (!path.endsWith(QStringLiteral(".PKB"))) return;
     const QString backup = path.left(path.size() - 4) + QStringLiteral("(备份).PKB");
-    if (auto bytes = read_whole_file(path)) write_whole_file(backup, *bytes);
+    const std::optional<QByteArray> bytes = read_whole_file(path);
+    // An empty timetable is what a failed save or a full disk leaves: the backup is then the
+    // only good copy, so it is never replaced by one.
+    const bool holds_nothing = !bytes || file.plain_text().trimmed().isEmpty();
+    if (holds_nothing && QFileInfo(backup).size() > 0) return;
+    if (!bytes || !write_whole_file(backup, *bytes)) {
+        prompts().information(QStringLiteral("无法写入备份文件:\r\n") + backup, QString());
+    }
 }
 
 bool same_file(const QString& a, const QString& b) {
@@ -143,7 +150,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
                                          QStringLiteral("5"))),
                    0, kMostSchoolDays);
     tt.set_locked(file.read(QStringLiteral("锁定课表"), QStringLiteral("是否锁定")) == u"真");
-    make_backup(path);
+    make_backup(path, file);
 
     Shell& shell = tt.shell();
     shell.set_busy(true);

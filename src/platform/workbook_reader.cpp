@@ -1,11 +1,15 @@
 #include "platform/workbook_reader.h"
 
-#include <freexl.h>
+#include <sys/resource.h>
 #include <zip.h>
 
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -17,10 +21,6 @@
 namespace qinghe {
 
 namespace {
-
-// Parts larger than this are refused rather than inflated: a small hostile file could otherwise
-// claim gigabytes.
-constexpr zip_uint64_t max_part_size = 256u * 1024 * 1024;
 
 const QByteArray zip_magic("PK\x03\x04", 4);
 const QByteArray compound_file_magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -34,16 +34,17 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-enum class PartResult { ok, missing, broken };
+enum class PartResult { ok, missing, broken, too_large };
 
 PartResult read_part(zip_t* zip, const QString& name, QByteArray& out) {
     const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), 0);
     if (index < 0) return PartResult::missing;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > max_part_size)
+    if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return PartResult::broken;
+    // Refused before inflating: a small hostile package can claim hundreds of megabytes.
+    if (st.size > static_cast<zip_uint64_t>(max_workbook_part_size)) return PartResult::too_large;
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     if (!file) return PartResult::broken;
     out.resize(static_cast<qsizetype>(st.size));
@@ -181,8 +182,10 @@ bool parse_sheet(const QByteArray& xml, const QStringList& shared, SheetTexts& o
         if (reader.readNext() != QXmlStreamReader::StartElement) continue;
         if (reader.name() == u"row") {
             bool ok = false;
-            const int r = reader.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && r >= 1 ? r - 1 : row + 1;
+            const qint64 r = reader.attributes().value(QLatin1String("r")).toLongLong(&ok);
+            // Held to one past the sheet, so that a row number from the file never overflows.
+            row = ok && r >= 1 ? static_cast<int>(std::min<qint64>(r - 1, sheet_max_rows))
+                               : std::min(row + 1, sheet_max_rows);
             column = -1;
             continue;
         }
@@ -194,7 +197,7 @@ bool parse_sheet(const QByteArray& xml, const QStringList& shared, SheetTexts& o
             column = pos->second;
         } else {
             row = std::max(row, 0);
-            ++column;
+            column = std::min(column + 1, sheet_max_columns);
         }
         QString value, inline_text;
         while (!reader.atEnd()) {
@@ -227,11 +230,17 @@ std::optional<std::vector<SheetTexts>> read_xlsx_sheets(const QString& path,
         return std::nullopt;
     };
 
+    auto fail_part = [&](PartResult r) {
+        return fail(r == PartResult::too_large ? WorkbookReadError::too_large
+                                               : WorkbookReadError::damaged);
+    };
+
     QByteArray bytes;
     QString workbook_part = QStringLiteral("xl/workbook.xml");
-    switch (read_part(zip.get(), QStringLiteral("_rels/.rels"), bytes)) {
+    switch (const PartResult r = read_part(zip.get(), QStringLiteral("_rels/.rels"), bytes)) {
         case PartResult::broken:
-            return fail(WorkbookReadError::damaged);
+        case PartResult::too_large:
+            return fail_part(r);
         case PartResult::missing:
             break;
         case PartResult::ok: {
@@ -242,11 +251,12 @@ std::optional<std::vector<SheetTexts>> read_xlsx_sheets(const QString& path,
                     workbook_part = resolve_target({}, r.target);
         }
     }
-    switch (read_part(zip.get(), workbook_part, bytes)) {
+    switch (const PartResult r = read_part(zip.get(), workbook_part, bytes)) {
         case PartResult::missing:
             return fail(WorkbookReadError::not_a_workbook);
         case PartResult::broken:
-            return fail(WorkbookReadError::damaged);
+        case PartResult::too_large:
+            return fail_part(r);
         case PartResult::ok:
             break;
     }
@@ -270,9 +280,10 @@ std::optional<std::vector<SheetTexts>> read_xlsx_sheets(const QString& path,
     if (listed.empty()) return std::vector<SheetTexts>(1);
 
     std::vector<Relationship> rels;
-    if (read_part(zip.get(), rels_part_of(workbook_part), bytes) != PartResult::ok ||
-        !parse_relationships(bytes, rels))
-        return fail(WorkbookReadError::damaged);
+    if (const PartResult r = read_part(zip.get(), rels_part_of(workbook_part), bytes);
+        r != PartResult::ok)
+        return fail_part(r);
+    if (!parse_relationships(bytes, rels)) return fail(WorkbookReadError::damaged);
     const QString base = folder_of(workbook_part);
     QString strings_part = base + QStringLiteral("/sharedStrings.xml");
     for (const Relationship& r : rels) {
@@ -280,9 +291,10 @@ std::optional<std::vector<SheetTexts>> read_xlsx_sheets(const QString& path,
     }
 
     QStringList shared;
-    switch (read_part(zip.get(), strings_part, bytes)) {
+    switch (const PartResult r = read_part(zip.get(), strings_part, bytes)) {
         case PartResult::broken:
-            return fail(WorkbookReadError::damaged);
+        case PartResult::too_large:
+            return fail_part(r);
         case PartResult::missing:
             break;
         case PartResult::ok:
@@ -301,74 +313,64 @@ std::optional<std::vector<SheetTexts>> read_xlsx_sheets(const QString& path,
         if (sheet_part.isEmpty()) return fail(WorkbookReadError::damaged);
         SheetTexts texts;
         texts.set_sheet_name(name);
-        if (read_part(zip.get(), sheet_part, bytes) != PartResult::ok ||
-            !parse_sheet(bytes, shared, texts))
-            return fail(WorkbookReadError::damaged);
+        if (const PartResult r = read_part(zip.get(), sheet_part, bytes); r != PartResult::ok)
+            return fail_part(r);
+        if (!parse_sheet(bytes, shared, texts)) return fail(WorkbookReadError::damaged);
         sheets.push_back(std::move(texts));
     }
     return sheets;
 }
 
+// Limits of one helper run: a real workbook is read in well under a second, a hostile one is
+// stopped before it holds up the window or takes the machine's memory.
+constexpr int xls_reader_wall_ms = 10000;
+constexpr rlim_t xls_reader_cpu_seconds = 8;
+constexpr rlim_t xls_reader_memory_bytes = rlim_t{1} << 30;
+
 std::optional<SheetTexts> read_xls(const QString& path, WorkbookReadError& error) {
-    const void* handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
-    struct Closer {
-        const void* h;
-        ~Closer() {
-            if (h) freexl_close(h);
-        }
-    } closer{handle};
-    if (opened != FREEXL_OK) {
-        error = opened == FREEXL_FILE_NOT_FOUND ? WorkbookReadError::missing
-                                                : WorkbookReadError::damaged;
+    error = WorkbookReadError::damaged;
+    QProcess helper;
+    helper.setProgram(xls_reader_program());
+    helper.setArguments({path});
+    helper.setProcessChannelMode(QProcess::SeparateChannels);
+    helper.setStandardErrorFile(QProcess::nullDevice());
+    helper.setStandardInputFile(QProcess::nullDevice());
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    helper.setChildProcessModifier([] {
+        const rlimit cpu{xls_reader_cpu_seconds, xls_reader_cpu_seconds};
+        const rlimit memory{xls_reader_memory_bytes, xls_reader_memory_bytes};
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_AS, &memory);
+        setrlimit(RLIMIT_CORE, &no_core);
+    });
+    helper.start(QIODevice::ReadOnly);
+    if (!helper.waitForStarted(xls_reader_wall_ms)) return std::nullopt;
+    QByteArray output;
+    QDeadlineTimer deadline(xls_reader_wall_ms);
+    while (helper.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        helper.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+        output += helper.readAllStandardOutput();
+    }
+    if (helper.state() != QProcess::NotRunning) {
+        helper.kill();
+        helper.waitForFinished(-1);
         return std::nullopt;
     }
-    SheetTexts texts;
-    unsigned int sheet_count = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheet_count) != FREEXL_OK ||
-        sheet_count == 0)
-        return texts;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
-        error = WorkbookReadError::damaged;
-        return std::nullopt;
+    output += helper.readAllStandardOutput();
+    if (helper.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    switch (static_cast<XlsReaderExit>(helper.exitCode())) {
+        case XlsReaderExit::read:
+            break;
+        case XlsReaderExit::missing:
+            error = WorkbookReadError::missing;
+            return std::nullopt;
+        case XlsReaderExit::damaged:
+        default:
+            return std::nullopt;
     }
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
-        texts.set_sheet_name(QString::fromUtf8(name));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
-        error = WorkbookReadError::damaged;
-        return std::nullopt;
-    }
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) {
-                error = WorkbookReadError::damaged;
-                return std::nullopt;
-            }
-            QString text;
-            switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    text = QString::number(cell.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    text = general_number_text(cell.value.double_value);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    text = QString::fromUtf8(cell.value.text_value);
-                    break;
-                default:
-                    break;
-            }
-            texts.set_cell_text(static_cast<int>(r), c, text);
-        }
-    }
+    std::optional<SheetTexts> texts = decode_sheet_texts(output);
+    if (texts) error = WorkbookReadError::none;
     return texts;
 }
 
@@ -383,6 +385,59 @@ void SheetTexts::set_cell_text(int row, int column, const QString& text) {
     texts_.insert(cell_key(row, column), text);
     rows_ = std::max(rows_, row + 1);
     columns_ = std::max(columns_, column + 1);
+}
+
+void SheetTexts::for_each_cell(
+    const std::function<void(int row, int column, const QString&)>& f) const {
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
+        f(static_cast<int>(it.key() >> 32), static_cast<int>(it.key() & 0xFFFFFFFFu), it.value());
+}
+
+namespace {
+constexpr quint32 sheet_texts_magic = 0x51485854;  // "QHXT"
+}
+
+QByteArray encode_sheet_texts(const SheetTexts& texts) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    qint32 count = 0;
+    texts.for_each_cell([&](int, int, const QString&) { ++count; });
+    out << sheet_texts_magic << texts.sheet_name() << count;
+    texts.for_each_cell([&](int row, int column, const QString& text) {
+        out << qint32(row) << qint32(column) << text;
+    });
+    return bytes;
+}
+
+std::optional<SheetTexts> decode_sheet_texts(const QByteArray& bytes) {
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    QString name;
+    qint32 count = 0;
+    in >> magic >> name >> count;
+    if (in.status() != QDataStream::Ok || magic != sheet_texts_magic || count < 0)
+        return std::nullopt;
+    SheetTexts texts;
+    texts.set_sheet_name(name);
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 row = 0, column = 0;
+        QString text;
+        in >> row >> column >> text;
+        if (in.status() != QDataStream::Ok || row < 0 || column < 0 || row >= sheet_max_rows ||
+            column >= sheet_max_columns)
+            return std::nullopt;
+        texts.set_cell_text(row, column, text);
+    }
+    if (!in.atEnd()) return std::nullopt;
+    return texts;
+}
+
+QString xls_reader_program() {
+    const QString chosen = qEnvironmentVariable("QINGHE_XLS_READER");
+    if (!chosen.isEmpty()) return chosen;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/qinghe-xls-reader");
 }
 
 QString SheetTexts::cell_text(int row, int column) const {

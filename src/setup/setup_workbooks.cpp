@@ -12,7 +12,10 @@ QString workbook_cell_name(int row, int column) {
 }
 
 QString with_workbook_suffix(const QString& path) {
-    if (QFileInfo(path).fileName().contains(workbook_texts::kWorkbookSuffix)) return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.contains(workbook_texts::kWorkbookSuffix)) return path;
+    // A name ending in the old format's suffix asked for a workbook; it is written as .xlsx.
+    if (name.endsWith(QStringLiteral(".xls"))) return path + u'x';
     return path + workbook_texts::kWorkbookSuffix;
 }
 
@@ -22,6 +25,11 @@ QString workbook_read_failure(const QString& path, WorkbookReadError error) {
             return QStringLiteral("无法打开文件:\r\n") + path;
         case WorkbookReadError::not_a_workbook:
             return QStringLiteral("选择的文件不是电子表格:\r\n") + path;
+        case WorkbookReadError::too_large:
+            // Said apart from damage: the file may be sound, only larger than an import reads.
+            return QStringLiteral("电子表格太大(其中一部分解压后超过 ") +
+                   QString::number(max_workbook_part_size / (1024 * 1024)) +
+                   QStringLiteral(" MB),无法读取:\r\n") + path;
         case WorkbookReadError::damaged:
         case WorkbookReadError::none:
             break;

@@ -68,15 +68,20 @@ int text_to_int(const QString& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+// Each part held to what a grid can take, as the top period counts are, so no sum overflows.
+int period_part(const QString& text) {
+    return std::clamp(text_to_int(text), 0, kMostPeriodsPerPart);
+}
+
 int sum_expression(const QString& text) {
     const QStringList parts = text.split(u'+');
     int sum = 0;
     for (const QString& part : parts) {
         const QString p = part.trimmed();
         bool ok = false;
-        int v = p.toInt(&ok);
+        p.toLongLong(&ok);
         if (!ok) return 0;
-        sum += v;
+        sum += period_part(p);
     }
     return sum;
 }
@@ -105,9 +110,9 @@ SchoolStructure load_school_structure(const StoreBatch& file) {
         r.day_periods = sum_expression(t);
         const QStringList parts = t.split(u'+');
         if (parts.size() == 3) {
-            r.morning_periods = text_to_int(parts[0]);
-            r.afternoon_periods = text_to_int(parts[1]);
-            r.evening_periods = text_to_int(parts[2]);
+            r.morning_periods = period_part(parts[0]);
+            r.afternoon_periods = period_part(parts[1]);
+            r.evening_periods = period_part(parts[2]);
         }
         s.grades.append(r);
     }

@@ -257,6 +257,37 @@ TEST_F(TimetableLifecycle, LoadingMakesAnExactBackupWhenEnabled) {
     EXPECT_EQ(test::file_bytes(backup), test::file_bytes(path));
 }
 
+TEST_F(TimetableLifecycle, AnEmptyTimetableNeverReplacesItsBackup) {
+    const QString good = write_school(QStringLiteral("好"));
+    const QByteArray good_bytes = test::file_bytes(good);
+    const std::pair<const char*, QByteArray> emptied[] = {
+        {"no bytes at all", QByteArray()},
+        {"sealed with nothing inside", encrypt_store_bytes(QByteArray(), kDataPassword)},
+    };
+    ASSERT_TRUE(OptionsIni().set_backup_enabled(true));
+    for (const auto& [why, bytes] : emptied) {
+        SCOPED_TRACE(why);
+        const QString path = timetable_path(QStringLiteral("甲"));
+        const QString backup = timetable_path(QStringLiteral("甲(备份)"));
+        test::put_file_bytes(path, bytes);
+        test::put_file_bytes(backup, good_bytes);
+        prompts.clear();
+        start_with(path);
+        EXPECT_EQ(test::file_bytes(backup), good_bytes);
+        for (const QString& m : prompts.messages()) EXPECT_FALSE(m.contains(u"备份")) << test::s(m);
+    }
+}
+
+TEST_F(TimetableLifecycle, ABackupThatCannotBeWrittenIsReportedAndTheTimetableStillOpens) {
+    const QString path = write_school(QStringLiteral("甲"));
+    const QString backup = timetable_path(QStringLiteral("甲(备份)"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    ASSERT_TRUE(OptionsIni().set_backup_enabled(true));
+    ASSERT_TRUE(start_with(path));
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("无法写入备份文件:\r\n") + backup});
+    EXPECT_EQ(tt.current_timetable_path, path);
+}
+
 TEST_F(TimetableLifecycle, LoadingMakesNoBackupWhenDisabled) {
     const QString path = write_school(QStringLiteral("甲"));
     ASSERT_TRUE(OptionsIni().set_backup_enabled(false));

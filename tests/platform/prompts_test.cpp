@@ -4,15 +4,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "platform/prompts_qt.h"
+#include "platform/translations_qt.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 
@@ -227,6 +230,41 @@ TEST(QtPrompts, QuestionIsTrueOnlyForYes) {
             << c.button;
         EXPECT_TRUE(seen);
     }
+}
+
+// A button's text as read, without the keyboard shortcut the translation adds ("是(&Y)").
+QString button_words(const QAbstractButton* button) {
+    return button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+}
+
+// Qt's own button texts come from its translation, loaded as the program loads it at start.
+TEST(QtPrompts, TheChineseTranslationGivesButtonsChineseTexts) {
+    const std::unique_ptr<QTranslator> chinese = load_qt_chinese_translation();
+    ASSERT_NE(chinese, nullptr) << "Qt's Chinese translations are not installed";
+    ASSERT_TRUE(QApplication::installTranslator(chinese.get()));
+
+    // The question as the program asks it, its buttons read on screen.
+    QtPrompts qt;
+    bool seen = false;
+    on_message_box(QStringLiteral("确认"), QStringLiteral("是否删除该班级?"), seen,
+                   [](QMessageBox* box) {
+                       EXPECT_EQ(button_words(box->button(QMessageBox::Yes)), u"是");
+                       EXPECT_EQ(button_words(box->button(QMessageBox::No)), u"否");
+                       box->button(QMessageBox::No)->click();
+                   });
+    EXPECT_FALSE(qt.question(QStringLiteral("是否删除该班级?"), QStringLiteral("确认")));
+    EXPECT_TRUE(seen);
+
+    const std::pair<QDialogButtonBox::StandardButton, const char*> texts[] = {
+        {QDialogButtonBox::Ok, "确定"},
+        {QDialogButtonBox::Cancel, "取消"},
+        {QDialogButtonBox::Save, "保存"},
+    };
+    for (const auto& [button, text] : texts) {
+        QDialogButtonBox box(button);
+        EXPECT_EQ(button_words(box.button(button)), QString::fromUtf8(text)) << text;
+    }
+    QApplication::removeTranslator(chinese.get());
 }
 
 TEST(QtPrompts, InputTextGivesTypedTextOrNothing) {

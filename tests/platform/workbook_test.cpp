@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -746,6 +747,121 @@ TEST(ReadFirstSheet, ReadsTheFirstSheetOfAnXlsWorkbook) {
     };
     for (const auto& [cell, text] : expected)
         EXPECT_EQ(sheet->cell_text(QLatin1String(cell)), QString::fromUtf8(text)) << cell;
+}
+
+// A workbook of one sheet whose sheet part is `sheet_xml`.
+void write_one_sheet_xlsx(const QString& path, const QByteArray& sheet_xml) {
+    write_zip(
+        path,
+        {{"xl/workbook.xml",
+          R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+         {"xl/worksheets/sheet1.xml", sheet_xml}});
+}
+
+TEST(ReadFirstSheet, AnXlsThatCrashesTheLibraryReadsAsDamagedAndReadingGoesOn) {
+    TempHome home;
+    const QString bad = home.file(QStringLiteral("坏.xls"));
+    test::put_file_bytes(bad, test::build_xls_that_crashes_the_library());
+
+    // The file really does crash the library: the helper dies by a signal, not by an answer.
+    QProcess helper;
+    helper.start(xls_reader_program(), {bad});
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit);
+
+    WorkbookReadError error = WorkbookReadError::none;
+    EXPECT_FALSE(read_first_sheet(bad, &error));
+    EXPECT_EQ(error, WorkbookReadError::damaged);
+
+    const QString good = home.file(QStringLiteral("好.xls"));
+    test::put_file_bytes(good, test::build_xls_workbook({QStringLiteral("Sheet1")},
+                                                        {{0, 0, QStringLiteral("语文")}}));
+    const auto sheet = read_first_sheet(good, &error);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->cell_text(0, 0), u"语文");
+}
+
+TEST(ReadFirstSheet, AnXlsIsDamagedWhenItsHelperCannotRun) {
+    TempHome home;
+    const QString good = home.file(QStringLiteral("好.xls"));
+    test::put_file_bytes(good, test::build_xls_workbook({QStringLiteral("Sheet1")},
+                                                        {{0, 0, QStringLiteral("语文")}}));
+    const QByteArray helper = qgetenv("QINGHE_XLS_READER");
+    qputenv("QINGHE_XLS_READER", QFile::encodeName(home.file(QStringLiteral("没有这个程序"))));
+    WorkbookReadError error = WorkbookReadError::none;
+    const bool read = read_first_sheet(good, &error).has_value();
+    qputenv("QINGHE_XLS_READER", helper);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, WorkbookReadError::damaged);
+}
+
+TEST(ReadFirstSheet, RefusesAPartThatInflatesPastTheCap) {
+    TempHome home;
+    const QByteArray head = "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>";
+    const QByteArray tail = "</t></is></c></row></sheetData></worksheet>";
+    const struct {
+        const char* why;
+        qint64 size;
+        WorkbookReadError error;
+    } cases[] = {
+        {"at the cap", max_workbook_part_size, WorkbookReadError::none},
+        {"one byte past", max_workbook_part_size + 1, WorkbookReadError::too_large},
+    };
+    for (const auto& c : cases) {
+        const QString path = home.file(QStringLiteral("big.xlsx"));
+        const QByteArray filler(c.size - head.size() - tail.size(), 'x');
+        write_one_sheet_xlsx(path, head + filler + tail);
+        ASSERT_LT(test::file_bytes(path).size(), 1024 * 1024) << c.why;
+        WorkbookReadError error = WorkbookReadError::none;
+        const auto sheet = read_first_sheet(path, &error);
+        EXPECT_EQ(error, c.error) << c.why;
+        EXPECT_EQ(sheet.has_value(), c.error == WorkbookReadError::none) << c.why;
+        QFile::remove(path);
+    }
+}
+
+TEST(ReadFirstSheet, RowNumbersPastTheSheetNeverWrapAround) {
+    TempHome home;
+    const QString path = home.file(QStringLiteral("rows.xlsx"));
+    write_one_sheet_xlsx(path,
+                         "<worksheet><sheetData>"
+                         "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                         "<row r=\"2147483647\"><c><v>2</v></c></row>"
+                         "<row><c><v>3</v></c></row>"
+                         "<row><c><v>4</v></c></row>"
+                         "<row r=\"99999999999\"><c><v>5</v></c></row>"
+                         "</sheetData></worksheet>");
+    WorkbookReadError error = WorkbookReadError::none;
+    const auto sheet = read_first_sheet(path, &error);
+    ASSERT_TRUE(sheet) << int(error);
+    EXPECT_EQ(sheet->cell_text(0, 0), u"1");
+    EXPECT_EQ(sheet->row_count(), 1);
+    EXPECT_EQ(sheet->column_count(), 1);
+}
+
+TEST(SheetTextsTransfer, DecodesWhatWasEncodedAndNothingElse) {
+    SheetTexts texts;
+    texts.set_sheet_name(QStringLiteral("科目设置"));
+    texts.set_cell_text(0, 0, QStringLiteral("科目\\节数"));
+    texts.set_cell_text(3, 2, QStringLiteral("两行\r\n\t文本"));
+    const QByteArray bytes = encode_sheet_texts(texts);
+    const auto back = decode_sheet_texts(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sheet_name(), u"科目设置");
+    EXPECT_EQ(back->cell_text(0, 0), u"科目\\节数");
+    EXPECT_EQ(back->cell_text(3, 2), u"两行\r\n\t文本");
+    EXPECT_EQ(back->row_count(), 4);
+    EXPECT_EQ(back->column_count(), 3);
+
+    const std::pair<const char*, QByteArray> refused[] = {
+        {"nothing", QByteArray()},
+        {"cut short", bytes.left(bytes.size() - 1)},
+        {"trailing bytes", bytes + "x"},
+        {"another format", QByteArray("PK\x03\x04 and more bytes than a header")},
+    };
+    for (const auto& [why, b] : refused) EXPECT_FALSE(decode_sheet_texts(b)) << why;
 }
 
 }  // namespace

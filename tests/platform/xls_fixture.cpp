@@ -216,4 +216,15 @@ QByteArray build_xls_workbook(const std::vector<QString>& sheet_names,
     return compound_file(stream);
 }
 
+QByteArray build_xls_that_crashes_the_library() {
+    std::vector<XlsCell> cells;
+    for (int row = 0; row < 40; ++row) cells.push_back({row, 0, QStringLiteral("科目%1").arg(row)});
+    for (int row = 0; row < 40; ++row) cells.push_back({row, 1, row});
+    QByteArray bytes =
+        build_xls_workbook({QStringLiteral("科目设置"), QStringLiteral("S2")}, cells);
+    const qsizetype rk = bytes.lastIndexOf(QByteArray("\x7E\x02\x0A\x00", 4));
+    bytes[rk] = '\x00';  // 0x027E (RK) becomes 0x0200 (DIMENSION)
+    return bytes;
+}
+
 }  // namespace qinghe::test

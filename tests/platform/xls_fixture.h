@@ -21,4 +21,8 @@ struct XlsCell {
 QByteArray build_xls_workbook(const std::vector<QString>& sheet_names,
                               const std::vector<XlsCell>& cells);
 
+// A workbook that crashes the .xls library inside its open call: the last integer cell record
+// retyped as a second, short DIMENSION record, so the library sizes the sheet from cell bytes.
+QByteArray build_xls_that_crashes_the_library();
+
 }  // namespace qinghe::test

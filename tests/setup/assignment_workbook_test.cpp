@@ -330,6 +330,13 @@ TEST_F(AssignmentWorkbookTest, RefusedImportsChangeNeitherGridNorFile) {
              return path;
          },
          QStringLiteral("选择的文件不是电子表格:\r\n")},
+        {"an .xls that crashes the .xls library", false,
+         [](const TempHome& home) {
+             const QString path = home.file(QStringLiteral("坏.xls"));
+             put_file_bytes(path, test::build_xls_that_crashes_the_library());
+             return path;
+         },
+         QStringLiteral("电子表格已损坏,无法读取:\r\n")},
         {"file gone", false,
          [](const TempHome& home) { return home.file(QStringLiteral("不在.xlsx")); },
          QStringLiteral("无法打开文件:\r\n")},

@@ -95,6 +95,8 @@ TEST(SubjectWorkbookExport, FileNameGetsTheWorkbookSuffixUnlessItsNameHasOne) {
         {"a", "a.xlsx"},
         {"a.xlsx", "a.xlsx"},
         {"a.xlsx.bak", "a.xlsx.bak"},
+        // The old format's suffix names the workbook written in the new one.
+        {"e.xls", "e.xlsx"},
         // Letter case counts, and a folder's name does not stand in for the file's.
         {"b.XLSX", "b.XLSX.xlsx"},
         {"d.xlsx/c", "d.xlsx/c.xlsx"},
@@ -307,10 +309,13 @@ TEST(SubjectWorkbookImport, CancelShowsNothingAndAForeignFileIsRefused) {
     struct Case {
         const char* file;
         QByteArray bytes;
+        const char* message_start;
     };
     const Case cases[] = {
-        {"文本.xlsx", QByteArray("科目\\节数,兼职\r\n")},
-        {"空.xls", QByteArray()},
+        {"文本.xlsx", QByteArray("科目\\节数,兼职\r\n"), "选择的文件不是电子表格"},
+        {"空.xls", QByteArray(), "选择的文件不是电子表格"},
+        // Crashes the .xls library: the import answers as for any damaged workbook and goes on.
+        {"坏.xls", test::build_xls_that_crashes_the_library(), "电子表格已损坏"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -321,6 +326,7 @@ TEST(SubjectWorkbookImport, CancelShowsNothingAndAForeignFileIsRefused) {
         EXPECT_FALSE(import_subject_settings(grid_with_totals()));
         ASSERT_EQ(rec.messages().size(), 1);
         EXPECT_TRUE(rec.last_message().contains(path));
+        EXPECT_TRUE(rec.last_message().startsWith(QString::fromUtf8(c.message_start)));
     }
     PromptRecorder rec;
     rec.answer_path(home.file(QStringLiteral("没有.xlsx")));

@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("QINGHE_HOME", home.path().toUtf8());
+    // The test programs live apart from the program, so they name its .xls helper.
+    qputenv("QINGHE_XLS_READER", QINGHE_XLS_READER);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
