@@ -202,5 +202,21 @@ TEST_F(TeachingNoticesTest, EveryNoticePrintsAsAPdfOfItsOwn) {
     EXPECT_EQ(prompts_.shown().last().kind, PromptRecorder::Kind::RevealFile);
 }
 
+TEST_F(TeachingNoticesTest, ACancelledOrUnwritableFolderPrintsNothingAndIsToldApart) {
+    QtPrinting printing(false);
+    install_printing(&printing);
+    // Cancelled: nothing written, nothing said.
+    prompts_.answer_path(QString());
+    EXPECT_EQ(print_teaching_notices(grid(), kTexts, false, true), PrintOutcome::cancelled);
+    EXPECT_TRUE(prompts_.messages().isEmpty());
+    // A folder that is not there: the first notice's file is reported and the rest not tried.
+    const QString missing = home_.file(QStringLiteral("没有的文件夹"));
+    prompts_.answer_path(missing);
+    EXPECT_EQ(print_teaching_notices(grid(), kTexts, false, true), PrintOutcome::failed);
+    EXPECT_EQ(prompts_.messages(), QStringList({u8("打印失败,无法写入文件:\r\n") + missing +
+                                                u8("/任课通知书-1-张三.pdf")}));
+    install_printing(nullptr);
+}
+
 }  // namespace
 }  // namespace qinghe
