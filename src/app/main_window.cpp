@@ -23,7 +23,9 @@
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
+#include "output/notice_print_window.h"
 #include "output/personal_print.h"
+#include "output/word_template.h"
 #include "platform/prompts.h"
 #include "scheduling/conditions_window.h"
 #include "setup/assignment_window.h"
@@ -264,7 +266,7 @@ void MainWindow::open(ShellWindow window) {
             open_next_step([this] { open_subject_settings_window(tt_, this); });
             return;
         case ShellWindow::Assignments:
-            open_next_step([this] { open_assignment_window(tt_, this); });
+            open_next_step([this] { open_assignments(); });
             return;
         case ShellWindow::TeacherGroups:
             open_next_step([this] { open_teacher_group_window(tt_, this); });
@@ -278,6 +280,13 @@ void MainWindow::open(ShellWindow window) {
             open_next_step([this] { open_conditions_window(tt_, this); });
             return;
     }
+}
+
+void MainWindow::open_assignments() {
+    AssignmentWindowHooks hooks;
+    hooks.open_notices = [this](AssignmentWindow& window) { open_notice_window(tt_, window); };
+    hooks.closing = [] { restore_word_template_if_backed_up(); };
+    open_assignment_window(tt_, this, std::move(hooks));
 }
 
 void MainWindow::open_next_step(std::function<void()> open) {
@@ -313,6 +322,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    restore_word_template_if_backed_up();
     finish_program(0);
 }
 

@@ -134,6 +134,8 @@ class MainWindow : public QMainWindow, public Shell {
     // The guided setup's next window opens once the window that asked for it has closed, so the
     // steps never nest one modal loop inside another.
     void open_next_step(std::function<void()> open);
+    // The assignment window with its way to the teaching notices.
+    void open_assignments();
     // 人工预排 / 人工排 and 查看 | 指定科目课程: one window each, brought forward when open.
     bool open_preplace_window();
     void open_lesson_filter_window();

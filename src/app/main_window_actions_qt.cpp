@@ -117,8 +117,7 @@ void MainWindow::build_menus() {
     add_item(settings, QStringLiteral("设置|学校信息"), [this] { open(ShellWindow::SchoolSetup); });
     add_item(settings, QStringLiteral("设置|科目信息"),
              [this] { open_subject_settings_window(tt_, this); });
-    add_item(settings, QStringLiteral("设置|教师任课"),
-             [this] { open_assignment_window(tt_, this); });
+    add_item(settings, QStringLiteral("设置|教师任课"), [this] { open_assignments(); });
     add_item(settings, QStringLiteral("设置|教师分组"),
              [this] { open_teacher_group_window(tt_, this); });
     add_item(settings, QStringLiteral("设置|班主任"),
@@ -243,7 +242,7 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
         {QStringLiteral("科目"), QStringLiteral("设置科目和周课时数"), false,
          always([this] { open_subject_settings_window(tt_, this); })},
         {QStringLiteral("任课"), QStringLiteral("添加老师名单、安排老师的任课"), false,
-         always([this] { open_assignment_window(tt_, this); })},
+         always([this] { open_assignments(); })},
         {QStringLiteral("条件"), QStringLiteral("设置排课的限制条件"), false,
          [this] {
              if (!pass_lock_guard(tt_)) return false;

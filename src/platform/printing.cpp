@@ -16,6 +16,10 @@ Printing* installed = &none;
 
 }  // namespace
 
+PrintOutcome Printing::print_documents(const QList<DocumentJob>&, DocumentPaper) {
+    return PrintOutcome::cancelled;
+}
+
 Printing& printing() {
     return *installed;
 }

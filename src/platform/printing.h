@@ -8,6 +8,8 @@
 
 #include "platform/grid_cell_types.h"
 
+class QTextDocument;
+
 namespace qinghe {
 
 // A grid to print: texts row by row (line breaks, "\r\n" or "\n", make lines of a cell) and the
@@ -55,11 +57,23 @@ enum class PrintOutcome {
     failed,     // the printer or the file refused; the user was told
 };
 
+// A rich-text document printed as a print job of its own, named `job`.
+struct DocumentJob {
+    const QTextDocument* document = nullptr;
+    QString job;
+};
+
+// The paper of a document print: A4, or whatever the printer takes by default.
+enum class DocumentPaper { printer_default, a4 };
+
 class Printing {
   public:
     virtual ~Printing() = default;
     // `job` names the print job (and the PDF offered without a printer).
     virtual PrintOutcome print(const PrintPage& page, const QString& job) = 0;
+    // Each document as its own job, in order, all pages; a batch of letters is started once,
+    // not asked for letter by letter. Stops at the first job that is not printed.
+    virtual PrintOutcome print_documents(const QList<DocumentJob>& jobs, DocumentPaper paper);
 };
 
 // The installed printing; the program installs the Qt one. Without it nothing is printed.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,7 +12,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QScreen>
+#include <QTextDocument>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/prompts.h"
@@ -21,6 +25,19 @@ namespace {
 
 const QString kPdfCaption = QStringLiteral("打印到PDF文件");
 const QString kPdfFilter = QStringLiteral("PDF文件|*.pdf");
+const QString kPdfFolderCaption = QStringLiteral("选择保存PDF文件的文件夹");
+const QString kPrinterRefused = QStringLiteral("打印失败,打印机没有接受打印任务.");
+const QString kFileRefused = QStringLiteral("打印失败,无法写入文件:\r\n");
+
+// The word processor's default margins, so a letter sits on the page as it always did.
+const QMarginsF kDocumentMargins(31.7, 25.4, 31.7, 25.4);
+
+// A job name as a file name: the folder separators a name could hold would leave the folder.
+QString job_file_name(QString job) {
+    job.replace(u'/', u'_');
+    job.replace(u'\\', u'_');
+    return job + QStringLiteral(".pdf");
+}
 
 QFont font_of(const QString& family, double pixels) {
     QFont font;
@@ -81,6 +98,18 @@ void draw_grid(QPainter& painter, const PrintGrid& grid, const QRectF& area, dou
     }
     painter.setPen(QPen(Qt::black, std::max(2.0, 3 * scale)));
     painter.drawRect(area);
+}
+
+// The document laid out on the device's paintable area, page by page, without the page numbers
+// and extra margins Qt adds to a document that has no pages of its own.
+void print_document_on(const QTextDocument& document, QPagedPaintDevice& device) {
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    // A document without a paint device measures in pixels of the default resolution.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? qRound(screen->logicalDotsPerInchX()) : 96.0;
+    copy->setDocumentMargin(0);
+    copy->setPageSize(device.pageLayout().paintRect(QPageLayout::Inch).size() * dpi);
+    copy->print(&device);
 }
 
 }  // namespace
@@ -164,6 +193,56 @@ bool write_print_pdf(const PrintPage& page, const QString& path) {
     return file.commit();
 }
 
+bool write_document_pdf(const QTextDocument& document, const QString& path) {
+    install_cjk_font_substitutions();
+    QSaveFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) return false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("青禾排课系统"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(kDocumentMargins, QPageLayout::Millimeter);
+        print_document_on(document, pdf);
+    }
+    return file.commit();
+}
+
+PrintOutcome QtPrinting::print_documents(const QList<DocumentJob>& jobs, DocumentPaper paper) {
+    if (jobs.isEmpty()) return PrintOutcome::printed;
+    install_cjk_font_substitutions();
+    if (use_printers_ && !QPrinterInfo::availablePrinters().isEmpty()) {
+        // Straight to the default printer, as a letter batch goes: no dialog per letter.
+        QPrinterInfo target = QPrinterInfo::defaultPrinter();
+        if (target.isNull()) target = QPrinterInfo::availablePrinters().first();
+        for (const DocumentJob& job : jobs) {
+            QPrinter printer(target, QPrinter::HighResolution);
+            printer.setDocName(job.job);
+            if (paper == DocumentPaper::a4) printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageMargins(kDocumentMargins, QPageLayout::Millimeter);
+            print_document_on(*job.document, printer);
+            if (printer.printerState() == QPrinter::Error) {
+                prompts().information(kPrinterRefused, QString());
+                return PrintOutcome::failed;
+            }
+        }
+        return PrintOutcome::printed;
+    }
+    // Without a printer every job becomes a PDF of its own name in one folder the user chooses.
+    const QString folder = prompts().choose_folder(kPdfFolderCaption, QString());
+    if (folder.isEmpty()) return PrintOutcome::cancelled;
+    QString first;
+    for (const DocumentJob& job : jobs) {
+        const QString path = folder + u'/' + job_file_name(job.job);
+        if (!write_document_pdf(*job.document, path)) {
+            prompts().information(kFileRefused + path, QString());
+            return PrintOutcome::failed;
+        }
+        if (first.isEmpty()) first = path;
+    }
+    prompts().reveal_file(first);
+    return PrintOutcome::printed;
+}
+
 PrintOutcome QtPrinting::print(const PrintPage& page, const QString& job) {
     if (use_printers_ && !QPrinterInfo::availablePrinters().isEmpty()) {
         QPrinter printer(QPrinter::HighResolution);
@@ -172,7 +251,7 @@ PrintOutcome QtPrinting::print(const PrintPage& page, const QString& job) {
         QPrintDialog dialog(&printer);
         if (dialog.exec() != QDialog::Accepted) return PrintOutcome::cancelled;
         if (!render_print_page(page, printer)) {
-            prompts().information(QStringLiteral("打印失败,打印机没有接受打印任务."), QString());
+            prompts().information(kPrinterRefused, QString());
             return PrintOutcome::failed;
         }
         return PrintOutcome::printed;
@@ -182,7 +261,7 @@ PrintOutcome QtPrinting::print(const PrintPage& page, const QString& job) {
     if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     if (!write_print_pdf(page, path)) {
-        prompts().information(QStringLiteral("打印失败,无法写入文件:\r\n") + path, QString());
+        prompts().information(kFileRefused + path, QString());
         return PrintOutcome::failed;
     }
     prompts().open_document(path);

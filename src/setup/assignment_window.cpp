@@ -97,8 +97,8 @@ AssignmentWindow::~AssignmentWindow() {
     delete model_;
 }
 
-AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent)
-    : QDialog(parent), tt_(tt), cells_(std::make_unique<Cells>(*this)) {
+AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, AssignmentWindowHooks hooks)
+    : QDialog(parent), tt_(tt), hooks_(std::move(hooks)), cells_(std::make_unique<Cells>(*this)) {
     setWindowTitle(QStringLiteral("教师任课设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
@@ -125,8 +125,7 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent)
     clear_all_ = make_button(this, u"按钮6", u"清除所有", QRect(585, 128, 94, 28));
     export_ = make_button(this, u"按钮7", u"导出表格", QRect(585, 158, 94, 28));
     notices_ = make_button(this, u"任课通知", u"打印通知", QRect(585, 188, 94, 28));
-    // Teaching notices are not part of the program yet.
-    notices_->setEnabled(false);
+    notices_->setEnabled(static_cast<bool>(hooks_.open_notices));
     save_ = make_button(this, u"任课_保存", u"保存设置", QRect(585, 218, 94, 28));
     next_ = make_button(this, u"任课_下一步", u"下一步", QRect(585, 249, 94, 28));
     up_ = make_button(this, u"按钮2", u"↑", QRect(584, 279, 48, 28));
@@ -195,6 +194,7 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent)
         show_grid();
     });
     connect(export_, &QPushButton::clicked, this, [this] { export_grid(); });
+    connect(notices_, &QPushButton::clicked, this, [this] { open_notices(); });
     connect(save_, &QPushButton::clicked, this, [this] { save_button(); });
     connect(next_, &QPushButton::clicked, this, [this] { next_button(); });
     connect(up_, &QPushButton::clicked, this, [this] {
@@ -480,6 +480,12 @@ void AssignmentWindow::close_add_window() {
     if (add_window_) add_window_->close();
 }
 
+void AssignmentWindow::open_notices() {
+    // The notices are written from the grid by teachers; by classes it is rebuilt first.
+    if (grid_.text(0, 1) != assignment_grid_texts::kTotalHeader) show_teacher_layout();
+    if (hooks_.open_notices) hooks_.open_notices(*this);
+}
+
 void AssignmentWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const int w = width();
@@ -506,11 +512,12 @@ void AssignmentWindow::resizeEvent(QResizeEvent* event) {
 
 void AssignmentWindow::done(int result) {
     close_add_window();
+    if (hooks_.closing) hooks_.closing();
     QDialog::done(result);
 }
 
-void open_assignment_window(OpenTimetable& tt, QWidget* parent) {
-    AssignmentWindow window(tt, parent);
+void open_assignment_window(OpenTimetable& tt, QWidget* parent, AssignmentWindowHooks hooks) {
+    AssignmentWindow window(tt, parent, std::move(hooks));
     window.exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "platform/cell_table_model_qt.h"
@@ -19,14 +20,24 @@ class QToolButton;
 
 namespace qinghe {
 
+class AssignmentWindow;
 class OpenTimetable;
 class StoreBatch;
+
+// What the window reaches in the folders that build on this one, given by whoever opens it.
+struct AssignmentWindowHooks {
+    // 打印通知, called once the grid shows the teachers; the button is disabled without it.
+    std::function<void(AssignmentWindow&)> open_notices;
+    // Every close of the window: the word processor's template goes back if still exchanged.
+    std::function<void()> closing;
+};
 
 class AssignmentWindow : public QDialog, public AssignmentGridLink {
     Q_OBJECT
   public:
     // Built by teachers from the open timetable; nothing is written before 保存设置 or 下一步.
-    explicit AssignmentWindow(OpenTimetable& tt, QWidget* parent = nullptr);
+    explicit AssignmentWindow(OpenTimetable& tt, QWidget* parent = nullptr,
+                              AssignmentWindowHooks hooks = {});
     ~AssignmentWindow() override;
 
     AssignmentGrid& grid() { return grid_; }
@@ -75,8 +86,10 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     void save_button();
     void next_button();
     void close_add_window();
+    void open_notices();
 
     OpenTimetable& tt_;
+    AssignmentWindowHooks hooks_;
     AssignmentGrid grid_;
     std::unique_ptr<Cells> cells_;
     CellTableModel* model_;
@@ -104,6 +117,7 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
 };
 
 // 设置 | 教师任课, the tool button 任课 and the guided setup's step: the window, modally.
-void open_assignment_window(OpenTimetable& tt, QWidget* parent = nullptr);
+void open_assignment_window(OpenTimetable& tt, QWidget* parent = nullptr,
+                            AssignmentWindowHooks hooks = {});
 
 }  // namespace qinghe

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_view.h"
+#include "output/word_template.h"
 #include "platform/text_codec.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -742,6 +745,39 @@ TEST_F(MainWindowTest, TrayExitAsksTheSameAndFileExitAsksNothing) {
     EXPECT_FALSE(other.isVisible());
     EXPECT_EQ(other.exit_code(), 0);
     EXPECT_EQ(ended, (QList<int>{0, 0}));
+}
+
+// A template exchange the notice printing left behind is undone by a confirmed close only.
+TEST_F(MainWindowTest, OnlyAConfirmedCloseRestoresTheNoticeTemplate) {
+    const WordTemplatePaths paths = word_template_paths();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(paths.normal).path()));
+    struct Case {
+        const char* way;
+        bool yes;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"close, No", false, false}, {"tray, Yes", true, false}, {"close, Yes", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        test::put_file_bytes(paths.normal, "ours");
+        test::put_file_bytes(paths.backup, "word");
+        MainWindow other(tt);
+        other.set_program_end([](int) {});
+        other.show();
+        prompts.answer_question(c.yes);
+        if (QString::fromUtf8(c.way).startsWith(QStringLiteral("tray"))) {
+            other.action(QStringLiteral("托盘|退出程序"))->trigger();
+        } else {
+            other.close();
+        }
+        EXPECT_EQ(test::file_bytes(paths.normal), c.restored ? "word" : "ours");
+        EXPECT_EQ(QFileInfo::exists(paths.backup), !c.restored);
+        if (other.isVisible()) {
+            prompts.answer_question(true);
+            other.close();
+        }
+    }
 }
 
 }  // namespace
