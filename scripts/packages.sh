@@ -7,8 +7,9 @@ QINGHE_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libsodium-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
+  libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-nacl
+  python3 python3-nacl python3-pyftpdlib
   poppler-utils
   libreoffice-calc-nogui
   fonts-wqy-microhei

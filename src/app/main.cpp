@@ -9,6 +9,7 @@
 #include "app/startup_qt.h"
 #include "platform/printing_qt.h"
 #include "platform/prompts_qt.h"
+#include "platform/skin_kit_qt.h"
 #include "platform/translations_qt.h"
 #include "timetable/open_timetable.h"
 #include "timetable/program_name.h"
@@ -29,12 +30,15 @@ int main(int argc, char** argv) {
     install_cjk_font_substitutions();
     QtPrinting qt_printing;
     install_printing(&qt_printing);
+    QtSkinKit skins;
+    install_skin_kit(&skins);
 
     InstanceLock lock;
     OpenTimetable tt;
     MainWindow window(tt);
     QtProgramWindows windows(window, tt);
     const int code = start_main_window(windows, lock) ? QApplication::exec() : 0;
+    install_skin_kit(nullptr);
     install_printing(nullptr);
     install_prompts(nullptr);
     return code;

@@ -83,6 +83,7 @@ class MainWindow : public QMainWindow, public Shell {
     void view_modes_reset() override;
     void exclusion_mode_changed(bool on) override;
     void open(ShellWindow window) override;
+    void play_tutorial(TutorialVideo video) override;
     void end_program(int code) override;
     bool ending() const override { return ending_; }
     // The code the program was asked to end with; -1 while it goes on.

@@ -13,8 +13,11 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "app/options_window.h"
 #include "app/timetable_lifecycle.h"
 #include "app/timetable_protection.h"
+#include "app/tutorial_download_window.h"
+#include "app/tutorials.h"
 #include "board/board_checks.h"
 #include "board/hand_placement.h"
 #include "board/lesson_filter_window.h"
@@ -139,7 +142,7 @@ void MainWindow::build_menus() {
              [this] { report_failed_delete(tt_, clear_subject_teacher_conditions(tt_)); });
     add_item(remove, QStringLiteral("设置|删除|不排节次设置"),
              [this] { report_failed_delete(tt_, delete_excluded_cells(tt_)); });
-    add_item(settings, QStringLiteral("设置|系统选项"), none);
+    add_item(settings, QStringLiteral("设置|系统选项"), [this] { open_options_window(this); });
 
     QMenu* timetable = bar->addMenu(QStringLiteral("课表"));
     add_item(timetable, QStringLiteral("课表|人工预排"), [this] { open_preplace_window(); });
@@ -204,9 +207,19 @@ void MainWindow::build_menus() {
     add_item(
         help, QStringLiteral("帮助|使用说明"), [this] { open_help_file(); }, true);
     QMenu* tutorials = help->addMenu(QStringLiteral("视频教程"));
-    for (const char16_t* name : {u"学校设置", u"科目设置", u"任课设置", u"班主任设置", u"条件设置",
-                                 u"不排与预排设置", u"自动排课与调整", u"日常考勤登记"}) {
-        add_item(tutorials, QStringLiteral("帮助|视频教程|") + QString::fromUtf16(name), none);
+    const std::pair<const char16_t*, TutorialVideo> topics[] = {
+        {u"学校设置", TutorialVideo::School},
+        {u"科目设置", TutorialVideo::Subjects},
+        {u"任课设置", TutorialVideo::Assignments},
+        {u"班主任设置", TutorialVideo::ClassHeads},
+        {u"条件设置", TutorialVideo::Conditions},
+        {u"不排与预排设置", TutorialVideo::Exclusions},
+        {u"自动排课与调整", TutorialVideo::Scheduling},
+        {u"日常考勤登记", TutorialVideo::Attendance},
+    };
+    for (const auto& [name, video] : topics) {
+        add_item(tutorials, QStringLiteral("帮助|视频教程|") + QString::fromUtf16(name),
+                 [this, video] { play_tutorial(video); });
     }
 
     tray_menu_ = new QMenu(QStringLiteral("托盘"), this);
@@ -214,6 +227,14 @@ void MainWindow::build_menus() {
         tray_menu_, QStringLiteral("托盘|关于软件"), [this] { open_about_window(); }, true);
     add_item(tray_menu_, QStringLiteral("托盘|退出程序"), [this] { tray_exit(); });
     tray_->setContextMenu(tray_menu_);
+}
+
+void MainWindow::play_tutorial(TutorialVideo video) {
+    qinghe::play_tutorial(video, [this, video] {
+        // Above the window whose tutorial button asked, when one is open.
+        QWidget* modal = QApplication::activeModalWidget();
+        open_tutorial_download_window(video, modal ? modal : this);
+    });
 }
 
 QList<MainWindow::ToolButton> MainWindow::tool_buttons() {

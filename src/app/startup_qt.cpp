@@ -3,10 +3,12 @@
 #include <QBuffer>
 #include <QPixmap>
 
+#include "app/interface_style.h"
 #include "app/login_window.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "platform/file_io.h"
+#include "store/options_ini.h"
 
 namespace qinghe {
 
@@ -15,8 +17,9 @@ bool QtProgramWindows::run_login() {
     return login.exec() == QDialog::Accepted;
 }
 
-// The program has no interface styles of its own yet, so an enabled style leaves the look as is.
-void QtProgramWindows::apply_interface_style() {}
+void QtProgramWindows::apply_interface_style() {
+    qinghe::apply_interface_style(OptionsIni());
+}
 
 void QtProgramWindows::show_tray_icon() {
     window_.show_tray_icon();

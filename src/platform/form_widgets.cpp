@@ -1,5 +1,6 @@
 #include "platform/form_widgets.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 
@@ -19,6 +20,14 @@ QLabel* make_label(QWidget* parent, QStringView text, const QRect& where, QStrin
     if (!name.isEmpty()) label->setObjectName(name.toString());
     label->setGeometry(where);
     return label;
+}
+
+void connect_tutorial_button(QAbstractButton* button, std::function<void()> play) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, play = std::move(play)] {
+        // Disabled first: the tutorial may open a modal window of its own.
+        button->setEnabled(false);
+        play();
+    });
 }
 
 }  // namespace qinghe

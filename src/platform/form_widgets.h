@@ -3,7 +3,9 @@
 
 #include <QRect>
 #include <QStringView>
+#include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -18,5 +20,9 @@ QPushButton* make_button(QWidget* parent, QStringView name, QStringView caption,
 // A caption at a fixed place; named as the window names its controls when the window reads or
 // changes it later, unnamed when it never changes.
 QLabel* make_label(QWidget* parent, QStringView text, const QRect& where, QStringView name = {});
+
+// A window's ▶ tutorial button: a click runs `play` and leaves the button disabled until the
+// window is opened again.
+void connect_tutorial_button(QAbstractButton* button, std::function<void()> play);
 
 }  // namespace qinghe

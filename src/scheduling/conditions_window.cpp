@@ -139,8 +139,8 @@ ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     tutorial->setGeometry(14, 520, 24, 24);
     tutorial->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     tutorial->setToolTip(QStringLiteral("打开视频教程"));
-    // The tutorials are not part of the program yet.
-    tutorial->setEnabled(false);
+    connect_tutorial_button(tutorial,
+                            [this] { tt_.shell().play_tutorial(TutorialVideo::Conditions); });
     auto* save =
         make_button(this, QStringLiteral("按钮2"), QStringLiteral("保存"), QRect(486, 518, 84, 28));
     auto* cancel =

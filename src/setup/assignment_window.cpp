@@ -146,8 +146,8 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, Assignmen
     tutorial_->setGeometry(188, 390, 24, 24);
     tutorial_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     tutorial_->setToolTip(QStringLiteral("打开视频教程"));
-    // The tutorials are not part of the program yet.
-    tutorial_->setEnabled(false);
+    connect_tutorial_button(tutorial_,
+                            [this] { tt_.shell().play_tutorial(TutorialVideo::Assignments); });
 
     build_menu();
 

@@ -102,8 +102,8 @@ SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, 
     tutorial_button_->setGeometry(14, 388, 24, 24);
     tutorial_button_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     tutorial_button_->setToolTip(QStringLiteral("打开视频教程"));
-    // The tutorials are not part of the program yet.
-    tutorial_button_->setEnabled(false);
+    connect_tutorial_button(tutorial_button_,
+                            [this] { tt_.shell().play_tutorial(TutorialVideo::School); });
 
     save_button_ = make_button(this, u"按钮4", u"保存", QRect(370, 386, 84, 28));
     next_button_ = make_button(this, u"班级_下一步", u"下一步", QRect(466, 386, 84, 28));

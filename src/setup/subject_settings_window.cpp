@@ -142,8 +142,8 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
     tutorial_button_->resize(24, 24);
     tutorial_button_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     tutorial_button_->setToolTip(QStringLiteral("打开视频教程"));
-    // The tutorials are not part of the program yet.
-    tutorial_button_->setEnabled(false);
+    connect_tutorial_button(tutorial_button_,
+                            [this] { tt_.shell().play_tutorial(TutorialVideo::Subjects); });
 
     hint_box_ = new QGroupBox(QStringLiteral("说明"), this);
     hint_box_->setObjectName(QStringLiteral("分组框1"));

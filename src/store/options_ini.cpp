@@ -14,6 +14,7 @@ const QString kSystem = QStringLiteral("系统设置");
 const QString kAdjust = QStringLiteral("课程调整");
 const QString kExport = QStringLiteral("导出课表");
 const QString kDatabase = QStringLiteral("考勤数据库");
+const QString kTutorial = QStringLiteral("视频教程");
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
 const QString kTrue = QStringLiteral("真");
@@ -224,6 +225,21 @@ QString OptionsIni::attendance_database_path(const QString& timetable_path) cons
     if (name.endsWith(QStringLiteral(".PKB"), Qt::CaseInsensitive)) name.chop(4);
     folder.replace(QStringLiteral("/课表文件/"), QStringLiteral("/考勤记录/"));
     return folder + name + QStringLiteral(" 考勤.db");
+}
+
+QString OptionsIni::tutorial_host() const {
+    return file_.read(kTutorial, QStringLiteral("服务器")).trimmed();
+}
+QString OptionsIni::tutorial_user() const {
+    return file_.read(kTutorial, QStringLiteral("用户名"));
+}
+QString OptionsIni::tutorial_password() const {
+    return file_.read(kTutorial, QStringLiteral("密码"), QStringLiteral("kmtq472"));
+}
+int OptionsIni::tutorial_port() const {
+    bool ok = false;
+    const int port = file_.read(kTutorial, QStringLiteral("端口"), QStringLiteral("21")).toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? port : 21;
 }
 
 }  // namespace qinghe

@@ -107,6 +107,14 @@ class OptionsIni {
     // else the timetable's name with " 考勤.db" in the folder "考勤记录" beside "课表文件".
     QString attendance_database_path(const QString& timetable_path) const;
 
+    // 视频教程: the FTP server that offers the tutorial package. Host and account belong to
+    // the deployment and have no default; the password reads "kmtq472" and the port 21 when
+    // missing, a port that is no number from 1 to 65535 reads as 21 too.
+    QString tutorial_host() const;
+    QString tutorial_user() const;
+    QString tutorial_password() const;
+    int tutorial_port() const;
+
   private:
     bool write_flag(const QString& section, const QString& key, bool on, const QString& yes,
                     const QString& no);

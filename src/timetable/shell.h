@@ -16,6 +16,18 @@ enum class ShellWindow {
     Conditions,
 };
 
+// The tutorial videos of the help, one per topic.
+enum class TutorialVideo {
+    School,
+    Subjects,
+    Assignments,
+    ClassHeads,
+    Conditions,
+    Exclusions,
+    Scheduling,
+    Attendance,
+};
+
 class Shell {
   public:
     virtual ~Shell() = default;
@@ -37,6 +49,8 @@ class Shell {
     virtual void exclusion_mode_changed(bool on) = 0;
 
     virtual void open(ShellWindow window) = 0;
+    // Plays the tutorial on a topic, or offers to fetch the tutorials when there are none.
+    virtual void play_tutorial(TutorialVideo video) = 0;
 
     // Asks the program to end with this exit code; ending() tells it was asked.
     virtual void end_program(int code) = 0;
@@ -56,6 +70,7 @@ class HeadlessShell : public Shell {
     void view_modes_reset() override {}
     void exclusion_mode_changed(bool) override {}
     void open(ShellWindow) override {}
+    void play_tutorial(TutorialVideo) override {}
     void end_program(int) override { ending_ = true; }
     bool ending() const override { return ending_; }
 

@@ -117,9 +117,9 @@ TEST_F(AssignmentWindowTest, OpensByTeachersWithTotalsAndSummary) {
     EXPECT_EQ(cell(1, 3), u8("兼职 音乐(兼) 2 节"));
     EXPECT_EQ(label(u"标签2"), u8("总节数:16\n兼职:2\n上课:14"));
     EXPECT_TRUE(label(u"标签3").isEmpty());
-    // Nothing behind these yet.
+    // Nothing behind this one yet; the tutorial button plays until it was clicked once.
     EXPECT_FALSE(child<QPushButton>(u"任课通知")->isEnabled());
-    EXPECT_FALSE(child<QToolButton>(u"图形按钮1")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(u"图形按钮1")->isEnabled());
 }
 
 TEST_F(AssignmentWindowTest, ResizingKeepsTheButtonsRightAndTheLabelsBelowTheGrid) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <map>
+#include <vector>
 
 #include "timetable/open_timetable.h"
 #include "timetable/shell.h"
@@ -33,6 +34,9 @@ class RecordingShell : public Shell {
         const auto it = opened_.find(window);
         return it == opened_.end() ? 0 : it->second;
     }
+    void play_tutorial(TutorialVideo video) override { tutorials_.push_back(video); }
+    // Every tutorial asked for, in order.
+    const std::vector<TutorialVideo>& tutorials() const { return tutorials_; }
     void end_program(int code) override { exit_code_ = code; }
     bool ending() const override { return exit_code_ >= 0; }
     int exit_code() const { return exit_code_; }  // -1 while the program goes on
@@ -43,6 +47,7 @@ class RecordingShell : public Shell {
     bool busy_ = false;
     int page_ = 0;
     std::map<ShellWindow, int> opened_;
+    std::vector<TutorialVideo> tutorials_;
     int exit_code_ = -1;
 };
 

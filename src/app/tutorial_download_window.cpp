@@ -1,0 +1,139 @@
+#include "app/tutorial_download_window.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+#include "app/tutorials.h"
+#include "platform/prompts.h"
+#include "store/options_ini.h"
+
+namespace qinghe {
+
+TutorialDownloadWindow::TutorialDownloadWindow(FtpAccount server, TutorialVideo video,
+                                               QWidget* parent)
+    : QDialog(parent),
+      server_(std::move(server)),
+      video_(video),
+      animation_(new QLabel(this)),
+      progress_(new QLabel(this)),
+      animation_timer_(new QTimer(this)),
+      progress_timer_(new QTimer(this)) {
+    setWindowTitle(QStringLiteral("下载视频教程"));
+    setFixedSize(420, 120);
+    animation_->setObjectName(QStringLiteral("透明标签2"));
+    animation_->setGeometry(18, 12, 384, 22);
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("图片框3"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setGeometry(18, 42, 384, 20);
+    bar_ = new QLabel(frame);
+    bar_->setObjectName(QStringLiteral("图片框2"));
+    bar_->setAutoFillBackground(true);
+    QPalette palette = bar_->palette();
+    palette.setColor(QPalette::Window, QColor(0x31, 0x6A, 0xC5));
+    bar_->setPalette(palette);
+    bar_->setGeometry(1, 1, 0, 18);
+    progress_->setObjectName(QStringLiteral("速度透明标签"));
+    progress_->setGeometry(18, 72, 384, 22);
+    progress_->hide();
+    animation_timer_->setObjectName(QStringLiteral("时钟1"));
+    progress_timer_->setObjectName(QStringLiteral("下载速度时钟"));
+    connect(animation_timer_, &QTimer::timeout, this, [this] { animate_download_label(); });
+    connect(progress_timer_, &QTimer::timeout, this, [this] { show_download_progress(); });
+}
+
+TutorialDownloadWindow::~TutorialDownloadWindow() {
+    closing_ = true;
+    download_.cancel();
+}
+
+bool TutorialDownloadWindow::begin() {
+    std::optional<QList<FtpEntry>> entries = list_ftp_directory(server_);
+    if (!entries) entries = list_ftp_directory(server_);
+    if (!entries) {
+        prompts().information(kTutorialConnectFailed, QString());
+        reject();
+        return false;
+    }
+    download_tutorial(*entries);
+    return true;
+}
+
+void TutorialDownloadWindow::download_tutorial(const QList<FtpEntry>& entries) {
+    animation_timer_->start(200);
+    const std::optional<FtpEntry> package = find_tutorial_package(entries);
+    if (!package) {
+        prompts().information(kTutorialPackageMissing, QString());
+        animation_timer_->stop();
+        return;
+    }
+    size_ = package->size;
+    started_.start();
+    // The completion arrives on the worker thread; the window takes it up on its own thread.
+    // Posted to the window, it is dropped with the window should that be gone by then, and the
+    // window never goes before the worker has ended (its destructor waits for it).
+    const bool started = download_.start(
+        server_, package->name, tutorial_package_path(), [this](FileDownload::State state) {
+            QMetaObject::invokeMethod(
+                this, [this, state] { finish_tutorial_download(state); }, Qt::QueuedConnection);
+        });
+    if (!started) {
+        finish_tutorial_download(FileDownload::State::Failed);
+        return;
+    }
+    progress_timer_->start(1000);
+    progress_->show();
+}
+
+void TutorialDownloadWindow::show_download_progress() {
+    const DownloadProgress p =
+        download_progress(size_, download_.received(), download_.speed(), started_.elapsed());
+    progress_->setText(p.text);
+    bar_->resize(p.bar_width, bar_->height());
+}
+
+void TutorialDownloadWindow::animate_download_label() {
+    animation_->setText(next_download_animation(animation_->text()));
+}
+
+void TutorialDownloadWindow::stop_timers() {
+    animation_timer_->stop();
+    progress_timer_->stop();
+}
+
+void TutorialDownloadWindow::finish_tutorial_download(FileDownload::State state) {
+    if (closing_) return;
+    stop_timers();
+    if (state != FileDownload::State::Done) {
+        prompts().information(kTutorialDownloadFailed, QString());
+        reject();
+        return;
+    }
+    show_download_progress();
+    // Unpacked whole (and the package deleted) before the tutorial opens.
+    if (!unpack_tutorial_package()) {
+        prompts().information(kTutorialUnpackFailed, QString());
+        reject();
+        return;
+    }
+    const QString tutorial = find_tutorial(video_);
+    if (!tutorial.isEmpty()) prompts().open_document(tutorial);
+    prompts().information(kTutorialDownloaded, QString());
+    accept();
+}
+
+void TutorialDownloadWindow::done(int result) {
+    closing_ = true;
+    stop_timers();
+    download_.cancel();
+    QDialog::done(result);
+}
+
+void open_tutorial_download_window(TutorialVideo video, QWidget* parent) {
+    TutorialDownloadWindow window(tutorial_server(OptionsIni()), video, parent);
+    window.show();
+    if (window.begin()) window.exec();
+}
+
+}  // namespace qinghe

@@ -1,0 +1,179 @@
+#include "app/tutorials.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+#include "platform/archive.h"
+#include "platform/prompts.h"
+#include "store/options_ini.h"
+#include "store/program_paths.h"
+
+namespace qinghe {
+namespace {
+
+const QString kAnimation = QStringLiteral("正在下载：");
+const QChar kSquare = u'■';
+constexpr int kSquares = 8;
+
+// Rounded to one decimal place, written without trailing zeros.
+QString one_decimal(double v) {
+    QString s = QString::number(std::round(v * 10.0) / 10.0, 'f', 1);
+    if (s.endsWith(QStringLiteral(".0"))) s.chop(2);
+    return s;
+}
+
+// Below 1024 only when clearly below, so exactly 1024 of a unit moves to the next one.
+bool below_1024(double v) {
+    return v < 1024.0 - 0.0000001;
+}
+
+}  // namespace
+
+QString tutorial_stem(TutorialVideo video) {
+    switch (video) {
+        case TutorialVideo::School:
+            return QStringLiteral("xxsz");
+        case TutorialVideo::Subjects:
+            return QStringLiteral("kmsz");
+        case TutorialVideo::Assignments:
+            return QStringLiteral("rksz");
+        case TutorialVideo::ClassHeads:
+            return QStringLiteral("bzrcz");
+        case TutorialVideo::Conditions:
+            return QStringLiteral("tjsz");
+        case TutorialVideo::Exclusions:
+            return QStringLiteral("ypkc");
+        case TutorialVideo::Scheduling:
+            return QStringLiteral("zdpk");
+        case TutorialVideo::Attendance:
+            return QStringLiteral("kqdj");
+    }
+    return {};
+}
+
+QString tutorial_folder() {
+    return program_folder() + QStringLiteral("/视频教程");
+}
+
+QString tutorial_package_path() {
+    return program_folder() + QStringLiteral("/视频教程.zip");
+}
+
+QString find_tutorial(TutorialVideo video) {
+    const QString stem = tutorial_stem(video);
+    const QFileInfoList files =
+        QDir(tutorial_folder()).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& f : files) {
+        if (f.completeBaseName() == stem) return f.filePath();
+    }
+    return {};
+}
+
+TutorialStep tutorial_step(bool tutorial_present, bool package_present) {
+    if (tutorial_present) return TutorialStep::Open;
+    return package_present ? TutorialStep::Unpack : TutorialStep::OfferDownload;
+}
+
+bool unpack_tutorial_package() {
+    const QString package = tutorial_package_path();
+    const bool unpacked = unpack_zip_archive(package, tutorial_folder());
+    QFile::remove(package);
+    return unpacked;
+}
+
+void play_tutorial(TutorialVideo video, const std::function<void()>& download) {
+    const QString tutorial = find_tutorial(video);
+    switch (tutorial_step(!tutorial.isEmpty(), QFileInfo::exists(tutorial_package_path()))) {
+        case TutorialStep::Open:
+            prompts().open_document(tutorial);
+            return;
+        case TutorialStep::Unpack: {
+            // The tutorial is opened only once the whole package is unpacked.
+            if (!unpack_tutorial_package()) {
+                prompts().information(kTutorialUnpackFailed, QString());
+                return;
+            }
+            const QString unpacked = find_tutorial(video);
+            if (!unpacked.isEmpty()) prompts().open_document(unpacked);
+            return;
+        }
+        case TutorialStep::OfferDownload:
+            if (prompts().question(kOfferTutorialDownload, QString()) && download) download();
+            return;
+    }
+}
+
+FtpAccount tutorial_server(const OptionsIni& options) {
+    FtpAccount account;
+    account.host = options.tutorial_host();
+    account.port = options.tutorial_port();
+    account.user = options.tutorial_user();
+    account.password = options.tutorial_password();
+    return account;
+}
+
+std::optional<FtpEntry> find_tutorial_package(const QList<FtpEntry>& entries) {
+    for (const FtpEntry& e : entries) {
+        if (e.name.contains(QStringLiteral("QHPKSP"))) return e;
+    }
+    return std::nullopt;
+}
+
+QString transfer_size_text(qint64 bytes) {
+    if (bytes < 1024) return QString::number(bytes) + u'B';
+    const double kb = static_cast<double>(bytes) / 1024.0;
+    if (below_1024(kb)) return one_decimal(kb) + QStringLiteral("KB");
+    const double mb = static_cast<double>(bytes) / 1048576.0;
+    if (below_1024(mb)) return one_decimal(mb) + QStringLiteral("MB");
+    return one_decimal(static_cast<double>(bytes) / 1073741824.0) + QStringLiteral("GB");
+}
+
+QString remaining_time_text(qint64 seconds) {
+    const qint64 h = seconds / 3600;
+    const qint64 m = seconds % 3600 / 60;
+    const qint64 s = seconds % 60;
+    QString text;
+    if (h != 0) text += QString::number(h) + u'时';
+    if (m != 0) text += QString::number(m) + u'分';
+    return text + QString::number(s) + u'秒';
+}
+
+int progress_bar_width(qint64 done, qint64 size) {
+    if (size <= 0 || done <= 0) return 0;
+    if (done >= size) return kProgressBarFull;
+    // The fraction cut to four decimal places, as the bar has always been measured.
+    const double fraction = std::trunc(static_cast<double>(done) / size * 10000.0) / 10000.0;
+    return static_cast<int>(fraction * kProgressBarFull);
+}
+
+DownloadProgress download_progress(qint64 size, qint64 done, qint64 speed, qint64 elapsed_ms) {
+    const qint64 remaining = std::max<qint64>(0, size - done);
+    const qint64 elapsed = elapsed_ms / 1000;
+    QString time = kUnknownRemainingTime;
+    if (speed > 0 && elapsed > 0 && done > 0 && size > 0) {
+        const double average =
+            std::trunc(std::round(static_cast<double>(done) / elapsed * 10.0) / 10.0);
+        if (average > 0) {
+            const double seconds = std::trunc(std::round(remaining / average * 10.0) / 10.0);
+            time = remaining_time_text(static_cast<qint64>(seconds));
+        }
+    }
+    DownloadProgress p;
+    p.text = transfer_size_text(done) + u'/' + transfer_size_text(size) + QStringLiteral(" (") +
+             QString::number(speed / 1024) + QStringLiteral("KB/s) 剩余时间:") + time;
+    p.bar_width = progress_bar_width(done, size);
+    return p;
+}
+
+QString next_download_animation(const QString& current) {
+    const QString text = current.isEmpty() ? kAnimation : current;
+    if (!text.startsWith(kAnimation)) return current;
+    const QString squares = text.mid(kAnimation.size());
+    if (squares.size() > kSquares || squares.count(kSquare) != squares.size()) return current;
+    const qsizetype next = squares.size() == kSquares ? 1 : squares.size() + 1;
+    return kAnimation + QString(next, kSquare);
+}
+
+}  // namespace qinghe

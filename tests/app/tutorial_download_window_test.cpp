@@ -1,0 +1,206 @@
+#include "app/tutorial_download_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/tutorials.h"
+#include "scheduling/conditions_window.h"
+#include "setup/assignment_window.h"
+#include "setup/school_setup.h"
+#include "setup/school_setup_window.h"
+#include "setup/subject_settings_window.h"
+#include "support/local_ftp_server.h"
+#include "support/prompt_recorder.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
+#include "support/zip_files.h"
+
+namespace qinghe {
+namespace {
+
+// Waits in short steps, bounded in total, until `done` holds.
+bool wait_until(const std::function<bool()>& done, int steps = 3000) {
+    for (int i = 0; i < steps && !done(); ++i) QTest::qWait(10);
+    return done();
+}
+
+class TutorialDownloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(served)); }
+
+    // The package as the server offers it: the school tutorial and a filler that makes the
+    // transfer last while the test looks at it.
+    void serve_package(const QString& name) {
+        ASSERT_TRUE(test::write_zip(served + u'/' + name,
+                                    {{QStringLiteral("xxsz.mp4"), "school video"},
+                                     {QStringLiteral("filler.bin"), QByteArray(96 * 1024, 'f')}}));
+    }
+    void open_on(const FtpAccount& server) {
+        window = std::make_unique<TutorialDownloadWindow>(server, TutorialVideo::School);
+        window->show();
+    }
+    QLabel* label(const char16_t* name) const {
+        return test::child<QLabel>(*window, QString::fromUtf16(name));
+    }
+    QTimer* timer(const char16_t* name) const {
+        return test::child<QTimer>(*window, QString::fromUtf16(name));
+    }
+    QStringList opened() const {
+        QStringList out;
+        for (const auto& s : prompts.shown()) {
+            if (s.kind == PromptRecorder::Kind::OpenDocument) out.append(s.initial);
+        }
+        return out;
+    }
+    bool no_package_left() const {
+        return !QFileInfo::exists(tutorial_package_path()) &&
+               !QFileInfo::exists(tutorial_package_path() + QStringLiteral(".part"));
+    }
+
+    test::TempHome home;
+    test::ScopedNoQuitOnLastWindow keep_running;
+    PromptRecorder prompts;
+    QString served = home.file(QStringLiteral("served"));
+    std::unique_ptr<TutorialDownloadWindow> window;
+};
+
+TEST_F(TutorialDownloadTest, AServerWithoutThePackageSaysSoAndKeepsTheWindow) {
+    test::put_file_bytes(served + QStringLiteral("/other.zip"), "x");
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+    ASSERT_GT(server.port(), 0);
+    open_on(server.account());
+    EXPECT_TRUE(window->begin());
+    EXPECT_EQ(prompts.messages(), QStringList{kTutorialPackageMissing});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(timer(u"时钟1")->isActive());
+    EXPECT_FALSE(timer(u"下载速度时钟")->isActive());
+    EXPECT_FALSE(window->transferring());
+}
+
+TEST_F(TutorialDownloadTest, ARefusedConnectionSaysSoAndCloses) {
+    FtpAccount gone;
+    {
+        test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+        ASSERT_GT(server.port(), 0);
+        gone = server.account();
+    }
+    open_on(gone);
+    EXPECT_FALSE(window->begin());
+    EXPECT_EQ(prompts.messages(), QStringList{kTutorialConnectFailed});
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(TutorialDownloadTest, ADownloadShowsProgressUnpacksOpensAndDeletesThePackage) {
+    serve_package(QStringLiteral("QHPKSP-2.zip"));
+    const qint64 size = QFileInfo(served + QStringLiteral("/QHPKSP-2.zip")).size();
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 32768);
+    ASSERT_GT(server.port(), 0);
+    open_on(server.account());
+    ASSERT_TRUE(window->begin());
+    EXPECT_TRUE(timer(u"时钟1")->isActive());
+    EXPECT_EQ(timer(u"时钟1")->interval(), 200);
+    EXPECT_EQ(timer(u"下载速度时钟")->interval(), 1000);
+    EXPECT_TRUE(label(u"速度透明标签")->isVisible());
+
+    window->animate_download_label();
+    EXPECT_EQ(label(u"透明标签2")->text(), QStringLiteral("正在下载：■"));
+    ASSERT_TRUE(wait_until([&] { return window->isVisible() && window->transferring(); }));
+    ASSERT_TRUE(wait_until([&] {
+        window->show_download_progress();
+        return label(u"图片框2")->width() > 0 || !window->isVisible();
+    }));
+    EXPECT_TRUE(label(u"速度透明标签")
+                    ->text()
+                    .contains(u'/' + transfer_size_text(size) + QStringLiteral(" (")));
+
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
+    EXPECT_EQ(prompts.messages(), QStringList{kTutorialDownloaded});
+    EXPECT_EQ(opened(), QStringList{tutorial_folder() + QStringLiteral("/xxsz.mp4")});
+    EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/xxsz.mp4")), "school video");
+    EXPECT_EQ(QFileInfo(tutorial_folder() + QStringLiteral("/filler.bin")).size(), 96 * 1024);
+    EXPECT_TRUE(no_package_left());
+    EXPECT_FALSE(timer(u"时钟1")->isActive());
+    EXPECT_FALSE(timer(u"下载速度时钟")->isActive());
+    EXPECT_EQ(label(u"图片框2")->width(), kProgressBarFull);
+}
+
+TEST_F(TutorialDownloadTest, ClosingTheWindowCancelsTheTransfer) {
+    serve_package(QStringLiteral("QHPKSP.zip"));
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 4096);
+    ASSERT_GT(server.port(), 0);
+    open_on(server.account());
+    ASSERT_TRUE(window->begin());
+    ASSERT_TRUE(wait_until([&] { return window->transferring(); }));
+    window->close();
+    EXPECT_FALSE(window->transferring());
+    EXPECT_EQ(FileDownload::running_threads(), 0);
+    // Whatever the ended transfer posted finds a closed window and does nothing.
+    QTest::qWait(50);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_TRUE(no_package_left());
+    EXPECT_FALSE(QFileInfo::exists(tutorial_folder()));
+    EXPECT_FALSE(timer(u"时钟1")->isActive());
+    window.reset();
+    EXPECT_EQ(FileDownload::running_threads(), 0);
+}
+
+TEST_F(TutorialDownloadTest, ALostConnectionStopsTheTimersAndSaysSo) {
+    serve_package(QStringLiteral("QHPKSP.zip"));
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 4096);
+    ASSERT_GT(server.port(), 0);
+    open_on(server.account());
+    ASSERT_TRUE(window->begin());
+    ASSERT_TRUE(wait_until([&] { return window->transferring(); }));
+    server.stop();
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
+    EXPECT_EQ(prompts.messages(), QStringList{kTutorialDownloadFailed});
+    EXPECT_FALSE(timer(u"时钟1")->isActive());
+    EXPECT_FALSE(timer(u"下载速度时钟")->isActive());
+    EXPECT_TRUE(no_package_left());
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+// The ▶ buttons of the four setup windows ask the shell for their topic once.
+class TutorialButtonTest : public test::WindowTest<QWidget> {};
+
+TEST_F(TutorialButtonTest, EachWindowsButtonAsksForItsTopicOnceAndIsThenDisabled) {
+    test::FixtureSchool school;
+    school.grades = {{2, QStringLiteral("3+3+0")}};
+    school.subjects = {{QStringLiteral("语文"), {4}}};
+    open_school(school);
+    const struct {
+        std::function<std::unique_ptr<QWidget>()> make;
+        TutorialVideo video;
+    } table[] = {
+        {[&] { return std::make_unique<SchoolSetupWindow>(tt, reload_timetable); },
+         TutorialVideo::School},
+        {[&] { return std::make_unique<SubjectSettingsWindow>(tt); }, TutorialVideo::Subjects},
+        {[&] { return std::make_unique<AssignmentWindow>(tt); }, TutorialVideo::Assignments},
+        {[&] { return std::make_unique<ConditionsWindow>(tt); }, TutorialVideo::Conditions},
+    };
+    std::vector<TutorialVideo> expected;
+    for (const auto& row : table) {
+        std::unique_ptr<QWidget> w = row.make();
+        w->show();
+        auto* button = test::child<QAbstractButton>(*w, QStringLiteral("图形按钮1"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(button->isEnabled());
+        expected.push_back(row.video);
+        EXPECT_EQ(tt.shell().tutorials(), expected);
+        w->close();
+    }
+}
+
+}  // namespace
+}  // namespace qinghe

@@ -1,0 +1,242 @@
+#include "app/tutorials.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include "app/interface_style.h"
+#include "store/options_ini.h"
+#include "support/prompt_recorder.h"
+#include "support/recording_skin_kit.h"
+#include "support/temp_folder.h"
+#include "support/zip_files.h"
+
+namespace qinghe {
+namespace {
+
+TEST(TutorialTexts, SizesCountInStepsOf1024) {
+    const struct {
+        qint64 bytes;
+        const char* text;
+    } table[] = {
+        {0, "0B"},          {512, "512B"},       {1023, "1023B"},     {1024, "1KB"},
+        {1536, "1.5KB"},    {12800, "12.5KB"},   {1048575, "1024KB"}, {1048576, "1MB"},
+        {1572864, "1.5MB"}, {1073741824, "1GB"}, {5368709120, "5GB"}, {1288490189, "1.2GB"},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(transfer_size_text(row.bytes), QString::fromUtf8(row.text)) << row.bytes;
+    }
+}
+
+TEST(TutorialTexts, RemainingTimeInHoursMinutesAndSeconds) {
+    const struct {
+        qint64 seconds;
+        const char* text;
+    } table[] = {
+        {3725, "1时2分5秒"}, {120, "2分0秒"}, {59, "59秒"},
+        {3600, "1时0秒"},    {0, "0秒"},      {90061, "25时1分1秒"},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(remaining_time_text(row.seconds), QString::fromUtf8(row.text)) << row.seconds;
+    }
+}
+
+TEST(TutorialTexts, TheBarFillsItsFrameAndNeverLeavesIt) {
+    const struct {
+        qint64 done, size;
+        int width;
+    } table[] = {
+        {0, 1000, 0},      {500, 1000, 191},  {1, 3, 127}, {999, 1000, 381},
+        {1000, 1000, 382}, {2000, 1000, 382}, {10, 0, 0},  {-5, 1000, 0},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(progress_bar_width(row.done, row.size), row.width) << row.done << "/" << row.size;
+    }
+}
+
+TEST(TutorialTexts, ProgressNeverDividesByZero) {
+    const struct {
+        qint64 size, done, speed, elapsed_ms;
+        const char* text;
+        int width;
+    } table[] = {
+        // 1 MB of 2 MB in 4 s: 262144 B/s on average, 4 s to go.
+        {2097152, 1048576, 262144, 4000, "1MB/2MB (256KB/s) 剩余时间:4秒", 191},
+        {2097152, 1048576, 1023, 4000, "1MB/2MB (0KB/s) 剩余时间:4秒", 191},
+        // Nothing yet, no elapsed second, no speed, no size.
+        {2097152, 0, 0, 0, "0B/2MB (0KB/s) 剩余时间:下载中断,未知时间", 0},
+        {2097152, 1048576, 262144, 999, "1MB/2MB (256KB/s) 剩余时间:下载中断,未知时间", 191},
+        {2097152, 1048576, 0, 4000, "1MB/2MB (0KB/s) 剩余时间:下载中断,未知时间", 191},
+        {0, 512, 2048, 4000, "512B/0B (2KB/s) 剩余时间:下载中断,未知时间", 0},
+        // An average below one byte a second knows no end either.
+        {2097152, 3, 1, 9000, "3B/2MB (0KB/s) 剩余时间:下载中断,未知时间", 0},
+    };
+    for (const auto& row : table) {
+        const DownloadProgress p = download_progress(row.size, row.done, row.speed, row.elapsed_ms);
+        EXPECT_EQ(p.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(p.bar_width, row.width) << row.text;
+    }
+}
+
+TEST(TutorialTexts, TheAnimationCyclesThroughOneToEightSquares) {
+    QString text;
+    QStringList seen;
+    for (int i = 0; i < 10; ++i) {
+        text = next_download_animation(text);
+        seen.append(text);
+    }
+    const QString head = QStringLiteral("正在下载：");
+    QStringList expected;
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 1, 2}) expected.append(head + QString(k, u'■'));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(next_download_animation(QStringLiteral("别的")), QStringLiteral("别的"));
+}
+
+TEST(TutorialLauncher, DecidesByWhatIsThere) {
+    const struct {
+        bool tutorial, package;
+        TutorialStep step;
+    } table[] = {
+        {true, true, TutorialStep::Open},
+        {true, false, TutorialStep::Open},
+        {false, true, TutorialStep::Unpack},
+        {false, false, TutorialStep::OfferDownload},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(tutorial_step(row.tutorial, row.package), row.step)
+            << row.tutorial << row.package;
+    }
+}
+
+TEST(TutorialLauncher, EveryTopicHasItsOwnStem) {
+    const QStringList stems = {
+        tutorial_stem(TutorialVideo::School),      tutorial_stem(TutorialVideo::Subjects),
+        tutorial_stem(TutorialVideo::Assignments), tutorial_stem(TutorialVideo::ClassHeads),
+        tutorial_stem(TutorialVideo::Conditions),  tutorial_stem(TutorialVideo::Exclusions),
+        tutorial_stem(TutorialVideo::Scheduling),  tutorial_stem(TutorialVideo::Attendance),
+    };
+    EXPECT_EQ(stems, (QStringList{u"xxsz"_qs, u"kmsz"_qs, u"rksz"_qs, u"bzrcz"_qs, u"tjsz"_qs,
+                                  u"ypkc"_qs, u"zdpk"_qs, u"kqdj"_qs}));
+}
+
+class TutorialLauncherTest : public ::testing::Test {
+  protected:
+    void put_tutorial(const QString& name) {
+        ASSERT_TRUE(QDir().mkpath(tutorial_folder()));
+        test::put_file_bytes(tutorial_folder() + u'/' + name, "video");
+    }
+    // Plays the topic; true when the download was asked for.
+    bool play(TutorialVideo video) {
+        bool download = false;
+        play_tutorial(video, [&] { download = true; });
+        return download;
+    }
+    QStringList opened() const {
+        QStringList out;
+        for (const auto& s : prompts.shown()) {
+            if (s.kind == PromptRecorder::Kind::OpenDocument) out.append(s.initial);
+        }
+        return out;
+    }
+
+    test::TempHome home;
+    PromptRecorder prompts;
+};
+
+TEST_F(TutorialLauncherTest, OpensThePresentTutorialOfItsOwnTopic) {
+    put_tutorial(QStringLiteral("xxsz2.mp4"));
+    put_tutorial(QStringLiteral("kmsz.mp4"));
+    put_tutorial(QStringLiteral("xxsz.mp4"));
+    EXPECT_FALSE(play(TutorialVideo::School));
+    EXPECT_EQ(opened(), QStringList{tutorial_folder() + QStringLiteral("/xxsz.mp4")});
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(TutorialLauncherTest, UnpacksThePackageWholeThenDeletesItAndOpens) {
+    ASSERT_TRUE(test::write_zip(tutorial_package_path(),
+                                {{QStringLiteral("kmsz.mp4"), "subjects"},
+                                 {QStringLiteral("zdpk.mp4"), QByteArray(70000, 'z')}}));
+    EXPECT_FALSE(play(TutorialVideo::Scheduling));
+    EXPECT_EQ(opened(), QStringList{tutorial_folder() + QStringLiteral("/zdpk.mp4")});
+    EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/zdpk.mp4")),
+              QByteArray(70000, 'z'));
+    EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/kmsz.mp4")), "subjects");
+    EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
+}
+
+TEST_F(TutorialLauncherTest, ADamagedPackageIsReportedAndDeleted) {
+    test::put_file_bytes(tutorial_package_path(), "not a zip at all");
+    EXPECT_FALSE(play(TutorialVideo::School));
+    EXPECT_EQ(prompts.messages(), QStringList{kTutorialUnpackFailed});
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
+}
+
+TEST_F(TutorialLauncherTest, WithNothingThereOffersTheDownload) {
+    prompts.answer_question(false);
+    EXPECT_FALSE(play(TutorialVideo::Attendance));
+    prompts.answer_question(true);
+    EXPECT_TRUE(play(TutorialVideo::Attendance));
+    EXPECT_EQ(prompts.messages(), (QStringList{kOfferTutorialDownload, kOfferTutorialDownload}));
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+TEST(TutorialServer, ComesFromTheOptionsWithItsDefaults) {
+    test::TempHome home;
+    OptionsIni options;
+    FtpAccount a = tutorial_server(options);
+    EXPECT_EQ(a.host, QString());
+    EXPECT_EQ(a.user, QString());
+    EXPECT_EQ(a.password, QStringLiteral("kmtq472"));
+    EXPECT_EQ(a.port, 21);
+    const QString section = QStringLiteral("视频教程");
+    ASSERT_TRUE(
+        options.file().write(section, QStringLiteral("服务器"), QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(options.file().write(section, QStringLiteral("用户名"), QStringLiteral("qh")));
+    ASSERT_TRUE(options.file().write(section, QStringLiteral("端口"), QStringLiteral("2121")));
+    a = tutorial_server(options);
+    EXPECT_EQ(a.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(a.user, QStringLiteral("qh"));
+    EXPECT_EQ(a.port, 2121);
+    for (const char* bad : {"0", "65536", "x", ""}) {
+        ASSERT_TRUE(options.file().write(section, QStringLiteral("端口"), QString::fromUtf8(bad)));
+        EXPECT_EQ(tutorial_server(options).port, 21) << bad;
+    }
+    EXPECT_EQ(
+        find_tutorial_package({{u"a.zip"_qs, 1}, {u"视频QHPKSP.zip"_qs, 2}, {u"QHPKSP.zip"_qs, 3}}),
+        (FtpEntry{u"视频QHPKSP.zip"_qs, 2}));
+    EXPECT_FALSE(find_tutorial_package({{u"qhpksp.zip"_qs, 1}}));
+}
+
+TEST(InterfaceStyle, PassesTheOptionsToTheKit) {
+    const struct {
+        const char* style;
+        const char* shadow;  // nullptr: no key
+        const char* hue;
+        QStringList calls;
+    } table[] = {
+        {"风格7", "是", "10", {u"attach 7"_qs, u"shadow on"_qs, u"hue 10 0 0"_qs}},
+        {"", "否", "abc", {u"attach 1"_qs, u"hue 0 0 0"_qs}},
+        {"风格21", nullptr, "-180", {u"attach 1"_qs, u"hue -180 0 0"_qs}},
+        {"风格20", "真", "", {u"attach 20"_qs, u"hue 0 0 0"_qs}},
+    };
+    for (const auto& row : table) {
+        test::TempHome home;
+        test::RecordingSkinKit kit;
+        OptionsIni options;
+        const QString section = QStringLiteral("界面风格");
+        ASSERT_TRUE(options.file().write(section, u"风格类型"_qs, QString::fromUtf8(row.style)));
+        ASSERT_TRUE(options.file().write(section, u"色调值"_qs, QString::fromUtf8(row.hue)));
+        if (row.shadow) {
+            ASSERT_TRUE(
+                options.file().write(section, u"启用阴影"_qs, QString::fromUtf8(row.shadow)));
+        }
+        apply_interface_style(options);
+        EXPECT_EQ(kit.calls, row.calls) << row.style;
+    }
+}
+
+}  // namespace
+}  // namespace qinghe
