@@ -7,6 +7,7 @@ QINGHE_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsodium-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
+  libsqlcipher-dev sqlcipher
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-nacl
   poppler-utils

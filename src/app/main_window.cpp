@@ -109,7 +109,9 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
         personal_window_->close();
         delete personal_window_;
     }
-    personal_window_ = open_personal_timetable_window(tt_, mode, at, this);
+    PersonalTimetableWindow* personal = open_personal_timetable_window(tt_, mode, at, this);
+    personal->set_substitution([this](const QString& teacher) { open_attendance(teacher); });
+    personal_window_ = personal;
 }
 
 void MainWindow::open_personal_timetable_on_current(const QString& mode) {

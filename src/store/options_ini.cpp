@@ -222,7 +222,11 @@ QString OptionsIni::attendance_database_path(const QString& timetable_path) cons
     QString folder = timetable_path.left(slash + 1);
     QString name = timetable_path.mid(slash + 1);
     if (name.endsWith(QStringLiteral(".PKB"), Qt::CaseInsensitive)) name.chop(4);
-    folder.replace(QStringLiteral("/课表文件/"), QStringLiteral("/考勤记录/"));
+    // Only the direct parent: a "课表文件" higher up names another folder.
+    if (folder.endsWith(QStringLiteral("/课表文件/"))) {
+        folder.chop(QStringLiteral("课表文件/").size());
+        folder += QStringLiteral("考勤记录/");
+    }
     return folder + name + QStringLiteral(" 考勤.db");
 }
 
