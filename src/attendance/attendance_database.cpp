@@ -65,7 +65,7 @@ QString locate_attendance_database(const OptionsIni& options, const QString& tim
     const QString path = options.attendance_database_path(timetable_path);
     // A chosen file that is the timetable itself would have its records written over it.
     if (QFileInfo(path) == QFileInfo(timetable_path)) {
-        return OptionsIni(QString()).attendance_database_path(timetable_path);
+        return derived_attendance_database_path(timetable_path);
     }
     return path;
 }

@@ -216,6 +216,10 @@ bool OptionsIni::set_extra_attendance_items(const QList<ExtraAttendanceItem>& it
 QString OptionsIni::attendance_database_path(const QString& timetable_path) const {
     const QString chosen = database_path();
     if (use_custom_database() && !chosen.isEmpty()) return chosen;
+    return derived_attendance_database_path(timetable_path);
+}
+
+QString derived_attendance_database_path(const QString& timetable_path) {
     // Only the file's own suffix goes: a ".PKB" inside a folder name stays, and a timetable
     // without the suffix still gets a database of its own instead of the timetable itself.
     const qsizetype slash = timetable_path.lastIndexOf(u'/');
