@@ -281,11 +281,6 @@ void AttendanceWindow::build() {
     connect(filter_, &QPushButton::clicked, this, [this] { filter_attendance_records(); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { show_position(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        connect(
-            grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { show_position(); }, Qt::UniqueConnection);
-    });
 }
 
 void AttendanceWindow::fill_lists() {
