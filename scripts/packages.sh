@@ -8,6 +8,7 @@ QINGHE_PACKAGES=(
   libsodium-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libcurl4-openssl-dev
+  libsqlcipher-dev sqlcipher
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-nacl python3-pyftpdlib
   poppler-utils

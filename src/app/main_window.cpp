@@ -116,6 +116,7 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
     PersonalTimetableWindow* window = open_personal_timetable_window(tt_, mode, at, this);
     personal_window_ = window;
     if (!window) return;
+    window->set_substitution([this](const QString& teacher) { open_attendance(teacher); });
     window->print_button()->setEnabled(true);
     connect(window->print_button(), &QPushButton::clicked, window,
             [this, window] { print_personal_timetable(tt_, window->timetable()); });

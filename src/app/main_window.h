@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "attendance/attendance_database.h"
 #include "scheduling/engine.h"
 #include "timetable/model_changes.h"
 #include "timetable/shell.h"
@@ -99,6 +100,7 @@ class MainWindow : public QMainWindow, public Shell {
     static constexpr int kExclusionButton = 8;
     static constexpr int kHeaderButton = 11;
     static constexpr int kCheckButton = 12;
+    static constexpr int kAttendanceButton = 17;
     static constexpr int kZoomButton = 19;
 
     struct ToolButton {
@@ -148,6 +150,12 @@ class MainWindow : public QMainWindow, public Shell {
     void open_personal_timetable(const QString& mode, int row, int col);
     void open_personal_timetable_on_current(const QString& mode);
     void open_help_file();
+    // 考勤 | 登记考勤: the teacher window, then the attendance window beside it.
+    void open_attendance_command();
+    // The attendance window on the open teacher window, brought forward when open; `teacher`
+    // is chosen as the absent teacher.
+    void open_attendance(const QString& teacher);
+    void pop_up_attendance_menu();
     void tray_exit();
     void exit_program();
     // Ends the program without asking; the window closes without the exit question.
@@ -166,6 +174,10 @@ class MainWindow : public QMainWindow, public Shell {
     WelcomePage* welcome_ = nullptr;
     MasterGridView* grid_view_ = nullptr;
     QPointer<QWidget> personal_window_;
+    // The attendance database stays open while its timetable does; the window lives as a
+    // child of the teacher window, so it never stays open without it.
+    AttendanceConnection attendance_;
+    QPointer<QWidget> attendance_window_;
     // The layout marks follow the grid, whichever command changed it.
     ModelChanges::Subscription grid_watch_;
     QPointer<QDialog> preplace_window_;

@@ -18,12 +18,14 @@
 #include "app/timetable_protection.h"
 #include "app/tutorial_download_window.h"
 #include "app/tutorials.h"
+#include "attendance/attendance_window.h"
 #include "board/board_checks.h"
 #include "board/hand_placement.h"
 #include "board/lesson_filter_window.h"
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
 #include "board/personal_timetable.h"
+#include "board/personal_timetable_window.h"
 #include "board/preplace_window.h"
 #include "output/master_print.h"
 #include "output/timetable_export.h"
@@ -198,7 +200,8 @@ void MainWindow::build_menus() {
         show, QStringLiteral("显示|") + kZoomCaption, [this] { toggle_master_zoom(); }, true);
 
     attendance_menu_ = bar->addMenu(QStringLiteral("考勤"));
-    add_item(attendance_menu_, QStringLiteral("考勤|登记考勤"), none);
+    add_item(attendance_menu_, QStringLiteral("考勤|登记考勤"),
+             [this] { open_attendance_command(); });
     add_item(attendance_menu_, QStringLiteral("考勤|查询统计考勤"), none);
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
@@ -244,7 +247,6 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
             return true;
         };
     };
-    const std::function<bool()> none;
     return {
         {QStringLiteral("新建"), QStringLiteral("创建新的课表文件"), false,
          always([this] { new_timetable(tt_); })},
@@ -288,8 +290,8 @@ QList<MainWindow::ToolButton> MainWindow::tool_buttons() {
          always([this] { show_page(1); })},
         {QStringLiteral("导出"), QStringLiteral("将总课表、班级课表、教师课表导出电子表格"), false,
          always([this] { export_command(export_all_timetables); })},
-        // Every item of its menu is still to come, so the button has nothing to offer yet.
-        {QStringLiteral("考勤"), QStringLiteral("登记请假和安排代课"), false, none},
+        {QStringLiteral("考勤"), QStringLiteral("登记请假和安排代课"), false,
+         always([this] { pop_up_attendance_menu(); })},
         {QStringLiteral("欢迎页"), QStringLiteral("显示本软件欢迎页面"), false,
          always([this] { show_page(0); })},
         {QStringLiteral("缩放"), QStringLiteral("缩小或放大总课表"), true,
@@ -452,6 +454,31 @@ void MainWindow::pop_up_check_menu() {
     const QPoint at =
         button ? button->mapToGlobal(button->rect().bottomLeft()) : mapToGlobal(QPoint(590, 94));
     check_menu_->popup(at);
+}
+
+void MainWindow::pop_up_attendance_menu() {
+    QWidget* button = tool_bar_->widgetForAction(toolbar_actions_[kAttendanceButton]);
+    const QPoint at =
+        button ? button->mapToGlobal(button->rect().bottomLeft()) : mapToGlobal(QPoint(836, 94));
+    attendance_menu_->popup(at);
+}
+
+void MainWindow::open_attendance_command() {
+    if (scheduling_) return;
+    open_personal_timetable(kTeacherViewMode, -1, -1);
+    open_attendance(QString());
+}
+
+void MainWindow::open_attendance(const QString& teacher) {
+    auto* personal = qobject_cast<PersonalTimetableWindow*>(personal_window_.data());
+    if (!personal) return;
+    if (attendance_window_) {
+        attendance_window_->raise();
+        attendance_window_->activateWindow();
+        return;
+    }
+    attendance_window_ =
+        open_attendance_window(tt_, attendance_, &personal->timetable(), personal, teacher);
 }
 
 void MainWindow::run_daily_limit_check() {

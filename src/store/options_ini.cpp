@@ -217,13 +217,21 @@ bool OptionsIni::set_extra_attendance_items(const QList<ExtraAttendanceItem>& it
 QString OptionsIni::attendance_database_path(const QString& timetable_path) const {
     const QString chosen = database_path();
     if (use_custom_database() && !chosen.isEmpty()) return chosen;
+    return derived_attendance_database_path(timetable_path);
+}
+
+QString derived_attendance_database_path(const QString& timetable_path) {
     // Only the file's own suffix goes: a ".PKB" inside a folder name stays, and a timetable
     // without the suffix still gets a database of its own instead of the timetable itself.
     const qsizetype slash = timetable_path.lastIndexOf(u'/');
     QString folder = timetable_path.left(slash + 1);
     QString name = timetable_path.mid(slash + 1);
     if (name.endsWith(QStringLiteral(".PKB"), Qt::CaseInsensitive)) name.chop(4);
-    folder.replace(QStringLiteral("/课表文件/"), QStringLiteral("/考勤记录/"));
+    // Only the direct parent: a "课表文件" higher up names another folder.
+    if (folder.endsWith(QStringLiteral("/课表文件/"))) {
+        folder.chop(QStringLiteral("课表文件/").size());
+        folder += QStringLiteral("考勤记录/");
+    }
     return folder + name + QStringLiteral(" 考勤.db");
 }
 

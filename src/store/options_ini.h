@@ -36,6 +36,10 @@ struct ExportFontSettings {
 // What the options window shows when a key is missing.
 ExportFontSettings options_window_font_defaults();
 
+// The attendance database named after the timetable: its name with " 考勤.db" beside it, in
+// "考勤记录" when it lies directly in "课表文件".
+QString derived_attendance_database_path(const QString& timetable_path);
+
 class OptionsIni {
   public:
     // The program's "配置.ini".

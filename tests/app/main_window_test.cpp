@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
         {"教师表", "打开教师课表", false, true},
         {"总课表", "查看总课表", false, true},
         {"导出", "将总课表、班级课表、教师课表导出电子表格", false, true},
-        {"考勤", "登记请假和安排代课", false, false},
+        {"考勤", "登记请假和安排代课", false, true},
         {"欢迎页", "显示本软件欢迎页面", false, true},
         {"缩放", "缩小或放大总课表", true, true},
         {"帮助", "打开帮助文件", false, true},
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"显示|表头换向", true},
         {"显示|总课表", true},
         {"显示|缩放总表以全部显示", true},
-        {"考勤|登记考勤", false},
+        {"考勤|登记考勤", true},
         {"考勤|查询统计考勤", false},
         {"帮助|关于", true},
         {"帮助|使用说明", true},
@@ -630,8 +630,8 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
     EXPECT_TRUE(window->tool_bar()->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("课表|自动排课"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("托盘|退出程序"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("考勤|登记考勤"))->isEnabled());
-    EXPECT_FALSE(window->toolbar_action(QStringLiteral("考勤"))->isEnabled());
+    EXPECT_TRUE(window->action(QStringLiteral("考勤|登记考勤"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("考勤|查询统计考勤"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, AutoScheduleFromTheMenuRunsOnlyOutsideTheModes) {

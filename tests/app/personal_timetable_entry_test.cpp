@@ -165,8 +165,8 @@ TEST_F(PersonalTimetableEntry, TheToolBarOpensTheTeacherWeekAndTheStatisticsOpen
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u"教师课表 查看、调整"_s);
     EXPECT_EQ(label(*w, u"标签2"_s), u"未排 0 节"_s);
-    EXPECT_FALSE(w->findChild<QPushButton*>(u"按钮1"_s)->isEnabled())
-        << "安排代课 waits for the attendance window";
+    EXPECT_EQ(w->findChild<QPushButton*>(u"按钮1"_s)->text(), u"安排代课"_s);
+    EXPECT_TRUE(w->findChild<QPushButton*>(u"按钮1"_s)->isEnabled());
 
     test::click_tool(*window, u"班级表"_s);
     w = personal();

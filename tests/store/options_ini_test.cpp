@@ -357,6 +357,9 @@ TEST_F(OptionsIniTest, AttendanceDatabasePath) {
         {nullptr, nullptr, "/家/a.PKB/课表文件/初一.PKB", "/家/a.PKB/考勤记录/初一 考勤.db"},
         {nullptr, nullptr, "/家/课表文件/a.PKB.PKB", "/家/考勤记录/a.PKB 考勤.db"},
         {nullptr, nullptr, "/家/课表文件/初一.PKB.bak", "/家/考勤记录/初一.PKB.bak 考勤.db"},
+        // Only the direct parent folder changes.
+        {nullptr, nullptr, "/家/课表文件/备份/初一.PKB", "/家/课表文件/备份/初一 考勤.db"},
+        {nullptr, nullptr, "/课表文件/课表文件/初一.PKB", "/课表文件/考勤记录/初一 考勤.db"},
         // No suffix: a database of its own, never the timetable itself.
         {nullptr, nullptr, "/家/课表文件/初一", "/家/考勤记录/初一 考勤.db"},
         // A chosen file counts only when in use and not empty.

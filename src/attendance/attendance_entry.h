@@ -1,0 +1,44 @@
+// 添加 of the attendance window as a pure function over the record rows: a leave or absence
+// entry appended or merged, and the substitute lesson that covers it.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "attendance/attendance_rows.h"
+
+namespace qinghe {
+
+inline const QString kChoosePersonMessage = QStringLiteral("请选择请假或缺旷人!");
+inline const QString kAlreadyCoveredMessage = QStringLiteral("已安排代课!");
+
+// What the window's controls hold when 添加 is pressed.
+struct AttendanceEntry {
+    QString person;            // 请假人
+    bool absence = false;      // 缺旷类型 on, else 请假类型
+    QString item;              // the kind chosen in the list of the mode
+    QString unit;              // 节, 次 or 天 of the mode
+    QString date_text;         // the day as the grid shows it
+    QString weekday;           // 代课_周
+    QString lesson;            // the chosen lesson to cover, "" when none is chosen
+    int lesson_count = 0;      // the lessons listed to cover
+    QString substitute;        // 编辑框1
+    int morning_periods = 0;   // periods up to noon
+    QString extra_items_text;  // 补充项目 as stored
+};
+
+// What the window does after the rows changed.
+struct EntryOutcome {
+    QString message;                 // an information box, or ""
+    std::optional<int> current_row;  // the row (index into the rows) to make current
+    bool remove_lesson = false;      // the chosen lesson leaves its list
+    bool remove_substitute = false;  // the chosen substitute leaves its list
+    bool clear_substitute = false;   // 编辑框1 is emptied
+};
+
+// The half-day of a lesson: 上午 up to the last morning period (or with no lesson), else 下午.
+QString half_day_of(const QString& lesson, int morning_periods);
+
+EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& entry);
+
+}  // namespace qinghe

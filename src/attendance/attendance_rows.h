@@ -1,0 +1,91 @@
+// The attendance window's record grid as a model: nine text columns per row, each row knowing
+// the stored record it shows, with the dates, weekdays and totals the window derives from it.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "platform/attendance_db.h"
+#include "platform/grid_cell_types.h"
+
+namespace qinghe {
+
+enum AttendanceColumn {
+    kNameColumn = 0,
+    kDateColumn,
+    kWeekdayColumn,
+    kItemColumn,
+    kDetailColumn,
+    kHalfDayColumn,
+    kPeriodsColumn,
+    kTimesColumn,
+    kDaysColumn,
+    kAttendanceColumns,
+};
+
+const QStringList& attendance_headers();
+
+inline const QString kSubstitutionItem = QStringLiteral("代课");
+inline const QString kLateItem = QStringLiteral("迟到");
+inline const QString kEarlyLeaveItem = QStringLiteral("早退");
+inline const QString kTruancyItem = QStringLiteral("旷课");
+inline const QString kWholeDay = QStringLiteral("整天");
+inline const QString kMorning = QStringLiteral("上午");
+inline const QString kAfternoon = QStringLiteral("下午");
+
+// Text colours of the rows: red for a substitute lesson, blue for every other row.
+inline constexpr Colorref kSubstitutionRowColour = 0x0000FF;
+inline constexpr Colorref kAttendanceRowColour = 0xFF0000;
+
+struct AttendanceRow {
+    std::array<QString, kAttendanceColumns> cells;
+    // The record the row shows; none for a row added in the window and not stored yet.
+    std::optional<qint64> rowid;
+    // A stored row that a merge changed: the next save rewrites its record.
+    bool changed = false;
+
+    QString& operator[](int column) { return cells[column]; }
+    const QString& operator[](int column) const { return cells[column]; }
+    // The kind is told by the item, never by a colour.
+    bool is_substitution() const { return cells[kItemColumn] == kSubstitutionItem; }
+    Colorref text_colour() const {
+        return is_substitution() ? kSubstitutionRowColour : kAttendanceRowColour;
+    }
+};
+
+using AttendanceRows = QList<AttendanceRow>;
+
+// Dates as the grid shows them: year "年" month "月" day "日", without leading zeros.
+QString grid_date_text(const QDate& date);
+std::optional<QDate> parse_grid_date(const QString& text);
+// "星期" and 一 .. 六, or 日 for a Sunday.
+QString weekday_caption(const QDate& date);
+// 星期一 .. 星期六 give 1 .. 6; any other caption gives 7.
+int weekday_of_caption(const QString& caption);
+
+// The date the three boxes name. A day past the month's end is brought back to its last day;
+// a text that is no number, or a month outside 1 to 12, gives nothing.
+std::optional<QDate> chosen_date(const QString& year, const QString& month, const QString& day);
+
+// The school days per week as stored; 0, a negative or a non-number counts as 5.
+int attendance_days(const QString& stored);
+
+// The decimal digits at the start of a text as a number; none gives 0.
+int leading_int(const QString& text);
+
+AttendanceRow row_from_record(const AttendanceRecord& record);
+// The record a row stores; nothing when its date text is no date.
+std::optional<AttendanceRecord> record_from_row(const AttendanceRow& row);
+
+struct SubstitutionTotals {
+    int to_cover = 0;  // 应有代课
+    int covered = 0;   // 已安排代课
+    bool operator==(const SubstitutionTotals&) const = default;
+};
+SubstitutionTotals substitution_totals(const AttendanceRows& rows);
+
+}  // namespace qinghe

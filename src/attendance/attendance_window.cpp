@@ -1,0 +1,613 @@
+#include "attendance/attendance_window.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "attendance/attendance_database.h"
+#include "attendance/attendance_entry.h"
+#include "attendance/attendance_print.h"
+#include "attendance/substitution.h"
+#include "board/personal_timetable.h"
+#include "platform/cell_table_model_qt.h"
+#include "platform/prompts.h"
+#include "platform/text_codec.h"
+#include "store/item_store.h"
+#include "store/options_ini.h"
+#include "timetable/open_timetable.h"
+
+namespace qinghe {
+namespace {
+
+const QString kUnitPeriod = QStringLiteral("节");
+const QString kUnitTime = QStringLiteral("次");
+const QString kUnitDay = QStringLiteral("天");
+const QString kBadDate = QStringLiteral("日期不正确!");
+
+QComboBox* make_combo(QWidget* parent, const QString& name, const QStringList& items = {},
+                      bool editable = false) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(editable);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+QLabel* make_label(QWidget* parent, const QString& text, const QString& name = {}) {
+    auto* label = new QLabel(text, parent);
+    if (!name.isEmpty()) label->setObjectName(name);
+    return label;
+}
+
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A removed item leaves its list without a chosen item.
+void remove_current(QListWidget* list) {
+    const QSignalBlocker quiet(list);
+    delete list->takeItem(list->currentRow());
+    list->setCurrentRow(-1);
+    list->clearSelection();
+}
+
+QString chosen_text(const QListWidget* list) {
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+}  // namespace
+
+// Row 0 holds the headers; the rows follow, each in the colour of its kind.
+class AttendanceCells : public CellSource {
+  public:
+    explicit AttendanceCells(const AttendanceRows& rows) : rows_(rows) {}
+    int row_count() const override { return static_cast<int>(rows_.size()) + 1; }
+    int column_count() const override { return kAttendanceColumns; }
+    QString text(int row, int col) const override {
+        return row == 0 ? attendance_headers().value(col) : rows_[row - 1][col];
+    }
+    std::optional<Colorref> text_colour(int row, int /*col*/) const override {
+        if (row == 0) return std::nullopt;
+        return rows_[row - 1].text_colour();
+    }
+
+  private:
+    const AttendanceRows& rows_;
+};
+
+AttendanceWindow::AttendanceWindow(OpenTimetable& tt, AttendanceConnection& connection,
+                                   PersonalTimetable* personal, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      tt_(tt),
+      connection_(connection),
+      personal_(personal),
+      timetable_path_(tt.current_timetable_path),
+      db_(connection.db()),
+      cells_(std::make_unique<AttendanceCells>(rows_)) {
+    setObjectName(QStringLiteral("AttendanceWindow"));
+    setWindowTitle(QStringLiteral("考勤及代课安排"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    build();
+    setFixedSize(624, 472);
+    fill_lists();
+}
+
+AttendanceWindow::~AttendanceWindow() {
+    // The view goes before the model and the rows it reads.
+    delete grid_;
+    grid_ = nullptr;
+    delete model_;
+    model_ = nullptr;
+}
+
+void AttendanceWindow::build() {
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSize(9);
+    setFont(song);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(4);
+
+    const QStringList units = {kUnitPeriod, kUnitTime, kUnitDay};
+    person_ = make_combo(this, QStringLiteral("请假人"));
+    leave_mode_ = new QRadioButton(QStringLiteral("请假类型"), this);
+    leave_mode_->setObjectName(QStringLiteral("单选框1"));
+    leave_mode_->setChecked(true);
+    absence_mode_ = new QRadioButton(QStringLiteral("缺旷类型"), this);
+    absence_mode_->setObjectName(QStringLiteral("单选框2"));
+    leave_type_ =
+        make_combo(this, QStringLiteral("请假类型"),
+                   {QStringLiteral("事假"), QStringLiteral("病假"), QStringLiteral("婚假"),
+                    QStringLiteral("产假"), QStringLiteral("丧假"), QStringLiteral("公假"),
+                    QStringLiteral("特殊假")});
+    leave_unit_ = make_combo(this, QStringLiteral("单位一"), units);
+    absence_type_ =
+        make_combo(this, QStringLiteral("请假类型1"), {kTruancyItem, kLateItem, kEarlyLeaveItem});
+    absence_unit_ = make_combo(this, QStringLiteral("单位二"), units);
+
+    QStringList years, months, days;
+    for (int n = 1; n <= 50; ++n) {
+        years << QString::number(2010 + n);
+        if (n <= 12) months << QString::number(n);
+        if (n <= 31) days << QString::number(n);
+    }
+    year_ = make_combo(this, QStringLiteral("代课_年框"), years, true);
+    month_ = make_combo(this, QStringLiteral("代课_月框"), months, true);
+    day_ = make_combo(this, QStringLiteral("代课_日框"), days, true);
+    weekday_ = make_label(this, QStringLiteral("星期"), QStringLiteral("代课_周"));
+    from_year_ = make_combo(this, QStringLiteral("代课_年框1"), years, true);
+    from_month_ = make_combo(this, QStringLiteral("代课_月框1"), months, true);
+    from_day_ = make_combo(this, QStringLiteral("代课_日框1"), days, true);
+    to_year_ = make_combo(this, QStringLiteral("代课_年框2"), years, true);
+    to_month_ = make_combo(this, QStringLiteral("代课_月框2"), months, true);
+    to_day_ = make_combo(this, QStringLiteral("代课_日框2"), days, true);
+
+    lessons_ = new QListWidget(this);
+    lessons_->setObjectName(QStringLiteral("要代的课列表框"));
+    substitutes_ = new QListWidget(this);
+    substitutes_->setObjectName(QStringLiteral("代课人列表框"));
+    substitute_ = new QLineEdit(this);
+    substitute_->setObjectName(QStringLiteral("编辑框1"));
+    QFont hei(QStringLiteral("黑体"));
+    hei.setPointSize(9);
+    substitute_->setFont(hei);
+
+    add_ = make_button(this, QStringLiteral("添加"), QStringLiteral("添加"));
+    delete_ = make_button(this, QStringLiteral("删除"), QStringLiteral("删除"));
+    save_ = make_button(this, QStringLiteral("代课_保存"), QStringLiteral("保存"));
+    print_ = make_button(this, QStringLiteral("代课_保存1"), QStringLiteral("打印"));
+    statistics_ = make_button(this, QStringLiteral("按钮2"), QStringLiteral("统计\\查找"));
+    // The statistics window is not part of the program yet.
+    statistics_->setEnabled(false);
+    filter_ = make_button(this, QStringLiteral("按钮1"), QStringLiteral("确定"));
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("高级表格1"));
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    model_ = new CellTableModel(*cells_, std::nullopt, this);
+    show_cell_table(*grid_, *model_);
+
+    record_count_ = make_label(this, QStringLiteral("0"), QStringLiteral("总人数"));
+    position_ = make_label(this, QStringLiteral("0"), QStringLiteral("选择位置"));
+    to_cover_ = make_label(this, QStringLiteral("0"), QStringLiteral("总人数1"));
+    covered_ = make_label(this, QStringLiteral("0"), QStringLiteral("选择位置1"));
+
+    // The upper half: who, what kind, which lessons and who covers them.
+    auto* top = new QGridLayout;
+    top->addWidget(make_label(this, QStringLiteral("请假或缺旷人:")), 0, 0, 1, 3);
+    top->addWidget(make_label(this, QStringLiteral("要代的课:")), 0, 3);
+    top->addWidget(make_label(this, QStringLiteral("代课老师:")), 0, 4);
+    top->addWidget(person_, 1, 0, 1, 3);
+    top->addWidget(leave_mode_, 2, 0);
+    top->addWidget(leave_type_, 2, 1);
+    auto* unit1 = new QHBoxLayout;
+    unit1->addWidget(make_label(this, QStringLiteral("单位")));
+    unit1->addWidget(leave_unit_);
+    top->addLayout(unit1, 2, 2);
+    top->addWidget(absence_mode_, 3, 0);
+    top->addWidget(absence_type_, 3, 1);
+    auto* unit2 = new QHBoxLayout;
+    unit2->addWidget(make_label(this, QStringLiteral("单位")));
+    unit2->addWidget(absence_unit_);
+    top->addLayout(unit2, 3, 2);
+    auto* when = new QHBoxLayout;
+    when->addWidget(make_label(this, QStringLiteral("时间:")));
+    when->addWidget(year_);
+    when->addWidget(make_label(this, QStringLiteral("年")));
+    when->addWidget(month_);
+    when->addWidget(make_label(this, QStringLiteral("月")));
+    when->addWidget(day_);
+    when->addWidget(make_label(this, QStringLiteral("日")));
+    when->addWidget(weekday_);
+    top->addLayout(when, 4, 0, 1, 3);
+    top->addWidget(lessons_, 1, 3, 4, 1);
+    top->addWidget(substitutes_, 1, 4, 3, 1);
+    top->addWidget(substitute_, 4, 4);
+    outer->addLayout(top);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_, delete_, save_, print_, statistics_}) buttons->addWidget(b);
+    outer->addLayout(buttons);
+
+    auto* range = new QHBoxLayout;
+    range->addWidget(make_label(this, QStringLiteral("过滤:")));
+    auto add_date = [&](QComboBox* y, QComboBox* m, QComboBox* d) {
+        range->addWidget(y);
+        range->addWidget(make_label(this, QStringLiteral("年")));
+        range->addWidget(m);
+        range->addWidget(make_label(this, QStringLiteral("月")));
+        range->addWidget(d);
+        range->addWidget(make_label(this, QStringLiteral("日")));
+    };
+    add_date(from_year_, from_month_, from_day_);
+    range->addWidget(make_label(this, QStringLiteral("至")));
+    add_date(to_year_, to_month_, to_day_);
+    range->addWidget(filter_);
+    outer->addLayout(range);
+    outer->addWidget(grid_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             make_label(this, QStringLiteral("共")), record_count_,
+             make_label(this, QStringLiteral("条记录")), make_label(this, QStringLiteral("第")),
+             position_, make_label(this, QStringLiteral("条记录")),
+             make_label(this, QStringLiteral("应有代课")), to_cover_,
+             make_label(this, QStringLiteral("节")), make_label(this, QStringLiteral("已安排代课")),
+             covered_, make_label(this, QStringLiteral("节"))}) {
+        bottom->addWidget(w);
+    }
+    bottom->addStretch();
+    outer->addLayout(bottom);
+
+    connect(person_, &QComboBox::activated, this, [this] { select_absent_person(); });
+    connect(leave_type_, &QComboBox::activated, this, [this] { select_leave_type(); });
+    connect(absence_type_, &QComboBox::activated, this, [this] { select_absence_type(); });
+    connect(absence_mode_, &QRadioButton::clicked, this, [this] { choose_absence_mode(); });
+    for (QComboBox* box : {year_, month_, day_}) {
+        connect(box, &QComboBox::activated, this, [this] { reload_day(); });
+    }
+    connect(lessons_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!chosen_text(lessons_).isEmpty()) list_free_substitutes();
+    });
+    connect(substitutes_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!chosen_text(substitutes_).isEmpty()) choose_substitute();
+    });
+    connect(add_, &QPushButton::clicked, this, [this] { add_attendance_entry(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { delete_attendance_record(); });
+    connect(save_, &QPushButton::clicked, this, [this] { save_attendance_entries(); });
+    connect(print_, &QPushButton::clicked, this, [this] { print_attendance_records(); });
+    connect(filter_, &QPushButton::clicked, this, [this] { filter_attendance_records(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { show_position(); });
+}
+
+void AttendanceWindow::fill_lists() {
+    const QDate today = QDate::currentDate();
+    for (QComboBox* y : {year_, from_year_, to_year_})
+        y->setCurrentText(QString::number(today.year()));
+    for (QComboBox* m : {month_, from_month_, to_month_}) {
+        m->setCurrentText(QString::number(today.month()));
+    }
+    for (QComboBox* d : {day_, from_day_, to_day_}) d->setCurrentText(QString::number(today.day()));
+    weekday_->setText(weekday_caption(today));
+
+    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    for (const QString& name : file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
+                                   .split(u',', Qt::SkipEmptyParts)) {
+        teachers_.append(name);
+    }
+    person_->addItems(teachers_);
+    person_->setCurrentIndex(-1);
+    days_ = attendance_days(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量")));
+
+    const OptionsIni options;
+    extra_items_text_ =
+        options.file().read(QStringLiteral("考勤数据库"), QStringLiteral("补充项目"));
+    for (const ExtraAttendanceItem& item : options.extra_attendance_items()) {
+        (item.type == QStringLiteral("请假") ? leave_type_ : absence_type_)->addItem(item.name);
+    }
+    leave_type_->setCurrentIndex(-1);
+    absence_type_->setCurrentIndex(-1);
+
+    if (!load(today, today)) return;
+    save_->setEnabled(false);
+    refresh();
+}
+
+AttendanceDb* AttendanceWindow::database() {
+    if (connection_.db() == db_ && tt_.current_timetable_path == timetable_path_) return db_;
+    fail_and_close(QStringLiteral("已经打开了另一个课表,考勤记录没有写入!请重新打开考勤窗口。"));
+    return nullptr;
+}
+
+void AttendanceWindow::tell(const QString& text) {
+    // The message must not hide behind a window kept on top.
+    const bool on_top = isVisible() && (windowFlags() & Qt::WindowStaysOnTopHint);
+    if (on_top) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show();
+    }
+    prompts().information(text, QString());
+    if (on_top) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        show();
+    }
+}
+
+bool AttendanceWindow::ask(const QString& text) {
+    const bool on_top = isVisible() && (windowFlags() & Qt::WindowStaysOnTopHint);
+    if (on_top) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show();
+    }
+    const bool yes = prompts().question(text, QString());
+    if (on_top) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        show();
+    }
+    return yes;
+}
+
+void AttendanceWindow::fail_and_close(const QString& text) {
+    tell(text);
+    failed_ = true;
+    // While the window is still being opened, its opener drops it.
+    if (isVisible()) close();
+}
+
+std::optional<QDate> AttendanceWindow::read_date(QComboBox* year, QComboBox* month,
+                                                 QComboBox* day) {
+    const std::optional<QDate> date =
+        chosen_date(year->currentText(), month->currentText(), day->currentText());
+    if (!date) {
+        tell(kBadDate);
+        return std::nullopt;
+    }
+    // A day past the month's end shows as the month's last day, as it is queried.
+    if (day->currentText() != QString::number(date->day())) {
+        day->setCurrentText(QString::number(date->day()));
+    }
+    return date;
+}
+
+std::optional<QDate> AttendanceWindow::day() const {
+    return chosen_date(year_->currentText(), month_->currentText(), day_->currentText());
+}
+
+bool AttendanceWindow::load(const QDate& from, const QDate& to) {
+    rows_.clear();
+    model_->source_changed();
+    AttendanceDb* db = database();
+    if (!db) return false;
+    const std::optional<QList<AttendanceRecord>> records = db->records_between(from, to);
+    if (!records) {
+        fail_and_close(QStringLiteral("考勤记录无法读取:\n") + db->last_error());
+        return false;
+    }
+    for (const AttendanceRecord& r : *records) rows_.append(row_from_record(r));
+    return true;
+}
+
+void AttendanceWindow::refresh() {
+    model_->source_changed();
+    if (widths_.size() != kAttendanceColumns) widths_ = QList<int>(kAttendanceColumns, 0);
+    for (int c = 0; c < kAttendanceColumns; ++c) {
+        for (int r = 0; r < cells_->row_count(); ++r) {
+            const int wanted = static_cast<int>(std::lround(gbk_length(cells_->text(r, c)) * 9.42));
+            widths_[c] = std::max(widths_[c], wanted);
+        }
+        grid_->setColumnWidth(c, std::max(widths_[c], 20));
+    }
+    const SubstitutionTotals totals = substitution_totals(rows_);
+    to_cover_->setText(QString::number(totals.to_cover));
+    covered_->setText(QString::number(totals.covered));
+    record_count_->setText(QString::number(rows_.size()));
+}
+
+void AttendanceWindow::show_position() {
+    record_count_->setText(QString::number(rows_.size()));
+    const int row = grid_->currentIndex().row();
+    position_->setText(QString::number(std::max(row, 0)));
+}
+
+void AttendanceWindow::list_lessons_to_cover() {
+    const std::optional<QDate> date = day();
+    const QStringList lessons =
+        date ? qinghe::list_lessons_to_cover(
+                   tt_.grid,
+                   {person_->currentText(), weekday_->text(), grid_date_text(*date), days_}, rows_)
+             : QStringList();
+    const QSignalBlocker quiet(lessons_);
+    lessons_->clear();
+    lessons_->addItems(lessons);
+}
+
+void AttendanceWindow::select_absent_person() {
+    const QString name = person_->currentText();
+    if (personal_ && personal_->mode() == PersonalTimetable::Mode::Teacher) personal_->choose(name);
+    leave_type_->setCurrentIndex(0);
+    leave_unit_->setCurrentIndex(2);
+    list_lessons_to_cover();
+    substitute_->clear();
+}
+
+void AttendanceWindow::select_leave_type() {
+    leave_mode_->setChecked(true);
+    leave_unit_->setCurrentText(kUnitDay);
+    if (lessons_->count() == 0) list_lessons_to_cover();
+}
+
+void AttendanceWindow::select_absence_type() {
+    absence_mode_->setChecked(true);
+    const QString kind = absence_type_->currentText();
+    if (kind == kTruancyItem) {
+        absence_unit_->setCurrentText(kUnitPeriod);
+    } else if (kind == kLateItem || kind == kEarlyLeaveItem) {
+        absence_unit_->setCurrentText(kUnitTime);
+        const QSignalBlocker quiet(substitutes_);
+        substitutes_->clear();
+    }
+}
+
+void AttendanceWindow::choose_absence_mode() {
+    absence_type_->setCurrentIndex(0);
+    absence_unit_->setCurrentIndex(0);
+}
+
+void AttendanceWindow::list_free_substitutes() {
+    const std::optional<QDate> date = day();
+    SubstituteSearch search;
+    search.lesson = chosen_text(lessons_);
+    search.weekday = weekday_->text();
+    search.date_text = date ? grid_date_text(*date) : QString();
+    search.days = days_;
+    const QString kind = absence_type_->currentText();
+    search.late_or_early =
+        absence_mode_->isChecked() && (kind == kLateItem || kind == kEarlyLeaveItem);
+    {
+        const QSignalBlocker quiet(substitutes_);
+        substitutes_->clear();
+        substitutes_->addItems(qinghe::list_free_substitutes(tt_.grid, teachers_, rows_, search));
+    }
+    if (!search.late_or_early) substitute_->clear();
+}
+
+void AttendanceWindow::choose_substitute() {
+    substitute_->setText(chosen_text(substitutes_));
+}
+
+void AttendanceWindow::reload_day() {
+    const std::optional<QDate> date = read_date(year_, month_, day_);
+    if (!date) return;
+    if (!load(*date, *date)) return;
+    save_->setEnabled(false);
+    weekday_->setText(weekday_caption(*date));
+    list_lessons_to_cover();
+    refresh();
+}
+
+void AttendanceWindow::filter_attendance_records() {
+    const std::optional<QDate> from = read_date(from_year_, from_month_, from_day_);
+    if (!from) return;
+    const std::optional<QDate> to = read_date(to_year_, to_month_, to_day_);
+    if (!to) return;
+    if (!load(*from, *to)) return;
+    save_->setEnabled(false);
+    refresh();
+}
+
+void AttendanceWindow::add_attendance_entry() {
+    save_->setEnabled(true);
+    const std::optional<QDate> date = day();
+    if (!date) {
+        tell(kBadDate);
+        return;
+    }
+    AttendanceEntry entry;
+    entry.person = person_->currentText();
+    entry.absence = absence_mode_->isChecked();
+    entry.item = entry.absence ? absence_type_->currentText() : leave_type_->currentText();
+    entry.unit = entry.absence ? absence_unit_->currentText() : leave_unit_->currentText();
+    entry.date_text = grid_date_text(*date);
+    entry.weekday = weekday_->text();
+    entry.lesson = chosen_text(lessons_);
+    entry.lesson_count = lessons_->count();
+    entry.substitute = substitute_->text();
+    entry.morning_periods = tt_.periods_per_day.morning_periods;
+    entry.extra_items_text = extra_items_text_;
+    const EntryOutcome out = qinghe::add_attendance_entry(rows_, entry);
+    // Every row added is shown, coloured and counted, whatever the entry ended with.
+    refresh();
+    if (!out.message.isEmpty()) tell(out.message);
+    if (out.remove_lesson) remove_current(lessons_);
+    if (out.remove_substitute) remove_current(substitutes_);
+    if (out.current_row) grid_->setCurrentIndex(model_->index(*out.current_row + 1, 0));
+    if (out.clear_substitute) substitute_->clear();
+    show_position();
+}
+
+void AttendanceWindow::save_attendance_entries() {
+    AttendanceDb* db = database();
+    if (!db) return;
+    QString failure;
+    for (AttendanceRow& row : rows_) {
+        if (row.rowid && !row.changed) continue;
+        const std::optional<AttendanceRecord> record = record_from_row(row);
+        if (!record) {
+            failure = QStringLiteral("日期不正确:") + row[kDateColumn];
+            continue;
+        }
+        if (!row.rowid) {
+            if (const std::optional<qint64> id = db->insert(*record)) {
+                row.rowid = *id;
+            } else {
+                failure = db->last_error();
+            }
+        } else if (db->update(*record)) {
+            row.changed = false;
+        } else {
+            failure = db->last_error();
+        }
+    }
+    // A row the database refused stays unsaved, so 保存 stays available for it.
+    if (!failure.isEmpty()) {
+        tell(QStringLiteral("有考勤记录没有保存:\n") + failure);
+        return;
+    }
+    save_->setEnabled(false);
+}
+
+void AttendanceWindow::delete_attendance_record() {
+    const int row = grid_->currentIndex().row() - 1;
+    if (row < 0 || row >= rows_.size()) {
+        refresh();
+        return;
+    }
+    if (ask(QStringLiteral("要删除此记录吗?"))) {
+        bool gone = true;
+        if (rows_[row].rowid) {
+            AttendanceDb* db = database();
+            if (!db) return;
+            gone = db->remove(*rows_[row].rowid);
+            if (!gone) tell(QStringLiteral("考勤记录无法删除:\n") + db->last_error());
+        }
+        if (gone) rows_.removeAt(row);
+    }
+    refresh();
+    show_position();
+}
+
+void AttendanceWindow::print_attendance_records() {
+    qinghe::print_attendance_records(
+        rows_, attendance_print_title(from_year_->currentText(), from_month_->currentText(),
+                                      from_day_->currentText(), to_year_->currentText(),
+                                      to_month_->currentText(), to_day_->currentText()));
+}
+
+AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection& connection,
+                                         PersonalTimetable* personal, QWidget* parent,
+                                         const QString& teacher) {
+    if (!tt.is_open()) return nullptr;
+    if (!open_attendance_database(connection, tt.current_timetable_path, OptionsIni())) {
+        return nullptr;
+    }
+    auto* window = new AttendanceWindow(tt, connection, personal, parent);
+    if (window->failed()) {
+        delete window;
+        return nullptr;
+    }
+    window->show();
+    if (!teacher.isEmpty()) {
+        auto* person = window->findChild<QComboBox*>(QStringLiteral("请假人"));
+        const int at = person->findText(teacher);
+        if (at >= 0) {
+            person->setCurrentIndex(at);
+            window->select_absent_person();
+        }
+    }
+    return window;
+}
+
+}  // namespace qinghe

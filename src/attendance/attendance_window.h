@@ -1,0 +1,130 @@
+// 考勤及代课安排: the day's leave, absence and substitute lessons entered beside the teacher
+// timetable window, and the records of a day or a range listed, saved, deleted and printed.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+#include "attendance/attendance_rows.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace qinghe {
+
+class AttendanceCells;
+class AttendanceConnection;
+class AttendanceDb;
+class CellTableModel;
+class OpenTimetable;
+class PersonalTimetable;
+
+class AttendanceWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // The connection serves the open timetable's database already. `personal`, when given,
+    // shows the absent teacher's week as the user chooses one.
+    AttendanceWindow(OpenTimetable& tt, AttendanceConnection& connection,
+                     PersonalTimetable* personal, QWidget* parent = nullptr);
+    ~AttendanceWindow() override;
+
+    const AttendanceRows& rows() const { return rows_; }
+    // A failure was reported and the window is closing.
+    bool failed() const { return failed_; }
+    QTableView* grid() const { return grid_; }
+
+    // The handlers, as the controls run them.
+    void select_absent_person();
+    void select_leave_type();
+    void select_absence_type();
+    void choose_absence_mode();
+    void list_free_substitutes();
+    void choose_substitute();
+    void reload_day();
+    void filter_attendance_records();
+    void add_attendance_entry();
+    void save_attendance_entries();
+    void delete_attendance_record();
+    void print_attendance_records();
+
+  private:
+    void build();
+    void fill_lists();
+    // Replaces the rows with the records of the range; false after a failure was reported and
+    // the window closed.
+    bool load(const QDate& from, const QDate& to);
+    void refresh();
+    void show_position();
+    void list_lessons_to_cover();
+    std::optional<QDate> day() const;
+    std::optional<QDate> read_date(QComboBox* year, QComboBox* month, QComboBox* day);
+    // The database of the timetable the window was opened on, or none (reported) once another
+    // timetable is open.
+    AttendanceDb* database();
+    void tell(const QString& text);
+    bool ask(const QString& text);
+    void fail_and_close(const QString& text);
+
+    OpenTimetable& tt_;
+    AttendanceConnection& connection_;
+    PersonalTimetable* personal_;
+    QString timetable_path_;
+    AttendanceDb* db_;
+    QStringList teachers_;
+    int days_ = 5;
+    QString extra_items_text_;
+    AttendanceRows rows_;
+    QList<int> widths_;
+    bool failed_ = false;
+
+    std::unique_ptr<AttendanceCells> cells_;
+    CellTableModel* model_ = nullptr;
+    QComboBox* person_ = nullptr;
+    QRadioButton* leave_mode_ = nullptr;
+    QRadioButton* absence_mode_ = nullptr;
+    QComboBox* leave_type_ = nullptr;
+    QComboBox* leave_unit_ = nullptr;
+    QComboBox* absence_type_ = nullptr;
+    QComboBox* absence_unit_ = nullptr;
+    QComboBox* year_ = nullptr;
+    QComboBox* month_ = nullptr;
+    QComboBox* day_ = nullptr;
+    QLabel* weekday_ = nullptr;
+    QListWidget* lessons_ = nullptr;
+    QListWidget* substitutes_ = nullptr;
+    QLineEdit* substitute_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* statistics_ = nullptr;
+    QComboBox* from_year_ = nullptr;
+    QComboBox* from_month_ = nullptr;
+    QComboBox* from_day_ = nullptr;
+    QComboBox* to_year_ = nullptr;
+    QComboBox* to_month_ = nullptr;
+    QComboBox* to_day_ = nullptr;
+    QPushButton* filter_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QLabel* record_count_ = nullptr;
+    QLabel* position_ = nullptr;
+    QLabel* to_cover_ = nullptr;
+    QLabel* covered_ = nullptr;
+};
+
+// 考勤 | 登记考勤 and 安排代课: opens the timetable's database (asking what it must) and then the
+// window, a child of `parent` so that it closes with the teacher timetable window; `teacher`,
+// when not empty, is chosen as the absent teacher. Nothing when the database refused.
+AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection& connection,
+                                         PersonalTimetable* personal, QWidget* parent,
+                                         const QString& teacher = {});
+
+}  // namespace qinghe
