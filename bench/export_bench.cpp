@@ -30,19 +30,12 @@ const char* const kUsage =
     "       export_bench --generate CLASSES,DAYS,PERIODS OUT.xlsx [--seed N] [--print OUT.pdf]";
 
 // Answers the file dialogs with the paths of the command line and keeps the messages.
-class ScriptedPrompts : public Prompts {
+class ScriptedPrompts : public SilentPrompts {
   public:
     QString next_path;
     QStringList messages;
     void information(const QString& text, const QString&) override { messages << text; }
-    bool question(const QString&, const QString&) override { return false; }
-    std::optional<QString> input_text(const QString&, const QString&, const QString&,
-                                      bool) override {
-        return std::nullopt;
-    }
-    QString open_file(const QString&, const QString&, const QString&) override { return {}; }
     QString save_file(const QString&, const QString&, const QString&) override { return next_path; }
-    QString choose_folder(const QString&, const QString&) override { return {}; }
     bool open_document(const QString&) override { return true; }
     bool reveal_file(const QString&) override { return true; }
 };

@@ -30,20 +30,10 @@ using test::fixed_cells_of;
 using test::lessons_of;
 
 // Refusals show a message; here they are only counted.
-class CountingPrompts : public Prompts {
+class CountingPrompts : public SilentPrompts {
   public:
     int messages = 0;
     void information(const QString&, const QString&) override { ++messages; }
-    bool question(const QString&, const QString&) override { return false; }
-    std::optional<QString> input_text(const QString&, const QString&, const QString&,
-                                      bool) override {
-        return std::nullopt;
-    }
-    QString open_file(const QString&, const QString&, const QString&) override { return {}; }
-    QString save_file(const QString&, const QString&, const QString&) override { return {}; }
-    QString choose_folder(const QString&, const QString&) override { return {}; }
-    bool open_document(const QString&) override { return false; }
-    bool reveal_file(const QString&) override { return false; }
 };
 
 GridPos coloured_cell_of_pick(const OpenTimetable& tt, std::mt19937_64& random) {

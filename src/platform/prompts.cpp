@@ -5,22 +5,6 @@
 namespace qinghe {
 namespace {
 
-// Without a display nothing can be asked; refusing is the safe answer.
-class SilentPrompts final : public Prompts {
-  public:
-    void information(const QString&, const QString&) override {}
-    bool question(const QString&, const QString&) override { return false; }
-    std::optional<QString> input_text(const QString&, const QString&, const QString&,
-                                      bool) override {
-        return std::nullopt;
-    }
-    QString open_file(const QString&, const QString&, const QString&) override { return {}; }
-    QString save_file(const QString&, const QString&, const QString&) override { return {}; }
-    QString choose_folder(const QString&, const QString&) override { return {}; }
-    bool open_document(const QString&) override { return false; }
-    bool reveal_file(const QString&) override { return false; }
-};
-
 SilentPrompts silent;
 Prompts* installed = &silent;
 

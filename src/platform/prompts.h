@@ -32,6 +32,23 @@ class Prompts {
     virtual bool reveal_file(const QString& path) = 0;
 };
 
+// Answers what a person is not there to answer: every question No, every choice a cancel; the
+// default without a display, and a base for programs that answer only some of it.
+class SilentPrompts : public Prompts {
+  public:
+    void information(const QString&, const QString&) override {}
+    bool question(const QString&, const QString&) override { return false; }
+    std::optional<QString> input_text(const QString&, const QString&, const QString&,
+                                      bool) override {
+        return std::nullopt;
+    }
+    QString open_file(const QString&, const QString&, const QString&) override { return {}; }
+    QString save_file(const QString&, const QString&, const QString&) override { return {}; }
+    QString choose_folder(const QString&, const QString&) override { return {}; }
+    bool open_document(const QString&) override { return false; }
+    bool reveal_file(const QString&) override { return false; }
+};
+
 // The installed prompts; the program installs the Qt ones, tests a recorder.
 Prompts& prompts();
 // Installs `p` (not owned) and returns the one it replaces; nullptr restores the default,
