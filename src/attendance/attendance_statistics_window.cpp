@@ -24,9 +24,9 @@ namespace qinghe {
 using namespace statistics_texts;
 
 // Row 0 the headers, then the teacher rows and the totals row.
-class StatisticsCells : public CellSource {
+class AttendanceStatisticsCells : public CellSource {
   public:
-    StatisticsCells(const QStringList& headers, const QList<QStringList>& rows)
+    AttendanceStatisticsCells(const QStringList& headers, const QList<QStringList>& rows)
         : headers_(headers), rows_(rows) {}
     int row_count() const override { return static_cast<int>(rows_.size()) + 1; }
     int column_count() const override { return static_cast<int>(headers_.size()); }
@@ -78,7 +78,7 @@ AttendanceStatisticsWindow::AttendanceStatisticsWindow(OpenTimetable& tt,
       tt_(tt),
       connection_(connection),
       timetable_path_(tt.current_timetable_path),
-      cells_(std::make_unique<StatisticsCells>(headers_, rows_)) {
+      cells_(std::make_unique<AttendanceStatisticsCells>(headers_, rows_)) {
     setObjectName(QStringLiteral("AttendanceStatisticsWindow"));
     setWindowTitle(QStringLiteral("考勤查询与统计"));
     build();

@@ -18,7 +18,7 @@ namespace qinghe {
 class AttendanceConnection;
 class CellTableModel;
 class OpenTimetable;
-class StatisticsCells;
+class AttendanceStatisticsCells;
 
 class AttendanceStatisticsWindow : public QDialog {
     Q_OBJECT
@@ -61,7 +61,7 @@ class AttendanceStatisticsWindow : public QDialog {
     bool database_open_ = false;
     bool refused_ = false;
 
-    std::unique_ptr<StatisticsCells> cells_;
+    std::unique_ptr<AttendanceStatisticsCells> cells_;
     CellTableModel* model_ = nullptr;
     QComboBox* person_ = nullptr;
     QComboBox* from_year_ = nullptr;
