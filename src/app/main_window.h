@@ -156,6 +156,9 @@ class MainWindow : public QMainWindow, public Shell {
     // is chosen as the absent teacher.
     void open_attendance(const QString& teacher);
     void pop_up_attendance_menu();
+    // 考勤 | 查询统计考勤 and 统计\查找: both attendance windows close, then the statistics window
+    // opens modal.
+    void open_attendance_statistics_command();
     void tray_exit();
     void exit_program();
     // Ends the program without asking; the window closes without the exit question.

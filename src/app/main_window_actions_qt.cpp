@@ -18,6 +18,7 @@
 #include "app/timetable_protection.h"
 #include "app/tutorial_download_window.h"
 #include "app/tutorials.h"
+#include "attendance/attendance_statistics_window.h"
 #include "attendance/attendance_window.h"
 #include "board/board_checks.h"
 #include "board/hand_placement.h"
@@ -114,7 +115,9 @@ void MainWindow::build_menus() {
     add_item(file, QStringLiteral("文件|设置密码"), [this] { set_open_password(tt_); });
     add_item(file, QStringLiteral("文件|清除密码"), [this] { clear_open_password(tt_); });
     add_item(file, QStringLiteral("文件|锁定课表"), [this] { toggle_timetable_lock(tt_); });
-    add_item(file, QStringLiteral("文件|取消考勤密码"), none)->setVisible(false);
+    add_item(file, QStringLiteral("文件|取消考勤密码"), [this] {
+        change_attendance_password(attendance_, tt_.current_timetable_path);
+    })->setVisible(false);
     file->addSeparator();
     add_item(file, QStringLiteral("文件|退出"), [this] { exit_program(); });
 
@@ -202,7 +205,8 @@ void MainWindow::build_menus() {
     attendance_menu_ = bar->addMenu(QStringLiteral("考勤"));
     add_item(attendance_menu_, QStringLiteral("考勤|登记考勤"),
              [this] { open_attendance_command(); });
-    add_item(attendance_menu_, QStringLiteral("考勤|查询统计考勤"), none);
+    add_item(attendance_menu_, QStringLiteral("考勤|查询统计考勤"),
+             [this] { open_attendance_statistics_command(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     add_item(
@@ -477,8 +481,18 @@ void MainWindow::open_attendance(const QString& teacher) {
         attendance_window_->activateWindow();
         return;
     }
-    attendance_window_ =
+    auto* window =
         open_attendance_window(tt_, attendance_, &personal->timetable(), personal, teacher);
+    attendance_window_ = window;
+    if (window) window->set_statistics_command([this] { open_attendance_statistics_command(); });
+}
+
+void MainWindow::open_attendance_statistics_command() {
+    if (scheduling_) return;
+    // The statistics window shares the connection, so neither attendance window stays open.
+    if (attendance_window_) attendance_window_->close();
+    if (personal_window_) personal_window_->close();
+    open_attendance_statistics_window(tt_, attendance_, this);
 }
 
 void MainWindow::run_daily_limit_check() {

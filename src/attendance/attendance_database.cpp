@@ -131,4 +131,90 @@ bool open_attendance_database(AttendanceConnection& connection, const QString& t
     return true;
 }
 
+RecordedDatabase open_recorded_attendance_database(AttendanceConnection& connection,
+                                                   const QString& timetable_path,
+                                                   const OptionsIni& options) {
+    const QString db_path = locate_attendance_database(options, timetable_path);
+    if (connection.serves(timetable_path, db_path) && QFileInfo::exists(db_path))
+        return RecordedDatabase::opened;
+    if (!QFileInfo::exists(db_path)) {
+        tell(QStringLiteral("未进行考勤登记!"));
+        return RecordedDatabase::missing;
+    }
+    return open_attendance_database(connection, timetable_path, options)
+               ? RecordedDatabase::opened
+               : RecordedDatabase::refused;
+}
+
+bool set_attendance_database_password(AttendanceConnection& connection, const QString& db_path,
+                                      const QString& old_password, const QString& new_password) {
+    using namespace password_texts;
+    AttendanceDb::Failure failure;
+    QString error;
+    // A wrong old password is found before the connection, opened with the right one, closes.
+    if (!AttendanceDb::open(db_path, old_password, &failure, &error)) {
+        tell(kOpenFailed);
+        return false;
+    }
+    // The file is replaced by its rekeyed copy, which no open connection may hold.
+    const bool was_open =
+        connection.db() && QFileInfo(connection.db()->path()) == QFileInfo(db_path);
+    const QString served_timetable = was_open ? connection.timetable_path() : QString();
+    if (was_open) connection.close();
+
+    const bool changed =
+        AttendanceDb::change_key(db_path, old_password, new_password, &failure, &error);
+    if (!changed) {
+        tell(failure == AttendanceDb::Failure::statement ? kChangeFailed : kOpenFailed);
+    } else {
+        tell(kChangeSucceeded);
+    }
+    if (was_open) {
+        std::unique_ptr<AttendanceDb> db =
+            AttendanceDb::open(db_path, changed ? new_password : old_password, &failure, &error);
+        if (db) connection.set(std::move(db), served_timetable);
+    }
+    return changed;
+}
+
+void change_attendance_password(AttendanceConnection& connection, const QString& timetable_path) {
+    using namespace password_texts;
+    const QString db_path = derived_attendance_database_path(timetable_path);
+    if (!QFileInfo::exists(db_path)) {
+        tell(kNoDatabaseFile);
+        return;
+    }
+    const QString stored =
+        read_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey);
+    if (stored.isEmpty()) {
+        tell(kNoPassword);
+        return;
+    }
+    const QString old_password =
+        prompts().input_text(kOldPrompt, QString(), QString(), false).value_or(QString());
+    if (old_password != stored) {
+        tell(kWrongOld);
+        return;
+    }
+    // A cancelled question is no wish to remove the password.
+    const std::optional<QString> new_password =
+        prompts().input_text(kNewPrompt, QString(), QString(), false);
+    if (!new_password) return;
+    if (!set_attendance_database_password(connection, db_path, old_password, *new_password)) return;
+    if (!write_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey,
+                          *new_password)) {
+        // The file goes back to the key the timetable still holds, so that it opens again.
+        // The next opening asks for the stored password and opens anew.
+        connection.close();
+        AttendanceDb::Failure failure;
+        QString error;
+        const bool restored =
+            AttendanceDb::change_key(db_path, *new_password, old_password, &failure, &error);
+        tell(restored ? QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!")
+                      : QStringLiteral("课表文件无法写入,考勤数据文件的新密码是:") + *new_password);
+        return;
+    }
+    tell(kChanged);
+}
+
 }  // namespace qinghe

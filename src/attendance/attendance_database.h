@@ -31,6 +31,7 @@ QString attendance_backup_path();
 class AttendanceConnection {
   public:
     AttendanceDb* db() const { return db_.get(); }
+    const QString& timetable_path() const { return timetable_path_; }
     // Open for this timetable and this file.
     bool serves(const QString& timetable_path, const QString& db_path) const;
     void set(std::unique_ptr<AttendanceDb> db, const QString& timetable_path);
@@ -46,5 +47,38 @@ class AttendanceConnection {
 // why, when the window must not go on.
 bool open_attendance_database(AttendanceConnection& connection, const QString& timetable_path,
                               const OptionsIni& options);
+
+// The statistics window's opening: an existing database only, never a new one.
+enum class RecordedDatabase {
+    opened,
+    missing,  // "未进行考勤登记!" was shown; nothing was created
+    refused,  // a wrong password or an unreadable file, reported
+};
+RecordedDatabase open_recorded_attendance_database(AttendanceConnection& connection,
+                                                   const QString& timetable_path,
+                                                   const OptionsIni& options);
+
+namespace password_texts {
+inline const QString kNoDatabaseFile = QStringLiteral("还没有建立考勤数据文件!");
+inline const QString kNoPassword = QStringLiteral("考勤数据库没有设置过密码!");
+inline const QString kOldPrompt = QStringLiteral("请输入原密码:");
+inline const QString kWrongOld = QStringLiteral("原密码错误!");
+inline const QString kNewPrompt = QStringLiteral("请输入新密码:");
+inline const QString kChanged = QStringLiteral("密码已经修改!");
+inline const QString kOpenFailed =
+    QStringLiteral("打开Access数据库失败，可能是 数据库名 或 Access原密码错误");
+inline const QString kChangeFailed = QStringLiteral("修改Access密码失败");
+inline const QString kChangeSucceeded = QStringLiteral("修改Access密码成功");
+}  // namespace password_texts
+
+// Gives the database file its new key while `connection` may serve it: the connection is
+// closed around the change and opened again with whichever key the file then has. Reports the
+// outcome itself; true when the file now has the new key.
+bool set_attendance_database_password(AttendanceConnection& connection, const QString& db_path,
+                                      const QString& old_password, const QString& new_password);
+
+// 文件 | 取消考勤密码: the database named after the timetable gets a new password after the
+// stored one was entered; the timetable keeps the new password only after the file took it.
+void change_attendance_password(AttendanceConnection& connection, const QString& timetable_path);
 
 }  // namespace qinghe

@@ -175,8 +175,10 @@ void AttendanceWindow::build() {
     save_ = make_button(this, QStringLiteral("代课_保存"), QStringLiteral("保存"));
     print_ = make_button(this, QStringLiteral("代课_保存1"), QStringLiteral("打印"));
     statistics_ = make_button(this, QStringLiteral("按钮2"), QStringLiteral("统计\\查找"));
-    // The statistics window is not part of the program yet.
     statistics_->setEnabled(false);
+    connect(statistics_, &QPushButton::clicked, this, [this] {
+        if (statistics_command_) statistics_command_();
+    });
     filter_ = make_button(this, QStringLiteral("按钮1"), QStringLiteral("确定"));
 
     grid_ = new QTableView(this);
@@ -314,6 +316,11 @@ void AttendanceWindow::fill_lists() {
     if (!load(today, today)) return;
     save_->setEnabled(false);
     refresh();
+}
+
+void AttendanceWindow::set_statistics_command(std::function<void()> command) {
+    statistics_command_ = std::move(command);
+    statistics_->setEnabled(static_cast<bool>(statistics_command_));
 }
 
 AttendanceDb* AttendanceWindow::database() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "attendance/attendance_rows.h"
@@ -54,6 +55,8 @@ class AttendanceWindow : public QWidget {
     void save_attendance_entries();
     void delete_attendance_record();
     void print_attendance_records();
+    // 统计\查找 runs `command`, which closes this window; the button is off until one is given.
+    void set_statistics_command(std::function<void()> command);
 
   private:
     void build();
@@ -84,6 +87,7 @@ class AttendanceWindow : public QWidget {
     AttendanceRows rows_;
     QList<int> widths_;
     bool failed_ = false;
+    std::function<void()> statistics_command_;
 
     std::unique_ptr<AttendanceCells> cells_;
     CellTableModel* model_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace qinghe {
 namespace {
@@ -38,6 +40,9 @@ class Statement {
 const char* const kSelect =
     "SELECT rowid,姓名,日期,星期,项目,详细情况,所属午别,单位（节）,单位（次）,单位（天） "
     "FROM 考勤记录 WHERE 日期 BETWEEN ?1 AND ?2 ORDER BY 日期 ASC,姓名 ASC,项目 ASC,详细情况 ASC";
+const char* const kSums =
+    "SELECT 姓名,项目,total(单位（节）),total(单位（天）),total(单位（次）) FROM 考勤记录 "
+    "WHERE 日期 BETWEEN ?1 AND ?2 GROUP BY 姓名,项目";
 const char* const kInsert =
     "INSERT INTO 考勤记录(姓名,日期,星期,项目,详细情况,所属午别,单位（节）,单位（次）,单位（天）) "
     "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)";
@@ -167,6 +172,75 @@ std::optional<QList<AttendanceRecord>> AttendanceDb::records_between(const QDate
         return std::nullopt;
     }
     return records;
+}
+
+std::optional<QList<AttendanceItemSums>> AttendanceDb::item_sums_between(const QDate& from,
+                                                                         const QDate& to) {
+    Statement s(db_, kSums);
+    if (!s.ok() || !s.bind(1, stored_date(from)) || !s.bind(2, stored_date(to))) {
+        fail();
+        return std::nullopt;
+    }
+    QList<AttendanceItemSums> sums;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        AttendanceItemSums sum;
+        sum.name = s.text(0);
+        sum.item = s.text(1);
+        sum.periods = static_cast<qint64>(sqlite3_column_double(s.get(), 2));
+        sum.days = sqlite3_column_double(s.get(), 3);
+        sum.times = static_cast<qint64>(sqlite3_column_double(s.get(), 4));
+        sums.append(sum);
+    }
+    if (rc != SQLITE_DONE) {
+        fail();
+        return std::nullopt;
+    }
+    return sums;
+}
+
+bool AttendanceDb::change_key(const QString& path, const QString& old_key, const QString& new_key,
+                              Failure* failure, QString* error) {
+    std::unique_ptr<AttendanceDb> db = open(path, old_key, failure, error);
+    if (!db) return false;
+    *failure = Failure::statement;
+    const QString copy = path + QStringLiteral(".rekey");
+    QFile::remove(copy);
+    // The connection may not create files, so the attached copy starts as an empty file.
+    if (!QFile(copy).open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("cannot write beside the file");
+        return false;
+    }
+    // The export copies schema and rows into a file keyed (or not) by the attached key; an
+    // in-place rekey cannot add a key to a plain file nor take one away.
+    bool copied = false;
+    {
+        Statement attach(db->db_, "ATTACH DATABASE ?1 AS rekeyed KEY ?2");
+        copied = attach.ok() && attach.bind(1, copy) && attach.bind(2, new_key) &&
+                 sqlite3_step(attach.get()) == SQLITE_DONE;
+    }
+    if (copied) {
+        copied = db->execute("SELECT sqlcipher_export('rekeyed')");
+        copied = db->execute("DETACH DATABASE rekeyed") && copied;
+    } else {
+        db->fail();
+    }
+    const QString db_error = db->error_;
+    db.reset();
+    if (copied) {
+        // The copy must read back with the new key before it stands in for the file.
+        Failure check;
+        copied = open(copy, new_key, &check, nullptr) != nullptr;
+    }
+    if (!copied || std::rename(QFile::encodeName(copy).constData(),
+                               QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = db_error.isEmpty() ? QStringLiteral("cannot replace the file") : db_error;
+        QFile::remove(copy);
+        return false;
+    }
+    *failure = Failure::none;
+    return true;
 }
 
 std::optional<qint64> AttendanceDb::insert(const AttendanceRecord& record) {

@@ -27,6 +27,15 @@ struct AttendanceRecord {
     bool operator==(const AttendanceRecord&) const = default;
 };
 
+// What the records of one teacher and one item in a range add up to, in each unit.
+struct AttendanceItemSums {
+    QString name;
+    QString item;
+    qint64 periods = 0;
+    double days = 0;
+    qint64 times = 0;
+};
+
 // The table as the office's files define it, and the index that keeps day queries quick.
 inline const QString kAttendanceTableStatement = QStringLiteral(
     "Create TABLE 考勤记录(序号 INT,姓名 TEXT(20),日期 DATE,星期 TEXT(6),项目 TEXT(16),"
@@ -57,12 +66,22 @@ class AttendanceDb {
 
     // Records whose 日期 lies in [from, to], by 日期, 姓名, 项目 and 详细情况; nothing on failure.
     std::optional<QList<AttendanceRecord>> records_between(const QDate& from, const QDate& to);
+    // The sums of every teacher and item with records in [from, to], both days included, from
+    // one grouped query; nothing on failure.
+    std::optional<QList<AttendanceItemSums>> item_sums_between(const QDate& from, const QDate& to);
     // Stores the record and returns its rowid; nothing when the database refused it.
     std::optional<qint64> insert(const AttendanceRecord& record);
     // Rewrites the record with the record's rowid; false when refused or when there is none.
     bool update(const AttendanceRecord& record);
     // Deletes the record with that rowid; false when refused or when there is none.
     bool remove(qint64 rowid);
+
+    // Gives the file at `path` the key `new_key` (empty: none) after opening it with `old_key`
+    // (empty: none). The file is copied under the new key beside itself and renamed over the
+    // old one, so a failure at any step leaves it readable with the old key. No other
+    // connection may be open on it.
+    static bool change_key(const QString& path, const QString& old_key, const QString& new_key,
+                           Failure* failure, QString* error);
 
     // Dates as stored: zero-padded, so that text order is date order.
     static QString stored_date(const QDate& date);

@@ -177,6 +177,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"文件|设置密码", true},
         {"文件|清除密码", true},
         {"文件|锁定课表", true},
+        // Built, but a hidden action reads as disabled.
         {"文件|取消考勤密码", false},
         {"文件|退出", true},
         {"设置|学校信息", true},
@@ -213,7 +214,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         {"显示|总课表", true},
         {"显示|缩放总表以全部显示", true},
         {"考勤|登记考勤", true},
-        {"考勤|查询统计考勤", false},
+        {"考勤|查询统计考勤", true},
         {"帮助|关于", true},
         {"帮助|使用说明", true},
         {"帮助|视频教程|学校设置", true},
@@ -631,7 +632,7 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
     EXPECT_TRUE(window->action(QStringLiteral("课表|自动排课"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("托盘|退出程序"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("考勤|登记考勤"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("考勤|查询统计考勤"))->isEnabled());
+    EXPECT_TRUE(window->action(QStringLiteral("考勤|查询统计考勤"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, AutoScheduleFromTheMenuRunsOnlyOutsideTheModes) {

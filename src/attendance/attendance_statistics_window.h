@@ -1,0 +1,87 @@
+// 考勤查询与统计: every teacher's attendance totals over a date range, printed as a summary or
+// exported to a workbook.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace qinghe {
+
+class AttendanceConnection;
+class CellTableModel;
+class OpenTimetable;
+class AttendanceStatisticsCells;
+
+class AttendanceStatisticsWindow : public QDialog {
+    Q_OBJECT
+  public:
+    // Opens the timetable's database when the connection does not serve it yet (never creating
+    // one) and shows today's statistics.
+    AttendanceStatisticsWindow(OpenTimetable& tt, AttendanceConnection& connection,
+                               QWidget* parent = nullptr);
+    ~AttendanceStatisticsWindow() override;
+
+    // The password was refused: the window must not be shown.
+    bool refused() const { return refused_; }
+    // The grid as shown, the header row first.
+    QList<QStringList> grid_texts() const;
+    QTableView* grid() const { return grid_; }
+
+    // The handlers, as the controls run them.
+    void run_attendance_statistics();
+    void print_attendance_summary();
+    void export_attendance_statistics();
+    void show_statistics_grid_position();
+
+  private:
+    void build();
+    void init_statistics_window();
+    void compute();
+    QString first_day() const;
+    QString last_day() const;
+    void refresh();
+
+    OpenTimetable& tt_;
+    AttendanceConnection& connection_;
+    QString timetable_path_;
+    QStringList teachers_;
+    QStringList headers_;
+    QList<QStringList> rows_;
+    // The range of the rows shown: the summary names it, whatever the boxes hold meanwhile.
+    QString shown_first_;
+    QString shown_last_;
+    bool database_open_ = false;
+    bool refused_ = false;
+
+    std::unique_ptr<AttendanceStatisticsCells> cells_;
+    CellTableModel* model_ = nullptr;
+    QComboBox* person_ = nullptr;
+    QComboBox* from_year_ = nullptr;
+    QComboBox* from_month_ = nullptr;
+    QComboBox* from_day_ = nullptr;
+    QComboBox* to_year_ = nullptr;
+    QComboBox* to_month_ = nullptr;
+    QComboBox* to_day_ = nullptr;
+    QLabel* count_ = nullptr;
+    QLabel* position_ = nullptr;
+    QPushButton* query_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* export_ = nullptr;
+    QTableView* grid_ = nullptr;
+};
+
+// 考勤 | 查询统计考勤 and 统计\查找: the window, modal over the whole program and deleted when
+// closed; nothing when the password was refused.
+AttendanceStatisticsWindow* open_attendance_statistics_window(OpenTimetable& tt,
+                                                              AttendanceConnection& connection,
+                                                              QWidget* parent);
+
+}  // namespace qinghe

@@ -1,0 +1,196 @@
+// The statistics window as the office uses it: opened from the menu and from the attendance
+// window, a range chosen and queried, the summary printed and the grid exported.
+#include "attendance/attendance_statistics_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+
+#include "app/main_window.h"
+#include "app/timetable_lifecycle.h"
+#include "attendance/attendance_database.h"
+#include "platform/printing_qt.h"
+#include "platform/workbook_reader.h"
+#include "store/options_ini.h"
+#include "support/fixture_school.h"
+#include "support/gui_steps.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
+#include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
+
+namespace qinghe {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+class StatisticsWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::FixtureSchool school;
+        school.teachers = {{u"张三"_s, {}}, {u"李四"_s, {}}};
+        path = home.file(u"课表.PKB"_s);
+        ASSERT_TRUE(school.write(path));
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        window = std::make_unique<MainWindow>(tt);
+        window->set_program_end([](int) {});
+        window->show();
+        QApplication::processEvents();
+        prompts.clear();
+    }
+    void TearDown() override { window.reset(); }
+
+    void make_database() {
+        AttendanceDb::Failure failure;
+        QString error;
+        auto db = AttendanceDb::create(locate_attendance_database(OptionsIni(), path), {}, &failure,
+                                       &error);
+        ASSERT_NE(db, nullptr);
+        const auto add = [&](const QString& name, QDate day, const QString& item, int periods) {
+            AttendanceRecord r;
+            r.name = name;
+            r.date = day;
+            r.item = item;
+            r.periods = periods;
+            ASSERT_TRUE(db->insert(r));
+        };
+        add(u"张三"_s, QDate(2017, 9, 1), u"代课"_s, 3);
+        add(u"李四"_s, QDate(2017, 9, 30), u"事假"_s, 2);
+    }
+    AttendanceStatisticsWindow* statistics() const {
+        return window->findChild<AttendanceStatisticsWindow*>();
+    }
+    template <typename T>
+    T* in(const QString& name) const {
+        return test::child<T>(*statistics(), name);
+    }
+    void set_range(const QStringList& texts) {
+        const QStringList boxes = {u"代课_年框"_s,  u"代课_月框"_s,  u"代课_日框"_s,
+                                   u"代课_年框1"_s, u"代课_月框1"_s, u"代课_日框1"_s};
+        for (int i = 0; i < 6; ++i) in<QComboBox>(boxes[i])->setCurrentText(texts[i]);
+    }
+    void click(const QString& button) {
+        QTest::mouseClick(in<QPushButton>(button), Qt::LeftButton);
+    }
+    QString cell(int row, int col) const {
+        const QAbstractItemModel* m = statistics()->grid()->model();
+        return m->data(m->index(row, col)).toString();
+    }
+
+    test::TempHome home;
+    test::ScopedDataHome data_home{home.file(u"xdg"_s)};
+    PromptRecorder prompts;
+    OpenTimetable tt;
+    QString path;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(StatisticsWindowTest, TheMenuOpensItAndARangeIsQueriedPrintedAndExported) {
+    make_database();
+    window->action(u"考勤|查询统计考勤"_s)->trigger();
+    ASSERT_NE(statistics(), nullptr);
+    EXPECT_TRUE(statistics()->isModal());
+    EXPECT_EQ(statistics()->windowTitle(), u"考勤查询与统计"_s);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    // Today's first run: both teachers and the totals row, nothing to count.
+    EXPECT_EQ(statistics()->grid()->model()->rowCount(), 4);
+    EXPECT_EQ(in<QLabel>(u"总人数"_s)->text(), u"2"_s);
+
+    set_range({u"2017"_s, u"9"_s, u"1"_s, u"2017"_s, u"9"_s, u"30"_s});
+    click(u"按钮1"_s);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(cell(1, 0), u"张三"_s);
+    EXPECT_EQ(cell(1, 1), u"2017-9-1至2017-9-30"_s);
+    EXPECT_EQ(cell(1, 2), u"3"_s);
+    EXPECT_EQ(cell(2, 8), u"2"_s);
+    EXPECT_EQ(cell(3, 0), u"合  计"_s);
+    EXPECT_EQ(cell(3, 2), u"3"_s);
+
+    statistics()->grid()->setCurrentIndex(statistics()->grid()->model()->index(2, 0));
+    EXPECT_EQ(in<QLabel>(u"选择位置"_s)->text(), u"2"_s);
+    statistics()->grid()->setCurrentIndex(statistics()->grid()->model()->index(3, 0));
+    EXPECT_EQ(in<QLabel>(u"选择位置"_s)->text(), u"0"_s);
+
+    // The summary names the range shown, not what the boxes hold now.
+    if (!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
+        in<QComboBox>(u"代课_日框1"_s)->setCurrentText(u"15"_s);
+        QtPrinting printing(false);
+        install_printing(&printing);
+        // Without a printer the document goes into the folder the user chooses.
+        prompts.answer_path(home.path());
+        const QString pdf = home.file(u"考勤汇总.pdf"_s);
+        click(u"按钮3"_s);
+        install_printing(nullptr);
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        QProcess p;
+        p.start(u"pdftotext"_s, {pdf, u"-"_s});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        QString text = QString::fromUtf8(p.readAllStandardOutput());
+        text.remove(QRegularExpression(u"\\s"_s));
+        EXPECT_TRUE(text.contains(u"考勤汇总"_s)) << test::s(text);
+        EXPECT_TRUE(text.contains(u"2017年9月1日至2017年9月30日"_s)) << test::s(text);
+        EXPECT_TRUE(text.contains(u"张三:代课3节"_s)) << test::s(text);
+    }
+
+    prompts.clear();
+    const QString chosen = home.file(u"考勤统计"_s);
+    prompts.answer_path(chosen);
+    click(u"按钮2"_s);
+    EXPECT_EQ(prompts.messages(), QStringList{u"导出完成"_s});
+    const QString book = chosen + u".xlsx"_s;
+    const auto sheet = read_first_sheet(book);
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_EQ(sheet->cell_text(u"a1"_s), u"姓名"_s);
+    EXPECT_EQ(sheet->cell_text(u"c2"_s), u"3"_s);
+    EXPECT_EQ(sheet->cell_text(u"a4"_s), u"合  计"_s);
+
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (!soffice.isEmpty()) {
+        QProcess office;
+        const QString out = home.file(u"csv"_s);
+        office.start(
+            soffice,
+            {u"-env:UserInstallation="_s + QUrl::fromLocalFile(out + u"/profile"_s).toString(),
+             u"--headless"_s, u"--norestore"_s, u"--convert-to"_s,
+             u"csv:Text - txt - csv (StarCalc):44,34,76,1"_s, u"--outdir"_s, out, book});
+        // A bound against a hung conversion, not a measure of speed.
+        ASSERT_TRUE(office.waitForFinished(180000));
+        QFile csv(out + u"/考勤统计.csv"_s);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).remove(u'"').split(u'\n');
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_TRUE(lines[0].startsWith(u"姓名,起止日期,代课(节)"_s)) << test::s(lines[0]);
+        EXPECT_TRUE(lines[1].startsWith(u"张三,2017-9-1至2017-9-30,3,"_s)) << test::s(lines[1]);
+        EXPECT_TRUE(lines[3].startsWith(u"合  计,,3,"_s)) << test::s(lines[3]);
+    }
+}
+
+TEST_F(StatisticsWindowTest, WithoutADatabaseItSaysSoAndCreatesNothingAndEmptyBoxesAreRefused) {
+    window->action(u"考勤|查询统计考勤"_s)->trigger();
+    ASSERT_NE(statistics(), nullptr);
+    EXPECT_EQ(prompts.messages(), QStringList{u"未进行考勤登记!"_s});
+    EXPECT_EQ(statistics()->grid()->model()->rowCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(locate_attendance_database(OptionsIni(), path)));
+
+    prompts.clear();
+    in<QComboBox>(u"代课_月框1"_s)->setCurrentText(QString());
+    click(u"按钮1"_s);
+    EXPECT_EQ(prompts.messages(), QStringList{u"请选择起止日期!"_s});
+    EXPECT_EQ(statistics()->grid()->model()->rowCount(), 1);
+    statistics()->close();
+}
+
+}  // namespace
+}  // namespace qinghe
