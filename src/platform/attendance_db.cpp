@@ -252,6 +252,19 @@ std::optional<qint64> AttendanceDb::insert(const AttendanceRecord& record) {
     return sqlite3_last_insert_rowid(db_);
 }
 
+bool AttendanceDb::insert_all(QList<AttendanceRecord>& records) {
+    if (!execute("BEGIN")) return false;
+    for (AttendanceRecord& record : records) {
+        const std::optional<qint64> rowid = insert(record);
+        if (!rowid) {
+            execute("ROLLBACK");
+            return false;
+        }
+        record.rowid = *rowid;
+    }
+    return execute("COMMIT");
+}
+
 bool AttendanceDb::update(const AttendanceRecord& record) {
     Statement s(db_, kUpdate);
     if (!s.ok() || !bind_fields(s, record) || !s.bind(10, record.rowid) ||

@@ -73,6 +73,9 @@ class AttendanceDb {
     std::optional<qint64> insert(const AttendanceRecord& record);
     // Rewrites the record with the record's rowid; false when refused or when there is none.
     bool update(const AttendanceRecord& record);
+    // Inserts every record in one transaction, all or none, and gives each its rowid: a term's
+    // records are written in one go instead of one disk sync a record.
+    bool insert_all(QList<AttendanceRecord>& records);
     // Deletes the record with that rowid; false when refused or when there is none.
     bool remove(qint64 rowid);
 

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
 #include "support/qt_printers.h"
@@ -144,6 +145,24 @@ TEST_F(AttendanceDbTest, RecordsComeBackByRangeInOrderWithTheirRowids) {
     EXPECT_EQ(db->records_between(QDate(2026, 3, 1), QDate(2026, 3, 1))->front(), changed);
     changed.rowid = 999999;
     EXPECT_FALSE(db->update(changed));
+}
+
+// Many records in one transaction: each gets its own rowid and all of them are there, by range.
+TEST_F(AttendanceDbTest, RecordsInsertedTogetherGetTheirRowidsAndAllReadBack) {
+    auto db = create(QStringLiteral("k"));
+    ASSERT_NE(db, nullptr);
+    QList<AttendanceRecord> many;
+    for (int d = 1; d <= 30; ++d) {
+        many.append(record(QStringLiteral("张三"), QDate(2026, 4, d), QStringLiteral("事假")));
+    }
+    ASSERT_TRUE(db->insert_all(many));
+    QSet<qint64> ids;
+    for (const AttendanceRecord& r : many) ids.insert(r.rowid);
+    EXPECT_EQ(ids.size(), 30);
+    EXPECT_FALSE(ids.contains(0));
+    const auto april = db->records_between(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    ASSERT_TRUE(april);
+    EXPECT_EQ(april->size(), 30);
 }
 
 TEST_F(AttendanceDbTest, TheTableIsTheOfficeStatementWithItsIndexAndDatesArePadded) {

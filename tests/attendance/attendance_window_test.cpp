@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
 #include "attendance/attendance_database.h"
+#include "attendance/attendance_statistics_window.h"
 #include "board/personal_timetable_window.h"
 #include "platform/printing_qt.h"
 #include "store/options_ini.h"
@@ -255,6 +257,27 @@ TEST_F(AttendanceWindowTest, TheTeacherWindowOpensItOnItsTeacherAndTheRecordsPri
     EXPECT_TRUE(text.contains(u"详细情况"_s)) << test::s(text);
     EXPECT_TRUE(text.contains(u"王五"_s)) << test::s(text);
     EXPECT_TRUE(text.contains(u"2026年3月4日"_s)) << test::s(text);
+}
+
+// 统计\查找 closes both attendance windows, which share the database, and opens the statistics.
+TEST_F(AttendanceWindowTest, TheStatisticsButtonOpensTheStatisticsInTheirPlace) {
+    prompts.answer_question(false);
+    window->action(u"考勤|登记考勤"_s)->trigger();
+    ASSERT_NE(attendance(), nullptr);
+    QPointer<AttendanceWindow> entry = attendance();
+    QPointer<PersonalTimetableWindow> personal = window->findChild<PersonalTimetableWindow*>();
+    ASSERT_TRUE(in<QPushButton>(u"按钮2"_s)->isEnabled());
+    bool shown = false;
+    bool entry_gone = false;
+    test::answer_modal<AttendanceStatisticsWindow>([&](AttendanceStatisticsWindow&) {
+        shown = true;
+        entry_gone = entry.isNull() || !entry->isVisible();
+    });
+    click(u"按钮2"_s);
+    for (int i = 0; i < 20 && !shown; ++i) QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(entry_gone);
+    EXPECT_TRUE(personal.isNull() || !personal->isVisible());
 }
 
 }  // namespace
