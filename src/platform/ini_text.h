@@ -1,6 +1,7 @@
 // INI-shaped text kept line for line: sections in file order, items in write order.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -62,13 +63,20 @@ class IniText {
     struct Section {
         QString header;  // the raw line, "[" ... possibly without a closing "]"
         QStringList lines;
+        // The first line of each key (the text before a line's first "="), so a read of a
+        // large file is a look-up; rebuilt whole whenever lines shift or keys change.
+        QHash<QString, qsizetype> first_line;
     };
 
     int find_section(const QString& name) const;
     static qsizetype find_item(const Section& section, const QString& key);
+    static void index_line(Section& section, qsizetype line);
+    static void index_lines(Section& section);
+    void index_sections();
 
     QStringList preamble_;  // lines before the first section
     std::vector<Section> sections_;
+    QHash<QString, int> first_section_;  // the first section of each header name
 };
 
 }  // namespace qinghe

@@ -1,5 +1,7 @@
 #include "timetable/board_restore.h"
 
+#include <QHash>
+
 #include "store/item_store.h"
 #include "timetable/adjustment_log.h"
 #include "timetable/open_timetable.h"
@@ -27,11 +29,18 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     });
     int count = 0;
     if (!records.isEmpty()) {
-        for (const QString& record : records.split(u'|')) {
+        // One shared text per lesson kind, so a large board holds a few hundred strings, not
+        // one per cell.
+        QHash<Lesson, QString> texts;
+        for (const QStringView record : QStringView(records).tokenize(u'|')) {
             const std::optional<LessonRecord> placed = parse_lesson_record(record);
             if (!placed || !grid.is_data(placed->row, placed->col)) continue;
-            grid.set_text(placed->row, placed->col,
-                          lesson_text(placed->lesson.subject, placed->lesson.teacher));
+            auto text = texts.constFind(placed->lesson);
+            if (text == texts.cend()) {
+                text = texts.insert(placed->lesson,
+                                    lesson_text(placed->lesson.subject, placed->lesson.teacher));
+            }
+            grid.set_text(placed->row, placed->col, *text);
             ++count;
         }
     }
