@@ -105,21 +105,6 @@ void MasterGrid::build(const GridShape& shape) {
     changed();
 }
 
-QString MasterGrid::class_of_column(int col) const {
-    if (col < 1 || col >= column_count()) return {};
-    return shape_.classes[(col - 1) % classes_];
-}
-
-int MasterGrid::day_of_column(int col) const {
-    if (col < 1 || col >= column_count()) return 0;
-    return (col - 1) / classes_ + 1;
-}
-
-int MasterGrid::class_index_of_column(int col) const {
-    if (col < 1 || col >= column_count()) return 0;
-    return (col - 1) % classes_ + 1;
-}
-
 bool MasterGrid::is_data(int row, int col) const {
     return row >= 2 && row < row_count() && col >= 1 && col < column_count();
 }
