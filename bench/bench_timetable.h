@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace qinghe::bench {
@@ -14,11 +15,12 @@ struct BenchArgs {
     QString generate;  // "CLASSES,DAYS,PERIODS"
     QString save;
     std::uint64_t seed = 1;
-    int count = 1;  // the value of the driver's own counting option
+    int count = 1;   // the value of the driver's own counting option
+    int repeat = 1;  // --repeat N: timings are the median of N rounds
 };
 
-// FILE.PKB or --generate CLASSES,DAYS,PERIODS, with --seed N, --save OUT.PKB and the driver's
-// counting option (as "--requests"); a mistake prints `usage` and ends the program.
+// FILE.PKB or --generate CLASSES,DAYS,PERIODS, with --seed N, --save OUT.PKB, --repeat N and the
+// driver's counting option (as "--requests"); a mistake prints `usage` and ends the program.
 BenchArgs parse_bench_args(const QStringList& args, const char* count_option, int default_count,
                            const char* usage);
 
@@ -26,5 +28,17 @@ BenchArgs parse_bench_args(const QStringList& args, const char* count_option, in
 // the input stays as it was. Scratch files never land in a user's program folder: without
 // QINGHE_HOME a temporary folder is used while `home` lives. Ends the program when it fails.
 QString prepare_timetable(const BenchArgs& args, std::optional<QTemporaryDir>& home);
+
+// The median ms of `rounds` calls of `round` (at least one).
+double median_ms(int rounds, const std::function<void()>& round);
+
+// What no open of the file can go below, measured beside the open it is compared with: reading
+// its bytes, opening the seal and decoding the text. Median of `rounds`.
+double open_floor_ms(const QString& path, int rounds);
+
+// What no save of the file can go below: encoding and sealing its text and writing the bytes
+// to a temporary file synced and renamed in the same folder (the file itself stays as it was).
+// Median of `rounds`.
+double save_floor_ms(const QString& path, int rounds);
 
 }  // namespace qinghe::bench
