@@ -1,5 +1,7 @@
 #include "platform/ini_text.h"
 
+#include <algorithm>
+
 namespace qinghe {
 namespace {
 
@@ -9,22 +11,33 @@ std::optional<QString> header_name(const QString& header) {
     return header.mid(1, header.size() - 2);
 }
 
+// The hash of an item line's key; lines with an empty key (or none) match no read.
+std::optional<size_t> key_hash_of_line(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0) return std::nullopt;
+    return qHash(QStringView(line).first(eq));
+}
+
 }  // namespace
 
 void IniText::index_line(Section& section, qsizetype line) {
-    const QString& l = section.lines[line];
-    const qsizetype eq = l.indexOf(u'=');
-    // A line beginning with "=" has an empty key, which matches nothing; an earlier line of
-    // the same key stays the one that counts.
-    if (eq <= 0) return;
-    const QString key = l.left(eq);
-    if (!section.first_line.contains(key)) section.first_line.insert(key, line);
+    const auto hash = key_hash_of_line(section.lines[line]);
+    if (!hash) return;
+    // The line is the section's last, so it goes after every line of the same hash.
+    const std::pair<size_t, qsizetype> entry{*hash, line};
+    section.key_index.insert(
+        std::upper_bound(section.key_index.begin(), section.key_index.end(), entry), entry);
 }
 
 void IniText::index_lines(Section& section) {
-    section.first_line.clear();
-    section.first_line.reserve(section.lines.size());
-    for (qsizetype i = 0; i < section.lines.size(); ++i) index_line(section, i);
+    section.key_index.clear();
+    section.key_index.reserve(static_cast<size_t>(section.lines.size()));
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        if (const auto hash = key_hash_of_line(section.lines[i])) {
+            section.key_index.emplace_back(*hash, i);
+        }
+    }
+    std::sort(section.key_index.begin(), section.key_index.end());
 }
 
 void IniText::index_sections() {
@@ -49,7 +62,7 @@ IniText IniText::parse(const QString& text) {
         if (line_end > start && text[line_end - 1] == u'\r') --line_end;
         QString line = text.mid(start, line_end - start);
         if (line.startsWith(u'[')) {
-            doc.sections_.push_back(Section{std::move(line), {}});
+            doc.sections_.push_back(Section{std::move(line), {}, {}});
             current = &doc.sections_.back();
         } else if (current) {
             current->lines.append(std::move(line));
@@ -93,9 +106,20 @@ int IniText::find_section(const QString& name) const {
 
 qsizetype IniText::find_item(const Section& section, const QString& key) {
     if (key.isEmpty()) return -1;
-    // A key without "=" matches exactly the lines whose first "=" ends it: the index's keys.
-    if (!key.contains(u'=')) return section.first_line.value(key, -1);
     const qsizetype len = key.size();
+    // A key without "=" matches exactly the lines whose first "=" ends it: the index's keys.
+    if (!key.contains(u'=')) {
+        const size_t hash = qHash(QStringView(key));
+        auto it = std::lower_bound(section.key_index.begin(), section.key_index.end(),
+                                   std::pair<size_t, qsizetype>{hash, -1});
+        for (; it != section.key_index.end() && it->first == hash; ++it) {
+            const QString& l = section.lines[it->second];
+            if (l.size() > len && l[len] == u'=' && QStringView(l).first(len) == key) {
+                return it->second;
+            }
+        }
+        return -1;
+    }
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         const QString& l = section.lines[i];
         if (l.size() > len && l[len] == u'=' && l.startsWith(key)) return i;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qinghe {
@@ -63,9 +64,11 @@ class IniText {
     struct Section {
         QString header;  // the raw line, "[" ... possibly without a closing "]"
         QStringList lines;
-        // The first line of each key (the text before a line's first "="), so a read of a
-        // large file is a look-up; rebuilt whole whenever lines shift or keys change.
-        QHash<QString, qsizetype> first_line;
+        // (hash of the key, line) of every item line, in order: a read of a large file looks
+        // up the hash and takes the first of its lines whose key (the text before the line's
+        // first "=") matches, with no string kept per key. Rebuilt whole whenever lines shift
+        // or keys change.
+        std::vector<std::pair<size_t, qsizetype>> key_index;
     };
 
     int find_section(const QString& name) const;

@@ -53,7 +53,7 @@ QString lesson_record_text(int row, int col, const Lesson& lesson) {
     return out;
 }
 
-std::optional<LessonRecord> parse_lesson_record(QStringView v) {
+std::optional<LessonRecordView> parse_lesson_record_view(QStringView v) {
     // Cut at the commas in place: an open restores thousands of records.
     const qsizetype c1 = v.indexOf(u',');
     const qsizetype c2 = c1 < 0 ? -1 : v.indexOf(u',', c1 + 1);
@@ -63,8 +63,16 @@ std::optional<LessonRecord> parse_lesson_record(QStringView v) {
     const int row = v.first(c1).toInt(&row_ok);
     const int col = v.sliced(c1 + 1, c2 - c1 - 1).toInt(&col_ok);
     if (!row_ok || !col_ok) return std::nullopt;
+    return LessonRecordView{row, col, v.sliced(c2 + 1)};
+}
+
+std::optional<LessonRecord> parse_lesson_record(QStringView text) {
+    const auto view = parse_lesson_record_view(text);
+    if (!view) return std::nullopt;
+    const qsizetype comma = view->lesson.indexOf(u',');
     return LessonRecord{
-        row, col, Lesson{v.sliced(c2 + 1, c3 - c2 - 1).toString(), v.sliced(c3 + 1).toString()}};
+        view->row, view->col,
+        Lesson{view->lesson.first(comma).toString(), view->lesson.sliced(comma + 1).toString()}};
 }
 
 QString lesson_text(const QString& subject, const QString& teacher) {

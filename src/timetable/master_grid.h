@@ -1,7 +1,6 @@
 // The master timetable grid as a model: every lesson of the week, its state and both layouts.
 #pragma once
 
-#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,9 +35,6 @@ struct Lesson {
     QString teacher;
     bool operator==(const Lesson&) const = default;
 };
-inline size_t qHash(const Lesson& l, size_t seed = 0) {
-    return qHashMulti(seed, l.subject, l.teacher);
-}
 // A cell text holds a lesson only when it splits at "\r\n\r\n" into exactly two parts.
 std::optional<Lesson> split_lesson(const QString& text);
 QString lesson_text(const QString& subject, const QString& teacher);
@@ -53,6 +49,13 @@ struct LessonRecord {
 QString lesson_record_text(int row, int col, const Lesson& lesson);
 // Nothing unless the text is four fields whose row and column are whole numbers.
 std::optional<LessonRecord> parse_lesson_record(QStringView text);
+// The same record with its names left in the text: `lesson` is "subject,teacher".
+struct LessonRecordView {
+    int row = 0;
+    int col = 0;
+    QStringView lesson;
+};
+std::optional<LessonRecordView> parse_lesson_record_view(QStringView text);
 
 struct GridPos {
     int row = 0;
