@@ -1,13 +1,20 @@
 #include "bench_timetable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/timetable_lifecycle.h"
+#include "platform/cipher.h"
+#include "platform/file_io.h"
+#include "platform/text_codec.h"
 #include "scheduling/engine.h"
+#include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "timetable/open_timetable.h"
 
@@ -68,6 +75,10 @@ BenchArgs parse_bench_args(const QStringList& args, const char* count_option, in
             const auto n = number(value());
             if (!n) usage("the count takes a number");
             o.count = static_cast<int>(*n);
+        } else if (a == u"--repeat") {
+            const auto n = number(value());
+            if (!n || *n < 1) usage("--repeat takes a number from 1");
+            o.repeat = static_cast<int>(*n);
         } else if (a == u"--save") {
             o.save = value();
         } else if (a == u"--generate") {
@@ -114,6 +125,53 @@ QString prepare_timetable(const BenchArgs& args, std::optional<QTemporaryDir>& h
         path = args.save;
     }
     return QFileInfo(path).absoluteFilePath();
+}
+
+double median_ms(int rounds, const std::function<void()>& round) {
+    std::vector<double> ms;
+    for (int i = 0; i < std::max(rounds, 1); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        round();
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    const size_t mid = ms.size() / 2;
+    return ms.size() % 2 == 1 ? ms[mid] : (ms[mid - 1] + ms[mid]) / 2;
+}
+
+namespace {
+
+QString plain_text_of(const QString& path) {
+    const auto bytes = read_whole_file(path);
+    const auto plain = bytes ? decrypt_store_bytes(*bytes, kDataPassword) : std::nullopt;
+    if (!plain) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return decode_gbk(*plain);
+}
+
+}  // namespace
+
+double open_floor_ms(const QString& path, int rounds) {
+    qsizetype size = 0;
+    const double ms = median_ms(rounds, [&] { size += plain_text_of(path).size(); });
+    if (size < 0) std::abort();  // keeps the work from being optimised away
+    return ms;
+}
+
+double save_floor_ms(const QString& path, int rounds) {
+    const QString text = plain_text_of(path);
+    const QString target = path + QStringLiteral(".floor");
+    const double ms = median_ms(rounds, [&] {
+        if (!write_whole_file(target, encrypt_store_bytes(encode_gbk(text), kDataPassword))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
+            std::exit(1);
+        }
+    });
+    QFile::remove(target);
+    return ms;
 }
 
 }  // namespace qinghe::bench

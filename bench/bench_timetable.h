@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace qinghe {
@@ -18,11 +19,12 @@ struct BenchArgs {
     QString generate;  // "CLASSES,DAYS,PERIODS"
     QString save;
     std::uint64_t seed = 1;
-    int count = 1;  // the value of the driver's own counting option
+    int count = 1;   // the value of the driver's own counting option
+    int repeat = 1;  // --repeat N: timings are the median of N rounds
 };
 
-// FILE.PKB or --generate CLASSES,DAYS,PERIODS, with --seed N, --save OUT.PKB and the driver's
-// counting option (as "--requests"); a mistake prints `usage` and ends the program.
+// FILE.PKB or --generate CLASSES,DAYS,PERIODS, with --seed N, --save OUT.PKB, --repeat N and the
+// driver's counting option (as "--requests"); a mistake prints `usage` and ends the program.
 BenchArgs parse_bench_args(const QStringList& args, const char* count_option, int default_count,
                            const char* usage);
 
@@ -35,5 +37,17 @@ QString prepare_timetable(const BenchArgs& args, std::optional<QTemporaryDir>& h
 // with the seed first, as the office works on a timetable only after an automatic run. Ends the
 // program when the file does not open.
 void open_scheduled_timetable(OpenTimetable& tt, const QString& path, std::uint64_t seed);
+
+// The median ms of `rounds` calls of `round` (at least one).
+double median_ms(int rounds, const std::function<void()>& round);
+
+// What no open of the file can go below, measured beside the open it is compared with: reading
+// its bytes, opening the seal and decoding the text. Median of `rounds`.
+double open_floor_ms(const QString& path, int rounds);
+
+// What no save of the file can go below: encoding and sealing its text and writing the bytes
+// to a temporary file synced and renamed in the same folder (the file itself stays as it was).
+// Median of `rounds`.
+double save_floor_ms(const QString& path, int rounds);
 
 }  // namespace qinghe::bench

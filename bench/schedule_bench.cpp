@@ -1,12 +1,15 @@
 // Measures automatic scheduling requests on a real timetable file and checks what they leave.
 //
-//     schedule_bench FILE.PKB [--seed N] [--requests R] [--save OUT.PKB]
+//     schedule_bench FILE.PKB [--seed N] [--requests R] [--save OUT.PKB] [--repeat N]
 //     schedule_bench --generate CLASSES,DAYS,PERIODS [--seed N] [--requests R] [--save OUT.PKB]
 //
 // The file is opened the way the program opens it, each request runs the way 自动排 starts it
 // (with the given seed, then seed + 1, ...), and one line of key=value fields is printed per
 // request (with --requests 0, one line of what the opened board holds), and one more line after
-// --save. Every field but ms is the same from run to run for the same input and seed.
+// --save. Every field but ms and floor_ms is the same from run to run for the same input and
+// seed. Open and save print floor_ms beside their ms: what reading, opening and decoding (or
+// encoding, sealing and writing) the same bytes costs, measured in the same run; with --repeat
+// N both are medians of N rounds.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,18 +49,21 @@ int main(int argc, char** argv) {
     const QString path = bench::prepare_timetable(o, home);
 
     OpenTimetable tt;
-    QElapsedTimer open_timer;
-    open_timer.start();
-    if (!load_timetable_file(tt, path, true)) {
+    bool opened = true;
+    // Every round opens the file afresh, as 打开课表 does.
+    const double open_ms =
+        bench::median_ms(o.repeat, [&] { opened &= load_timetable_file(tt, path, true); });
+    if (!opened) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
     }
 
     if (o.count == 0) {
         // What the file brought back: lets a saved timetable be compared with what was saved.
-        const double open_ms = static_cast<double>(open_timer.nsecsElapsed()) / 1e6;
-        std::printf("opened placed=%d unplaced=%d violations=%d ms=%.2f\n", tt.placed_period_count,
-                    tt.unplaced_period_count, violations_of(tt), open_ms);
+        const double floor_ms = bench::open_floor_ms(path, o.repeat);
+        std::printf("opened placed=%d unplaced=%d violations=%d ms=%.2f floor_ms=%.2f\n",
+                    tt.placed_period_count, tt.unplaced_period_count, violations_of(tt), open_ms,
+                    floor_ms);
     }
     for (int r = 0; r < o.count; ++r) {
         tt.schedule_run_count = 0;
@@ -75,13 +81,13 @@ int main(int argc, char** argv) {
     }
 
     if (!o.save.isEmpty()) {
-        QElapsedTimer save_timer;
-        save_timer.start();
-        if (!save_timetable(tt)) {
+        bool saved = true;
+        const double save_ms = bench::median_ms(o.repeat, [&] { saved &= save_timetable(tt); });
+        if (!saved) {
             std::fprintf(stderr, "cannot save %s\n", qPrintable(o.save));
             return 1;
         }
-        std::printf("saved ms=%.2f\n", static_cast<double>(save_timer.nsecsElapsed()) / 1e6);
+        std::printf("saved ms=%.2f floor_ms=%.2f\n", save_ms, bench::save_floor_ms(path, o.repeat));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
-// How long a large timetable file takes to read back and to save, item by item against one batch.
-// Every store call reads, decrypts and parses the whole file, and every write seals and rewrites
-// it, so a save of a few hundred items costs a few hundred whole-file rewrites.
+// How long a large timetable file takes to read back and to save, item by item against one batch,
+// beside the floors of both: what reading, opening and decoding (or encoding, sealing and writing)
+// the same file costs. Every store call reads, decrypts and parses the whole file, and every write
+// seals and rewrites it, so a save of a few hundred items costs a few hundred whole-file rewrites.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cipher.h"
+#include "platform/file_io.h"
+#include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 
@@ -218,6 +222,37 @@ void BM_SaveOneBatch(benchmark::State& state) {
     report_file(state, file);
 }
 BENCHMARK(BM_SaveOneBatch)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The floor of any open of the file: read its bytes, open the seal, decode the text.
+void BM_OpenFloor(benchmark::State& state) {
+    TimetableFile file;
+    for (auto _ : state) {
+        const auto bytes = read_whole_file(file.path());
+        const auto plain = bytes ? decrypt_store_bytes(*bytes, kDataPassword) : std::nullopt;
+        if (!plain) {
+            state.SkipWithError("unreadable");
+            return;
+        }
+        benchmark::DoNotOptimize(decode_gbk(*plain));
+    }
+    report_file(state, file);
+}
+BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The floor of any save of the file: encode and seal its text, write it synced and rename it
+// over the file (the same text, so every round writes the same file).
+void BM_SaveFloor(benchmark::State& state) {
+    TimetableFile file;
+    const QString text = StoreBatch(file.path(), kDataPassword).plain_text();
+    for (auto _ : state) {
+        if (!write_whole_file(file.path(), encrypt_store_bytes(encode_gbk(text), kDataPassword))) {
+            state.SkipWithError("write refused");
+            return;
+        }
+    }
+    report_file(state, file);
+}
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 }  // namespace qinghe

@@ -1,6 +1,53 @@
 #include "platform/ini_text.h"
 
+#include <algorithm>
+
 namespace qinghe {
+namespace {
+
+// The name a header line stands for, or nothing when the line is no exact "[" name "]".
+std::optional<QString> header_name(const QString& header) {
+    if (header.size() < 2 || !header.endsWith(u']')) return std::nullopt;
+    return header.mid(1, header.size() - 2);
+}
+
+// The hash of an item line's key; lines with an empty key (or none) match no read.
+std::optional<size_t> key_hash_of_line(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0) return std::nullopt;
+    return qHash(QStringView(line).first(eq));
+}
+
+}  // namespace
+
+void IniText::index_line(Section& section, qsizetype line) {
+    const auto hash = key_hash_of_line(section.lines[line]);
+    if (!hash) return;
+    // The line is the section's last, so it goes after every line of the same hash.
+    const std::pair<size_t, qsizetype> entry{*hash, line};
+    section.key_index.insert(
+        std::upper_bound(section.key_index.begin(), section.key_index.end(), entry), entry);
+}
+
+void IniText::index_lines(Section& section) {
+    section.key_index.clear();
+    section.key_index.reserve(static_cast<size_t>(section.lines.size()));
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        if (const auto hash = key_hash_of_line(section.lines[i])) {
+            section.key_index.emplace_back(*hash, i);
+        }
+    }
+    std::sort(section.key_index.begin(), section.key_index.end());
+}
+
+void IniText::index_sections() {
+    first_section_.clear();
+    for (int i = static_cast<int>(sections_.size()) - 1; i >= 0; --i) {
+        if (const auto name = header_name(sections_[static_cast<size_t>(i)].header)) {
+            first_section_.insert(*name, i);
+        }
+    }
+}
 
 IniText IniText::parse(const QString& text) {
     IniText doc;
@@ -15,7 +62,7 @@ IniText IniText::parse(const QString& text) {
         if (line_end > start && text[line_end - 1] == u'\r') --line_end;
         QString line = text.mid(start, line_end - start);
         if (line.startsWith(u'[')) {
-            doc.sections_.push_back(Section{std::move(line), {}});
+            doc.sections_.push_back(Section{std::move(line), {}, {}});
             current = &doc.sections_.back();
         } else if (current) {
             current->lines.append(std::move(line));
@@ -24,6 +71,8 @@ IniText IniText::parse(const QString& text) {
         }
         start = next;
     }
+    for (Section& s : doc.sections_) index_lines(s);
+    doc.index_sections();
     return doc;
 }
 
@@ -52,19 +101,25 @@ QString IniText::text() const {
 }
 
 int IniText::find_section(const QString& name) const {
-    const qsizetype len = name.size() + 2;
-    for (size_t i = 0; i < sections_.size(); ++i) {
-        const QString& h = sections_[i].header;
-        if (h.size() == len && h.endsWith(u']') && QStringView(h).mid(1, name.size()) == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return first_section_.value(name, -1);
 }
 
 qsizetype IniText::find_item(const Section& section, const QString& key) {
     if (key.isEmpty()) return -1;
     const qsizetype len = key.size();
+    // A key without "=" matches exactly the lines whose first "=" ends it: the index's keys.
+    if (!key.contains(u'=')) {
+        const size_t hash = qHash(QStringView(key));
+        auto it = std::lower_bound(section.key_index.begin(), section.key_index.end(),
+                                   std::pair<size_t, qsizetype>{hash, -1});
+        for (; it != section.key_index.end() && it->first == hash; ++it) {
+            const QString& l = section.lines[it->second];
+            if (l.size() > len && l[len] == u'=' && QStringView(l).first(len) == key) {
+                return it->second;
+            }
+        }
+        return -1;
+    }
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         const QString& l = section.lines[i];
         if (l.size() > len && l[len] == u'=' && l.startsWith(key)) return i;
@@ -84,15 +139,18 @@ void IniText::set_value(const QString& section, const QString& key, const QStrin
     const QString line = key + u'=' + value;
     int s = find_section(section);
     if (s < 0) {
-        sections_.push_back(Section{u'[' + section + u']', {line}});
-        return;
+        append_section(section);
+        s = static_cast<int>(sections_.size()) - 1;
     }
-    Section& sec = sections_[s];
+    Section& sec = sections_[static_cast<size_t>(s)];
     qsizetype i = find_item(sec, key);
     if (i >= 0) {
+        // The new line begins with the same key and "=", so its first "=" stands where the
+        // old one's did and the index holds.
         sec.lines[i] = line;
     } else {
         sec.lines.append(line);
+        index_line(sec, sec.lines.size() - 1);
     }
 }
 
@@ -102,6 +160,7 @@ bool IniText::remove_item(const QString& section, const QString& key) {
     qsizetype i = find_item(sections_[s], key);
     if (i < 0) return false;
     sections_[s].lines.removeAt(i);
+    index_lines(sections_[s]);
     return true;
 }
 
@@ -117,11 +176,13 @@ bool IniText::rename_item(const QString& section, const QString& old_key, const 
     const qsizetype other = find_item(sec, new_key);
     if (other < 0) {
         sec.lines[i] = new_key + u'=' + value;
+        index_lines(sec);
         return true;
     }
     const QString kept = sec.lines[other].mid(new_key.size() + 1);
     sec.lines[other] = new_key + u'=' + merge(kept, value);
     sec.lines.removeAt(i);
+    index_lines(sec);
     return true;
 }
 
@@ -129,26 +190,36 @@ bool IniText::remove_section(const QString& section) {
     int s = find_section(section);
     if (s < 0) return false;
     sections_.erase(sections_.begin() + s);
+    index_sections();
     return true;
 }
 
 void IniText::append_section(const QString& section) {
-    sections_.push_back(Section{u'[' + section + u']', {}});
+    sections_.push_back(Section{u'[' + section + u']', {}, {}});
+    // Only the first section of a name counts, so a later one is never indexed over it.
+    if (!first_section_.contains(section)) {
+        first_section_.insert(section, static_cast<int>(sections_.size()) - 1);
+    }
 }
 
 bool IniText::replace_in_items(const QString& old_text, const QString& new_text) {
     if (old_text.isEmpty()) return false;
     bool changed = false;
     auto replace_lines = [&](QStringList& lines) {
+        bool any = false;
         for (QString& l : lines) {
             if (l.contains(old_text)) {
                 l.replace(old_text, new_text);
-                changed = true;
+                any = true;
             }
         }
+        changed |= any;
+        return any;
     };
     replace_lines(preamble_);
-    for (auto& s : sections_) replace_lines(s.lines);
+    for (auto& s : sections_) {
+        if (replace_lines(s.lines)) index_lines(s);
+    }
     return changed;
 }
 

@@ -1,10 +1,12 @@
 // INI-shaped text kept line for line: sections in file order, items in write order.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qinghe {
@@ -62,13 +64,22 @@ class IniText {
     struct Section {
         QString header;  // the raw line, "[" ... possibly without a closing "]"
         QStringList lines;
+        // (hash of the key, line) of every item line, in order: a read of a large file looks
+        // up the hash and takes the first of its lines whose key (the text before the line's
+        // first "=") matches, with no string kept per key. Rebuilt whole whenever lines shift
+        // or keys change.
+        std::vector<std::pair<size_t, qsizetype>> key_index;
     };
 
     int find_section(const QString& name) const;
     static qsizetype find_item(const Section& section, const QString& key);
+    static void index_line(Section& section, qsizetype line);
+    static void index_lines(Section& section);
+    void index_sections();
 
     QStringList preamble_;  // lines before the first section
     std::vector<Section> sections_;
+    QHash<QString, int> first_section_;  // the first section of each header name
 };
 
 }  // namespace qinghe

@@ -72,6 +72,22 @@ class Request {
         bool part_time = false;
     };
 
+    // The lesson a data cell holds, as ids; no lesson when subject is -1.
+    struct CellLesson {
+        std::int32_t subject = -1;
+        std::int32_t teacher = -1;
+    };
+
+    // A run kept for comparison: ten of them are made for every one that stands, so they stay
+    // numbers until one is chosen.
+    struct KeptRun {
+        int slots = 0;
+        int lesson_cells = 0;
+        int unplaced = 0;
+        std::vector<CellLesson> cells;  // by data cell, row by row
+        QList<LessonEntry> unplaced_lessons;
+    };
+
     bool setup_missing(ScheduleOutcome& outcome);
     void prepare_request();
     bool run_once();  // false when the request ended before placing
@@ -84,12 +100,17 @@ class Request {
                  const ClassRules& cr, int row, int col) const;
     void put_lesson(int teacher, int subject, int row, int col);
     void report_progress(bool force);
-    RunResult current_result() const;
+    KeptRun current_run() const;
+    RunResult stored_result(const KeptRun& run) const;
     int restore_run(const RunResult& run);
     ScheduleOutcome finish();
     bool teacher_busy_in_fixed(const QString& teacher, int row, int col) const;
 
     int slot_index(int day, int period) const { return (day - 1) * periods_ + (period - 1); }
+    size_t cell_index(int row, int col) const {
+        return static_cast<size_t>(row - MasterGrid::kFirstDataRow) * static_cast<size_t>(width_) +
+               static_cast<size_t>(col - MasterGrid::kFirstDataColumn);
+    }
 
     OpenTimetable& tt_;
     MasterGrid& grid_;
@@ -110,6 +131,7 @@ class Request {
     ConditionTables tables_;
     QStringList ordered_teachers_;
     QHash<QPair<int, int>, QString> lesson_texts_;  // (subject, teacher) -> cell text
+    std::vector<KeptRun> kept_runs_;                // the runs of this request stored so far
 
     // Geometry of the default layout.
     int periods_ = 0;
@@ -124,6 +146,10 @@ class Request {
     std::vector<std::uint16_t> period_subject_;  // [day, period][subject]
     std::vector<std::uint16_t> day_subject_;     // [column][subject]
     std::vector<int> teacher_day_load_;          // [teacher][day]
+    std::vector<CellLesson> cell_lessons_;       // [data cell]
+    // One assignment's trials, kept to spare an allocation per assignment.
+    std::vector<GridPos> candidates_;
+    std::vector<int> refused_at_;  // per candidate: `placed` when it was last refused
     std::chrono::steady_clock::time_point last_progress_;
 };
 
@@ -275,6 +301,7 @@ void Request::index_grid() {
     period_subject_.assign(slots * subjects, 0);
     day_subject_.assign(static_cast<size_t>(width_) * subjects, 0);
     teacher_day_load_.assign(teachers * static_cast<size_t>(days_), 0);
+    cell_lessons_.assign(static_cast<size_t>(width_) * static_cast<size_t>(periods_), CellLesson{});
     grid_.for_each_data_cell([&](int r, int c) {
         const auto lesson = split_lesson(grid_.text(r, c));
         if (!lesson) return;
@@ -294,6 +321,7 @@ void Request::put_lesson(int teacher, int subject, int row, int col) {
     ++day_subject_[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(subject)];
     ++teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
                         static_cast<size_t>(day - 1)];
+    cell_lessons_[cell_index(row, col)] = {subject, teacher};
 }
 
 bool Request::refused(int teacher, int subject, const SubjectRules& sr, const TeacherRules& tr,
@@ -386,7 +414,8 @@ void Request::place_assignment(int teacher, const Assignment& a, QStringList& un
     const TeacherRules& tr = tables_.teachers[static_cast<size_t>(teacher)];
     const ClassRules cr = tables_.class_rules(a.class_name, a.subject);
 
-    std::vector<GridPos> candidates;
+    std::vector<GridPos>& candidates = candidates_;
+    candidates.clear();
     if (const int k = class_index_.value(a.class_name, 0); k > 0) {
         int first_row = 2;
         int last_row = periods_ + 1;
@@ -410,15 +439,27 @@ void Request::place_assignment(int teacher, const Assignment& a, QStringList& un
     }
     const QString text = text_it.value();
     const int trials = count + kExtraTrials;
-    for (int trial = 0; trial < trials && !candidates.empty(); ++trial) {
+    // Between two placements nothing changes, so a candidate refused since the last placement
+    // is refused again without asking; and since placing a lesson never frees a cell, once
+    // every candidate has been refused no trial left could place one, and the trials end.
+    const size_t n = candidates.size();
+    refused_at_.assign(n, -1);
+    size_t refused_now = 0;
+    for (int trial = 0; trial < trials && n > 0; ++trial) {
         if ((trial & 63) == 0) report_progress(false);
-        const GridPos pos =
-            candidates[static_cast<size_t>(random_.below(static_cast<int>(candidates.size())))];
-        if (refused(teacher, subject, sr, tr, cr, pos.row, pos.col)) continue;
+        const size_t i = static_cast<size_t>(random_.below(static_cast<int>(n)));
+        if (refused_at_[i] == placed) continue;
+        const GridPos pos = candidates[i];
+        if (refused(teacher, subject, sr, tr, cr, pos.row, pos.col)) {
+            refused_at_[i] = placed;
+            if (++refused_now == n) break;
+            continue;
+        }
         grid_.set_text(pos.row, pos.col, text);
         put_lesson(teacher, subject, pos.row, pos.col);
         ++placed;
         ++tt_.placed_period_count;
+        refused_now = 0;
         if (placed == count) break;
     }
     run_unplaced_ += count - placed;
@@ -484,20 +525,36 @@ bool Request::run_once() {
     return true;
 }
 
-RunResult Request::current_result() const {
+Request::KeptRun Request::current_run() const {
+    KeptRun run;
+    run.slots = slot_count_;
+    run.unplaced = run_unplaced_;
+    run.unplaced_lessons = tt_.lesson_list;
+    run.cells = cell_lessons_;
+    for (const CellLesson& c : cell_lessons_) {
+        if (c.subject >= 0) ++run.lesson_cells;
+    }
+    return run;
+}
+
+RunResult Request::stored_result(const KeptRun& run) const {
     RunResult result;
-    result.slots = slot_count_;
-    result.unplaced = run_unplaced_;
-    result.unplaced_lessons = tt_.lesson_list;
+    result.slots = run.slots;
+    result.lesson_cells = run.lesson_cells;
+    result.unplaced = run.unplaced;
+    result.unplaced_lessons = run.unplaced_lessons;
     QStringList records;
-    grid_.for_each_data_cell([&](int r, int c) {
-        const QString text = grid_.text(r, c);
-        if (text.isEmpty() || text == kExcludedText) return;
-        const auto lesson = split_lesson(text);
-        if (!lesson) return;
-        ++result.lesson_cells;
-        records.append(lesson_record_text(r, c, *lesson));
-    });
+    records.reserve(run.lesson_cells);
+    for (size_t i = 0; i < run.cells.size(); ++i) {
+        const CellLesson& c = run.cells[i];
+        if (c.subject < 0) continue;
+        const int row =
+            static_cast<int>(i / static_cast<size_t>(width_)) + MasterGrid::kFirstDataRow;
+        const int col =
+            static_cast<int>(i % static_cast<size_t>(width_)) + MasterGrid::kFirstDataColumn;
+        records.append(lesson_record_text(
+            row, col, Lesson{subjects_.name(c.subject), teachers_.name(c.teacher)}));
+    }
     result.cells = records.join(u'|');
     return result;
 }
@@ -606,7 +663,7 @@ ScheduleOutcome Request::run() {
             slot_count_ == 0 ||
             static_cast<double>(tt_.placed_period_count) / slot_count_ - kFillThreshold < -1e-7;
         if (below && tt_.schedule_run_count < kRunLimit) {
-            tt_.schedule_run_results.append(current_result());
+            kept_runs_.push_back(current_run());
             continue;
         }
         return finish();
@@ -618,24 +675,28 @@ ScheduleOutcome Request::finish() {
     ScheduleOutcome outcome;
     outcome.runs = tt_.schedule_run_count;
     outcome.slots = slot_count_;
-    if (tt_.schedule_run_results.isEmpty()) {
-        const RunResult current = current_result();
+    const KeptRun current = current_run();
+    if (tt_.schedule_run_results.isEmpty() && kept_runs_.empty()) {
         outcome.end = ScheduleOutcome::End::Finished;
         outcome.message = kFinished;
         outcome.lesson_cells = current.lesson_cells;
     } else {
-        // The run that stands has the most lessons among the stored runs and the one just
-        // made; the earliest wins among equals.
-        RunResult best = current_result();
-        int best_index = -1;
-        for (qsizetype i = tt_.schedule_run_results.size() - 1; i >= 0; --i) {
-            if (tt_.schedule_run_results[i].lesson_cells >= best.lesson_cells) {
-                best = tt_.schedule_run_results[i];
-                best_index = static_cast<int>(i);
-            }
+        // The run that stands has the most lessons among the runs kept from earlier requests,
+        // those stored by this one and the one just made; the earliest wins among equals.
+        const KeptRun* best_here = &current;
+        for (auto it = kept_runs_.crbegin(); it != kept_runs_.crend(); ++it) {
+            if (it->lesson_cells >= best_here->lesson_cells) best_here = &*it;
         }
+        qsizetype best_earlier = -1;
+        for (qsizetype i = tt_.schedule_run_results.size() - 1; i >= 0; --i) {
+            const int most = best_earlier >= 0 ? tt_.schedule_run_results[best_earlier].lesson_cells
+                                               : best_here->lesson_cells;
+            if (tt_.schedule_run_results[i].lesson_cells >= most) best_earlier = i;
+        }
+        const RunResult best =
+            best_earlier >= 0 ? tt_.schedule_run_results[best_earlier] : stored_result(*best_here);
         int cells = best.lesson_cells;
-        if (best_index >= 0) {
+        if (best_here != &current || best_earlier >= 0) {
             cells = restore_run(best);
         } else {
             tt_.unplaced_period_count = best.unplaced;

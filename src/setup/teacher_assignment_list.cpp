@@ -1,6 +1,8 @@
 #include "setup/teacher_assignment_list.h"
 
 #include <QHash>
+#include <QSet>
+#include <optional>
 
 #include "setup/assignments.h"
 #include "store/item_store.h"
@@ -25,16 +27,35 @@ QList<RosterTeacher> read_assignments(const StoreBatch& file) {
     return teachers;
 }
 
-const AssignmentEntry* find_entry(const QList<RosterTeacher>& teachers, const QString& teacher,
-                                  const QString& subject, const QString& class_name) {
-    for (const RosterTeacher& t : teachers) {
-        if (t.name != teacher) continue;
-        for (const AssignmentEntry& e : t.entries) {
-            if (e.class_name == class_name && e.subject == subject) return &e;
-        }
+// The roster teachers' entries, each value read and parsed only when a lesson of that teacher
+// asks, and once: a board's fixed lessons name few of a large roster's teachers.
+class RosterEntries {
+  public:
+    explicit RosterEntries(const StoreBatch& file) : file_(file) {
+        for (const QString& name : read_roster(file)) roster_.insert(name);
     }
-    return nullptr;
-}
+
+    // The periods of the teacher's entry for the class and subject; nothing when the teacher
+    // is not on the roster or has no such entry.
+    std::optional<int> periods(const QString& teacher, const QString& subject,
+                               const QString& class_name) {
+        if (!roster_.contains(teacher)) return std::nullopt;
+        auto it = entries_.constFind(teacher);
+        if (it == entries_.cend()) {
+            const auto value = read_teacher_assignments(file_, teacher);
+            it = entries_.insert(teacher, value ? value->entries : QList<AssignmentEntry>());
+        }
+        for (const AssignmentEntry& e : *it) {
+            if (e.class_name == class_name && e.subject == subject) return e.period_count();
+        }
+        return std::nullopt;
+    }
+
+  private:
+    const StoreBatch& file_;
+    QSet<QString> roster_;
+    QHash<QString, QList<AssignmentEntry>> entries_;
+};
 
 // Names may hold any character, so the lengths keep two different kinds from one key.
 QString kind_key(const QString& teacher, const QString& subject, const QString& class_name) {
@@ -47,7 +68,7 @@ QString kind_key(const QString& teacher, const QString& subject, const QString& 
 void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file) {
     QList<LessonEntry>& list = tt.teacher_assignment_list;
     list.clear();
-    const QList<RosterTeacher> teachers = read_assignments(file);
+    RosterEntries teachers(file);
     // Where each kind's item sits; the list never holds two items of one kind.
     QHash<QString, qsizetype> index;
     const MasterGrid& grid = tt.grid;
@@ -61,14 +82,14 @@ void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file) {
             --list[*it].number;
             return;
         }
-        const AssignmentEntry* entry =
-            find_entry(teachers, lesson->teacher, lesson->subject, class_name);
-        if (!entry) return;
+        const std::optional<int> periods =
+            teachers.periods(lesson->teacher, lesson->subject, class_name);
+        if (!periods) return;
         LessonEntry item;
         item.teacher = lesson->teacher;
         item.subject = lesson->subject;
         item.class_name = class_name;
-        item.number = entry->period_count() - 1;
+        item.number = *periods - 1;
         index.insert(kind, list.size());
         list.append(item);
     });
@@ -89,11 +110,7 @@ std::optional<AssignedLesson> find_assigned_lesson(const StoreBatch& file,
 
 std::optional<int> assigned_periods(const StoreBatch& file, const QString& teacher,
                                     const QString& subject, const QString& class_name) {
-    const QList<RosterTeacher> teachers = read_assignments(file);
-    if (const AssignmentEntry* e = find_entry(teachers, teacher, subject, class_name)) {
-        return e->period_count();
-    }
-    return std::nullopt;
+    return RosterEntries(file).periods(teacher, subject, class_name);
 }
 
 }  // namespace qinghe

@@ -1,5 +1,7 @@
 #include "timetable/board_restore.h"
 
+#include <QHash>
+
 #include "store/item_store.h"
 #include "timetable/adjustment_log.h"
 #include "timetable/open_timetable.h"
@@ -27,11 +29,20 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     });
     int count = 0;
     if (!records.isEmpty()) {
-        for (const QString& record : records.split(u'|')) {
-            const std::optional<LessonRecord> placed = parse_lesson_record(record);
+        // One shared text per lesson kind, so a large board holds a few hundred strings, not
+        // one per cell; the kinds are looked up by the records' own "subject,teacher" text.
+        QHash<QStringView, QString> texts;
+        for (const QStringView record : QStringView(records).tokenize(u'|')) {
+            const std::optional<LessonRecordView> placed = parse_lesson_record_view(record);
             if (!placed || !grid.is_data(placed->row, placed->col)) continue;
-            grid.set_text(placed->row, placed->col,
-                          lesson_text(placed->lesson.subject, placed->lesson.teacher));
+            auto text = texts.constFind(placed->lesson);
+            if (text == texts.cend()) {
+                const qsizetype comma = placed->lesson.indexOf(u',');
+                text = texts.insert(placed->lesson,
+                                    lesson_text(placed->lesson.first(comma).toString(),
+                                                placed->lesson.sliced(comma + 1).toString()));
+            }
+            grid.set_text(placed->row, placed->col, *text);
             ++count;
         }
     }

@@ -22,19 +22,57 @@ std::optional<Lesson> split_lesson(const QString& text) {
     return Lesson{text.left(at), text.mid(at + kLessonSeparator.size())};
 }
 
-QString lesson_record_text(int row, int col, const Lesson& lesson) {
-    return QString::number(row) + u',' + QString::number(col) + u',' + lesson.subject + u',' +
-           lesson.teacher;
+namespace {
+
+// As QString::number writes it, without a string of its own.
+void append_number(QString& out, int n) {
+    char16_t digits[12];
+    int i = 12;
+    unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    do {
+        digits[--i] = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) digits[--i] = u'-';
+    out.append(QStringView(digits + i, 12 - i));
 }
 
-std::optional<LessonRecord> parse_lesson_record(const QString& text) {
-    const QStringList f = text.split(u',');
-    if (f.size() != 4) return std::nullopt;
+}  // namespace
+
+QString lesson_record_text(int row, int col, const Lesson& lesson) {
+    // One allocation per record: a save writes one record for every lesson of the board.
+    QString out;
+    out.reserve(25 + lesson.subject.size() + lesson.teacher.size());
+    append_number(out, row);
+    out += u',';
+    append_number(out, col);
+    out += u',';
+    out += lesson.subject;
+    out += u',';
+    out += lesson.teacher;
+    return out;
+}
+
+std::optional<LessonRecordView> parse_lesson_record_view(QStringView v) {
+    // Cut at the commas in place: an open restores thousands of records.
+    const qsizetype c1 = v.indexOf(u',');
+    const qsizetype c2 = c1 < 0 ? -1 : v.indexOf(u',', c1 + 1);
+    const qsizetype c3 = c2 < 0 ? -1 : v.indexOf(u',', c2 + 1);
+    if (c3 < 0 || v.indexOf(u',', c3 + 1) >= 0) return std::nullopt;
     bool row_ok = false, col_ok = false;
-    const int row = f[0].toInt(&row_ok);
-    const int col = f[1].toInt(&col_ok);
+    const int row = v.first(c1).toInt(&row_ok);
+    const int col = v.sliced(c1 + 1, c2 - c1 - 1).toInt(&col_ok);
     if (!row_ok || !col_ok) return std::nullopt;
-    return LessonRecord{row, col, Lesson{f[2], f[3]}};
+    return LessonRecordView{row, col, v.sliced(c2 + 1)};
+}
+
+std::optional<LessonRecord> parse_lesson_record(QStringView text) {
+    const auto view = parse_lesson_record_view(text);
+    if (!view) return std::nullopt;
+    const qsizetype comma = view->lesson.indexOf(u',');
+    return LessonRecord{
+        view->row, view->col,
+        Lesson{view->lesson.first(comma).toString(), view->lesson.sliced(comma + 1).toString()}};
 }
 
 QString lesson_text(const QString& subject, const QString& teacher) {
@@ -73,21 +111,6 @@ void MasterGrid::build(const GridShape& shape) {
                   Cell{});
     layout_ = Layout::Default;
     changed();
-}
-
-QString MasterGrid::class_of_column(int col) const {
-    if (col < 1 || col >= column_count()) return {};
-    return shape_.classes[(col - 1) % classes_];
-}
-
-int MasterGrid::day_of_column(int col) const {
-    if (col < 1 || col >= column_count()) return 0;
-    return (col - 1) / classes_ + 1;
-}
-
-int MasterGrid::class_index_of_column(int col) const {
-    if (col < 1 || col >= column_count()) return 0;
-    return (col - 1) % classes_ + 1;
 }
 
 bool MasterGrid::is_data(int row, int col) const {

@@ -48,7 +48,14 @@ struct LessonRecord {
 };
 QString lesson_record_text(int row, int col, const Lesson& lesson);
 // Nothing unless the text is four fields whose row and column are whole numbers.
-std::optional<LessonRecord> parse_lesson_record(const QString& text);
+std::optional<LessonRecord> parse_lesson_record(QStringView text);
+// The same record with its names left in the text: `lesson` is "subject,teacher".
+struct LessonRecordView {
+    int row = 0;
+    int col = 0;
+    QStringView lesson;
+};
+std::optional<LessonRecordView> parse_lesson_record_view(QStringView text);
 
 struct GridPos {
     int row = 0;
@@ -101,11 +108,21 @@ class MasterGrid {
     int periods() const { return periods_; }
     int class_count() const { return classes_; }
     int days() const { return shape_.days; }
-    // The class named in row 1 of a data column ("" outside the data columns).
-    QString class_of_column(int col) const;
+    // The class named in row 1 of a data column ("" outside the data columns). Inline and
+    // without a copy: the scheduler and the swap rules ask it for every cell they try.
+    const QString& class_of_column(int col) const {
+        if (col < 1 || col >= column_count()) return kNoClass;
+        return shape_.classes[(col - 1) % classes_];
+    }
     // Weekday (1-based) and class index (1-based) of a default-layout data column.
-    int day_of_column(int col) const;
-    int class_index_of_column(int col) const;
+    int day_of_column(int col) const {
+        if (col < 1 || col >= column_count()) return 0;
+        return (col - 1) / classes_ + 1;
+    }
+    int class_index_of_column(int col) const {
+        if (col < 1 || col >= column_count()) return 0;
+        return (col - 1) % classes_ + 1;
+    }
     bool is_data(int row, int col) const;
     // Calls fn(row, col) for every data cell of the default layout, row by row.
     template <class Fn>
@@ -177,6 +194,7 @@ class MasterGrid {
 
   private:
     static constexpr Colorref kNoHighlight = 0xFFFFFFFFu;
+    static inline const QString kNoClass;
     struct Cell {
         QString text;
         Colorref text_colour = grid_colour::black;
