@@ -495,6 +495,7 @@ TEST(AssignmentGridExportTest, NoFileNameStopsBeforeAnythingIsWritten) {
     PromptRecorder recorder;
     EXPECT_FALSE(export_assignment_grid(tt, {kHeader}));
     EXPECT_EQ(recorder.messages(), QStringList{QStringLiteral("请填入保存的文件名！")});
+    EXPECT_EQ(recorder.shown().last().kind, PromptRecorder::Kind::QuestionNotice);
     EXPECT_TRUE(QDir(home.path()).isEmpty());
 }
 

@@ -120,6 +120,8 @@ TEST(SubjectWorkbookExport, CancelOrUnwritableFileIsReportedAndNothingIsRevealed
         PromptRecorder rec;  // no answer: the dialog is cancelled
         EXPECT_FALSE(export_subject_settings(grid_with_totals()));
         EXPECT_EQ(rec.messages(), QStringList{QStringLiteral("请填入保存的文件名！")});
+        // Shown with the question icon: it asks for a name rather than telling a result.
+        EXPECT_EQ(rec.shown().last().kind, Kind::QuestionNotice);
         EXPECT_TRUE(shown_paths(rec, Kind::RevealFile).isEmpty());
     }
     {
