@@ -182,8 +182,8 @@ bool load_timetable(OpenTimetable& tt) {
     for (;;) {
         QString path = options.last_timetable();
         if (path.isEmpty()) {
-            new_timetable(tt);
-            path = options.last_timetable();
+            // The new timetable opens even when the options file could not record it.
+            if (new_timetable(tt)) path = tt.current_timetable_path;
             if (path.isEmpty() || !QFileInfo::exists(path)) {
                 if (prompts().question(
                         QStringLiteral("首次使用本软件必须设置一个课表名,否则将寻出程序!\r\n"
