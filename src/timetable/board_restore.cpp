@@ -25,17 +25,16 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     grid.for_each_data_cell([&](int r, int c) {
         if (grid.text(r, c) != kExcludedText) grid.set_text(r, c, QString());
     });
-    int count = 0;
     if (!records.isEmpty()) {
         for (const QString& record : records.split(u'|')) {
             const std::optional<LessonRecord> placed = parse_lesson_record(record);
             if (!placed || !grid.is_data(placed->row, placed->col)) continue;
             grid.set_text(placed->row, placed->col,
                           lesson_text(placed->lesson.subject, placed->lesson.teacher));
-            ++count;
         }
     }
-    tt.placed_period_count = count;
+    // Counted on the board: two records of one cell leave one lesson there.
+    tt.placed_period_count = count_lessons(grid);
     tt.show_period_status();
     load_adjustment_logs(tt);
 }
