@@ -703,6 +703,9 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
         if (!notice.isEmpty()) prompts().information(notice, QString());
         save_assignments_from_teacher_layout(file, pending, grid.layout_for_save());
     } else {
+        // The grid by classes shows the queued teacher renames: the file takes them first, so
+        // the renamed teachers' entries are the ones the grid replaces.
+        apply_pending_renames(file, RenameKind::Teacher, pending);
         // Nothing the user cannot see in this grid goes without his word.
         const QStringList lost = entries_lost_by_class_layout(file);
         if (!lost.isEmpty() && !prompts().question(kClassLayoutDrops + QStringLiteral("\r\n") +

@@ -348,7 +348,11 @@ void AssignmentWindow::show_class_layout(const StoreBatch& file) {
     // The add-assignment window works on the grid by teachers only.
     close_add_window();
     forget_unsaved_keys(grid_.state());
-    grid_.load_class_layout(build_assignment_class_layout(file));
+    // Shown, like the grid by teachers, with the teacher renames that wait for the next save.
+    StoreBatch renamed = file;
+    QStringList pending = tt_.pending_teacher_renames;
+    apply_pending_renames(renamed, RenameKind::Teacher, pending);
+    grid_.load_class_layout(build_assignment_class_layout(renamed));
     show_grid();
 }
 

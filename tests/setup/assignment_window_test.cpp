@@ -519,6 +519,32 @@ TEST_F(AssignmentWindowTest, ReopenedAfterAnUnsavedRenameItShowsAndSavesTheNewNa
     EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
 }
 
+// The grid by classes shows a rename not yet saved as the grid by teachers does, and its save
+// keeps the renamed teacher with his lessons.
+TEST_F(AssignmentWindowTest, TheClassLayoutShowsAndSavesAQueuedRename) {
+    type_name(0, u8("王明"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(tt.pending_teacher_renames, QStringList{u8("张三@王明")});
+
+    click(u"按钮5");
+    ASSERT_EQ(header(), (QStringList{u8("科目"), u8("兼职"), u8("七(1)班"), u8("七(2)班")}));
+    EXPECT_EQ(cell(0, 0), u8("语文"));
+    EXPECT_EQ(cell(0, 2), u8("王明"));
+    EXPECT_EQ(cell(1, 3), u8("王明"));
+    EXPECT_EQ(cell(0, 3), u8("李四"));
+
+    click(u"任课_保存");
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join(u'\n').toStdString();
+    const QStringList roster =
+        file().read(u8("教师任课设置"), u8("教师名单")).split(u',', Qt::SkipEmptyParts);
+    EXPECT_TRUE(roster.contains(u8("王明")));
+    EXPECT_FALSE(roster.contains(u8("张三")));
+    EXPECT_TRUE(file().read(u8("教师任课设置"), u8("王明")).contains(u8("七(1)班 语文")));
+    EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(u8("语文"), u8("王明")));
+}
+
 TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {
     click(u"任课_保存");
     EXPECT_FALSE(window->isVisible());
