@@ -273,8 +273,12 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     }
     ASSERT_TRUE(window->grid().classes().teachers.size() > 0);
 
-    // Back by teachers the grid is rebuilt from the file: the cleared cells were never saved.
+    // Back by teachers the grid is rebuilt from the file: the cleared cells were never saved, so
+    // it asks first.
+    prompts.answer_question(true);
     click(u"按钮4");
+    EXPECT_EQ(prompts.messages(),
+              QStringList{u8("班级课程的修改还没有保存,显示老师任课将放弃这些修改,确定要切换吗?")});
     EXPECT_EQ(header().first(), u8("教师姓名"));
     EXPECT_EQ(cell(0, 1), u8("9"));
 }
@@ -325,6 +329,59 @@ TEST_F(AssignmentWindowTest, ClassLayoutAsksBeforeDroppingUnsavedTeacherEdits) {
     click(u"按钮5");
     EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_EQ(header().first(), u8("科目"));
+}
+
+// Every command that rebuilds the other grid from the file asks as 班级课程 does before the
+// shown grid's unsaved edits go: No keeps the grid and its edits, Yes switches.
+TEST_F(AssignmentWindowTest, EveryCommandThatSwitchesLayoutsAsksBeforeDroppingUnsavedEdits) {
+    const QString class_ask =
+        u8("班级课程的修改还没有保存,显示老师任课将放弃这些修改,确定要切换吗?");
+    const QString teacher_ask =
+        u8("老师任课的修改还没有保存,显示班级课程将放弃这些修改,确定要切换吗?");
+    const struct {
+        const char* command;
+        bool from_teachers;
+        std::function<void()> run;
+    } cases[] = {
+        {"老师任课", false, [&] { click(u"按钮4"); }},
+        {"编辑任课", false, [&] { click(u"按钮1"); }},
+        {"导入任课设置", true, [&] { menu_item(u"导入任课设置")->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The edit: an entry taken out by teachers, every teacher cleared by classes.
+        if (c.from_teachers) {
+            click_cell(0, 3);
+            key(Qt::Key_Delete);
+        } else {
+            click(u"按钮5");
+            click(u"按钮6");
+        }
+        const QString shown = header().first();
+        const QString edited = c.from_teachers ? cell(0, 3) : cell(0, 2);
+        ASSERT_TRUE(edited.isEmpty());
+        prompts.clear();
+
+        prompts.answer_question(false);
+        c.run();
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.shown()[0].text, c.from_teachers ? teacher_ask : class_ask);
+        EXPECT_EQ(prompts.shown()[0].caption, u8(c.command));
+        EXPECT_EQ(header().first(), shown);
+        EXPECT_EQ(c.from_teachers ? cell(0, 3) : cell(0, 2), QString()) << "the edit stays";
+
+        prompts.answer_question(true);
+        c.run();
+        EXPECT_NE(header().first(), shown);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == u8("添加任课")) w->close();
+        }
+        // Back by teachers, with nothing left unsaved to ask about.
+        prompts.clear();
+        click(u"按钮4");
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        ASSERT_EQ(header().first(), u8("教师姓名"));
+    }
 }
 
 // Switching layouts rebuilds the grid from the file and so drops an entry added and not saved;
