@@ -268,6 +268,11 @@ int AssignmentGrid::column_width(int col) const {
     return widths_.value(col, kEntryWidth);
 }
 
+void AssignmentGrid::widen_column(int col, int width) {
+    if (!teacher_layout_shown() || col < 0 || col >= widths_.size()) return;
+    widths_[col] = std::max(widths_[col], width);
+}
+
 AssignmentTeacherRow* AssignmentGrid::teacher_row(int row) {
     if (!teacher_layout_shown() || row < 1 || row > teachers_.rows.size()) return nullptr;
     return &teachers_.rows[row - 1];

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "platform/form_widgets.h"
+#include "platform/grid_widgets.h"
 #include "platform/prompts.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignment_workbook.h"
@@ -292,9 +293,13 @@ void AssignmentWindow::set_current_cell(int row, int column) {
     show_grid();
 }
 
-void AssignmentWindow::teacher_layout_changed(bool /*columns_added*/) {
+void AssignmentWindow::teacher_layout_changed(bool columns_added) {
     grid_.changed();
     show_grid();
+    if (!columns_added) return;
+    // A new column fits every column to its texts, and the grid keeps the widths it was given.
+    autosize_grid_columns(*table_);
+    for (int c = 0; c < grid_.column_count(); ++c) grid_.widen_column(c, table_->columnWidth(c));
 }
 
 void AssignmentWindow::show_menu(const QPoint& at) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/timetable_lifecycle.h"
+#include "platform/column_widths.h"
 #include "platform/workbook_reader.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -426,6 +427,41 @@ TEST_F(AssignmentWindowTest, AnEntryDroppedBySwitchingLayoutsFreesItsSubjectAgai
     add = add_window();
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(subjects_for_first_class(add).contains(free_subject));
+}
+
+// An added assignment that needs another column fits every column to its texts: here the name
+// column to a long name, which a rename alone leaves as it is.
+TEST_F(AssignmentWindowTest, AnAssignmentThatAddsAColumnFitsTheColumnsToTheirTexts) {
+    const QString long_name = u8("欧阳诸葛司马上官东方");  // 20 bytes
+    type_name(0, long_name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(cell(0, 0), long_name);
+    const int before = table()->columnWidth(0);
+    ASSERT_LT(before, column_width_for(long_name));
+    const int columns = test::column_count(table());
+
+    click_cell(0, 0);
+    click(u"按钮1");
+    QWidget* add = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == u8("添加任课")) add = w;
+    }
+    ASSERT_NE(add, nullptr);
+    auto* classes = add->findChild<QListWidget*>(QStringLiteral("列表框1"));
+    auto* subjects = add->findChild<QListWidget*>(QStringLiteral("列表框2"));
+    classes->setCurrentRow(1);  // 七(1)班
+    const auto found = subjects->findItems(u8("数学"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    subjects->setCurrentItem(found.first());
+    QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
+    ASSERT_EQ(test::column_count(table()), columns + 1);
+
+    EXPECT_EQ(table()->columnWidth(0), column_width_for(long_name));
+    // The grid keeps the width when it is shown again.
+    click_cell(1, 0);
+    EXPECT_EQ(table()->columnWidth(0), column_width_for(long_name));
+    add->close();
 }
 
 TEST_F(AssignmentWindowTest, DeletingAllAssignmentsByClassesAsksThenEmptiesCellsAndBoard) {
