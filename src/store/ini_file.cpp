@@ -42,7 +42,7 @@ StoredIni load(const QString& path) {
 // the end): the lines before and after it keep their stored bytes.
 QByteArray bytes_after_change(const StoredIni& stored) {
     QStringList lines = stored.doc.text().split(QStringLiteral("\r\n"));
-    lines.removeLast();  // every line ends with "\r\n", so the text ends in an empty piece
+    lines.removeLast();  // every line ends with "\r\n": nothing follows the last one
     const qsizetype old_count = stored.lines.size();
     const qsizetype new_count = lines.size();
     qsizetype head = 0;
