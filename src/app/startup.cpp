@@ -80,6 +80,10 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock) {
 
     OptionsIni options;
     if (!options.file_exists()) options.write_first_start_style();
+    // Nothing chosen from here on could be remembered, not even the timetable to open next time.
+    if (!options.file().can_write()) {
+        prompts().information(kOptionsNotWritable + options.file().path(), QString());
+    }
     // No word-processor template is shared on this platform, so there is none to hide here.
     if (options.style_enabled()) windows.apply_interface_style();
 

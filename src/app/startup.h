@@ -14,6 +14,8 @@ namespace qinghe {
 class OpenTimetable;
 
 inline const QString kAlreadyRunning = QStringLiteral("本程序已经打开,不能重复运行本程序!");
+inline const QString kOptionsNotWritable =
+    QStringLiteral("配置文件不能写入,本次所做的设置和打开的课表都不会被记住:\r\n");
 
 // What start-up asks of the program's windows. The program's own is QtProgramWindows
 // (startup_qt.h); tests put a recorder in its place. The ways out (closing the main window,

@@ -145,10 +145,9 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     if (options.last_timetable() != path) options.set_last_timetable(path);
     if (reset_first || tt.current_timetable_path != path) reset_timetable_state(tt);
     tt.current_timetable_path = path;
-    tt.days_per_week =
-        std::clamp(text_to_int(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"),
-                                         QStringLiteral("5"))),
-                   0, kMostSchoolDays);
+    const int stored_days = text_to_int(
+        file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5")));
+    tt.days_per_week = std::clamp(stored_days, 0, kMostSchoolDays);
     tt.set_locked(file.read(QStringLiteral("锁定课表"), QStringLiteral("是否锁定")) == u"真");
     make_backup(path, file);
 
@@ -170,6 +169,12 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     build_teacher_assignment_list(tt, file);
     shell.set_status(0, QStringLiteral("课表读取完毕"));
     shell.set_busy(false);
+    // A board cut to the bounds leaves lessons without a place: the user must know why.
+    QStringList cuts = school.cuts;
+    if (const QString days_cut = school_days_cut(stored_days); !days_cut.isEmpty()) {
+        cuts.prepend(days_cut);
+    }
+    if (!cuts.isEmpty()) prompts().information(school_cuts_message(cuts), QString());
     return true;
 }
 
@@ -182,8 +187,8 @@ bool load_timetable(OpenTimetable& tt) {
     for (;;) {
         QString path = options.last_timetable();
         if (path.isEmpty()) {
-            new_timetable(tt);
-            path = options.last_timetable();
+            // The new timetable opens even when the options file could not record it.
+            if (new_timetable(tt)) path = tt.current_timetable_path;
             if (path.isEmpty() || !QFileInfo::exists(path)) {
                 if (prompts().question(
                         QStringLiteral("首次使用本软件必须设置一个课表名,否则将寻出程序!\r\n"

@@ -98,6 +98,9 @@ bool clear_auto_placed_lessons(OpenTimetable& tt) {
     tt.lesson_list.clear();
     tt.master_grid_snapshot.clear();
     tt.unplaced_period_count = 0;
+    // The counts shown must be those of the board, which now holds only the hand-placed lessons.
+    tt.placed_period_count = count_lessons(tt.grid);
+    tt.show_period_status();
     return true;
 }
 

@@ -13,7 +13,8 @@ class OpenTimetable;
 // otherwise the lesson is picked or exchanged, and the same cell twice deselects.
 void master_grid_click(OpenTimetable& tt, int row, int col);
 
-// 课表 | 临时清除 | 自动排的课: empties every cell that is neither "不排" nor hand-placed.
+// 课表 | 临时清除 | 自动排的课: empties every cell that is neither "不排" nor hand-placed, and
+// shows the counts of the board that is left.
 bool clear_auto_placed_lessons(OpenTimetable& tt);
 
 }  // namespace qinghe

@@ -28,4 +28,11 @@ bool write_whole_file(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
+bool can_replace_file(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.cancelWriting();
+    return true;
+}
+
 }  // namespace qinghe

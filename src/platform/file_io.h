@@ -14,4 +14,8 @@ std::optional<QByteArray> read_whole_file(const QString& path);
 // On any failure the old file is untouched and the result is false.
 bool write_whole_file(const QString& path, const QByteArray& bytes);
 
+// Whether write_whole_file could replace (or make) `path` now: it starts the same write and
+// drops it, so a folder of that name or a file or folder that cannot be written gives false.
+bool can_replace_file(const QString& path);
+
 }  // namespace qinghe

@@ -22,6 +22,15 @@ void autosize_grid_columns(QTableView& grid) {
         }
         if (grid.columnWidth(c) < wanted) grid.setColumnWidth(c, wanted);
     }
+    // Then every cell is centred, as every grid is once filled; a model that aligns its cells
+    // itself refuses the role and keeps its own.
+    QAbstractItemModel* cells = grid.model();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cells->columnCount(); ++c) {
+            cells->setData(cells->index(r, c), QVariant(static_cast<int>(Qt::AlignCenter)),
+                           Qt::TextAlignmentRole);
+        }
+    }
 }
 
 }  // namespace qinghe

@@ -5,7 +5,8 @@ class QTableView;
 
 namespace qinghe {
 
-// Widens every column to fit the longest text in it, the header included; never narrows.
+// Widens every column to fit the longest text in it, the header included (never narrows), then
+// centres every cell.
 void autosize_grid_columns(QTableView& grid);
 
 }  // namespace qinghe

@@ -13,6 +13,12 @@ class Prompts {
 
     // An information message with its caption.
     virtual void information(const QString& text, const QString& caption) = 0;
+    // A message with the question icon and only an OK button: it asks the user to do something
+    // before trying again (fill in a file name), so there is nothing to answer. Prompts that
+    // show no icons (a log) keep it as any other message.
+    virtual void question_notice(const QString& text, const QString& caption) {
+        information(text, caption);
+    }
     // A question with the buttons Yes and No; true for Yes.
     virtual bool question(const QString& text, const QString& caption) = 0;
     // A line of text; nothing when cancelled. `masked` hides what is typed.

@@ -27,6 +27,12 @@ void QtPrompts::information(const QString& text, const QString& caption) {
     QMessageBox::information(parent_window(), caption_or_name(caption), text);
 }
 
+void QtPrompts::question_notice(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption_or_name(caption), text, QMessageBox::Ok,
+                    parent_window());
+    box.exec();
+}
+
 bool QtPrompts::question(const QString& text, const QString& caption) {
     return QMessageBox::question(parent_window(), caption_or_name(caption), text,
                                  QMessageBox::Yes | QMessageBox::No,

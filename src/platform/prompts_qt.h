@@ -8,6 +8,7 @@ namespace qinghe {
 class QtPrompts final : public Prompts {
   public:
     void information(const QString& text, const QString& caption) override;
+    void question_notice(const QString& text, const QString& caption) override;
     bool question(const QString& text, const QString& caption) override;
     std::optional<QString> input_text(const QString& text, const QString& caption,
                                       const QString& initial, bool masked) override;

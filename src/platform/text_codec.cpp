@@ -59,6 +59,41 @@ QString decode_gbk(const QByteArray& bytes) {
     return QString::fromUtf8(convert("UTF-8", "GB18030", bytes, QByteArray("\xEF\xBF\xBD")));
 }
 
+QString first_character_outside_gbk(const QString& text) {
+    iconv_t cd = static_cast<iconv_t>(nullptr);
+    QString found;
+    for (qsizetype i = 0; i < text.size() && found.isEmpty(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) continue;
+        QString one(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            one += text[++i];
+        }
+        if (one.size() == 1 && c.isSurrogate()) {
+            found = one;
+            break;
+        }
+        if (cd == static_cast<iconv_t>(nullptr)) {
+            cd = iconv_open("GBK", "UTF-8");
+            if (cd == reinterpret_cast<iconv_t>(-1)) {
+                throw std::runtime_error("iconv cannot convert from UTF-8 to GBK");
+            }
+        }
+        QByteArray in = one.toUtf8();
+        char out[8];
+        char* in_ptr = in.data();
+        size_t in_left = static_cast<size_t>(in.size());
+        char* out_ptr = out;
+        size_t out_left = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
+            found = one;
+        }
+    }
+    if (cd != static_cast<iconv_t>(nullptr)) iconv_close(cd);
+    return found;
+}
+
 qsizetype gbk_length(const QString& text) {
     // ASCII is the common case in grids full of numbers; skip the converter for it.
     bool ascii = true;

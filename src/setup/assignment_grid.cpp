@@ -268,6 +268,11 @@ int AssignmentGrid::column_width(int col) const {
     return widths_.value(col, kEntryWidth);
 }
 
+void AssignmentGrid::widen_column(int col, int width) {
+    if (!teacher_layout_shown() || col < 0 || col >= widths_.size()) return;
+    widths_[col] = std::max(widths_[col], width);
+}
+
 AssignmentTeacherRow* AssignmentGrid::teacher_row(int row) {
     if (!teacher_layout_shown() || row < 1 || row > teachers_.rows.size()) return nullptr;
     return &teachers_.rows[row - 1];
@@ -703,6 +708,9 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
         if (!notice.isEmpty()) prompts().information(notice, QString());
         save_assignments_from_teacher_layout(file, pending, grid.layout_for_save());
     } else {
+        // The grid by classes shows the queued teacher renames: the file takes them first, so
+        // the renamed teachers' entries are the ones the grid replaces.
+        apply_pending_renames(file, RenameKind::Teacher, pending);
         // Nothing the user cannot see in this grid goes without his word.
         const QStringList lost = entries_lost_by_class_layout(file);
         if (!lost.isEmpty() && !prompts().question(kClassLayoutDrops + QStringLiteral("\r\n") +

@@ -73,6 +73,8 @@ class AssignmentGrid {
     Colorref background(int row, int col) const;
     Colorref text_colour(int row, int col) const;
     int column_width(int col) const;
+    // Widens a column of the grid by teachers to `width`; never narrows.
+    void widen_column(int col, int width);
     // Leading columns that take no typing.
     int frozen_columns() const { return frozen_columns_; }
     void set_frozen_columns(int count) { frozen_columns_ = count; }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "platform/form_widgets.h"
+#include "platform/grid_widgets.h"
 #include "platform/prompts.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignment_workbook.h"
@@ -53,6 +54,24 @@ bool teacher_rows_unsaved(const OpenTimetable& tt, const AssignmentGrid& shown,
     AssignmentGrid stored;
     stored.load_teacher_layout(renamed);
     return kept_teacher_rows(shown.teachers()) != kept_teacher_rows(stored.teachers());
+}
+
+// True when the grid by classes holds teachers the file does not, the file read with the queued
+// teacher renames as the grid was.
+bool class_cells_unsaved(const OpenTimetable& tt, const AssignmentGrid& shown,
+                         const StoreBatch& file) {
+    StoreBatch renamed = file;
+    QStringList pending = tt.pending_teacher_renames;
+    apply_pending_renames(renamed, RenameKind::Teacher, pending);
+    const AssignmentClassLayout stored = build_assignment_class_layout(renamed);
+    const AssignmentClassLayout& grid = shown.classes();
+    if (grid.subjects != stored.subjects || grid.columns != stored.columns) return true;
+    for (int r = 0; r < grid.subjects.size(); ++r) {
+        for (int c = 0; c < grid.columns.size(); ++c) {
+            if (grid.teacher(r, c) != stored.teacher(r, c)) return true;
+        }
+    }
+    return false;
 }
 
 // The labels keep the stored "\r\n" line breaks; Qt breaks lines at "\n" alone.
@@ -179,16 +198,15 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, Assignmen
         // The grid by classes is built from the file: teachers and entries not yet saved would
         // go without a word.
         const StoreBatch file(tt_.current_timetable_path, kDataPassword);
-        if (teacher_rows_unsaved(tt_, grid_, file) &&
-            !prompts().question(
-                QStringLiteral("老师任课的修改还没有保存,显示班级课程将放弃这些修改,"
-                               "确定要切换吗?"),
-                QStringLiteral("班级课程"))) {
-            return;
-        }
+        if (!may_leave_shown_layout(file, QStringLiteral("班级课程"))) return;
         show_class_layout(file);
     });
-    connect(by_teachers_, &QPushButton::clicked, this, [this] { show_teacher_layout(); });
+    connect(by_teachers_, &QPushButton::clicked, this, [this] {
+        if (grid_.teacher_layout_shown()) return;
+        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        if (!may_leave_shown_layout(file, QStringLiteral("老师任课"))) return;
+        show_teacher_layout();
+    });
     connect(clear_all_, &QPushButton::clicked, this, [this] {
         grid_.clear_all();
         show_grid();
@@ -275,9 +293,13 @@ void AssignmentWindow::set_current_cell(int row, int column) {
     show_grid();
 }
 
-void AssignmentWindow::teacher_layout_changed(bool /*columns_added*/) {
+void AssignmentWindow::teacher_layout_changed(bool columns_added) {
     grid_.changed();
     show_grid();
+    if (!columns_added) return;
+    // A new column fits every column to its texts, and the grid keeps the widths it was given.
+    autosize_grid_columns(*table_);
+    for (int c = 0; c < grid_.column_count(); ++c) grid_.widen_column(c, table_->columnWidth(c));
 }
 
 void AssignmentWindow::show_menu(const QPoint& at) {
@@ -332,6 +354,21 @@ void AssignmentWindow::key_down(int key) {
     delete_teacher_row();
 }
 
+bool AssignmentWindow::may_leave_shown_layout(const StoreBatch& file, const QString& caption) {
+    // Either grid is rebuilt from the file when the other is shown: edits not saved would go
+    // without a word.
+    if (grid_.teacher_layout_shown()) {
+        return !teacher_rows_unsaved(tt_, grid_, file) ||
+               prompts().question(QStringLiteral("老师任课的修改还没有保存,显示班级课程将放弃这些"
+                                                 "修改,确定要切换吗?"),
+                                  caption);
+    }
+    return !class_cells_unsaved(tt_, grid_, file) ||
+           prompts().question(
+               QStringLiteral("班级课程的修改还没有保存,显示老师任课将放弃这些修改,确定要切换吗?"),
+               caption);
+}
+
 void AssignmentWindow::show_teacher_layout() {
     if (grid_.teacher_layout_shown()) return;
     forget_unsaved_keys(grid_.state());
@@ -348,7 +385,11 @@ void AssignmentWindow::show_class_layout(const StoreBatch& file) {
     // The add-assignment window works on the grid by teachers only.
     close_add_window();
     forget_unsaved_keys(grid_.state());
-    grid_.load_class_layout(build_assignment_class_layout(file));
+    // Shown, like the grid by teachers, with the teacher renames that wait for the next save.
+    StoreBatch renamed = file;
+    QStringList pending = tt_.pending_teacher_renames;
+    apply_pending_renames(renamed, RenameKind::Teacher, pending);
+    grid_.load_class_layout(build_assignment_class_layout(renamed));
     show_grid();
 }
 
@@ -423,6 +464,11 @@ void AssignmentWindow::edit_assignments(bool modal) {
     // 添加任课 adds to the cursor's teacher; without one there is nobody to add to.
     if (modal && grid_.current_row() < 1) return;
     if (!grid_.teacher_layout_shown()) {
+        if (!may_leave_shown_layout(
+                StoreBatch(tt_.current_timetable_path, kDataPassword),
+                modal ? QStringLiteral("添加任课") : QStringLiteral("编辑任课"))) {
+            return;
+        }
         forget_unsaved_keys(grid_.state());
         grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
         show_grid();
@@ -450,7 +496,11 @@ void AssignmentWindow::export_grid() {
 }
 
 void AssignmentWindow::import_workbook() {
-    show_class_layout();
+    if (grid_.teacher_layout_shown()) {
+        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        if (!may_leave_shown_layout(file, QStringLiteral("导入任课设置"))) return;
+        show_class_layout(file);
+    }
     // The imported teachers are shown before "导入完毕!" appears, not after it is dismissed.
     import_assignments_from_excel(tt_, grid_.classes(), [this] {
         grid_.changed();

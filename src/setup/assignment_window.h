@@ -69,6 +69,8 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     void show_menu(const QPoint& at);
     void key_down(int key);
 
+    // Asks before the shown grid's unsaved edits go with a switch of layouts; true to switch.
+    bool may_leave_shown_layout(const StoreBatch& file, const QString& caption);
     void show_teacher_layout();
     void show_class_layout();
     // The same from the file already read by the command that switches.

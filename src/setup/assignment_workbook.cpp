@@ -162,7 +162,7 @@ bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& r
     const QString chosen =
         prompts().save_file(QStringLiteral("导出任课表格"), kWorkbookFilter, QString());
     if (chosen.isEmpty()) {
-        prompts().information(kNoFileName, QString());
+        prompts().question_notice(kNoFileName, QString());
         return false;
     }
     const QString path = with_workbook_suffix(chosen);

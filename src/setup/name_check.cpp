@@ -1,5 +1,6 @@
 #include "setup/name_check.h"
 
+#include "platform/text_codec.h"
 #include "setup/assignments.h"
 #include "timetable/board_restore.h"
 
@@ -64,6 +65,10 @@ std::optional<QString> check_name(NameKind kind, const QString& text) {
             return kind_label(kind) + shown + QStringLiteral("不能含有") + *what +
                    QStringLiteral(",请修改后再试!");
         }
+    }
+    if (const QString outside = first_character_outside_gbk(text); !outside.isEmpty()) {
+        return kind_label(kind) + shown + QStringLiteral("含有不能保存的字符“") + outside +
+               QStringLiteral("”(GBK编码里没有这个字),请修改后再试!");
     }
     if (kind == NameKind::Teacher && reserved_teacher_name(text)) {
         return kind_label(kind) + shown + QStringLiteral("是程序保留的名称,请修改后再试!");

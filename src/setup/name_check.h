@@ -14,8 +14,9 @@ enum class NameKind {
 };
 
 // The refusal message for a name that would break a stored record (",", "|", "@", "=", a line
-// break, a leading "[", or a blank in a subject or teacher name); nothing when the name may be
-// kept. An empty name is not this check's concern and passes.
+// break, a leading "[", or a blank in a subject or teacher name) or that holds a character GBK
+// has no code for; nothing when the name may be kept. An empty name is not this check's concern
+// and passes.
 std::optional<QString> check_name(NameKind kind, const QString& text);
 
 }  // namespace qinghe

@@ -199,11 +199,12 @@ bool SchoolSetupWindow::report_gap() {
 }
 
 void SchoolSetupWindow::limit_grade_count_choices() {
-    // The count goes with the old list: the grades must be chosen again for the new type, which
-    // also relabels the rows (until then the save asks for a count).
+    // Only the list changes: the count shown stays with the rows it describes, which follow the
+    // new type once a count is chosen again.
+    const QString count = grade_count_box_->currentText();
     grade_count_box_->clear();
     grade_count_box_->addItems(count_choices(max_grade_count(type_box_->currentText())));
-    put_text(grade_count_box_, QString());
+    put_text(grade_count_box_, count);
 }
 
 void SchoolSetupWindow::rebuild_rows_for_choice(int index) {

@@ -105,7 +105,7 @@ bool export_subject_settings(const SubjectGridRows& grid) {
     const QString chosen = prompts().save_file(QStringLiteral("导出科目设置"),
                                                QStringLiteral("*.xlsx|*.xlsx"), QString());
     if (chosen.isEmpty()) {
-        prompts().information(kNoFileName, QString());
+        prompts().question_notice(kNoFileName, QString());
         return false;
     }
     return write_and_reveal(grid, with_workbook_suffix(chosen));

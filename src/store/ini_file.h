@@ -1,4 +1,5 @@
-// A plain GBK INI file on disk ("配置.ini", "temp.ini"): read on every call, written whole.
+// A plain GBK INI file on disk ("配置.ini", "temp.ini"): read on every call, written whole with
+// the stored bytes of every line a write leaves alone.
 #pragma once
 
 #include <QString>
@@ -28,6 +29,10 @@ class IniFile {
     bool remove_key(const QString& section, const QString& key);
 
     QStringList keys(const QString& section) const;
+
+    // Whether a write could replace the file (or make it): false for a folder of its name, a
+    // read-only file or folder. Nothing is changed by asking.
+    bool can_write() const;
 
   private:
     QString path_;

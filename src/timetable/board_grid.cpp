@@ -33,6 +33,9 @@ void toggle_header_orientation(OpenTimetable& tt) {
     tt.schedule_run_count = 0;
     tt.grid.set_layout(tt.grid.transposed() ? MasterGrid::Layout::Default
                                             : MasterGrid::Layout::Swapped);
+    // The new layout shows no highlight, so no pane may still describe one.
+    tt.shell().set_status(3, QString());
+    tt.shell().set_status(0, QString());
 }
 
 void ensure_default_layout(OpenTimetable& tt) {

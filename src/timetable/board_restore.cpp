@@ -27,7 +27,6 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     grid.for_each_data_cell([&](int r, int c) {
         if (grid.text(r, c) != kExcludedText) grid.set_text(r, c, QString());
     });
-    int count = 0;
     if (!records.isEmpty()) {
         // One shared text per lesson kind, so a large board holds a few hundred strings, not
         // one per cell; the kinds are looked up by the records' own "subject,teacher" text.
@@ -43,10 +42,10 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
                                                 placed->lesson.sliced(comma + 1).toString()));
             }
             grid.set_text(placed->row, placed->col, *text);
-            ++count;
         }
     }
-    tt.placed_period_count = count;
+    // Counted on the board: two records of one cell leave one lesson there.
+    tt.placed_period_count = count_lessons(grid);
     tt.show_period_status();
     load_adjustment_logs(tt);
 }

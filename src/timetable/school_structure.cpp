@@ -96,17 +96,56 @@ int stored_grade_count(const StoreBatch& file) {
     return std::clamp(text_to_int(stored), 0, kMostGrades);
 }
 
+namespace {
+
+// The line for a "+"-joined periods text with a part above kMostPeriodsPerPart.
+void note_period_cut(const QString& key, const QString& text, QStringList& cuts) {
+    for (const QString& part : text.split(u'+')) {
+        if (text_to_int(part) > kMostPeriodsPerPart) {
+            cuts.append(key + u' ' + text.trimmed() + QStringLiteral(",每段最多读入 ") +
+                        QString::number(kMostPeriodsPerPart) + QStringLiteral(" 节"));
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+QString school_days_cut(int stored_days) {
+    if (stored_days <= kMostSchoolDays) return {};
+    return school_keys::kDaysSection + u' ' + QString::number(stored_days) +
+           QStringLiteral(",读入 ") + QString::number(kMostSchoolDays) + QStringLiteral(" 天");
+}
+
+QString school_cuts_message(const QStringList& cuts) {
+    if (cuts.isEmpty()) return {};
+    return QStringLiteral("课表中的学校设置超出了本程序能排的范围,以下按上限读入:\r\n") +
+           cuts.join(QStringLiteral("\r\n"));
+}
+
 SchoolStructure load_school_structure(const StoreBatch& file) {
     using namespace school_keys;
     SchoolStructure s;
     s.school_type = file.read(kTypeSection, kTypeKey, kDefaultSchoolType);
     const int n = stored_grade_count(file);
+    const int stored_grades =
+        text_to_int(file.read(kGradeCountSection, kCountKey, QStringLiteral("6")));
+    if (stored_grades > n) {
+        s.cuts.append(kGradeCountSection + u' ' + QString::number(stored_grades) +
+                      QStringLiteral(",读入前 ") + QString::number(n) + QStringLiteral(" 个年级"));
+    }
     for (int g = 1; g <= n; ++g) {
         const QString name = grade_name(s.school_type, g);
         GradeRecord r;
-        r.class_count = std::clamp(text_to_int(file.read(kClassesSection, name + kClassesSuffix)),
-                                   0, kMostClassesPerGrade);
+        const int classes = text_to_int(file.read(kClassesSection, name + kClassesSuffix));
+        r.class_count = std::clamp(classes, 0, kMostClassesPerGrade);
+        if (classes > r.class_count) {
+            s.cuts.append(name + kClassesSuffix + u' ' + QString::number(classes) +
+                          QStringLiteral(",读入前 ") + QString::number(r.class_count) +
+                          QStringLiteral(" 个班"));
+        }
         const QString t = file.read(kPeriodsSection, name + kPeriodsSuffix, kDefaultPeriods);
+        note_period_cut(name + kPeriodsSuffix, t, s.cuts);
         r.day_periods = sum_expression(t);
         const QStringList parts = t.split(u'+');
         if (parts.size() == 3) {
@@ -116,7 +155,9 @@ SchoolStructure load_school_structure(const StoreBatch& file) {
         }
         s.grades.append(r);
     }
-    const QStringList top = file.read(kPeriodsSection, kTopPeriodsKey, kDefaultPeriods).split(u'+');
+    const QString top_text = file.read(kPeriodsSection, kTopPeriodsKey, kDefaultPeriods);
+    note_period_cut(kTopPeriodsKey, top_text, s.cuts);
+    const QStringList top = top_text.split(u'+');
     // Negative parts would make a grid with negative size; a school never stores them.
     auto part = [&](int i) {
         return i < top.size() ? std::clamp(text_to_int(top[i]), 0, kMostPeriodsPerPart) : 0;

@@ -66,17 +66,24 @@ struct SchoolStructure {
     QString school_type = kDefaultSchoolType;
     QList<GradeRecord> grades;
     PeriodsOfDay periods_per_day;
+    // One line for each stored count larger than its bound, saying what was read instead.
+    QStringList cuts;
 };
 
 // Bounds no real school reaches; a damaged profile with larger numbers is read as if it held
 // these, so the board never tries to build a grid it cannot hold.
 inline constexpr int kMostGrades = 20;
-inline constexpr int kMostClassesPerGrade = 200;
+inline constexpr int kMostClassesPerGrade = 1000;
 inline constexpr int kMostPeriodsPerPart = 24;
 inline constexpr int kMostSchoolDays = 7;
 
 // Reads the profile with the loader's defaults: 小学, 6 grades, "3+3+0".
 SchoolStructure load_school_structure(const StoreBatch& file);
+
+// The cut line for 每周上班天数 when the stored count is larger than kMostSchoolDays.
+QString school_days_cut(int stored_days);
+// What opening tells when the file holds counts beyond the bounds; empty when nothing was cut.
+QString school_cuts_message(const QStringList& cuts);
 
 // The type the subject and class-head windows name grades and classes by when 学校类型 is
 // missing; unlike the loader's 小学, it numbers the grades from one without a pre-school grade.

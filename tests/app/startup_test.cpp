@@ -284,6 +284,38 @@ TEST_F(StartupTest, AnExistingOptionsFileIsKeptAndDecidesTheStyleAndTheStartOpti
     }
 }
 
+// An options file that cannot be written is said once, with its path, and the first start
+// goes on with the timetable just named instead of asking for a name again and again.
+TEST_F(StartupTest, AnOptionsFileThatCannotBeWrittenIsReportedWithItsPath) {
+    switch_login_off();
+    ASSERT_TRUE(QDir().mkpath(options_path()));  // a folder where the file belongs
+    prompts.answer_text(QStringLiteral("初一课表"));
+    ASSERT_TRUE(start_main_window(windows, lock));
+
+    EXPECT_EQ(prompts.messages(),
+              QStringList{u"配置文件不能写入,本次所做的设置和打开的课表都不会被记住:\r\n"_qs +
+                          options_path()});
+    EXPECT_EQ(prompts.shown().size(), 2);  // the report and the one name asked
+    EXPECT_EQ(prompts.unanswered(), 0);
+    EXPECT_EQ(windows.tt.current_timetable_path, timetable_folder() + u"/初一课表.PKB"_qs);
+    EXPECT_TRUE(windows.shown());
+    EXPECT_TRUE(QFileInfo(options_path()).isDir());
+}
+
+TEST_F(StartupTest, AReadOnlyOptionsFileIsReportedWithItsPath) {
+    switch_login_off();
+    put_last_timetable();
+    ASSERT_TRUE(QFile::setPermissions(options_path(), QFile::ReadOwner | QFile::ReadUser));
+    if (QFileInfo(options_path()).isWritable()) GTEST_SKIP() << "running as root";
+    const QByteArray before = test::file_bytes(options_path());
+    ASSERT_TRUE(start_main_window(windows, lock));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{u"配置文件不能写入,本次所做的设置和打开的课表都不会被记住:\r\n"_qs +
+                          options_path()});
+    EXPECT_EQ(test::file_bytes(options_path()), before);
+    EXPECT_TRUE(windows.tt.is_open());
+}
+
 TEST_F(StartupTest, TheLauncherEntryIsMadeOnceAndAnExistingOneIsKept) {
     switch_login_off();
     put_last_timetable();

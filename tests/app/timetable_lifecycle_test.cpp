@@ -202,6 +202,48 @@ TEST_F(TimetableLifecycle, LoadingBuildsTheBoardFromTheFile) {
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
+// A grade far larger than any school opens whole; a file beyond the bounds opens cut to them
+// and says so, for the lessons of the classes left out stay unplaced.
+TEST_F(TimetableLifecycle, LargeGradesOpenWholeAndACutBoardIsReported) {
+    const struct {
+        const char* what;
+        int classes;
+        int days;
+        QString message;
+    } cases[] = {
+        {"253 classes", 253, 5, {}},
+        {"more classes than the bound", kMostClassesPerGrade + 3, 5,
+         u"课表中的学校设置超出了本程序能排的范围,以下按上限读入:\r\n"
+         "七年级班级数 1003,读入前 1000 个班"_qs},
+        {"more days than a week has", 3, 9,
+         u"课表中的学校设置超出了本程序能排的范围,以下按上限读入:\r\n"
+         "每周上班天数 9,读入 7 天"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        test::FixtureSchool s;
+        s.grades = {{c.classes, QStringLiteral("2+1+0")}};
+        s.days = c.days;
+        s.subjects = {{QStringLiteral("语文"), {1}}};
+        const int shown = std::min(c.classes, kMostClassesPerGrade);
+        const QString last_class = QStringLiteral("七(%1)班").arg(shown);
+        s.teachers = {{QStringLiteral("张三"), {{last_class, QStringLiteral("语文")}}}};
+        // The last class shown, on the first day.
+        s.placed = {{2, shown, QStringLiteral("语文"), QStringLiteral("张三")}};
+        ASSERT_TRUE(start_with(write_school(QString::fromUtf8(c.what), s)));
+
+        ASSERT_EQ(tt.grade_class_counts.size(), 1);
+        EXPECT_EQ(tt.grade_class_counts[0].class_count, shown);
+        EXPECT_EQ(tt.grid.column_count(), shown * std::min(c.days, kMostSchoolDays) + 1);
+        EXPECT_EQ(tt.grid.class_of_column(shown), last_class);
+        EXPECT_EQ(tt.grid.text(2, shown),
+                  lesson_text(QStringLiteral("语文"), QStringLiteral("张三")));
+        EXPECT_EQ(tt.placed_period_count, 1);
+        EXPECT_EQ(prompts.messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+}
+
 TEST_F(TimetableLifecycle, AMissingTimetableOpensTheDialogAndRecordsTheChosenFile) {
     const QString gone = timetable_path(QStringLiteral("已删除"));
     const QString chosen = write_school(QStringLiteral("甲"));

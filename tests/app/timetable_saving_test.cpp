@@ -333,7 +333,8 @@ TEST_F(SaveTimetable, AppliesPendingRenamesOnceToTheWholeFile) {
 TEST_F(SaveTimetable, WritesTheAdjustmentLogsForThisTimetable) {
     tt.class_swap_log = QStringLiteral("七(1)班,七(2)班,");
     ASSERT_TRUE(save_timetable(tt));
-    const IniFile& options = OptionsIni().file();
+    const OptionsIni ini;
+    const IniFile& options = ini.file();
     EXPECT_EQ(options.read(QStringLiteral("调课记录"), QStringLiteral("班级调课")),
               QStringLiteral("七(1)班,七(2)班,"));
     EXPECT_FALSE(options.value(QStringLiteral("调课记录"), QStringLiteral("教师调课")));

@@ -189,6 +189,23 @@ TEST_F(BoardChecks, ClashCheckReturnsTheSwappedGridToTheDefaultLayout) {
     EXPECT_EQ(prompts.last_message(), kClash);
 }
 
+// Both ways the redraw empties panes 3 and 0, which describe highlights it no longer shows; the
+// counts in pane 2 stay.
+TEST_F(BoardChecks, SwitchingTheOrientationEmptiesStatusPanesThreeAndZero) {
+    lay_out(shape_of(2, 1, 5, 3), {{2, 4, lesson(u"语文", u"张三")}});
+    for (bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "to the swapped layout" : "back to the default layout");
+        shell.set_status(0, QStringLiteral("检查完毕"));
+        shell.set_status(2, QStringLiteral("已排:1节 未排:0节"));
+        shell.set_status(3, QStringLiteral("提示:课表已经锁定,不能调整"));
+        toggle_header_orientation(tt);
+        EXPECT_EQ(tt.grid.transposed(), swapped);
+        EXPECT_EQ(shell.status(0), QString());
+        EXPECT_EQ(shell.status(3), QString());
+        EXPECT_EQ(shell.status(2), QStringLiteral("已排:1节 未排:0节"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // show_period_counts
 

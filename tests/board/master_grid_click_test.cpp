@@ -290,7 +290,9 @@ TEST(ClearAutoPlacedLessons, EmptiesEveryLessonButTheHandPlacedOnes) {
     EXPECT_TRUE(board.tt.lesson_list.isEmpty());
     EXPECT_TRUE(board.tt.master_grid_snapshot.isEmpty());
     EXPECT_EQ(board.tt.unplaced_period_count, 0);
-    EXPECT_EQ(board.tt.placed_period_count, 3);
+    // The counts shown are the board's: only the hand-placed lesson is left on it.
+    EXPECT_EQ(board.tt.placed_period_count, 1);
+    EXPECT_EQ(board.shell.status(2), QStringLiteral("已排:1节 未排:0节"));
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 

@@ -107,6 +107,18 @@ TEST_F(AutosizeGrid, NeverNarrowsAndRepeatsToTheSameWidths) {
     EXPECT_EQ(widths(), (std::vector<int>{73, 146}));  // 16 bytes: 145.6
 }
 
+TEST_F(AutosizeGrid, CentresEveryCellEmptyOnesIncluded) {
+    fill({{"科目", {"数学", ""}, 30, 36}, {"教师", {"张三"}, 30, 36}});
+    grid.item(0, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    autosize_grid_columns(grid);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            ASSERT_NE(grid.item(r, c), nullptr) << r << "," << c;
+            EXPECT_EQ(grid.item(r, c)->textAlignment(), int(Qt::AlignCenter)) << r << "," << c;
+        }
+    }
+}
+
 TEST_F(AutosizeGrid, GridWithoutRowsKeepsItsWidths) {
     // The header alone asks for 109 and 36.
     fill({{"教师任课设置", {}, 40, 40}, {"科目", {}, 30, 30}});

@@ -113,8 +113,9 @@ TEST(PromptRecorder, UnansweredPromptsRefuseAndAreCounted) {
     EXPECT_EQ(p.save_file({}, {}, {}), QString());
     EXPECT_EQ(p.choose_folder({}, {}), QString());
     EXPECT_EQ(rec.unanswered(), 5);
-    // Information needs no answer.
+    // Messages need no answer.
     p.information(QStringLiteral("好"), {});
+    p.question_notice(QStringLiteral("请填入保存的文件名！"), {});
     EXPECT_EQ(rec.unanswered(), 5);
 }
 
@@ -129,8 +130,9 @@ TEST(PromptRecorder, KeepsWhatWasShown) {
                  true);
     p.open_file(QStringLiteral("打开课表"), QStringLiteral("*.pk|*.pk"), QStringLiteral("/课表"));
     p.question(QStringLiteral("是否删除?"), QStringLiteral("确认"));
+    p.question_notice(QStringLiteral("请填入保存的文件名！"), QStringLiteral("导出"));
 
-    ASSERT_EQ(rec.shown().size(), 4);
+    ASSERT_EQ(rec.shown().size(), 5);
     const auto& info = rec.shown()[0];
     EXPECT_EQ(info.kind, Kind::Information);
     EXPECT_EQ(info.text, QStringLiteral("已经保存!"));
@@ -147,11 +149,14 @@ TEST(PromptRecorder, KeepsWhatWasShown) {
     EXPECT_EQ(open.caption, QStringLiteral("打开课表"));
     EXPECT_EQ(open.initial, QStringLiteral("/课表"));
     EXPECT_EQ(rec.shown()[3].kind, Kind::Question);
+    const auto& notice = rec.shown()[4];
+    EXPECT_EQ(notice.kind, Kind::QuestionNotice);
+    EXPECT_EQ(notice.caption, QStringLiteral("导出"));
 
     // Only messages and questions count as messages.
-    EXPECT_EQ(rec.messages(),
-              (QStringList{QStringLiteral("已经保存!"), QStringLiteral("是否删除?")}));
-    EXPECT_EQ(rec.last_message(), QStringLiteral("是否删除?"));
+    EXPECT_EQ(rec.messages(), (QStringList{QStringLiteral("已经保存!"), QStringLiteral("是否删除?"),
+                                           QStringLiteral("请填入保存的文件名！")}));
+    EXPECT_EQ(rec.last_message(), QStringLiteral("请填入保存的文件名！"));
 
     rec.clear();
     EXPECT_TRUE(rec.shown().isEmpty());
@@ -190,24 +195,37 @@ void on_message_box(const QString& caption, const QString& text, bool& seen,
     });
 }
 
-TEST(QtPrompts, InformationShowsTextAndCaption) {
+TEST(QtPrompts, MessagesShowTextCaptionIconAndOnlyOk) {
     ASSERT_FALSE(QApplication::applicationName().isEmpty());
+    using Show = void (QtPrompts::*)(const QString&, const QString&);
     // A message without a caption of its own carries the program's name.
     const struct {
+        Show show;
+        QMessageBox::Icon icon;
         QString caption;
         QString shown;
-    } cases[] = {{QStringLiteral("提示"), QStringLiteral("提示")},
-                 {QString(), QApplication::applicationName()}};
+    } cases[] = {
+        {&QtPrompts::information, QMessageBox::Information, QStringLiteral("提示"),
+         QStringLiteral("提示")},
+        {&QtPrompts::information, QMessageBox::Information, QString(),
+         QApplication::applicationName()},
+        {&QtPrompts::question_notice, QMessageBox::Question, QStringLiteral("导出"),
+         QStringLiteral("导出")},
+        {&QtPrompts::question_notice, QMessageBox::Question, QString(),
+         QApplication::applicationName()},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown.toStdString());
+        SCOPED_TRACE(testing::Message() << c.shown.toStdString() << " icon " << c.icon);
         QtPrompts qt;
         bool seen = false;
-        on_message_box(c.shown, QStringLiteral("已经保存!"), seen, [](QMessageBox* box) {
-            EXPECT_EQ(box->icon(), QMessageBox::Information);
-            ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
-            box->button(QMessageBox::Ok)->click();
-        });
-        qt.information(QStringLiteral("已经保存!"), c.caption);
+        on_message_box(c.shown, QStringLiteral("请填入保存的文件名！"), seen,
+                       [&](QMessageBox* box) {
+                           EXPECT_EQ(box->icon(), c.icon);
+                           EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+                           ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+                           box->button(QMessageBox::Ok)->click();
+                       });
+        (qt.*c.show)(QStringLiteral("请填入保存的文件名！"), c.caption);
         EXPECT_TRUE(seen);
     }
 }

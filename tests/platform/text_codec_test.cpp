@@ -19,6 +19,26 @@ TEST(TextCodec, KeepsCharactersOutsideGbk) {
     EXPECT_EQ(decode_gbk(encode_gbk(text)), text);
 }
 
+TEST(TextCodec, FindsTheFirstCharacterGbkHasNoCodeFor) {
+    const struct {
+        QString text;
+        QString outside;
+    } cases[] = {
+        {QStringLiteral("张三 abc 一二三·€"), {}},
+        {QString(), {}},
+        {QString::fromUtf8("张😀三😁"), QString::fromUtf8("😀")},
+        {QString::fromUtf8("李\xEE\xA0\x9E"), QString(QChar(0xE81E))},  // private use
+        {QString::fromUtf8("王\xEE\x80\x80"), QString(QChar(0xE000))},  // private use
+        {QString::fromUtf8("𠀋"), QString::fromUtf8("𠀋")},             // Extension B
+        {QString::fromUtf8("㛃"), QString::fromUtf8("㛃")},             // Extension A
+        {u"a"_qs + QChar(0xD83D) + u"b"_qs, QString(QChar(0xD83D))},    // a lone surrogate
+        {QString(QChar(0xFFFD)), QString(QChar(0xFFFD))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(first_character_outside_gbk(c.text), c.outside) << c.text.toStdString();
+    }
+}
+
 TEST(TextCodec, MarksInvalidBytesAndGoesOn) {
     // 0x81 alone at the end is a truncated two-byte sequence.
     QString decoded = decode_gbk(QByteArray("ab\x81"));

@@ -442,6 +442,15 @@ TEST(NameCheckTest, NamesThatWouldBreakARecordAreRefused) {
         {NameKind::Teacher, "未排总节数", "教师姓名“未排总节数”是程序保留的名称,请修改后再试!"},
         {NameKind::Teacher, "教师名单甲", nullptr},
         {NameKind::Subject, "教师数", nullptr},
+        // Characters GBK has no code for would be stored as "?".
+        {NameKind::Teacher, "张😀",
+         "教师姓名“张😀”含有不能保存的字符“😀”(GBK编码里没有这个字),请修改后再试!"},
+        {NameKind::Subject, "音\xEE\xA0\x9E乐",
+         "科目名称“音\xEE\xA0\x9E乐”含有不能保存的字符“\xEE\xA0\x9E”(GBK编码里没有这个字),"
+         "请修改后再试!"},
+        {NameKind::Group, "𠀋组",
+         "分组名称“𠀋组”含有不能保存的字符“𠀋”(GBK编码里没有这个字),请修改后再试!"},
+        {NameKind::ClassHead, "李·明€", nullptr},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);

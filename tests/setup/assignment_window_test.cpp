@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/timetable_lifecycle.h"
+#include "platform/column_widths.h"
 #include "platform/workbook_reader.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -273,8 +274,12 @@ TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     }
     ASSERT_TRUE(window->grid().classes().teachers.size() > 0);
 
-    // Back by teachers the grid is rebuilt from the file: the cleared cells were never saved.
+    // Back by teachers the grid is rebuilt from the file: the cleared cells were never saved, so
+    // it asks first.
+    prompts.answer_question(true);
     click(u"按钮4");
+    EXPECT_EQ(prompts.messages(),
+              QStringList{u8("班级课程的修改还没有保存,显示老师任课将放弃这些修改,确定要切换吗?")});
     EXPECT_EQ(header().first(), u8("教师姓名"));
     EXPECT_EQ(cell(0, 1), u8("9"));
 }
@@ -327,6 +332,59 @@ TEST_F(AssignmentWindowTest, ClassLayoutAsksBeforeDroppingUnsavedTeacherEdits) {
     EXPECT_EQ(header().first(), u8("科目"));
 }
 
+// Every command that rebuilds the other grid from the file asks as 班级课程 does before the
+// shown grid's unsaved edits go: No keeps the grid and its edits, Yes switches.
+TEST_F(AssignmentWindowTest, EveryCommandThatSwitchesLayoutsAsksBeforeDroppingUnsavedEdits) {
+    const QString class_ask =
+        u8("班级课程的修改还没有保存,显示老师任课将放弃这些修改,确定要切换吗?");
+    const QString teacher_ask =
+        u8("老师任课的修改还没有保存,显示班级课程将放弃这些修改,确定要切换吗?");
+    const struct {
+        const char* command;
+        bool from_teachers;
+        std::function<void()> run;
+    } cases[] = {
+        {"老师任课", false, [&] { click(u"按钮4"); }},
+        {"编辑任课", false, [&] { click(u"按钮1"); }},
+        {"导入任课设置", true, [&] { menu_item(u"导入任课设置")->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The edit: an entry taken out by teachers, every teacher cleared by classes.
+        if (c.from_teachers) {
+            click_cell(0, 3);
+            key(Qt::Key_Delete);
+        } else {
+            click(u"按钮5");
+            click(u"按钮6");
+        }
+        const QString shown = header().first();
+        const QString edited = c.from_teachers ? cell(0, 3) : cell(0, 2);
+        ASSERT_TRUE(edited.isEmpty());
+        prompts.clear();
+
+        prompts.answer_question(false);
+        c.run();
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.shown()[0].text, c.from_teachers ? teacher_ask : class_ask);
+        EXPECT_EQ(prompts.shown()[0].caption, u8(c.command));
+        EXPECT_EQ(header().first(), shown);
+        EXPECT_EQ(c.from_teachers ? cell(0, 3) : cell(0, 2), QString()) << "the edit stays";
+
+        prompts.answer_question(true);
+        c.run();
+        EXPECT_NE(header().first(), shown);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == u8("添加任课")) w->close();
+        }
+        // Back by teachers, with nothing left unsaved to ask about.
+        prompts.clear();
+        click(u"按钮4");
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        ASSERT_EQ(header().first(), u8("教师姓名"));
+    }
+}
+
 // Switching layouts rebuilds the grid from the file and so drops an entry added and not saved;
 // its class and subject must be offered again, or nobody could be given them until the window
 // is closed.
@@ -369,6 +427,41 @@ TEST_F(AssignmentWindowTest, AnEntryDroppedBySwitchingLayoutsFreesItsSubjectAgai
     add = add_window();
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(subjects_for_first_class(add).contains(free_subject));
+}
+
+// An added assignment that needs another column fits every column to its texts: here the name
+// column to a long name, which a rename alone leaves as it is.
+TEST_F(AssignmentWindowTest, AnAssignmentThatAddsAColumnFitsTheColumnsToTheirTexts) {
+    const QString long_name = u8("欧阳诸葛司马上官东方");  // 20 bytes
+    type_name(0, long_name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(cell(0, 0), long_name);
+    const int before = table()->columnWidth(0);
+    ASSERT_LT(before, column_width_for(long_name));
+    const int columns = test::column_count(table());
+
+    click_cell(0, 0);
+    click(u"按钮1");
+    QWidget* add = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == u8("添加任课")) add = w;
+    }
+    ASSERT_NE(add, nullptr);
+    auto* classes = add->findChild<QListWidget*>(QStringLiteral("列表框1"));
+    auto* subjects = add->findChild<QListWidget*>(QStringLiteral("列表框2"));
+    classes->setCurrentRow(1);  // 七(1)班
+    const auto found = subjects->findItems(u8("数学"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    subjects->setCurrentItem(found.first());
+    QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
+    ASSERT_EQ(test::column_count(table()), columns + 1);
+
+    EXPECT_EQ(table()->columnWidth(0), column_width_for(long_name));
+    // The grid keeps the width when it is shown again.
+    click_cell(1, 0);
+    EXPECT_EQ(table()->columnWidth(0), column_width_for(long_name));
+    add->close();
 }
 
 TEST_F(AssignmentWindowTest, DeletingAllAssignmentsByClassesAsksThenEmptiesCellsAndBoard) {
@@ -517,6 +610,32 @@ TEST_F(AssignmentWindowTest, ReopenedAfterAnUnsavedRenameItShowsAndSavesTheNewNa
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("王明")),
               u8("9|七(1)班 语文 5 节,七(2)班 数学 4 节,"));
     EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
+}
+
+// The grid by classes shows a rename not yet saved as the grid by teachers does, and its save
+// keeps the renamed teacher with his lessons.
+TEST_F(AssignmentWindowTest, TheClassLayoutShowsAndSavesAQueuedRename) {
+    type_name(0, u8("王明"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(tt.pending_teacher_renames, QStringList{u8("张三@王明")});
+
+    click(u"按钮5");
+    ASSERT_EQ(header(), (QStringList{u8("科目"), u8("兼职"), u8("七(1)班"), u8("七(2)班")}));
+    EXPECT_EQ(cell(0, 0), u8("语文"));
+    EXPECT_EQ(cell(0, 2), u8("王明"));
+    EXPECT_EQ(cell(1, 3), u8("王明"));
+    EXPECT_EQ(cell(0, 3), u8("李四"));
+
+    click(u"任课_保存");
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join(u'\n').toStdString();
+    const QStringList roster =
+        file().read(u8("教师任课设置"), u8("教师名单")).split(u',', Qt::SkipEmptyParts);
+    EXPECT_TRUE(roster.contains(u8("王明")));
+    EXPECT_FALSE(roster.contains(u8("张三")));
+    EXPECT_TRUE(file().read(u8("教师任课设置"), u8("王明")).contains(u8("七(1)班 语文")));
+    EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
+    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(u8("语文"), u8("王明")));
 }
 
 TEST_F(AssignmentWindowTest, SaveWritesAndCloses) {

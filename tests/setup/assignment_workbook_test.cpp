@@ -377,6 +377,8 @@ TEST_F(AssignmentWorkbookTest, EveryBadNameIsListedByItsCell) {
     book.write_value(QStringLiteral("甲@乙"));
     book.set_range(QStringLiteral("e4"));
     book.write_value(QStringLiteral("[丙"));
+    book.set_range(QStringLiteral("d3"));
+    book.write_value(QString::fromUtf8("丁\xEE\xA0\x9E"));  // a private-use character
     const QString workbook = home_.file(QStringLiteral("导入.xlsx"));
     ASSERT_TRUE(book.save_as(workbook));
 
@@ -386,6 +388,9 @@ TEST_F(AssignmentWorkbookTest, EveryBadNameIsListedByItsCell) {
     const QString message = recorder.last_message();
     EXPECT_TRUE(message.contains(QStringLiteral("C2: 教师姓名“甲@乙”"))) << s(message);
     EXPECT_TRUE(message.contains(QStringLiteral("E4: 教师姓名“[丙”"))) << s(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("D3: 教师姓名“丁") + QChar(0xE81E) +
+                                 QStringLiteral("”含有不能保存的字符")))
+        << s(message);
 }
 
 TEST_F(AssignmentWorkbookTest, ASaveThatCannotBeWrittenIsReportedNotAnnouncedAsDone) {
@@ -495,6 +500,7 @@ TEST(AssignmentGridExportTest, NoFileNameStopsBeforeAnythingIsWritten) {
     PromptRecorder recorder;
     EXPECT_FALSE(export_assignment_grid(tt, {kHeader}));
     EXPECT_EQ(recorder.messages(), QStringList{QStringLiteral("请填入保存的文件名！")});
+    EXPECT_EQ(recorder.shown().last().kind, PromptRecorder::Kind::QuestionNotice);
     EXPECT_TRUE(QDir(home.path()).isEmpty());
 }
 

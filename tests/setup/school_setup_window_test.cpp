@@ -174,8 +174,9 @@ TEST_F(SchoolSetupWindowTest, ChoosingATypeOffersItsGradeCountsAndLeavesTheRows)
     choose(type_box(), QStringLiteral("高中"));
     ASSERT_EQ(grade_box()->count(), 3);
     EXPECT_EQ(grade_box()->itemText(2), QStringLiteral("3"));
-    // The count must be chosen again for the new type; the rows stay until then.
-    EXPECT_EQ(grade_box()->currentText(), QString());
+    // The count and the rows stay as they were; the rows follow the new type once a count is
+    // chosen.
+    EXPECT_EQ(grade_box()->currentText(), QStringLiteral("3"));
     EXPECT_EQ(grid()->rowCount(), 3);
     EXPECT_EQ(row_texts(0), before);
     EXPECT_EQ(days_box()->currentText(), QStringLiteral("5"));

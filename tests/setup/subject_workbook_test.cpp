@@ -120,6 +120,8 @@ TEST(SubjectWorkbookExport, CancelOrUnwritableFileIsReportedAndNothingIsRevealed
         PromptRecorder rec;  // no answer: the dialog is cancelled
         EXPECT_FALSE(export_subject_settings(grid_with_totals()));
         EXPECT_EQ(rec.messages(), QStringList{QStringLiteral("请填入保存的文件名！")});
+        // Shown with the question icon: it asks for a name rather than telling a result.
+        EXPECT_EQ(rec.shown().last().kind, Kind::QuestionNotice);
         EXPECT_TRUE(shown_paths(rec, Kind::RevealFile).isEmpty());
     }
     {
@@ -258,12 +260,16 @@ TEST(SubjectWorkbookImport, BadNamesAndPeriodsAreNamedByCellAndNothingIsImported
                        {QStringLiteral("数学"), QStringLiteral("5a"), QStringLiteral("-1"),
                         QStringLiteral("2.5")},
                        {QStringLiteral("英语"), QStringLiteral("05"), QStringLiteral("0"),
-                        QStringLiteral("4")}});
+                        QStringLiteral("4")},
+                       {QString::fromUtf8("体育😀"), QString(), QString(), QString()}});
     PromptRecorder rec;
     rec.answer_path(path);
     EXPECT_FALSE(import_subject_settings(grid_with_totals()));
     ASSERT_EQ(rec.messages().size(), 1);
     const QString message = rec.last_message();
+    // A name GBK cannot hold would be stored as "?".
+    EXPECT_TRUE(message.contains(QString::fromUtf8("A5: 科目名称“体育😀”含有不能保存的字符“😀”")))
+        << message.toStdString();
     for (const char* cell : {"A2:", "B3 ", "C3 ", "D3 "}) {
         EXPECT_TRUE(message.contains(QString::fromUtf8(cell))) << cell;
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
@@ -104,6 +106,50 @@ TEST_F(IniFileTest, RewritesOnlyWhatChanged) {
               QByteArray("; top\r\n[A]\r\na=9\r\nnot an item\r\nb=2\r\n\r\n[B]\r\nc=3\r\n"));
 }
 
+// A file saved by an editor in UTF-8 (or holding any bytes that are not GBK) keeps those bytes on
+// every line a write does not change; only the written line is GBK.
+TEST_F(IniFileTest, LinesAWriteLeavesAloneKeepTheirBytes) {
+    const QByteArray utf8_name("\xE5\xBC\xA0\xE4\xB8\x89");  // 张三 in UTF-8
+    const QByteArray emoji("\xF0\x9F\x98\x80");              // 😀 in UTF-8
+    const QByteArray stray("\xFF\x80\x81");                  // no encoding at all
+    const QByteArray top = "; " + utf8_name + "\r\n[A]\r\nname=" + utf8_name + "\r\n";
+    const QByteArray a_line = "a=1\r\n";
+    const QByteArray b_section = "[B " + emoji + "]\r\nnote=" + emoji + stray + "\r\n" + stray +
+                                 "\r\n[C]\r\nc=" + utf8_name + "\r\n";
+    const QByteArray original = top + a_line + b_section;
+    struct Case {
+        const char* what;
+        std::function<bool(IniFile&)> change;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"an item rewritten", [](IniFile& f) { return f.write(u"A"_qs, u"a"_qs, u"一"_qs); },
+         top + "a=\xD2\xBB\r\n" + b_section},
+        {"an item added to its section",
+         [](IniFile& f) { return f.write(u"A"_qs, u"z"_qs, u"2"_qs); },
+         top + a_line + "z=2\r\n" + b_section},
+        {"an item added to the last section",
+         [](IniFile& f) { return f.write(u"C"_qs, u"d"_qs, u"3"_qs); }, original + "d=3\r\n"},
+        {"a section added", [](IniFile& f) { return f.write(u"D"_qs, u"d"_qs, u"4"_qs); },
+         original + "[D]\r\nd=4\r\n"},
+        {"an item removed", [](IniFile& f) { return f.remove_key(u"A"_qs, u"a"_qs); },
+         top + b_section},
+        {"an item written as it was", [](IniFile& f) { return f.write(u"A"_qs, u"a"_qs, u"1"_qs); },
+         original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file_bytes(path, original);
+        ASSERT_TRUE(c.change(ini));
+        EXPECT_EQ(file_bytes(path), c.expected);
+    }
+
+    // The same on a file whose last line has no end: that line keeps its bytes and gets one.
+    put_file_bytes(path, "[C]\r\nc=" + stray);
+    ASSERT_TRUE(ini.write(u"C"_qs, u"d"_qs, u"3"_qs));
+    EXPECT_EQ(file_bytes(path), "[C]\r\nc=" + stray + "\r\nd=3\r\n");
+}
+
 TEST_F(IniFileTest, KeepsFileOrder) {
     put_file_bytes(path, "[A]\r\na=1\r\nb=2\r\n[B]\r\nc=3\r\n");
     // A rewritten key stays where it was; a new key closes its section; a new section goes
@@ -181,6 +227,27 @@ TEST_F(IniFileTest, RefusesTextThatWouldBreakTheFile) {
     // A "[" later in a key is harmless.
     EXPECT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("a[1]"), QStringLiteral("x")));
     EXPECT_EQ(ini.read(QStringLiteral("A"), QStringLiteral("a[1]")), QStringLiteral("x"));
+}
+
+// Asking changes nothing: no file appears and an existing one keeps its bytes.
+TEST(IniFileFolder, CanWriteOnlyWhereAWriteWouldLand) {
+    test::TempHome home;
+    put_file_bytes(home.file(u"plain"_qs), "not a folder");
+    put_file_bytes(home.file(u"配置.ini"_qs), "[A]\r\na=1\r\n");
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"folder.ini"_qs));
+    const struct {
+        const char* name;
+        bool writable;
+    } cases[] = {
+        {"配置.ini", true},        {"new.ini", true},           {"folder.ini", false},
+        {"plain/配置.ini", false}, {"missing/配置.ini", false},
+    };
+    const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    for (const auto& c : cases) {
+        EXPECT_EQ(IniFile(home.file(QString::fromUtf8(c.name))).can_write(), c.writable) << c.name;
+    }
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_EQ(file_bytes(home.file(u"配置.ini"_qs)), QByteArray("[A]\r\na=1\r\n"));
 }
 
 TEST(IniFileFolder, WriteToMissingFolderFails) {

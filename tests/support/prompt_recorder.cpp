@@ -13,7 +13,10 @@ PromptRecorder::~PromptRecorder() {
 QStringList PromptRecorder::messages() const {
     QStringList out;
     for (const auto& s : shown_) {
-        if (s.kind == Kind::Information || s.kind == Kind::Question) out.append(s.text);
+        if (s.kind == Kind::Information || s.kind == Kind::QuestionNotice ||
+            s.kind == Kind::Question) {
+            out.append(s.text);
+        }
     }
     return out;
 }
@@ -25,6 +28,10 @@ QString PromptRecorder::last_message() const {
 
 void PromptRecorder::information(const QString& text, const QString& caption) {
     shown_.append({Kind::Information, text, caption, {}});
+}
+
+void PromptRecorder::question_notice(const QString& text, const QString& caption) {
+    shown_.append({Kind::QuestionNotice, text, caption, {}});
 }
 
 bool PromptRecorder::question(const QString& text, const QString& caption) {

@@ -14,6 +14,7 @@ class PromptRecorder final : public Prompts {
   public:
     enum class Kind {
         Information,
+        QuestionNotice,
         Question,
         InputText,
         OpenFile,
@@ -43,13 +44,14 @@ class PromptRecorder final : public Prompts {
     void answer_path(QString path) { paths_.push_back(std::move(path)); }
 
     const QList<Shown>& shown() const { return shown_; }
-    // The texts of every information message and question, in order.
+    // The texts of every message and question, in order.
     QStringList messages() const;
     QString last_message() const;
     int unanswered() const { return unanswered_; }
     void clear() { shown_.clear(); }
 
     void information(const QString& text, const QString& caption) override;
+    void question_notice(const QString& text, const QString& caption) override;
     bool question(const QString& text, const QString& caption) override;
     std::optional<QString> input_text(const QString& text, const QString& caption,
                                       const QString& initial, bool masked) override;

@@ -133,10 +133,13 @@ TEST_F(RestoreRecords, WritesTheRecordsThatFitAndCountsThem) {
     }
 }
 
-TEST_F(RestoreRecords, TheSameCellTwiceKeepsTheLastAndCountsBoth) {
-    restore_master_grid(tt, QStringLiteral("3,5,语文,张三|3,5,数学,李四"));
+// The count is the board's: two records of one cell leave one lesson there.
+TEST_F(RestoreRecords, TheSameCellTwiceKeepsTheLastAndCountsItOnce) {
+    restore_master_grid(tt,
+                        QStringLiteral("3,5,语文,张三|3,5,数学,李四|3,5,数学,李四|4,2,语文,张三"));
     EXPECT_EQ(tt.grid.text(3, 5), lesson(u"数学", u"李四"));
     EXPECT_EQ(tt.placed_period_count, 2);
+    EXPECT_EQ(tt.shell().status(2), QStringLiteral("已排:2节 未排:4节"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -141,5 +141,46 @@ TEST(LoadSchoolStructure, EveryTypeAndEveryOddTextReadsAsTheLoaderSays) {
     }
 }
 
+// Every count a bound cuts is named with what was read instead; counts within the bounds, and
+// damaged ones read as none, are no cut.
+TEST(LoadSchoolStructure, CountsBeyondTheBoundsAreNamedWithWhatWasRead) {
+    const struct {
+        const char* what;
+        QStringList lines;
+        QStringList cuts;
+    } cases[] = {
+        {"a school of 253 classes in a grade is no cut",
+         {u"[学校类型]"_s, u"类型=初中"_s, u"[年级数]"_s, u"数量=1"_s, u"[班级设置]"_s,
+          u"七年级班级数=253"_s},
+         {}},
+        {"the bounds themselves are no cut",
+         {u"[学校类型]"_s, u"类型=初中"_s, u"[年级数]"_s, u"数量=1"_s, u"[班级设置]"_s,
+          u"七年级班级数=1000"_s, u"[每天节数设置]"_s, u"七年级每天节数=24+24+24"_s,
+          u"每天最高节数=24+24+24"_s},
+         {}},
+        {"negative and damaged counts",
+         {u"[年级数]"_s, u"数量=-2"_s, u"[每天节数设置]"_s, u"每天最高节数=-3+x+0"_s},
+         {}},
+        {"classes of a grade",
+         {u"[学校类型]"_s, u"类型=初中"_s, u"[年级数]"_s, u"数量=2"_s, u"[班级设置]"_s,
+          u"七年级班级数=5"_s, u"八年级班级数=1001"_s},
+         {u"八年级班级数 1001,读入前 1000 个班"_s}},
+        {"grades", {u"[年级数]"_s, u"数量=25"_s}, {u"年级数 25,读入前 20 个年级"_s}},
+        {"periods of a grade and of the day",
+         {u"[年级数]"_s, u"数量=1"_s, u"[每天节数设置]"_s, u"一年级每天节数=3+25+0"_s,
+          u"每天最高节数=30+3+0"_s},
+         {u"一年级每天节数 3+25+0,每段最多读入 24 节"_s,
+          u"每天最高节数 30+3+0,每段最多读入 24 节"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::StoredFile stored(test::crlf(c.lines));
+        EXPECT_EQ(load_school_structure(stored.open()).cuts, c.cuts);
+    }
+    EXPECT_EQ(school_days_cut(7), QString());
+    EXPECT_EQ(school_days_cut(9), u"每周上班天数 9,读入 7 天"_s);
+    EXPECT_EQ(school_cuts_message({}), QString());
+}
+
 }  // namespace
 }  // namespace qinghe
