@@ -58,9 +58,9 @@ QString condition_priority_key(const ConditionRecord& record) {
     return record.who + stored_kind_text(record) + stored_reference(record.reference);
 }
 
-StoredConditions read_stored_conditions(const StoreBatch& file) {
+StoredConditions read_stored_conditions(const StoreBatch& file, int subject_fields) {
     StoredConditions out;
-    out.subject = parse_condition_list(file.read(kConditions, kSubjectList), kSubjectRecordFields);
+    out.subject = parse_condition_list(file.read(kConditions, kSubjectList), subject_fields);
     out.teacher = parse_condition_list(file.read(kConditions, kTeacherList), kTeacherRecordFields);
     out.klass = parse_condition_list(file.read(kConditions, kClassList), kClassRecordFields);
     return out;

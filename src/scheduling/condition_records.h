@@ -51,9 +51,12 @@ struct StoredConditions {
     QList<ConditionRecord> teacher;  // 教师条件
     QList<ConditionRecord> klass;    // 班级条件
 };
-// Subject records of fewer than four fields and teacher or class records of fewer than three
-// are skipped, as are empty records.
-StoredConditions read_stored_conditions(const StoreBatch& file);
+// Subject records of fewer than `subject_fields` fields (four for the conditions window, which
+// shows the flag) and teacher or class records of fewer than three are skipped, as are empty
+// records. The scheduler and the daily check read a subject record without its flag too: the
+// flag only says whether hand adjustment obeys the condition.
+StoredConditions read_stored_conditions(const StoreBatch& file,
+                                        int subject_fields = condition_keys::kSubjectRecordFields);
 
 // A row of the subject-condition grid: the record and its priority text ("0".."5" or "").
 struct SubjectConditionRow {

@@ -31,7 +31,8 @@ struct CheckRules {
 
 CheckRules read_rules(const StoreBatch& file) {
     CheckRules rules;
-    for (const ConditionRecord& r : read_stored_conditions(file).subject) {
+    for (const ConditionRecord& r :
+         read_stored_conditions(file, condition_keys::kRuleRecordFields).subject) {
         switch (r.kind) {
             case ConditionKind::ApartOnSameDay:
                 rules.pairs.append({r.who, r.reference});

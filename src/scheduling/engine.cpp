@@ -178,7 +178,7 @@ bool Request::setup_missing(ScheduleOutcome& outcome) {
 }
 
 void Request::prepare_request() {
-    conditions_ = read_stored_conditions(file_);
+    conditions_ = read_stored_conditions(file_, condition_keys::kRuleRecordFields);
     roster_ = read_roster(file_);
     teacher_count_ =
         text_to_int(file_.read(QStringLiteral("教师任课设置"), QStringLiteral("教师数")));

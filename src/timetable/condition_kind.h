@@ -28,6 +28,8 @@ inline const QString kAllSubjects = QStringLiteral("所有科目");
 inline constexpr int kSubjectRecordFields = 4;
 inline constexpr int kTeacherRecordFields = 3;
 inline constexpr int kClassRecordFields = 3;
+// What the scheduler and the daily check need of any record: who, kind and reference.
+inline constexpr int kRuleRecordFields = 3;
 }  // namespace condition_keys
 
 // Code that acts on a kind switches over it without a default, so a new kind is a compile

@@ -161,6 +161,14 @@ TEST(DailyLimitCheckTest, TheTightestOfSeveralLimitsHolds) {
     }
 }
 
+// A subject record stored without its flag still limits the day: the flag only tells whether
+// hand adjustment obeys it.
+TEST(DailyLimitCheckTest, ARecordWithoutItsFlagStillLimitsTheDay) {
+    CheckFixture f("数学,一天不超过,1", {{2, 1, "数学"}, {3, 1, "数学"}});
+    EXPECT_TRUE(f.run());
+    EXPECT_EQ(f.red_cells(), (std::set<Cell>{{2, 1}, {3, 1}}));
+}
+
 TEST(DailyLimitCheckTest, ASecondRunStartsFromBlackText) {
     CheckFixture f("数学,一天不超过,1,是", {{2, 1, "数学"}, {3, 1, "数学"}});
     ASSERT_TRUE(f.run());
