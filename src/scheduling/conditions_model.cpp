@@ -48,13 +48,21 @@ ConditionRefusal refuse(const QString& message, ConditionFocus focus) {
 }
 
 // A reference typed into the box must not carry the record's separators either.
-std::optional<ConditionRefusal> check_reference(const QString& reference) {
+std::optional<ConditionRefusal> check_reference(ConditionKind kind, const QString& reference) {
     for (const QChar c : reference) {
         if (c == u',' || c == u'|' || c == u'\r' || c == u'\n') {
             return refuse(QStringLiteral("参照值“") + reference +
                               QStringLiteral("”不能含有“,”“|”或换行,请重新选择!"),
                           ConditionFocus::Reference);
         }
+    }
+    // A count or a period that is no number would read as 0 and refuse or allow everything.
+    const bool digits = std::all_of(reference.begin(), reference.end(),
+                                    [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (takes_a_number(kind) && !digits) {
+        return refuse(
+            QStringLiteral("参照值“") + reference + QStringLiteral("”不是数字,请重新选择!"),
+            ConditionFocus::Reference);
     }
     return std::nullopt;
 }
@@ -262,7 +270,7 @@ AddOutcome add_named_condition(ConditionGrid& grid, const Draft& d, const NamedP
     if (stagger && d.reference == d.who) {
         return refused(refuse(page.same_name, ConditionFocus::None));
     }
-    if (auto r = check_reference(d.reference)) return refused(*r);
+    if (auto r = check_reference(d.kind, d.reference)) return refused(*r);
     if (stagger) {
         if (auto r = check_name_reference(page.name_kind, d.reference)) return refused(*r);
     }
@@ -396,7 +404,7 @@ std::optional<ConditionRefusal> modify_named_condition(ConditionGrid& grid, cons
                                                        const NamedPage& page) {
     if (auto r = no_current_row(grid)) return r;
     if (auto r = check_who(page.name_kind, d.who, page.all_word)) return r;
-    if (auto r = check_reference(d.reference)) return r;
+    if (auto r = check_reference(d.kind, d.reference)) return r;
     const int row = grid.current_row();
     grid.set_text(row, 0, d.who);
     grid.set_text(row, 1, condition_kind_text(d.kind));

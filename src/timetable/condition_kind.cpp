@@ -88,6 +88,11 @@ bool keeps_teachers_apart(ConditionKind kind) {
     return has_trait(kind, kTeacherPartner);
 }
 
+bool takes_a_number(ConditionKind kind) {
+    return kind != ConditionKind::Unknown && kind != ConditionKind::NotConsecutive &&
+           !has_trait(kind, kWeekday | kSubjectPartner | kNamesTeacher);
+}
+
 bool names_a_teacher(ConditionKind kind) {
     return has_trait(kind, kNamesTeacher);
 }

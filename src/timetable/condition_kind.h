@@ -65,6 +65,8 @@ bool is_weekday_kind(ConditionKind kind);
 // 尽量同时与 names a teacher too, but nothing asks it to be someone else.
 bool keeps_subjects_apart(ConditionKind kind);
 bool keeps_teachers_apart(ConditionKind kind);
+// The kinds whose reference is a number: a count or a period. 不连排 has none.
+bool takes_a_number(ConditionKind kind);
 // 尽量错开 and 尽量同时与: the reference is another teacher.
 bool names_a_teacher(ConditionKind kind);
 
