@@ -236,6 +236,18 @@ bool write_subject_settings(StoreBatch& file, const SubjectGridLayout& grid) {
 
 bool save_subject_settings(OpenTimetable& tt, const SubjectGridLayout& grid) {
     if (!pass_lock_guard(tt, LockMessage::SaveSettings)) return false;
+    // Periods without a name would be stored as a subject called "", which nothing can teach.
+    for (int r = 1; r <= grid.subject_row_count(); ++r) {
+        if (!grid.text(r, 0).trimmed().isEmpty()) continue;
+        for (int c = 1; c < grid.column_count(); ++c) {
+            if (text_to_int(grid.text(r, c)) == 0) continue;
+            prompts().information(QStringLiteral("第") + QString::number(r) +
+                                      QStringLiteral("行有周课时却没有科目名称,"
+                                                     "请填写科目名称或清除它的课时后再保存!"),
+                                  QString());
+            return false;
+        }
+    }
     StoreBatch file(tt.current_timetable_path, kDataPassword);
     // The queue is emptied only once the file holds its renames: a failed write keeps them.
     QStringList renames = tt.pending_subject_renames;

@@ -133,13 +133,13 @@ TEST_F(SubjectSettingsTest, SaveWritesTheThreeSectionsKeyedForTheSchoolType) {
           QStringLiteral("八年级数学节数=5"), QStringLiteral("八年级音乐节数=1"),
           QStringLiteral("八年级体育节数=2")},
          {QStringLiteral("兼职=数学,音乐,数学,音乐,")}},
-        {"a row without a name keeps its place and its numbers",
+        {"an empty row keeps its place (one with periods but no name is refused)",
          QStringLiteral("初中"),
          1,
          {{QStringLiteral("语文"), QString(), QStringLiteral("5")},
-          {QString(), QString(), QStringLiteral("3")}},
+          {QString(), QString(), QStringLiteral("0")}},
          {QStringLiteral("科目1=语文"), QStringLiteral("科目2="), QStringLiteral("科目数=2")},
-         {QStringLiteral("七年级语文节数=5"), QStringLiteral("七年级节数=3")},
+         {QStringLiteral("七年级语文节数=5"), QStringLiteral("七年级节数=0")},
          {}},
         {"no subject rows: only the count",
          QStringLiteral("高中"),
@@ -282,6 +282,18 @@ TEST_F(SubjectSettingsTest, SaveAppliesPendingRenamesToTheFileAndEmptiesTheQueue
     // The longer name that merely contains 美术 keeps its form everywhere.
     EXPECT_TRUE(text.contains(QStringLiteral("3,2,书法美术,李四")));
     EXPECT_EQ(lines(u"兼职科目"), QStringList{QStringLiteral("兼职=书法美术,书法美术,")});
+}
+
+TEST_F(SubjectSettingsTest, PeriodsWithoutASubjectNameAreRefusedAndNothingIsWritten) {
+    open(junior_school());
+    const QString before = file().plain_text();
+    SubjectGridLayout grid = load_subject_grid(file(), tt_.grade_class_counts);
+    grid.set_text(2, 0, QString());
+    EXPECT_FALSE(save_subject_settings(tt_, grid));
+    EXPECT_EQ(prompts_.messages(),
+              QStringList{QStringLiteral(
+                  "第2行有周课时却没有科目名称,请填写科目名称或清除它的课时后再保存!")});
+    EXPECT_EQ(file().plain_text(), before);
 }
 
 TEST_F(SubjectSettingsTest, FailedSaveIsReportedAndKeepsTheRenamesPending) {
