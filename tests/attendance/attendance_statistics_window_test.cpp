@@ -26,6 +26,7 @@
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
+#include "support/pdf_text.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
@@ -134,11 +135,7 @@ TEST_F(StatisticsWindowTest, TheMenuOpensItAndARangeIsQueriedPrintedAndExported)
         click(u"按钮3"_s);
         install_printing(nullptr);
         ASSERT_TRUE(QFileInfo::exists(pdf));
-        QProcess p;
-        p.start(u"pdftotext"_s, {pdf, u"-"_s});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        QString text = QString::fromUtf8(p.readAllStandardOutput());
-        text.remove(QRegularExpression(u"\\s"_s));
+        const QString text = test::pdf_text(pdf);
         EXPECT_TRUE(text.contains(u"考勤汇总"_s)) << test::s(text);
         EXPECT_TRUE(text.contains(u"2017年9月1日至2017年9月30日"_s)) << test::s(text);
         EXPECT_TRUE(text.contains(u"张三:代课3节"_s)) << test::s(text);

@@ -13,9 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -29,6 +27,7 @@
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
+#include "support/pdf_text.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
@@ -248,11 +247,7 @@ TEST_F(AttendanceWindowTest, TheTeacherWindowOpensItOnItsTeacherAndTheRecordsPri
     click(u"代课_保存1"_s);
     install_printing(nullptr);
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    QProcess p;
-    p.start(u"pdftotext"_s, {pdf, u"-"_s});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.remove(QRegularExpression(u"\\s"_s));
+    const QString text = test::pdf_text(pdf);
     EXPECT_TRUE(text.contains(u"2013-9-1至2013-9-30考勤记录"_s)) << test::s(text);
     EXPECT_TRUE(text.contains(u"详细情况"_s)) << test::s(text);
     EXPECT_TRUE(text.contains(u"王五"_s)) << test::s(text);

@@ -5,8 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "output/output_fixture.h"
@@ -14,25 +12,17 @@
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "support/fixture_board.h"
+#include "support/pdf_text.h"
 #include "timetable/board_grid.h"
 
 namespace qinghe {
 namespace {
 
+using test::pdf_text;
+
 using test::OutputTest;
 using test::small_school;
 using Kind = PromptRecorder::Kind;
-
-// The PDF's text with blanks and line breaks taken out, so words split over table cells or
-// spaced for layout still read as one.
-QString pdf_text(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!process.waitForFinished(60000)) return {};
-    QString text = QString::fromUtf8(process.readAllStandardOutput());
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
-}
 
 class MasterPrintTest : public OutputTest {
   protected:

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QList>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QString>
 #include <QTextDocument>
 
@@ -13,6 +11,7 @@
 #include "platform/printing.h"
 #include "setup/assignment_grid.h"
 #include "store/item_store.h"
+#include "support/pdf_text.h"
 
 namespace qinghe::test {
 
@@ -64,16 +63,6 @@ inline AssignmentGrid teacher_grid(const QString& path) {
     AssignmentGrid grid;
     grid.load_teacher_layout(StoreBatch(path, kDataPassword));
     return grid;
-}
-
-// A PDF's text without blanks and line breaks, so spaced titles and wrapped lines read whole.
-inline QString pdf_text(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!process.waitForFinished(60000)) return {};
-    QString text = QString::fromUtf8(process.readAllStandardOutput());
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
 }
 
 }  // namespace qinghe::test

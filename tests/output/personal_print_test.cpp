@@ -4,28 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "board/personal_timetable.h"
 #include "output/output_fixture.h"
 #include "platform/printing_qt.h"
 #include "store/item_store.h"
+#include "support/pdf_text.h"
 
 namespace qinghe {
 namespace {
 
-using namespace Qt::Literals::StringLiterals;
+using test::pdf_text;
 
-QString pdf_text(const QString& path) {
-    QProcess process;
-    process.start(u"pdftotext"_s, {path, u"-"_s});
-    if (!process.waitForFinished(60000)) return {};
-    QString text = QString::fromUtf8(process.readAllStandardOutput());
-    text.remove(QRegularExpression(u"\\s"_s));
-    return text;
-}
+using namespace Qt::Literals::StringLiterals;
 
 class PersonalPrintTest : public test::OutputTest {
   protected:
