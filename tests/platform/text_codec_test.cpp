@@ -1,11 +1,122 @@
 #include "platform/text_codec.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
 
 #include "support/qt_printers.h"
 
 namespace qinghe {
 namespace {
+
+// What iconv makes of a whole text in one call, going on after each invalid byte with a mark:
+// the codec's bytes must be exactly these, whatever shortcuts it takes.
+QByteArray iconv_whole(const char* to, const char* from, const QByteArray& input,
+                       const QByteArray& mark) {
+    iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    QByteArray out(input.size() * 4 + 16, Qt::Uninitialized);
+    char* in_ptr = const_cast<char*>(input.constData());
+    size_t in_left = static_cast<size_t>(input.size());
+    char* out_ptr = out.data();
+    size_t out_left = static_cast<size_t>(out.size());
+    while (in_left > 0) {
+        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<size_t>(-1)) break;
+        ++in_ptr;
+        --in_left;
+        memcpy(out_ptr, mark.constData(), static_cast<size_t>(mark.size()));
+        out_ptr += mark.size();
+        out_left -= static_cast<size_t>(mark.size());
+    }
+    iconv_close(cd);
+    out.resize(out_ptr - out.constData());
+    return out;
+}
+
+QByteArray reference_encode(const QString& text) {
+    return iconv_whole("GB18030", "UTF-8", text.toUtf8(), "?");
+}
+
+QString reference_decode(const QByteArray& bytes) {
+    return QString::fromUtf8(iconv_whole("UTF-8", "GB18030", bytes, "\xEF\xBF\xBD"));
+}
+
+TEST(TextCodec, EncodesEveryCharacterAsIconvDoes) {
+    // Every BMP character, surrogates included, then every plane-1 and a few plane-2 ones.
+    QString all;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) all += QChar(static_cast<char16_t>(c));
+    for (char32_t c = 0x10000; c < 0x20100; c += 7) all += QString::fromUcs4(&c, 1);
+    EXPECT_EQ(encode_gbk(all), reference_encode(all));
+    // One character at a time too, so that a wrong code is named.
+    int wrong = 0;
+    for (char32_t c = 0x80; c <= 0xFFFF && wrong < 5; ++c) {
+        const QString one(QChar(static_cast<char16_t>(c)));
+        const QByteArray got = encode_gbk(one);
+        if (got != reference_encode(one)) {
+            ++wrong;
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " gives "
+                          << got.toHex().toStdString();
+        }
+    }
+}
+
+TEST(TextCodec, DecodesEveryCodeAsIconvDoes) {
+    QByteArray two_byte;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x00; trail <= 0xFF; ++trail) {
+            two_byte.append(static_cast<char>(lead)).append(static_cast<char>(trail));
+        }
+    }
+    EXPECT_EQ(decode_gbk(two_byte), reference_decode(two_byte));
+    // Four-byte codes over their whole first two bytes' range, and past the last assigned one.
+    QByteArray four_byte;
+    for (int b0 = 0x81; b0 <= 0xFE; b0 += 3) {
+        for (int b1 = 0x30; b1 <= 0x39; ++b1) {
+            for (int b2 = 0x81; b2 <= 0xFE; b2 += 5) {
+                for (int b3 = 0x30; b3 <= 0x39; b3 += 4) {
+                    four_byte.append(static_cast<char>(b0)).append(static_cast<char>(b1));
+                    four_byte.append(static_cast<char>(b2)).append(static_cast<char>(b3));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(decode_gbk(four_byte), reference_decode(four_byte));
+}
+
+TEST(TextCodec, DecodesDamagedBytesAsIconvDoes) {
+    // Random bytes weighted towards lead bytes, digits and cut-off codes: the codec must go on
+    // after every invalid byte exactly where a whole-text conversion goes on.
+    std::mt19937 random(12);
+    const char pool[] =
+        "\x81\x84\x90\xA4\xB0\xFE\xFF\x80\x30\x31\x37\x39\x40\x7F\xA1"
+        "aZ\r\n";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes;
+        const int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            bytes.append(random() % 3 == 0 ? static_cast<char>(random() % 256)
+                                           : pool[random() % (sizeof pool - 1)]);
+        }
+        ASSERT_EQ(decode_gbk(bytes), reference_decode(bytes)) << bytes.toHex().toStdString();
+    }
+}
+
+TEST(TextCodec, EncodesBrokenTextAsIconvDoes) {
+    // Lone surrogates, pairs cut at the end, and the replacement character itself.
+    const QString cases[] = {
+        u"a"_qs + QChar(0xD83D),
+        QString(QChar(0xDE00)) + u"b"_qs,
+        QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00),
+        QString(QChar(0xFFFD)) + u"课"_qs,
+    };
+    for (const QString& text : cases) {
+        EXPECT_EQ(encode_gbk(text), reference_encode(text)) << text.toStdString();
+        EXPECT_EQ(decode_gbk(encode_gbk(text)), reference_decode(reference_encode(text)));
+    }
+}
 
 TEST(TextCodec, EncodesChineseAsGbkBytes) {
     // 课 is 0xBF 0xCE in GBK, 表 is 0xB1 0xED.
