@@ -21,6 +21,7 @@ std::optional<size_t> key_hash_of_line(const QString& line) {
 }  // namespace
 
 void IniText::index_line(Section& section, qsizetype line) {
+    if (!section.indexed) return;
     const auto hash = key_hash_of_line(section.lines[line]);
     if (!hash) return;
     // The line is the section's last, so it goes after every line of the same hash.
@@ -29,7 +30,14 @@ void IniText::index_line(Section& section, qsizetype line) {
         std::upper_bound(section.key_index.begin(), section.key_index.end(), entry), entry);
 }
 
-void IniText::index_lines(Section& section) {
+void IniText::drop_index(Section& section) {
+    section.key_index.clear();
+    section.indexed = false;
+}
+
+void IniText::index_lines(const Section& section) {
+    if (section.indexed) return;
+    section.indexed = true;
     section.key_index.clear();
     section.key_index.reserve(static_cast<size_t>(section.lines.size()));
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
@@ -51,16 +59,26 @@ void IniText::index_sections() {
 
 IniText IniText::parse(const QString& text) {
     IniText doc;
+    // The lines are views into one shared copy of the text rather than strings of their own: a
+    // large file has thousands of lines, and most are only ever read. A line that is written
+    // becomes a string of its own, and nothing hands a view out (reads return copies), so the
+    // views never outlive the text they point into. A text that does not own its characters is
+    // copied first, so the views point into memory this document holds.
+    doc.source_ = text.data_ptr().isMutable() || text.isEmpty()
+                      ? text
+                      : QString(text.constData(), text.size());
+    const QString& source = doc.source_;
+    const QChar* base = source.constData();
     Section* current = nullptr;
     qsizetype start = 0;
-    const qsizetype n = text.size();
+    const qsizetype n = source.size();
     while (start < n) {
-        qsizetype end = text.indexOf(u'\n', start);
+        qsizetype end = source.indexOf(u'\n', start);
         qsizetype next = end < 0 ? n : end + 1;
         if (end < 0) end = n;
         qsizetype line_end = end;
-        if (line_end > start && text[line_end - 1] == u'\r') --line_end;
-        QString line = text.mid(start, line_end - start);
+        if (line_end > start && source[line_end - 1] == u'\r') --line_end;
+        QString line = QString::fromRawData(base + start, line_end - start);
         if (line.startsWith(u'[')) {
             doc.sections_.push_back(Section{std::move(line), {}, {}});
             current = &doc.sections_.back();
@@ -71,7 +89,6 @@ IniText IniText::parse(const QString& text) {
         }
         start = next;
     }
-    for (Section& s : doc.sections_) index_lines(s);
     doc.index_sections();
     return doc;
 }
@@ -110,6 +127,7 @@ qsizetype IniText::find_item(const Section& section, const QString& key) {
     // A key without "=" matches exactly the lines whose first "=" ends it: the index's keys.
     if (!key.contains(u'=')) {
         const size_t hash = qHash(QStringView(key));
+        index_lines(section);
         auto it = std::lower_bound(section.key_index.begin(), section.key_index.end(),
                                    std::pair<size_t, qsizetype>{hash, -1});
         for (; it != section.key_index.end() && it->first == hash; ++it) {
@@ -160,7 +178,7 @@ bool IniText::remove_item(const QString& section, const QString& key) {
     qsizetype i = find_item(sections_[s], key);
     if (i < 0) return false;
     sections_[s].lines.removeAt(i);
-    index_lines(sections_[s]);
+    drop_index(sections_[s]);
     return true;
 }
 
@@ -176,13 +194,13 @@ bool IniText::rename_item(const QString& section, const QString& old_key, const 
     const qsizetype other = find_item(sec, new_key);
     if (other < 0) {
         sec.lines[i] = new_key + u'=' + value;
-        index_lines(sec);
+        drop_index(sec);
         return true;
     }
     const QString kept = sec.lines[other].mid(new_key.size() + 1);
     sec.lines[other] = new_key + u'=' + merge(kept, value);
     sec.lines.removeAt(i);
-    index_lines(sec);
+    drop_index(sec);
     return true;
 }
 
@@ -218,7 +236,7 @@ bool IniText::replace_in_items(const QString& old_text, const QString& new_text)
     };
     replace_lines(preamble_);
     for (auto& s : sections_) {
-        if (replace_lines(s.lines)) index_lines(s);
+        if (replace_lines(s.lines)) drop_index(s);
     }
     return changed;
 }

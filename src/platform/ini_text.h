@@ -66,17 +66,21 @@ class IniText {
         QStringList lines;
         // (hash of the key, line) of every item line, in order: a read of a large file looks
         // up the hash and takes the first of its lines whose key (the text before the line's
-        // first "=") matches, with no string kept per key. Rebuilt whole whenever lines shift
-        // or keys change.
-        std::vector<std::pair<size_t, qsizetype>> key_index;
+        // first "=") matches, with no string kept per key. Built at the section's first read,
+        // since an open reads only some sections of a large file, and dropped whenever lines
+        // shift or keys change.
+        mutable std::vector<std::pair<size_t, qsizetype>> key_index;
+        mutable bool indexed = false;
     };
 
     int find_section(const QString& name) const;
     static qsizetype find_item(const Section& section, const QString& key);
     static void index_line(Section& section, qsizetype line);
-    static void index_lines(Section& section);
+    static void index_lines(const Section& section);
+    static void drop_index(Section& section);
     void index_sections();
 
+    QString source_;        // the parsed text, which unwritten lines point into
     QStringList preamble_;  // lines before the first section
     std::vector<Section> sections_;
     QHash<QString, int> first_section_;  // the first section of each header name

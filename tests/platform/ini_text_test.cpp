@@ -156,6 +156,32 @@ TEST(IniTextIndex, ACopyKeepsItsOwnIndex) {
     EXPECT_EQ(copy.value(QStringLiteral("教师"), QStringLiteral("李明")), QStringLiteral("1"));
 }
 
+TEST(IniTextLines, OutliveTheTextTheyWereReadFromAndCopiesOfTheDocument) {
+    // Lines are kept as views into the parsed text: they must stay right when the caller's text
+    // is changed or gone, when the text never owned its characters, and in a copy that outlives
+    // the document it was taken from.
+    QString text = kStart;
+    std::optional<IniText> doc = IniText::parse(text);
+    text.fill(u'x');
+    text.clear();
+    const QString expected = IniText::parse(kStart).text();
+    EXPECT_EQ(doc->text(), expected);
+
+    std::vector<char16_t> buffer(kStart.utf16(), kStart.utf16() + kStart.size());
+    std::optional<IniText> borrowed = IniText::parse(QString::fromRawData(
+        reinterpret_cast<const QChar*>(buffer.data()), static_cast<qsizetype>(buffer.size())));
+    std::fill(buffer.begin(), buffer.end(), u'y');
+    EXPECT_EQ(borrowed->text(), expected);
+    expect_reads_match_text(*borrowed, "parsed from borrowed characters");
+
+    IniText copy = *doc;
+    doc.reset();
+    borrowed.reset();
+    copy.set_value(QStringLiteral("教师"), QStringLiteral("王芳"), "9");
+    expect_reads_match_text(copy, "a copy whose original is gone");
+    EXPECT_TRUE(copy.text().startsWith(expected.left(expected.indexOf(u"\r\n"))));
+}
+
 // Long random sequences of every change over a few overlapping names.
 TEST(IniTextIndex, RandomChangesKeepReadsEqualToAPlainScan) {
     std::mt19937 random(7);
