@@ -27,41 +27,50 @@ QList<RosterTeacher> read_assignments(const StoreBatch& file) {
     return teachers;
 }
 
-// The roster teachers' entries, each value read and parsed only when a lesson of that teacher
-// asks, and once: a board's fixed lessons name few of a large roster's teachers.
+// The periods of roster teachers' entries, found in the stored values in place: the value is
+// read when a lesson of its teacher asks, and the roster when the first lesson asks, so a board
+// without fixed lessons reads neither, and a large roster costs no string per name.
 class RosterEntries {
   public:
-    explicit RosterEntries(const StoreBatch& file) : file_(file) {
-        for (const QString& name : read_roster(file)) roster_.insert(name);
-    }
+    explicit RosterEntries(const StoreBatch& file) : file_(file) {}
 
-    // The periods of the teacher's entry for the class and subject; nothing when the teacher
-    // is not on the roster or has no such entry.
+    // The periods of the teacher's first entry for the class and subject, read as
+    // TeacherAssignmentValue::parse and AssignmentEntry::parse would read them; nothing when
+    // the teacher is not on the roster or has no such entry.
     std::optional<int> periods(const QString& teacher, const QString& subject,
                                const QString& class_name) {
-        if (!roster_.contains(teacher)) return std::nullopt;
-        auto it = entries_.constFind(teacher);
-        if (it == entries_.cend()) {
-            const auto value = read_teacher_assignments(file_, teacher);
-            it = entries_.insert(teacher, value ? value->entries : QList<AssignmentEntry>());
+        if (!roster_) {
+            roster_text_ = file_.read(assignment_keys::kAssignments, assignment_keys::kRoster);
+            roster_.emplace();
+            for (const QStringView name : QStringView(roster_text_).tokenize(u',')) {
+                if (!name.isEmpty()) roster_->insert(name);
+            }
         }
-        for (const AssignmentEntry& e : *it) {
-            if (e.class_name == class_name && e.subject == subject) return e.period_count();
+        if (!roster_->contains(QStringView(teacher))) return std::nullopt;
+        const QString value = file_.read(assignment_keys::kAssignments, teacher);
+        const qsizetype bar = value.indexOf(u'|');
+        if (bar < 0 || value.indexOf(u'|', bar + 1) >= 0) return std::nullopt;
+        for (const QStringView entry : QStringView(value).sliced(bar + 1).tokenize(u',')) {
+            QStringView fields[4];
+            int count = 0;
+            for (const QStringView field : entry.tokenize(u' ')) {
+                if (count == 4) {
+                    count = 5;
+                    break;
+                }
+                fields[count++] = field;
+            }
+            if (count != 4 || fields[0] != class_name || fields[1] != subject) continue;
+            return text_to_int(fields[2].toString());
         }
         return std::nullopt;
     }
 
   private:
     const StoreBatch& file_;
-    QSet<QString> roster_;
-    QHash<QString, QList<AssignmentEntry>> entries_;
+    QString roster_text_;  // the roster's names are views into it
+    std::optional<QSet<QStringView>> roster_;
 };
-
-// Names may hold any character, so the lengths keep two different kinds from one key.
-QString kind_key(const QString& teacher, const QString& subject, const QString& class_name) {
-    return QString::number(teacher.size()) + u',' + QString::number(subject.size()) + u',' +
-           teacher + subject + class_name;
-}
 
 }  // namespace
 
@@ -69,19 +78,20 @@ void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file) {
     QList<LessonEntry>& list = tt.teacher_assignment_list;
     list.clear();
     RosterEntries teachers(file);
-    // Where each kind's item sits; the list never holds two items of one kind.
-    QHash<QString, qsizetype> index;
+    // Where each kind's item sits, by the cell's text and class, both read in place: the list
+    // never holds two items of one kind, and a cell's text stands for its subject and teacher.
+    QHash<std::pair<QStringView, QStringView>, qsizetype> index;
     const MasterGrid& grid = tt.grid;
     grid.for_each_data_cell([&](int row, int col) {
         if (!grid.is_fixed(row, col)) return;
-        const std::optional<Lesson> lesson = split_lesson(grid.text(row, col));
-        if (!lesson) return;
-        const QString class_name = grid.class_of_column(col);
-        const QString kind = kind_key(lesson->teacher, lesson->subject, class_name);
+        const QString& class_name = grid.class_of_column(col);
+        const std::pair<QStringView, QStringView> kind{grid.text_view(row, col), class_name};
         if (auto it = index.constFind(kind); it != index.constEnd()) {
             --list[*it].number;
             return;
         }
+        const std::optional<Lesson> lesson = split_lesson(grid.text(row, col));
+        if (!lesson) return;
         const std::optional<int> periods =
             teachers.periods(lesson->teacher, lesson->subject, class_name);
         if (!periods) return;

@@ -1,6 +1,7 @@
 #include "timetable/board_restore.h"
 
 #include <QHash>
+#include <vector>
 
 #include "store/item_store.h"
 #include "timetable/adjustment_log.h"
@@ -25,27 +26,38 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     MasterGrid& grid = tt.grid;
     const auto hold = grid.hold_changes();
     grid.for_each_data_cell([&](int r, int c) {
-        if (grid.text(r, c) != kExcludedText) grid.set_text(r, c, QString());
+        const QStringView text = grid.text_view(r, c);
+        if (!text.isEmpty() && text != kExcludedText) grid.set_text(r, c, QString());
     });
+    // Every cell a record fills holds a lesson afterwards (a record is one line, so its names
+    // cannot hold the lesson separator), and only those do: the count is of the cells filled,
+    // so two records of one cell leave one lesson, as the board shows.
+    const int columns = grid.column_count();
+    std::vector<bool> filled(static_cast<size_t>(grid.row_count() * columns), false);
+    int placed = 0;
     if (!records.isEmpty()) {
         // One shared text per lesson kind, so a large board holds a few hundred strings, not
         // one per cell; the kinds are looked up by the records' own "subject,teacher" text.
         QHash<QStringView, QString> texts;
         for (const QStringView record : QStringView(records).tokenize(u'|')) {
-            const std::optional<LessonRecordView> placed = parse_lesson_record_view(record);
-            if (!placed || !grid.is_data(placed->row, placed->col)) continue;
-            auto text = texts.constFind(placed->lesson);
+            const std::optional<LessonRecordView> lesson = parse_lesson_record_view(record);
+            if (!lesson || !grid.is_data(lesson->row, lesson->col)) continue;
+            auto text = texts.constFind(lesson->lesson);
             if (text == texts.cend()) {
-                const qsizetype comma = placed->lesson.indexOf(u',');
-                text = texts.insert(placed->lesson,
-                                    lesson_text(placed->lesson.first(comma).toString(),
-                                                placed->lesson.sliced(comma + 1).toString()));
+                const qsizetype comma = lesson->lesson.indexOf(u',');
+                text = texts.insert(lesson->lesson,
+                                    lesson_text(lesson->lesson.first(comma).toString(),
+                                                lesson->lesson.sliced(comma + 1).toString()));
             }
-            grid.set_text(placed->row, placed->col, *text);
+            grid.set_text(lesson->row, lesson->col, *text);
+            const auto at = static_cast<size_t>(lesson->row * columns + lesson->col);
+            if (!filled[at]) {
+                filled[at] = true;
+                ++placed;
+            }
         }
     }
-    // Counted on the board: two records of one cell leave one lesson there.
-    tt.placed_period_count = count_lessons(grid);
+    tt.placed_period_count = placed;
     tt.show_period_status();
     load_adjustment_logs(tt);
 }

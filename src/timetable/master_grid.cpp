@@ -15,10 +15,21 @@ QString period_label(int p) {
 
 }  // namespace
 
-std::optional<Lesson> split_lesson(const QString& text) {
+namespace {
+
+// Where a cell's text parts subject from teacher, or -1 when it holds no lesson.
+qsizetype lesson_separator_at(QStringView text) {
     const qsizetype at = text.indexOf(kLessonSeparator);
+    if (at < 0) return -1;
+    if (text.indexOf(kLessonSeparator, at + kLessonSeparator.size()) >= 0) return -1;
+    return at;
+}
+
+}  // namespace
+
+std::optional<Lesson> split_lesson(const QString& text) {
+    const qsizetype at = lesson_separator_at(text);
     if (at < 0) return std::nullopt;
-    if (text.indexOf(kLessonSeparator, at + kLessonSeparator.size()) >= 0) return std::nullopt;
     return Lesson{text.left(at), text.mid(at + kLessonSeparator.size())};
 }
 
@@ -53,15 +64,46 @@ QString lesson_record_text(int row, int col, const Lesson& lesson) {
     return out;
 }
 
+namespace {
+
+// QStringView::toInt, with the plain digits every saved record holds read without the locale
+// machinery behind it.
+int view_to_int(QStringView v, bool* ok) {
+    if (v.size() >= 1 && v.size() <= 9) {
+        int n = 0;
+        bool digits = true;
+        for (const QChar c : v) {
+            const char16_t u = c.unicode();
+            if (u < u'0' || u > u'9') {
+                digits = false;
+                break;
+            }
+            n = n * 10 + (u - u'0');
+        }
+        if (digits) {
+            *ok = true;
+            return n;
+        }
+    }
+    return v.toInt(ok);
+}
+
+}  // namespace
+
 std::optional<LessonRecordView> parse_lesson_record_view(QStringView v) {
-    // Cut at the commas in place: an open restores thousands of records.
-    const qsizetype c1 = v.indexOf(u',');
-    const qsizetype c2 = c1 < 0 ? -1 : v.indexOf(u',', c1 + 1);
-    const qsizetype c3 = c2 < 0 ? -1 : v.indexOf(u',', c2 + 1);
-    if (c3 < 0 || v.indexOf(u',', c3 + 1) >= 0) return std::nullopt;
+    // Cut at the commas in place, in one pass: an open restores thousands of records.
+    qsizetype commas[3];
+    int found = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] != u',') continue;
+        if (found == 3) return std::nullopt;
+        commas[found++] = i;
+    }
+    if (found < 3) return std::nullopt;
+    const qsizetype c1 = commas[0], c2 = commas[1];
     bool row_ok = false, col_ok = false;
-    const int row = v.first(c1).toInt(&row_ok);
-    const int col = v.sliced(c1 + 1, c2 - c1 - 1).toInt(&col_ok);
+    const int row = view_to_int(v.first(c1), &row_ok);
+    const int col = view_to_int(v.sliced(c1 + 1, c2 - c1 - 1), &col_ok);
     if (!row_ok || !col_ok) return std::nullopt;
     return LessonRecordView{row, col, v.sliced(c2 + 1)};
 }
@@ -137,6 +179,11 @@ Colorref MasterGrid::background_of(const Cell& c) {
 QString MasterGrid::text(int row, int col) const {
     const Cell* c = cell(row, col);
     return c ? c->text : QString();
+}
+
+QStringView MasterGrid::text_view(int row, int col) const {
+    const Cell* c = cell(row, col);
+    return c ? QStringView(c->text) : QStringView();
 }
 
 void MasterGrid::set_text(int row, int col, const QString& text) {
@@ -339,7 +386,7 @@ QStringList MasterGrid::cell_mark_records() const {
 int count_lessons(const MasterGrid& grid) {
     int count = 0;
     grid.for_each_data_cell([&](int r, int c) {
-        if (split_lesson(grid.text(r, c))) ++count;
+        if (lesson_separator_at(grid.text_view(r, c)) >= 0) ++count;
     });
     return count;
 }

@@ -136,6 +136,8 @@ class MasterGrid {
     // Data cells by default-layout position. Reading outside the data cells gives an empty,
     // white cell; writing there does nothing.
     QString text(int row, int col) const;
+    // The cell's text without a copy; valid until the cell is next written.
+    QStringView text_view(int row, int col) const;
     void set_text(int row, int col, const QString& text);
     Colorref background(int row, int col) const;
     // Paints as a grid control would: white clears the highlight, the hand-placed mark and the
