@@ -50,9 +50,12 @@ int main(int argc, char** argv) {
 
     OpenTimetable tt;
     bool opened = true;
-    // Every round opens the file afresh, as 打开课表 does.
-    const double open_ms =
-        bench::median_ms(o.repeat, [&] { opened &= load_timetable_file(tt, path, true); });
+    // Every round opens the file afresh, as 打开课表 does, with nothing of it kept by the store
+    // from the round before.
+    const double open_ms = bench::median_ms(o.repeat, [&] {
+        forget_store_files();
+        opened &= load_timetable_file(tt, path, true);
+    });
     if (!opened) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;

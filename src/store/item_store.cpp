@@ -1,5 +1,6 @@
 #include "store/item_store.h"
 
+#include <mutex>
 #include <optional>
 
 #include "platform/cipher.h"
@@ -27,18 +28,53 @@ qsizetype header_like_lines(const QString& text) {
 
 struct Loaded {
     StoreState state;
-    QString text;
+    IniText doc;
 };
+
+// The document of the file last read or written, with the sealed bytes it stands for. Every
+// store call reads its file whole, and a save or a window's reads follow the open of the same
+// file: when the bytes on disk are still exactly these, the decryption, decoding and parsing
+// would only give this document again. Comparing the bytes rather than dates or sizes makes a
+// change by anyone else always read afresh.
+struct Remembered {
+    QString path;
+    QString password;
+    QByteArray sealed;
+    IniText doc;
+};
+
+std::mutex remembered_lock;
+std::optional<Remembered> remembered;
+
+void remember(const QString& path, const QString& password, const QByteArray& sealed,
+              const IniText& doc) {
+    const std::lock_guard<std::mutex> hold(remembered_lock);
+    remembered = Remembered{path, password, sealed, doc};
+}
 
 Loaded load(const QString& path, const QString& password) {
     std::optional<QByteArray> bytes = read_whole_file(path);
     if (!bytes) return {StoreState::Missing, {}};
+    {
+        const std::lock_guard<std::mutex> hold(remembered_lock);
+        if (remembered && remembered->path == path && remembered->password == password &&
+            remembered->sealed == *bytes) {
+            return {StoreState::Readable, remembered->doc};
+        }
+    }
     std::optional<QByteArray> plain = decrypt_store_bytes(*bytes, password);
     if (!plain) return {StoreState::Unreadable, {}};
-    return {StoreState::Readable, decode_gbk(*plain)};
+    IniText doc = IniText::parse(decode_gbk(*plain));
+    remember(path, password, *bytes, doc);
+    return {StoreState::Readable, std::move(doc)};
 }
 
 }  // namespace
+
+void forget_store_files() {
+    const std::lock_guard<std::mutex> hold(remembered_lock);
+    remembered.reset();
+}
 
 StoreState store_state(const QString& path, const QString& password) {
     return load(path, password).state;
@@ -65,7 +101,7 @@ StoreBatch::StoreBatch(QString path, QString password)
     : path_(std::move(path)), password_(std::move(password)) {
     Loaded loaded = load(path_, password_);
     state_ = loaded.state;
-    doc_ = IniText::parse(loaded.text);
+    doc_ = std::move(loaded.doc);
 }
 
 QString StoreBatch::read(const QString& section, const QString& key,
@@ -120,9 +156,9 @@ bool StoreBatch::remove_key(const QString& section, const QString& key) {
 bool StoreBatch::commit() {
     if (state_ != StoreState::Readable) return false;
     if (!changed_) return true;
-    if (!write_whole_file(path_, encrypt_store_bytes(encode_gbk(doc_.text()), password_))) {
-        return false;
-    }
+    const QByteArray sealed = encrypt_store_bytes(encode_gbk(doc_.text()), password_);
+    if (!write_whole_file(path_, sealed)) return false;
+    remember(path_, password_, sealed, doc_);
     changed_ = false;
     return true;
 }

@@ -34,6 +34,11 @@ bool write_store_item(const QString& path, const QString& password, const QStrin
 bool replace_in_store(const QString& path, const QString& password, const QString& old_text,
                       const QString& new_text);
 
+// The store keeps the document of the file it last read or wrote, and takes it again instead
+// of decrypting and parsing the file anew for as long as the file's bytes are the same. This
+// drops it, so that the next read is a first read, as after a start.
+void forget_store_files();
+
 // Many store operations on one read and one atomic write. Each operation behaves exactly like
 // its one-call form, so the text written on commit is the one the single calls would give.
 class StoreBatch {

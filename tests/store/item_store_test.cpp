@@ -567,6 +567,44 @@ TEST(ItemStore, WriteReplacesTheFileRatherThanRewritingIt) {
     EXPECT_EQ(folder_entries(home.path()).size(), 2);
 }
 
+TEST(ItemStore, AFileChangedBehindTheStoreIsReadAfresh) {
+    // The store keeps the document of the file it last read or wrote; whatever else changes the
+    // file (another program, a restored backup, a copy of the same size) must be what is read.
+    TempHome home;
+    const QString path = home.file(QStringLiteral("课表.PKB"));
+    const QString other = home.file(QStringLiteral("另一个.PKB"));
+    seal_plain(path, u("[课程表]\r\n已排节数=3\r\n"));
+    seal_plain(other, u("[课程表]\r\n已排节数=8\r\n"));
+    const QByteArray first = file_bytes(path);
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "3");
+
+    seal_plain(path, u("[课程表]\r\n已排节数=5\r\n"));  // same size, new bytes
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "5");
+
+    ASSERT_TRUE(write_store_item(path, kDataPassword, u("课程表"), u("已排节数"), u("6")));
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "6");
+    put_file_bytes(path, first);  // the old file put back
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "3");
+
+    // Another file's bytes under this name, and this file's bytes read with another password.
+    put_file_bytes(path, file_bytes(other));
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "8");
+    EXPECT_EQ(store_state(path, QStringLiteral("12345")), StoreState::Unreadable);
+    EXPECT_EQ(s(read_store_item(path, QStringLiteral("12345"), u("课程表"), u("已排节数"))), "");
+
+    // A batch holds its own document: what it writes is seen by the next read only once it is
+    // committed, and a batch opened before another write commits over it as single calls would.
+    StoreBatch batch(path, kDataPassword);
+    ASSERT_TRUE(batch.write(u("课程表"), u("已排节数"), u("9")));
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "8");
+    ASSERT_TRUE(write_store_item(path, kDataPassword, u("课程表"), u("手工排课"), u("x")));
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(s(plain_of(path)), "[课程表]\r\n已排节数=9\r\n");
+
+    forget_store_files();
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "9");
+}
+
 // ---------------------------------------------------------------------------------------------
 // A batch writes what the single calls would have written.
 
