@@ -1,6 +1,9 @@
 #include "timetable/board_restore.h"
 
 #include <QHash>
+#include <QSet>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "store/item_store.h"
@@ -20,6 +23,53 @@ std::optional<GridPos> record_position(const QStringList& fields) {
     return GridPos{row, col};
 }
 
+// The cell text of each "subject,teacher" kind of a restore, made once. A small open table of
+// its own rather than a QHash: an open looks a kind up for every record of the board, and
+// this probe reads one array of numbers before it compares any text.
+class LessonTexts {
+  public:
+    const QString& text_of(QStringView kind) {
+        const std::uint32_t hash = hash_of(kind);
+        size_t at = hash & (slots_.size() - 1);
+        for (; slots_[at] != 0; at = (at + 1) & (slots_.size() - 1)) {
+            const Kind& k = kinds_[slots_[at] - 1];
+            if (k.hash == hash && k.kind == kind) return k.text;
+        }
+        const qsizetype comma = kind.indexOf(u',');
+        kinds_.push_back(
+            Kind{kind, hash,
+                 lesson_text(kind.first(comma).toString(), kind.sliced(comma + 1).toString())});
+        slots_[at] = static_cast<std::uint32_t>(kinds_.size());
+        if (kinds_.size() * 2 > slots_.size()) grow();
+        return kinds_.back().text;
+    }
+
+  private:
+    struct Kind {
+        QStringView kind;
+        std::uint32_t hash;
+        QString text;
+    };
+
+    static std::uint32_t hash_of(QStringView kind) {
+        std::uint32_t h = 2166136261u;
+        for (const QChar c : kind) h = (h ^ c.unicode()) * 16777619u;
+        return h;
+    }
+
+    void grow() {
+        slots_.assign(slots_.size() * 2, 0);
+        for (size_t i = 0; i < kinds_.size(); ++i) {
+            size_t at = kinds_[i].hash & (slots_.size() - 1);
+            while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(256, 0);
+    std::deque<Kind> kinds_;  // a deque: the texts handed out stay where they are as it grows
+};
+
 }  // namespace
 
 void restore_master_grid(OpenTimetable& tt, const QString& records) {
@@ -38,18 +88,11 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     if (!records.isEmpty()) {
         // One shared text per lesson kind, so a large board holds a few hundred strings, not
         // one per cell; the kinds are looked up by the records' own "subject,teacher" text.
-        QHash<QStringView, QString> texts;
+        LessonTexts texts;
         for (const QStringView record : QStringView(records).tokenize(u'|')) {
             const std::optional<LessonRecordView> lesson = parse_lesson_record_view(record);
             if (!lesson || !grid.is_data(lesson->row, lesson->col)) continue;
-            auto text = texts.constFind(lesson->lesson);
-            if (text == texts.cend()) {
-                const qsizetype comma = lesson->lesson.indexOf(u',');
-                text = texts.insert(lesson->lesson,
-                                    lesson_text(lesson->lesson.first(comma).toString(),
-                                                lesson->lesson.sliced(comma + 1).toString()));
-            }
-            grid.set_text(lesson->row, lesson->col, *text);
+            grid.set_text(lesson->row, lesson->col, texts.text_of(lesson->lesson));
             const auto at = static_cast<size_t>(lesson->row * columns + lesson->col);
             if (!filled[at]) {
                 filled[at] = true;
@@ -64,8 +107,13 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
 
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names) {
     tt.lesson_list.clear();
+    // A large roster names many teachers with nothing unplaced: they are passed over by the
+    // section's own few keys instead of a read each.
+    const QStringList keys = file.keys(schedule_keys::kUnplaced);
+    QSet<QStringView> stored;
+    for (const QString& key : keys) stored.insert(key);
     for (const QString& name : names) {
-        if (name.isEmpty()) continue;
+        if (name.isEmpty() || (!stored.contains(name) && !name.contains(u'='))) continue;
         const QString value = file.read(schedule_keys::kUnplaced, name);
         if (value.isEmpty()) continue;
         LessonEntry e;
