@@ -259,15 +259,16 @@ bool save_timetable(OpenTimetable& tt) {
     }
     ensure_default_layout(tt);
     StoreBatch file(tt.current_timetable_path, kDataPassword);
-    const auto [placed, hand_placed] = schedule_records(tt.grid);
+    const ScheduleRecords records = schedule_records(tt.grid);
     // Every write must land: a name the file cannot hold would otherwise vanish from the save
     // while the user is told it was saved.
     bool written = true;
     const QString schedule = schedule_keys::kSchedule;
     written &= file.write(schedule);
-    written &= file.write(schedule, schedule_keys::kPlaced, placed.join(u'|'));
-    written &= file.write(schedule, schedule_keys::kHandPlaced, hand_placed.join(u'|'));
-    written &= file.write(schedule, schedule_keys::kPlacedCount, QString::number(placed.size()));
+    written &= file.write(schedule, schedule_keys::kPlaced, records.placed);
+    written &= file.write(schedule, schedule_keys::kHandPlaced, records.hand_placed);
+    written &=
+        file.write(schedule, schedule_keys::kPlacedCount, QString::number(records.placed_count));
 
     const QString unplaced = schedule_keys::kUnplaced;
     written &= file.write(unplaced);

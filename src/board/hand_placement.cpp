@@ -181,8 +181,7 @@ bool clear_hand_placed_lessons(OpenTimetable& tt) {
 
 bool save_hand_placed_lessons(const OpenTimetable& tt) {
     if (write_store_item(tt.current_timetable_path, kDataPassword, schedule_keys::kSchedule,
-                         schedule_keys::kHandPlaced,
-                         schedule_records(tt.grid).hand_placed.join(u'|'))) {
+                         schedule_keys::kHandPlaced, schedule_records(tt.grid).hand_placed)) {
         return true;
     }
     prompts().information(

@@ -140,13 +140,24 @@ void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
 }
 
 ScheduleRecords schedule_records(const MasterGrid& grid) {
+    // Written straight into the two joined texts from the cells' own text: a save writes a
+    // record for every lesson of the board, and a string for each would cost more than the
+    // sealing of the whole file.
     ScheduleRecords out;
+    const auto append = [](QString& joined, int row, int col, QStringView subject,
+                           QStringView teacher) {
+        if (!joined.isEmpty()) joined += u'|';
+        append_lesson_record(joined, row, col, subject, teacher);
+    };
     grid.for_each_data_cell([&](int r, int c) {
-        const auto lesson = split_lesson(grid.text(r, c));
-        if (!lesson) return;
-        const QString record = lesson_record_text(r, c, *lesson);
-        out.placed.append(record);
-        if (grid.is_fixed(r, c)) out.hand_placed.append(record);
+        const QStringView text = grid.text_view(r, c);
+        const qsizetype at = lesson_separator_at(text);
+        if (at < 0) return;
+        const QStringView subject = text.first(at);
+        const QStringView teacher = text.sliced(at + kLessonSeparator.size());
+        append(out.placed, r, c, subject, teacher);
+        ++out.placed_count;
+        if (grid.is_fixed(r, c)) append(out.hand_placed, r, c, subject, teacher);
     });
     return out;
 }

@@ -28,11 +28,12 @@ void restore_master_grid(OpenTimetable& tt, const QString& records);
 // Rebuilds lesson_list from 未排课程 for the given teachers and the unplaced total.
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
 
-// The lessons of the board as 课程表 stores them, row by row: every placed lesson, and the
-// hand-placed ones again on their own.
+// The lessons of the board as 课程表 stores them, row by row, records joined by "|": every
+// placed lesson, and the hand-placed ones again on their own.
 struct ScheduleRecords {
-    QStringList placed;
-    QStringList hand_placed;
+    QString placed;
+    QString hand_placed;
+    int placed_count = 0;
 };
 ScheduleRecords schedule_records(const MasterGrid& grid);
 

@@ -15,17 +15,12 @@ QString period_label(int p) {
 
 }  // namespace
 
-namespace {
-
-// Where a cell's text parts subject from teacher, or -1 when it holds no lesson.
 qsizetype lesson_separator_at(QStringView text) {
     const qsizetype at = text.indexOf(kLessonSeparator);
     if (at < 0) return -1;
     if (text.indexOf(kLessonSeparator, at + kLessonSeparator.size()) >= 0) return -1;
     return at;
 }
-
-}  // namespace
 
 std::optional<Lesson> split_lesson(const QString& text) {
     const qsizetype at = lesson_separator_at(text);
@@ -54,14 +49,19 @@ QString lesson_record_text(int row, int col, const Lesson& lesson) {
     // One allocation per record: a save writes one record for every lesson of the board.
     QString out;
     out.reserve(25 + lesson.subject.size() + lesson.teacher.size());
+    append_lesson_record(out, row, col, lesson.subject, lesson.teacher);
+    return out;
+}
+
+void append_lesson_record(QString& out, int row, int col, QStringView subject,
+                          QStringView teacher) {
     append_number(out, row);
     out += u',';
     append_number(out, col);
     out += u',';
-    out += lesson.subject;
+    out += subject;
     out += u',';
-    out += lesson.teacher;
-    return out;
+    out += teacher;
 }
 
 namespace {

@@ -37,6 +37,8 @@ struct Lesson {
 };
 // A cell text holds a lesson only when it splits at "\r\n\r\n" into exactly two parts.
 std::optional<Lesson> split_lesson(const QString& text);
+// Where a cell's text parts subject from teacher, or -1 when it holds no lesson.
+qsizetype lesson_separator_at(QStringView text);
 QString lesson_text(const QString& subject, const QString& teacher);
 
 // A placed lesson as the timetable file and the kept runs hold it: "row,col,subject,teacher",
@@ -47,6 +49,8 @@ struct LessonRecord {
     Lesson lesson;
 };
 QString lesson_record_text(int row, int col, const Lesson& lesson);
+// Appends the same record to `out`.
+void append_lesson_record(QString& out, int row, int col, QStringView subject, QStringView teacher);
 // Nothing unless the text is four fields whose row and column are whole numbers.
 std::optional<LessonRecord> parse_lesson_record(QStringView text);
 // The same record with its names left in the text: `lesson` is "subject,teacher".
