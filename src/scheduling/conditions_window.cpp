@@ -15,6 +15,7 @@
 #include "platform/drop_down_check_list_qt.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "scheduling/condition_explanations.h"
 #include "scheduling/condition_widgets.h"
 #include "scheduling/recommended_limits.h"
@@ -153,6 +154,7 @@ ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     connect(next, &QPushButton::clicked, this, [this] { finish_conditions_window(); });
 
     load();
+    fit_width_to_title(this);
 }
 
 void ConditionsWindow::build_subject_page(QWidget* page) {

@@ -13,6 +13,7 @@
 #include "platform/drop_down_check_list_qt.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "scheduling/condition_widgets.h"
 #include "scheduling/recommended_limits.h"
 #include "store/item_store.h"
@@ -133,6 +134,7 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
     connect(all, &QAction::triggered, this, [this] { select_all_weekday_classes(); });
     connect(none, &QAction::triggered, this, [this] { clear_weekday_classes(); });
     connect(invert, &QAction::triggered, this, [this] { invert_weekday_classes(); });
+    fit_width_to_title(this);
 }
 
 // The model reads the grid, a member: it goes before the members do, not when the dialog's
