@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/program_icon.h"
+#include "platform/window_width_qt.h"
 #include "timetable/program_name.h"
 
 namespace qinghe {
@@ -46,6 +47,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    fit_width_to_title(this);
 }
 
 }  // namespace qinghe

@@ -10,6 +10,7 @@
 #include "app/login.h"
 #include "app/login_window.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 
 namespace qinghe {
 namespace {
@@ -81,6 +82,7 @@ LoginSettingsWindow::LoginSettingsWindow(QWidget* parent)
     connect(save_button_, &QPushButton::clicked, this, &LoginSettingsWindow::save);
     connect(disable_button_, &QPushButton::clicked, this, &LoginSettingsWindow::disable_login);
     connect(reset_button_, &QPushButton::clicked, this, &LoginSettingsWindow::reset);
+    fit_width_to_title(this);
 }
 
 bool LoginSettingsWindow::asking_current_password() const {

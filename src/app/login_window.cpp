@@ -9,6 +9,7 @@
 
 #include "app/login.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "timetable/program_name.h"
 
 namespace qinghe {
@@ -73,6 +74,7 @@ LoginWindow::LoginWindow(QWidget* parent)
     connect(password_box_, &QLineEdit::returnPressed, this, &LoginWindow::log_in);
     connect(login_button_, &QPushButton::clicked, this, &LoginWindow::log_in);
     connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+    fit_width_to_title(this);
 }
 
 void LoginWindow::log_in() {

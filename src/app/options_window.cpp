@@ -16,6 +16,7 @@
 #include "app/options_form.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "store/options_ini.h"
 
 namespace qinghe {
@@ -80,6 +81,7 @@ OptionsWindow::OptionsWindow(QWidget* parent) : QDialog(parent), tabs_(new QTabW
     connect(save, &QPushButton::clicked, this, [this] { save_options(); });
 
     init_options_window();
+    fit_width_to_title(this);
 }
 
 void OptionsWindow::build_system_page(QWidget* page) {

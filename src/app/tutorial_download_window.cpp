@@ -6,6 +6,7 @@
 
 #include "app/tutorials.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "store/options_ini.h"
 
 namespace qinghe {
@@ -41,6 +42,7 @@ TutorialDownloadWindow::TutorialDownloadWindow(FtpAccount server, TutorialVideo 
     progress_timer_->setObjectName(QStringLiteral("下载速度时钟"));
     connect(animation_timer_, &QTimer::timeout, this, [this] { animate_download_label(); });
     connect(progress_timer_, &QTimer::timeout, this, [this] { show_download_progress(); });
+    fit_width_to_title(this);
 }
 
 TutorialDownloadWindow::~TutorialDownloadWindow() {

@@ -15,6 +15,7 @@
 #include "platform/cell_table_model_qt.h"
 #include "platform/grid_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "timetable/open_timetable.h"
@@ -84,6 +85,7 @@ AttendanceStatisticsWindow::AttendanceStatisticsWindow(OpenTimetable& tt,
     build();
     setFixedSize(738, 486);
     init_statistics_window();
+    fit_width_to_title(this);
 }
 
 AttendanceStatisticsWindow::~AttendanceStatisticsWindow() {

@@ -24,6 +24,7 @@
 #include "platform/cell_table_model_qt.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
+#include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "timetable/open_timetable.h"
@@ -108,6 +109,7 @@ AttendanceWindow::AttendanceWindow(OpenTimetable& tt, AttendanceConnection& conn
     build();
     setFixedSize(624, 472);
     fill_lists();
+    fit_width_to_title(this);
 }
 
 AttendanceWindow::~AttendanceWindow() {

@@ -9,6 +9,7 @@
 
 #include "board/lesson_filter.h"
 #include "platform/form_widgets.h"
+#include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
 
@@ -67,6 +68,7 @@ LessonFilterWindow::LessonFilterWindow(OpenTimetable& tt, GroupExport export_gro
 
     open_lesson_filter(tt_);
     fill_choices();
+    fit_width_to_title(this);
 }
 
 LessonFilterWindow::~LessonFilterWindow() {

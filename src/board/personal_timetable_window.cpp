@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/cell_table_model_qt.h"
+#include "platform/window_width_qt.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -215,6 +216,7 @@ void PersonalTimetableWindow::show_timetable() {
     showing_ = true;
     const PersonalTimetable& t = *timetable_;
     setWindowTitle(t.caption());
+    fit_width_to_title(this);
     previous_->setText(t.previous_caption());
     next_->setText(t.next_caption());
     action_->setText(t.action_caption());
@@ -285,6 +287,7 @@ PlacementStatisticsWindow::PlacementStatisticsWindow(const PersonalTimetable& vi
     layout->addWidget(grid_);
     for (int c = 0; c < 4; ++c) grid_->setColumnWidth(c, 80);
     resize(344 + 24, 216 + 24);
+    fit_width_to_title(this);
 }
 
 PlacementStatisticsWindow::~PlacementStatisticsWindow() {

@@ -9,6 +9,7 @@
 #include "board/hand_placement.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "setup/add_assignment.h"
 #include "store/item_store.h"
 
@@ -83,6 +84,7 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidge
     tt_.open_windows.preplace = this;
     tt_.open_windows.hand_mode = HandMode::None;
     if (grid_viewport_) grid_viewport_->setCursor(Qt::PointingHandCursor);
+    fit_width_to_title(this);
 }
 
 PreplaceWindow::~PreplaceWindow() {

@@ -12,6 +12,7 @@
 #include "output/word_template.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "setup/assignment_window.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
@@ -94,6 +95,7 @@ NoticePrintWindow::NoticePrintWindow(OpenTimetable& tt, const AssignmentGrid& gr
     connect(print_, &QPushButton::clicked, this, [this] { start_notice_printing(); });
     // A button captioned 取消 that did nothing would leave the user no way out but the close box.
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    fit_width_to_title(this);
 }
 
 void NoticePrintWindow::choose_print_all() {

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "platform/window_width_qt.h"
+
 namespace qinghe {
 namespace {
 
@@ -21,32 +23,41 @@ QString caption_or_name(const QString& caption) {
     return caption.isEmpty() ? QApplication::applicationName() : caption;
 }
 
+// A message box as wide as its caption needs; the button that closed it.
+QMessageBox::StandardButton show_message(QMessageBox::Icon icon, const QString& caption,
+                                         const QString& text, QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) {
+    QMessageBox box(icon, caption_or_name(caption), text, buttons, parent_window());
+    box.setDefaultButton(default_button);
+    fit_width_to_title(&box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 }  // namespace
 
 void QtPrompts::information(const QString& text, const QString& caption) {
-    QMessageBox::information(parent_window(), caption_or_name(caption), text);
+    show_message(QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void QtPrompts::question_notice(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, caption_or_name(caption), text, QMessageBox::Ok,
-                    parent_window());
-    box.exec();
+    show_message(QMessageBox::Question, caption, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 bool QtPrompts::question(const QString& text, const QString& caption) {
-    return QMessageBox::question(parent_window(), caption_or_name(caption), text,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return show_message(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPrompts::input_text(const QString& text, const QString& caption,
                                              const QString& initial, bool masked) {
-    bool ok = false;
-    QString value =
-        QInputDialog::getText(parent_window(), caption, text,
-                              masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return value;
+    QInputDialog dialog(parent_window());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setTextValue(initial);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    fit_width_to_title(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 QString QtPrompts::open_file(const QString& caption, const QString& filter, const QString& folder) {

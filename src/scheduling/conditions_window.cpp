@@ -12,8 +12,10 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "platform/drop_down_check_list_qt.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "scheduling/condition_explanations.h"
 #include "scheduling/condition_widgets.h"
 #include "scheduling/recommended_limits.h"
@@ -152,6 +154,7 @@ ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     connect(next, &QPushButton::clicked, this, [this] { finish_conditions_window(); });
 
     load();
+    fit_width_to_title(this);
 }
 
 void ConditionsWindow::build_subject_page(QWidget* page) {
@@ -260,7 +263,9 @@ void ConditionsWindow::build_teacher_page(QWidget* page) {
 void ConditionsWindow::build_class_page(QWidget* page) {
     auto* group = new QGroupBox(page);
     group->setGeometry(6, 6, 744, 454);
-    make_label(group, QStringLiteral("班级"), QRect(12, 14, 130, 20));
+    make_label(group, QStringLiteral("班级"), QRect(12, 14, 150, 20));
+    class_box_ = make_class_check_list(group, QPoint(12, 34), 150);
+    class_list_ = class_box_->list();
     make_label(group, QStringLiteral("科目"), QRect(172, 14, 100, 20));
     class_subject_box_ =
         make_condition_box(group, QStringLiteral("组合框13"), {}, true, QRect(172, 34, 100, 24));
@@ -288,9 +293,6 @@ void ConditionsWindow::build_class_page(QWidget* page) {
         make_grid(group, QStringLiteral("高级表格3"), model_.klass, QRect(12, 130, 720, 312));
     class_grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
-    // Made last so that, dropped down, it lies over the controls below it.
-    class_list_ = make_class_check_list(group, QPoint(12, 34), 130);
-
     connect(add, &QPushButton::clicked, this, [this] { add_class_condition_button(); });
     connect(remove, &QPushButton::clicked, this, [this] { delete_current(model_.klass, true); });
     connect(modify, &QPushButton::clicked, this, [this] { modify_class_condition(); });
@@ -302,9 +304,8 @@ void ConditionsWindow::build_class_page(QWidget* page) {
                 model_.klass.set_current_row(at.row());
                 show_class_condition_row();
             });
-    connect(class_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        show_table_menu(MenuPlace::ClassList, class_list_->viewport()->mapToGlobal(at));
-    });
+    connect(class_box_, &DropDownCheckList::menu_requested, this,
+            [this](const QPoint& at) { show_table_menu(MenuPlace::ClassList, at); });
 }
 
 void ConditionsWindow::build_menu() {
@@ -334,11 +335,7 @@ void ConditionsWindow::load() {
     model_.load(StoreBatch(tt_.current_timetable_path, kDataPassword), tt_.grade_class_counts);
     tabs_->setCurrentIndex(static_cast<int>(Page::Subject));
 
-    for (const QString& name : model_.choices.classes) {
-        auto* item = new QListWidgetItem(name, class_list_);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    for (const QString& name : model_.choices.classes) class_box_->add_item(name, false);
     refill_box(subject_box_, QStringList{kAllSubjects} + model_.choices.subjects);
     refill_box(class_subject_box_, QStringList{kAllSubjects} + model_.choices.subjects);
     refill_box(teacher_box_, QStringList{kAllTeachers} + model_.choices.teachers);
@@ -414,7 +411,7 @@ void ConditionsWindow::focus(ConditionFocus where, Page page) {
                                              : class_flag_box_;
             break;
         case ConditionFocus::ClassList:
-            target = class_list_;
+            target = class_box_;
             break;
         case ConditionFocus::Weekday:
             target = weekday_box_;
@@ -443,7 +440,7 @@ TeacherDraft ConditionsWindow::teacher_draft() const {
 
 ClassDraft ConditionsWindow::class_draft() const {
     ClassDraft d;
-    d.ticked = ticked_items(class_list_);
+    d.ticked = class_box_->ticked();
     d.subject = box_text(class_subject_box_);
     d.kind = box_kind(class_kind_box_);
     d.weekday = box_text(weekday_box_);

@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace qinghe {
 
+class DropDownCheckList;
 class OpenTimetable;
 
 // The by-weekday window works on the class page through ClassPageLink, which only this window
@@ -144,7 +145,8 @@ class ConditionsWindow : public QDialog, private ClassPageLink {
     QLabel* teacher_unit_label_;        // 标签3
     QLabel* teacher_explanation_;       // 标签12
 
-    QListWidget* class_list_;       // 选择列表框1
+    DropDownCheckList* class_box_;  // 选择列表框1
+    QListWidget* class_list_;       // its items
     QComboBox* class_subject_box_;  // 组合框13
     QComboBox* class_kind_box_;     // 组合框10
     QComboBox* weekday_box_;        // 组合框12

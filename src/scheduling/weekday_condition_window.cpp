@@ -10,8 +10,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/drop_down_check_list_qt.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "scheduling/condition_widgets.h"
 #include "scheduling/recommended_limits.h"
 #include "store/item_store.h"
@@ -71,6 +73,8 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body);
 
+    class_box_ = make_class_check_list(body, QPoint(10, 10), 160);
+    class_list_ = class_box_->list();
     subject_box_ =
         make_condition_box(body, QStringLiteral("组合框1"), {}, true, QRect(180, 10, 110, 24));
     kind_label_ = new QLabel(body);
@@ -100,9 +104,6 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
     auto* close_button =
         make_button(body, QStringLiteral("按钮1"), QStringLiteral("关闭"), QRect(498, 366, 84, 28));
 
-    // Made last so that, dropped down, it lies over the grid.
-    class_list_ = make_class_check_list(body, QPoint(10, 10), 140);
-
     // The window mirrors the class page: its kind, subject, subjects and ticked classes.
     const ConditionKind kind = page_.class_condition_kind();
     if (is_weekday_kind(kind)) {
@@ -111,9 +112,7 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
         subject_box_->addItems(page_.class_subjects());
         show_box_text(subject_box_, page_.class_subject());
         for (const ClassPageLink::ClassTick& tick : page_.class_ticks()) {
-            auto* item = new QListWidgetItem(tick.name, class_list_);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(tick.ticked ? Qt::Checked : Qt::Unchecked);
+            class_box_->add_item(tick.name, tick.ticked);
         }
     }
     show_grid();
@@ -128,13 +127,14 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
     connect(class_list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!ticking_) on_weekday_class_ticked(class_list_->row(item));
     });
-    connect(class_list_, &QListWidget::itemClicked, this, [this] { repaint_for_classes(); });
-    connect(class_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        table_menu_->popup(class_list_->viewport()->mapToGlobal(at));
-    });
+    // Picking a class shows the periods the ticked classes keep free.
+    connect(class_list_, &QListWidget::itemPressed, this, [this] { repaint_for_classes(); });
+    connect(class_box_, &DropDownCheckList::menu_requested, table_menu_,
+            [this](const QPoint& at) { table_menu_->popup(at); });
     connect(all, &QAction::triggered, this, [this] { select_all_weekday_classes(); });
     connect(none, &QAction::triggered, this, [this] { clear_weekday_classes(); });
     connect(invert, &QAction::triggered, this, [this] { invert_weekday_classes(); });
+    fit_width_to_title(this);
 }
 
 // The model reads the grid, a member: it goes before the members do, not when the dialog's
@@ -183,7 +183,7 @@ void WeekdayConditionWindow::on_weekday_class_ticked(int index) {
 
 void WeekdayConditionWindow::repaint_for_classes() {
     grid_.paint_white();
-    grid_.mark_excluded(tt_.grid, ticked_items(class_list_));
+    grid_.mark_excluded(tt_.grid, class_box_->ticked());
     show_grid();
 }
 

@@ -20,6 +20,7 @@ class QTableView;
 
 namespace qinghe {
 
+class DropDownCheckList;
 class OpenTimetable;
 
 // What the by-weekday window needs of the class page it serves. The conditions window
@@ -76,7 +77,8 @@ class WeekdayConditionWindow : public QDialog {
     std::unique_ptr<Cells> cells_;
     CellTableModel* model_;
     QTableView* view_;
-    QListWidget* class_list_;
+    DropDownCheckList* class_box_;  // 选择列表框1
+    QListWidget* class_list_;       // its items
     QComboBox* subject_box_;
     QLabel* kind_label_;
     QMenu* table_menu_;

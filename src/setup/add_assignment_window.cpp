@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/form_widgets.h"
+#include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
 
@@ -146,6 +147,7 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     connect(entries_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (entries_->currentItem()) delete_menu_->popup(entries_->viewport()->mapToGlobal(at));
     });
+    fit_width_to_title(this);
 }
 
 void AddAssignmentWindow::list_teachers() {

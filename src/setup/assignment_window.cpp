@@ -15,6 +15,7 @@
 #include "platform/form_widgets.h"
 #include "platform/grid_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignment_workbook.h"
 #include "setup/rename.h"
@@ -225,6 +226,7 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, Assignmen
     });
 
     resize(746, 499);
+    fit_width_to_title(this);
 }
 
 void AssignmentWindow::build_menu() {

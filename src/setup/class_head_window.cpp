@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "platform/form_widgets.h"
+#include "platform/window_width_qt.h"
 #include "setup/assignments.h"
 #include "setup/class_heads.h"
 #include "store/item_store.h"
@@ -68,6 +69,7 @@ ClassHeadWindow::ClassHeadWindow(OpenTimetable& tt, QWidget* parent) : QDialog(p
     // default.
     connect(head_box_, &QLineEdit::returnPressed, this, [this] { save_class_head_button(); });
     connect(next, &QPushButton::clicked, this, [this] { finish_class_heads(); });
+    fit_width_to_title(this);
 }
 
 void ClassHeadWindow::show_class_head() {

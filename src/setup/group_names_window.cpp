@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/form_widgets.h"
+#include "platform/window_width_qt.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
 #include "timetable/lock_guard.h"
@@ -40,6 +41,7 @@ GroupNamesWindow::GroupNamesWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     connect(remove, &QPushButton::clicked, this, [this] { delete_group_name(); });
     connect(clear, &QPushButton::clicked, name_list_, &QListWidget::clear);
     connect(save, &QPushButton::clicked, this, [this] { save_group_names_button(); });
+    fit_width_to_title(this);
 }
 
 QStringList GroupNamesWindow::listed_names() const {

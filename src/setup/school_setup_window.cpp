@@ -13,6 +13,7 @@
 
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
@@ -119,6 +120,7 @@ SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, 
     connect(delete_button_, &QPushButton::clicked, this, [this] { delete_grade_row(); });
     connect(save_button_, &QPushButton::clicked, this, [this] { save_button(); });
     connect(next_button_, &QPushButton::clicked, this, [this] { finish(); });
+    fit_width_to_title(this);
 }
 
 SchoolSetupContent SchoolSetupWindow::content() const {

@@ -18,6 +18,7 @@
 
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
+#include "platform/window_width_qt.h"
 #include "setup/rename.h"
 #include "setup/subject_workbook.h"
 #include "store/item_store.h"
@@ -185,6 +186,7 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
     resize(678, 495);
     layout_subject_window();
     refresh();
+    fit_width_to_title(this);
 }
 
 void SubjectSettingsWindow::build_menu() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/form_widgets.h"
+#include "platform/window_width_qt.h"
 #include "setup/assignments.h"
 #include "setup/group_names_window.h"
 #include "setup/teacher_groups.h"
@@ -81,6 +82,7 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
     connect(clear, &QPushButton::clicked, this, [this] { clear_group_members_button(); });
     connect(back, &QPushButton::clicked, this, [this] { back_to_assignments(); });
     connect(next, &QPushButton::clicked, this, [this] { next_to_class_heads(); });
+    fit_width_to_title(this);
 }
 
 QStringList TeacherGroupWindow::checked_teachers() const {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -633,6 +634,42 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
     EXPECT_TRUE(window->action(QStringLiteral("托盘|退出程序"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("考勤|登记考勤"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("考勤|查询统计考勤"))->isEnabled());
+}
+
+// The message that ends a request is shown while the request still runs: no tool-bar button
+// works then, and afterwards every button is as it was before, from the button and the menu.
+TEST_F(MainWindowTest, WhileTheSchedulingMessageIsUpEveryToolButtonIsOffThenAsBefore) {
+    show();
+    const QList<QAction*> actions = window->toolbar_actions();
+    const auto button = [&](QAction* a) { return window->tool_bar()->widgetForAction(a); };
+    const std::function<void()> requests[] = {
+        [&] { click(QStringLiteral("自动排")); },
+        [&] { window->action(QStringLiteral("课表|自动排课"))->trigger(); },
+    };
+    for (const auto& request : requests) {
+        load(full_week_school());
+        QList<bool> before;
+        for (QAction* a : actions) {
+            ASSERT_NE(button(a), nullptr) << s(a->text());
+            before.append(a->isEnabled());
+        }
+        int seen = 0;
+        prompts.on_shown([&](const PromptRecorder::Shown& shown) {
+            if (shown.text != kFinished) return;
+            ++seen;
+            for (QAction* a : actions) {
+                EXPECT_FALSE(button(a)->isEnabled()) << s(a->text());
+            }
+        });
+        request();
+        prompts.on_shown({});
+        EXPECT_EQ(seen, 1);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            SCOPED_TRACE(s(actions[i]->text()));
+            EXPECT_EQ(actions[i]->isEnabled(), before[i]);
+            EXPECT_EQ(button(actions[i])->isEnabled(), before[i]);
+        }
+    }
 }
 
 TEST_F(MainWindowTest, AutoScheduleFromTheMenuRunsOnlyOutsideTheModes) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 
 #include "platform/prompts_qt.h"
 #include "platform/translations_qt.h"
+#include "platform/window_width_qt.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 
@@ -283,6 +285,34 @@ TEST(QtPrompts, TheChineseTranslationGivesButtonsChineseTexts) {
         EXPECT_EQ(button_words(box.button(button)), QString::fromUtf8(text)) << text;
     }
     QApplication::removeTranslator(chinese.get());
+}
+
+// Each box is as wide as its caption needs beside the title bar's icon and buttons, however
+// short its text.
+TEST(QtPrompts, BoxesAreAsWideAsTheirCaptionNeeds) {
+    const QString caption = QStringLiteral("青禾排课系统(登录)");
+    const std::function<void(QtPrompts&)> shows[] = {
+        [&](QtPrompts& qt) { qt.information(QStringLiteral("好"), caption); },
+        [&](QtPrompts& qt) { qt.information(QStringLiteral("好"), QString()); },
+        [&](QtPrompts& qt) { qt.question_notice(QStringLiteral("好"), caption); },
+        [&](QtPrompts& qt) { qt.question(QStringLiteral("好?"), caption); },
+        [&](QtPrompts& qt) { qt.input_text(QStringLiteral("名称"), caption, {}, false); },
+    };
+    for (const auto& show : shows) {
+        QtPrompts qt;
+        bool seen = false;
+        on_modal([&](QWidget* w) {
+            seen = true;
+            const QString title = w->windowTitle();
+            EXPECT_FALSE(title.isEmpty());
+            EXPECT_GE(w->width(), QFontMetrics(QApplication::font()).horizontalAdvance(title) +
+                                      title_bar_margin())
+                << title.toStdString();
+            static_cast<QDialog*>(w)->reject();
+        });
+        show(qt);
+        EXPECT_TRUE(seen);
+    }
 }
 
 TEST(QtPrompts, InputTextGivesTypedTextOrNothing) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "conditions_window_fixture.h"
+#include "platform/drop_down_check_list_qt.h"
 #include "scheduling/conditions_window.h"
 #include "scheduling/engine.h"
 #include "scheduling/weekday_condition_window.h"
@@ -221,19 +223,77 @@ TEST_F(ConditionsWindowTest, DeleteButtonsWorkOnTheirPageOnly) {
     EXPECT_TRUE(plain() == before);
 }
 
-TEST_F(ConditionsWindowTest, ClassListDropsDownWhileItOrItsButtonHasTheFocus) {
+// The class list is a drop-down check list: its pop-up stays open while classes are ticked,
+// the closed box shows every ticked class and lies over nothing, and 添加条件 adds the condition
+// to each ticked class.
+TEST_F(ConditionsWindowTest, ClassListDropsDownAndShowsEveryTickedClass) {
     open();
     page(2);
+    auto* classes = find<DropDownCheckList>("选择列表框1");
     QListWidget* list = find<QListWidget>("选择列表框1");
-    EXPECT_EQ(list->height(), 22);
-    click("按钮16");
-    EXPECT_EQ(list->height(), 150);
-    box("组合框10")->setFocus();
-    EXPECT_EQ(list->height(), 22);
-    list->setFocus();
-    EXPECT_EQ(list->height(), 150);
-    box("组合框10")->setFocus();
-    EXPECT_EQ(list->height(), 22);
+    ASSERT_EQ(classes->list(), list);
+    EXPECT_EQ(s(classes->shown_text()), "");
+    const auto popup_open = [&] { return list->isVisible(); };
+    EXPECT_FALSE(popup_open());
+
+    // The button goes down on the box and comes up over the pop-up it opened: no tick.
+    QTest::mousePress(classes, Qt::LeftButton);
+    ASSERT_TRUE(popup_open());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(popup_open());
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    for (int i : {0, 1}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(i)).center());
+        EXPECT_TRUE(popup_open()) << i;
+        EXPECT_EQ(list->item(i)->checkState(), Qt::Checked) << i;
+    }
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(popup_open());
+    EXPECT_EQ(s(classes->shown_text()), "七(1)班,七(2)班");
+    EXPECT_EQ(s(classes->toolTip()), "七(1)班,七(2)班");
+
+    // Closed, the box covers neither button: a click on each reaches the button.
+    for (const char* name : {"按钮15", "按钮14"}) {
+        QPushButton* button = find<QPushButton>(name);
+        EXPECT_FALSE(classes->geometry().intersects(button->geometry())) << name;
+        const QPoint centre = button->mapTo(window.get(), button->rect().center());
+        EXPECT_EQ(window->childAt(centre), button) << name;
+    }
+    put("组合框10", "排在前");
+    box("组合框12")->setEnabled(false);
+    put("组合框11", "3");
+    click("按钮15");
+    EXPECT_EQ(prompts.messages(), names({"添加成功"}));
+    EXPECT_EQ(rows("高级表格3"), names({"七(1)班 语文,排在前,3,是", "七(2)班 语文,排在前,3,是"}));
+
+    // A box too narrow for the ticked classes shows their beginning; the tip shows them all.
+    classes->resize(classes->height() * 3, classes->height());
+    EXPECT_TRUE(classes->shown_text().endsWith(QChar(0x2026))) << s(classes->shown_text());
+    EXPECT_EQ(s(classes->toolTip()), "七(1)班,七(2)班");
+
+    // Unticking in the pop-up takes the class off the box.
+    QTest::mouseClick(classes, Qt::LeftButton);
+    ASSERT_TRUE(popup_open());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    classes->hidePopup();
+    EXPECT_EQ(s(classes->ticked_text()), "七(2)班");
+
+    // The right button on the closed box offers the check-list commands.
+    QMenu* menu = window->findChild<QMenu*>(u("表格"));
+    ASSERT_NE(menu, nullptr);
+    QContextMenuEvent menu_click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                 classes->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(classes, &menu_click);
+    EXPECT_TRUE(menu->isVisible());
+    QStringList offered;
+    for (QAction* a : menu->actions()) {
+        if (a->isVisible()) offered.append(a->text());
+    }
+    EXPECT_EQ(offered, names({"全部勾上", "全部取消", "反选"}));
+    menu->close();
 }
 
 }  // namespace

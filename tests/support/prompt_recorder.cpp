@@ -1,6 +1,7 @@
 #include "support/prompt_recorder.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace qinghe {
 
@@ -21,21 +22,26 @@ QStringList PromptRecorder::messages() const {
     return out;
 }
 
+void PromptRecorder::record(Shown shown) {
+    shown_.append(std::move(shown));
+    if (on_shown_) on_shown_(shown_.last());
+}
+
 QString PromptRecorder::last_message() const {
     const QStringList all = messages();
     return all.isEmpty() ? QString() : all.last();
 }
 
 void PromptRecorder::information(const QString& text, const QString& caption) {
-    shown_.append({Kind::Information, text, caption, {}});
+    record({Kind::Information, text, caption, {}});
 }
 
 void PromptRecorder::question_notice(const QString& text, const QString& caption) {
-    shown_.append({Kind::QuestionNotice, text, caption, {}});
+    record({Kind::QuestionNotice, text, caption, {}});
 }
 
 bool PromptRecorder::question(const QString& text, const QString& caption) {
-    shown_.append({Kind::Question, text, caption, {}});
+    record({Kind::Question, text, caption, {}});
     if (questions_.empty()) {
         ++unanswered_;
         return false;
@@ -47,7 +53,7 @@ bool PromptRecorder::question(const QString& text, const QString& caption) {
 
 std::optional<QString> PromptRecorder::input_text(const QString& text, const QString& caption,
                                                   const QString& initial, bool masked) {
-    shown_.append({Kind::InputText, text, caption, initial, masked});
+    record({Kind::InputText, text, caption, initial, masked});
     if (texts_.empty()) {
         ++unanswered_;
         return std::nullopt;
@@ -71,18 +77,18 @@ QString PromptRecorder::next_path() {
 
 QString PromptRecorder::open_file(const QString& caption, const QString& filter,
                                   const QString& folder) {
-    shown_.append({Kind::OpenFile, filter, caption, folder});
+    record({Kind::OpenFile, filter, caption, folder});
     return next_path();
 }
 
 QString PromptRecorder::save_file(const QString& caption, const QString& filter,
                                   const QString& initial_path) {
-    shown_.append({Kind::SaveFile, filter, caption, initial_path});
+    record({Kind::SaveFile, filter, caption, initial_path});
     return next_path();
 }
 
 QString PromptRecorder::choose_folder(const QString& caption, const QString& folder) {
-    shown_.append({Kind::ChooseFolder, {}, caption, folder});
+    record({Kind::ChooseFolder, {}, caption, folder});
     return next_path();
 }
 
@@ -91,12 +97,12 @@ QString PromptRecorder::choose_folder(const QString& caption, const QString& fol
 namespace qinghe {
 
 bool PromptRecorder::open_document(const QString& path) {
-    shown_.append({Kind::OpenDocument, {}, {}, path});
+    record({Kind::OpenDocument, {}, {}, path});
     return true;
 }
 
 bool PromptRecorder::reveal_file(const QString& path) {
-    shown_.append({Kind::RevealFile, {}, {}, path});
+    record({Kind::RevealFile, {}, {}, path});
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/prompts.h"
@@ -49,6 +50,9 @@ class PromptRecorder final : public Prompts {
     QString last_message() const;
     int unanswered() const { return unanswered_; }
     void clear() { shown_.clear(); }
+    // Runs `hook` on everything shown from now on, once it is recorded and before it is
+    // answered: the moment a person would see it.
+    void on_shown(std::function<void(const Shown&)> hook) { on_shown_ = std::move(hook); }
 
     void information(const QString& text, const QString& caption) override;
     void question_notice(const QString& text, const QString& caption) override;
@@ -65,6 +69,7 @@ class PromptRecorder final : public Prompts {
     bool reveal_file(const QString& path) override;
 
   private:
+    void record(Shown shown);
     QString next_path();
 
     Prompts* previous_;
@@ -73,6 +78,7 @@ class PromptRecorder final : public Prompts {
     std::deque<std::optional<QString>> texts_;
     std::deque<QString> paths_;
     int unanswered_ = 0;
+    std::function<void(const Shown&)> on_shown_;
 };
 
 }  // namespace qinghe
