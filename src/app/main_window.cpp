@@ -167,7 +167,17 @@ void MainWindow::layout_main_window() {
     // a small screen is laid out for the least width all the same.
     const int w = is_normal_state(windowState()) ? width() : std::max(width(), kLeastWidth);
     const int widths[5] = {w / 8, w / 9, w / 6, w / 4 - 30, w / 6};
-    for (int i = 0; i < panes_.size(); ++i) panes_[i]->setFixedWidth(std::max(0, widths[i]));
+    for (int i = 0; i < panes_.size(); ++i) fit_status_pane(i, widths[i]);
+}
+
+void MainWindow::fit_status_pane(int pane, int width) {
+    QLabel* label = panes_[pane];
+    label->setProperty("share", width);
+    // A pane is never narrower than its text: "应排节数:417 节" in a pane cut to a ninth of the
+    // window would lose the count itself.
+    const int text = label->fontMetrics().horizontalAdvance(label->text()) +
+                     2 * label->frameWidth() + label->margin() * 2 + 6;
+    label->setFixedWidth(std::max({0, width, label->text().isEmpty() ? 0 : text}));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -200,7 +210,10 @@ void MainWindow::changeEvent(QEvent* event) {
 // ---- Shell ----
 
 void MainWindow::set_status(int pane, const QString& text) {
-    if (QLabel* label = status_pane(pane)) label->setText(text);
+    QLabel* label = status_pane(pane);
+    if (!label) return;
+    label->setText(text);
+    fit_status_pane(pane, label->property("share").toInt());
 }
 
 void MainWindow::set_caption(const QString& caption) {

@@ -121,6 +121,8 @@ class MainWindow : public QMainWindow, public Shell {
                       bool safe_while_scheduling = false);
 
     void layout_main_window();
+    // Gives a status pane its share of the window's width, or its text's width when wider.
+    void fit_status_pane(int pane, int width);
     // Asks for the normal state's one size when the window has another.
     void snap_to_normal_size();
     void set_toolbar_checked(int index, bool on);

@@ -284,13 +284,26 @@ TEST_F(MainWindowTest, StatusPanesShowTheLogicsTextsAndFollowTheWidth) {
     auto expect_widths = [&] {
         const int w = window->isMaximized() ? std::max(window->width(), 800) : window->width();
         const int widths[5] = {w / 8, w / 9, w / 6, w / 4 - 30, w / 6};
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(window->status_pane(i)->width(), widths[i]) << i;
+        for (int i = 0; i < 5; ++i) {
+            // Each pane has its share of the width, or more when its text needs more.
+            const QLabel* pane = window->status_pane(i);
+            const int text = pane->fontMetrics().horizontalAdvance(pane->text());
+            if (text + 2 * pane->frameWidth() + 6 <= widths[i]) {
+                EXPECT_EQ(pane->width(), widths[i]) << i;
+            } else {
+                EXPECT_GT(pane->width(), text) << i;
+            }
+        }
     };
     // The normal state has one size: a drag snaps back to it.
     window->resize(1000, 800);
     QApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(762, 700));
     expect_widths();
+    // A ninth of the window cannot hold the count of a large school; the pane widens for it.
+    window->set_status(1, QStringLiteral("应排节数:12417 节"));
+    expect_widths();
+    EXPECT_GT(window->status_pane(1)->width(), window->width() / 9);
 
     window->showMaximized();
     QApplication::processEvents();
