@@ -1,7 +1,8 @@
 // How long a large timetable file takes to read back and to save, item by item against one batch,
 // beside the floors of both: what reading, opening and decoding (or encoding, sealing and writing)
-// the same file costs. Every store call reads, decrypts and parses the whole file, and every write
-// seals and rewrites it, so a save of a few hundred items costs a few hundred whole-file rewrites.
+// the same file costs. Every store call reads the whole file, and decrypts and parses it unless the
+// bytes are those of the document the store kept from its last read or write; every write seals
+// and rewrites it, so a save of a few hundred items costs a few hundred whole-file rewrites.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -157,7 +158,8 @@ void report_file(benchmark::State& state, const TimetableFile& file) {
     state.counters["file_bytes"] = file.bytes();
 }
 
-// Opening a timetable reads a handful of its items, each through a whole-file read.
+// Reads of a handful of items, each through a whole-file read; the file does not change, so
+// after the first round each read finds the document the store kept.
 void BM_LoadTimetable(benchmark::State& state) {
     TimetableFile file;
     const std::pair<QString, QString> keys[] = {
