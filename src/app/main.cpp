@@ -1,6 +1,9 @@
 // Starts the program: the application and its prompts, then start-up; the event loop runs
 // only when start-up got through, and every early end leaves with exit code 0.
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app/main_window.h"
@@ -13,6 +16,31 @@
 #include "platform/translations_qt.h"
 #include "timetable/open_timetable.h"
 #include "timetable/program_name.h"
+
+namespace {
+
+// Start-up is timed from outside by bench/startup_bench: with QINGHE_EXIT_AFTER_SHOW set, the
+// program writes "shown" on its standard output once the main window's first frame has been
+// painted, and ends. The queued call runs only after that whole frame reached the platform.
+class EndAfterFirstPaint : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool done_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace qinghe;
@@ -36,6 +64,10 @@ int main(int argc, char** argv) {
     InstanceLock lock;
     OpenTimetable tt;
     MainWindow window(tt);
+    EndAfterFirstPaint end_after_first_paint;
+    if (qEnvironmentVariableIsSet("QINGHE_EXIT_AFTER_SHOW")) {
+        window.installEventFilter(&end_after_first_paint);
+    }
     QtProgramWindows windows(window, tt);
     const int code = start_main_window(windows, lock) ? QApplication::exec() : 0;
     install_skin_kit(nullptr);
