@@ -22,10 +22,12 @@ namespace {
 // Start-up is timed from outside by bench/startup_bench: with QINGHE_EXIT_AFTER_SHOW set, the
 // program writes "shown" on its standard output once the main window's first frame has been
 // painted, and ends. The queued call runs only after that whole frame reached the platform.
+// It watches the whole application, since the main window is built during start-up.
 class EndAfterFirstPaint : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
+        if (event->type() == QEvent::Paint && !done_ &&
+            qobject_cast<qinghe::MainWindow*>(watched)) {
             done_ = true;
             QTimer::singleShot(0, [] {
                 std::fputs("shown\n", stdout);
@@ -61,14 +63,14 @@ int main(int argc, char** argv) {
     QtSkinKit skins;
     install_skin_kit(&skins);
 
-    InstanceLock lock;
-    OpenTimetable tt;
-    MainWindow window(tt);
     EndAfterFirstPaint end_after_first_paint;
     if (qEnvironmentVariableIsSet("QINGHE_EXIT_AFTER_SHOW")) {
-        window.installEventFilter(&end_after_first_paint);
+        app.installEventFilter(&end_after_first_paint);
     }
-    QtProgramWindows windows(window, tt);
+
+    InstanceLock lock;
+    OpenTimetable tt;
+    QtProgramWindows windows(tt);
     const int code = start_main_window(windows, lock) ? QApplication::exec() : 0;
     install_skin_kit(nullptr);
     install_printing(nullptr);

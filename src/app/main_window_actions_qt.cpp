@@ -31,6 +31,7 @@
 #include "output/master_print.h"
 #include "output/timetable_export.h"
 #include "platform/prompts.h"
+#include "platform/skin_kit_qt.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/conditions_window.h"
 #include "scheduling/daily_limit_check.h"
@@ -340,7 +341,7 @@ void MainWindow::build_tool_bar() {
     const QList<ToolButton> buttons = tool_buttons();
     for (int i = 0; i < buttons.size(); ++i) {
         const ToolButton& b = buttons[i];
-        auto* button = new QAction(style()->standardIcon(icons[i]), b.name, this);
+        auto* button = new QAction(platform_standard_icon(icons[i]), b.name, this);
         button->setObjectName(QStringLiteral("工具条1|") + b.name);
         button->setToolTip(b.tip);
         button->setCheckable(b.checkable);
