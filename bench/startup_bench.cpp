@@ -8,11 +8,14 @@
 // The timetable is copied into a program folder of its own (a board without lessons is
 // scheduled once with the seed and saved there first), named as the timetable used last, and
 // the login is switched off as 取消登录窗口 does, so a start asks nothing. Every start is a new
-// process run with QINGHE_EXIT_AFTER_SHOW, timed until it writes "shown"; the rounds take the
-// floor, the program on its first page as the start options leave it (the welcome page) and
-// the program told to show the master grid first (启动显示主页 = 假) in turn, after one start of
-// each that is not counted. The medians are printed as key=value fields, with ratio and
-// grid_ratio each start's median over the floor's. Without QT_QPA_PLATFORM and DISPLAY the
+// process run with QINGHE_EXIT_AFTER_SHOW, timed until it writes "shown" with the CPU time it
+// has used by then; the rounds take the floor, the program on its first page as the start
+// options leave it (the welcome page) and the program told to show the master grid first
+// (启动显示主页 = 假) in turn, after one start of each that is not counted. The medians are
+// printed as key=value fields: the wall times (window_ms, grid_window_ms, floor_ms) with ratio
+// and grid_ratio each start's median over the floor's, and the same for the CPU times (*_cpu_ms,
+// cpu_ratio, grid_cpu_ratio), which a busy machine disturbs less. Without QT_QPA_PLATFORM and
+// DISPLAY the
 // starts run on the offscreen platform. With --folder DIR (new or empty) the program folder is
 // DIR and stays, to start the program on it by hand, e.g. under a profiler.
 #include <QCoreApplication>
@@ -44,28 +47,38 @@ using namespace qinghe;
     std::exit(1);
 }
 
-// One start of `program`, timed from just before it is started until it wrote "shown".
-double start_ms(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+struct Start {
+    double ms = 0;      // from just before the start until "shown" arrived
+    double cpu_ms = 0;  // the CPU time the started program had used by then, as it reports
+};
+
+// One start of `program`, until it wrote "shown cpu_ms=…" and ended.
+Start start(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
     QElapsedTimer timer;
     timer.start();
     process.start(program, args);
     QByteArray out;
-    while (!out.contains("shown\n")) {
+    while (!out.contains('\n')) {
         if (!process.waitForReadyRead(60000)) {
             fail(QStringLiteral("%1 ended or hung before its window was shown:\n%2")
                      .arg(program, QString::fromLocal8Bit(process.readAllStandardError())));
         }
         out += process.readAllStandardOutput();
     }
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    Start timed;
+    timed.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const QByteArray line = out.left(out.indexOf('\n'));
+    bool read = line.startsWith("shown cpu_ms=");
+    if (read) timed.cpu_ms = line.mid(13).toDouble(&read);
+    if (!read) fail(program + QStringLiteral(" wrote no \"shown cpu_ms=\" line"));
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         fail(QStringLiteral("%1 did not end cleanly after its window was shown:\n%2")
                  .arg(program, QString::fromLocal8Bit(process.readAllStandardError())));
     }
-    return ms;
+    return timed;
 }
 
 double median(std::vector<double> values) {
@@ -148,35 +161,40 @@ int main(int argc, char** argv) {
     if (maximized) floor_args << QStringLiteral("--maximized");
     const auto program_start = [&](bool grid_first) {
         options.set_start_show_home(!grid_first);
-        const double ms = start_ms(QStringLiteral(QINGHE_PROGRAM), {}, env);
+        const Start timed = start(QStringLiteral(QINGHE_PROGRAM), {}, env);
         // A start that asked something did not show what is measured here.
         if (QFileInfo(log).size() > 0) {
             QFile file(log);
             file.open(QIODevice::ReadOnly);
             fail(QStringLiteral("the program asked: ") + QString::fromUtf8(file.readAll()));
         }
-        return ms;
+        return timed;
     };
-    std::vector<double> floor_ms, window_ms, grid_ms;
+    // Wall and CPU times of the floor, the welcome page start and the master grid start.
+    std::vector<double> ms[3], cpu_ms[3];
     for (int round = -1; round < o.count; ++round) {
-        const double f = start_ms(QStringLiteral(STARTUP_FLOOR), floor_args, env);
-        const double w = program_start(false);
-        const double g = program_start(true);
+        const Start starts[3] = {start(QStringLiteral(STARTUP_FLOOR), floor_args, env),
+                                 program_start(false), program_start(true)};
         if (round < 0) continue;
-        floor_ms.push_back(f);
-        window_ms.push_back(w);
-        grid_ms.push_back(g);
+        for (int i = 0; i < 3; ++i) {
+            ms[i].push_back(starts[i].ms);
+            cpu_ms[i].push_back(starts[i].cpu_ms);
+        }
     }
     options.set_start_show_home(true);
 
-    const double floor = median(floor_ms);
-    const double window = median(window_ms);
-    const double grid = median(grid_ms);
+    const double floor = median(ms[0]);
+    const double floor_cpu = median(cpu_ms[0]);
     std::printf("classes=%d rows=%d columns=%d starts=%d platform=%s maximized=%d\n", classes, rows,
                 columns, o.count,
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))),
                 maximized ? 1 : 0);
     std::printf("window_ms=%.1f grid_window_ms=%.1f floor_ms=%.1f ratio=%.2f grid_ratio=%.2f\n",
-                window, grid, floor, window / floor, grid / floor);
+                median(ms[1]), median(ms[2]), floor, median(ms[1]) / floor, median(ms[2]) / floor);
+    std::printf(
+        "window_cpu_ms=%.1f grid_window_cpu_ms=%.1f floor_cpu_ms=%.1f cpu_ratio=%.2f "
+        "grid_cpu_ratio=%.2f\n",
+        median(cpu_ms[1]), median(cpu_ms[2]), floor_cpu, median(cpu_ms[1]) / floor_cpu,
+        median(cpu_ms[2]) / floor_cpu);
     return 0;
 }

@@ -4,14 +4,15 @@
 //
 //     startup_floor ROWS COLUMNS [--maximized]
 //
-// It writes "shown" on its standard output at that moment, as the program does with
-// QINGHE_EXIT_AFTER_SHOW, and links nothing but Qt's widgets.
+// It writes "shown" and its CPU time on its standard output at that moment, as the program does
+// with QINGHE_EXIT_AFTER_SHOW, and links nothing but Qt's widgets.
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -23,7 +24,10 @@ class EndAfterFirstPaint : public QObject {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
             QTimer::singleShot(0, [] {
-                std::fputs("shown\n", stdout);
+                timespec cpu{};
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+                std::printf("shown cpu_ms=%.3f\n", static_cast<double>(cpu.tv_sec) * 1e3 +
+                                                       static_cast<double>(cpu.tv_nsec) / 1e6);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

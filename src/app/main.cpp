@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "app/main_window.h"
@@ -20,9 +21,10 @@
 namespace {
 
 // Start-up is timed from outside by bench/startup_bench: with QINGHE_EXIT_AFTER_SHOW set, the
-// program writes "shown" on its standard output once the main window's first frame has been
-// painted, and ends. The queued call runs only after that whole frame reached the platform.
-// It watches the whole application, since the main window is built during start-up.
+// program writes "shown" and the CPU time it has used ("shown cpu_ms=12.345") on its standard
+// output once the main window's first frame has been painted, and ends. The queued call runs only
+// after that whole frame reached the platform. It watches the whole application, since the main
+// window is built during start-up.
 class EndAfterFirstPaint : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -30,7 +32,10 @@ class EndAfterFirstPaint : public QObject {
             qobject_cast<qinghe::MainWindow*>(watched)) {
             done_ = true;
             QTimer::singleShot(0, [] {
-                std::fputs("shown\n", stdout);
+                timespec cpu{};
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+                std::printf("shown cpu_ms=%.3f\n", static_cast<double>(cpu.tv_sec) * 1e3 +
+                                                       static_cast<double>(cpu.tv_nsec) / 1e6);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
