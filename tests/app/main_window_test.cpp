@@ -270,6 +270,40 @@ TEST_F(MainWindowTest, PagesCaptionTrayAndWelcomePage) {
     EXPECT_EQ(window->current_page(), 1);
 }
 
+// A start on the welcome page builds no master grid: it is built as its page first shows, or
+// when a command first needs it, and then shows the board and the modes as they are.
+TEST_F(MainWindowTest, TheMasterGridIsBuiltWhenItsPageFirstShows) {
+    load(full_week_school());
+    show();
+    EXPECT_EQ(window->findChild<MasterGridView*>(), nullptr);
+    // A mode set meanwhile shows on the grid built later.
+    tt.exclusion_edit_mode = true;
+    window->exclusion_mode_changed(true);
+    EXPECT_EQ(window->findChild<MasterGridView*>(), nullptr);
+
+    window->show_page(1);
+    MasterGridView* view = window->findChild<MasterGridView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->grid_view(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), window->pages()->widget(1)->rect());
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(view->model()->rowCount(), tt.grid.view_row_count());
+    EXPECT_EQ(view->model()->index(2, 1).data(MasterGridModel::RawTextRole).toString(),
+              tt.grid.text(2, 1));
+
+    // Asked for while its page is hidden, it waits there and shows with the page.
+    window = std::make_unique<MainWindow>(tt);
+    show();
+    view = window->grid_view();
+    EXPECT_FALSE(view->isVisible());
+    window->show_page(1);
+    QApplication::processEvents();
+    EXPECT_EQ(window->grid_view(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), window->pages()->widget(1)->rect());
+}
+
 TEST_F(MainWindowTest, StatusPanesShowTheLogicsTextsAndFollowTheWidth) {
     load(full_week_school());
     EXPECT_EQ(s(window->status_pane(0)->text()), "课表读取完毕");
