@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_view.h"
 #include "output/word_template.h"
+#include "platform/skin_kit_qt.h"
 #include "platform/text_codec.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -302,6 +304,40 @@ TEST_F(MainWindowTest, TheMasterGridIsBuiltWhenItsPageFirstShows) {
     EXPECT_EQ(window->grid_view(), view);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->geometry(), window->pages()->widget(1)->rect());
+}
+
+// Start-up builds the main window after the interface style is on; a window dressed once that
+// way looks exactly as one built first and dressed when the style came, as before.
+TEST_F(MainWindowTest, LooksTheSameBuiltBeforeOrAfterTheStyleIsOn) {
+    const QString platform_style = QApplication::style()->name();
+    for (const int style : {1, 6}) {
+        SCOPED_TRACE(style);
+        OpenTimetable before_tt;
+        MainWindow before(before_tt);
+        QtSkinKit kit;
+        kit.attach_style(style);
+        kit.adjust_hue(10, 0, 0);
+        OpenTimetable after_tt;
+        MainWindow after(after_tt);
+        // Each shown alone, so each is the active window with the focus where it starts.
+        QImage looks[2];
+        for (MainWindow* w : {&before, &after}) {
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            QApplication::processEvents();
+            looks[w == &after] = w->grab().toImage();
+            w->hide();
+        }
+        EXPECT_TRUE(looks[0] == looks[1]);
+        for (qsizetype i = 0; i < before.toolbar_actions().size(); ++i) {
+            EXPECT_TRUE(before.toolbar_actions()[i]->icon().pixmap(24).toImage() ==
+                        after.toolbar_actions()[i]->icon().pixmap(24).toImage())
+                << i;
+        }
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(QStyleFactory::create(platform_style));
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
 }
 
 TEST_F(MainWindowTest, StatusPanesShowTheLogicsTextsAndFollowTheWidth) {
