@@ -340,6 +340,32 @@ TEST_F(MainWindowTest, LooksTheSameBuiltBeforeOrAfterTheStyleIsOn) {
     }
 }
 
+// The welcome page paints every pixel of itself at any size, so nothing needs painting beneath
+// it first: a loud colour behind it never shows.
+TEST(WelcomePage, CoversItsWholeAreaAtAnySize) {
+    for (const QSize size : {QSize(762, 560), QSize(1917, 973), QSize(201, 161)}) {
+        SCOPED_TRACE(size.width());
+        QWidget behind;
+        behind.resize(size);
+        behind.setAutoFillBackground(true);
+        QPalette loud = behind.palette();
+        loud.setColor(QPalette::Window, Qt::magenta);
+        behind.setPalette(loud);
+        WelcomePage page(&behind);
+        page.setGeometry(behind.rect());
+        behind.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&behind));
+        const QImage image = behind.grab().toImage();
+        int shown = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == QColor(Qt::magenta).rgb()) ++shown;
+            }
+        }
+        EXPECT_EQ(shown, 0);
+    }
+}
+
 TEST_F(MainWindowTest, StatusPanesShowTheLogicsTextsAndFollowTheWidth) {
     load(full_week_school());
     EXPECT_EQ(s(window->status_pane(0)->text()), "课表读取完毕");
