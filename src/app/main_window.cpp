@@ -85,13 +85,26 @@ void MainWindow::build_pages() {
     pages_->setObjectName(QStringLiteral("选择夹1"));
     welcome_ = new WelcomePage(pages_);
     pages_->addTab(welcome_, QStringLiteral("欢迎页"));
-    auto* grid_page = new QWidget(pages_);
-    auto* grid_layout = new QVBoxLayout(grid_page);
+    grid_page_ = new QWidget(pages_);
+    auto* grid_layout = new QVBoxLayout(grid_page_);
     grid_layout->setContentsMargins(0, 0, 0, 0);
-    grid_view_ = new MasterGridView(tt_.grid, grid_page);
-    grid_layout->addWidget(grid_view_);
-    pages_->addTab(grid_page, QStringLiteral("总课表"));
+    grid_page_->installEventFilter(this);
+    pages_->addTab(grid_page_, QStringLiteral("总课表"));
     setCentralWidget(pages_);
+}
+
+MasterGridView* MainWindow::grid_view() const {
+    return grid_view_ ? grid_view_ : const_cast<MainWindow*>(this)->build_grid_view();
+}
+
+MasterGridView* MainWindow::build_grid_view() {
+    grid_view_ = new MasterGridView(tt_.grid, grid_page_);
+    grid_page_->layout()->addWidget(grid_view_);
+    if (grid_page_->isVisible()) {
+        // Laid out at once, not when the layout's turn comes: the page is being shown.
+        grid_view_->show();
+        grid_page_->layout()->activate();
+    }
     connect(grid_view_, &MasterGridView::cell_clicked, this, [this](int row, int col) {
         if (scheduling_) return;
         master_grid_click(tt_, row, col);
@@ -100,6 +113,15 @@ void MainWindow::build_pages() {
         if (scheduling_ || tt_.open_windows.preplace) return;
         open_personal_timetable(kClassViewMode, row, col);
     });
+    // The modes set meanwhile.
+    if (tt_.exclusion_edit_mode) grid_view_->viewport()->setCursor(Qt::PointingHandCursor);
+    grid_view_->setEnabled(!scheduling_);
+    return grid_view_;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_page_ && event->type() == QEvent::Show && !grid_view_) build_grid_view();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::open_personal_timetable(const QString& mode, int row, int col) {
@@ -123,7 +145,7 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
 }
 
 void MainWindow::open_personal_timetable_on_current(const QString& mode) {
-    const QModelIndex at = grid_view_->currentIndex();
+    const QModelIndex at = grid_view()->currentIndex();
     open_personal_timetable(mode, at.row(), at.column());
 }
 
@@ -249,12 +271,13 @@ void MainWindow::view_modes_reset() {
     set_toolbar_checked(kHeaderButton, false);
     action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
     action(QStringLiteral("设置|设置不排的节次"))->setChecked(false);
-    grid_view_->viewport()->unsetCursor();
+    if (grid_view_) grid_view_->viewport()->unsetCursor();
 }
 
 void MainWindow::exclusion_mode_changed(bool on) {
     set_toolbar_checked(kExclusionButton, on);
     action(QStringLiteral("设置|设置不排的节次"))->setChecked(on);
+    if (!grid_view_) return;
     if (on) {
         grid_view_->viewport()->setCursor(Qt::PointingHandCursor);
     } else {

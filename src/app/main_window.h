@@ -53,7 +53,9 @@ class MainWindow : public QMainWindow, public Shell {
     QMenu* tray_menu() const { return tray_menu_; }
     QMenu* attendance_menu() const { return attendance_menu_; }
     QTabWidget* pages() const { return pages_; }
-    MasterGridView* grid_view() const { return grid_view_; }
+    // The master grid is built when its page is first shown or the grid is first asked for:
+    // a start on the welcome page does not build and lay out a week it does not show.
+    MasterGridView* grid_view() const;
     WelcomePage* welcome_page() const { return welcome_; }
     QLabel* status_pane(int pane) const;
 
@@ -92,6 +94,8 @@ class MainWindow : public QMainWindow, public Shell {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Builds the master grid as its page is about to be shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -112,6 +116,7 @@ class MainWindow : public QMainWindow, public Shell {
     };
 
     void build_pages();
+    MasterGridView* build_grid_view();
     void build_status_bar();
     void build_tray();
     void build_menus();
@@ -177,6 +182,7 @@ class MainWindow : public QMainWindow, public Shell {
     QToolBar* tool_bar_ = nullptr;
     QTabWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
+    QWidget* grid_page_ = nullptr;
     MasterGridView* grid_view_ = nullptr;
     QPointer<QWidget> personal_window_;
     // The attendance database stays open while its timetable does; the window lives as a

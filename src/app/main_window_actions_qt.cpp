@@ -31,6 +31,7 @@
 #include "output/master_print.h"
 #include "output/timetable_export.h"
 #include "platform/prompts.h"
+#include "platform/skin_kit_qt.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/conditions_window.h"
 #include "scheduling/daily_limit_check.h"
@@ -340,7 +341,7 @@ void MainWindow::build_tool_bar() {
     const QList<ToolButton> buttons = tool_buttons();
     for (int i = 0; i < buttons.size(); ++i) {
         const ToolButton& b = buttons[i];
-        auto* button = new QAction(style()->standardIcon(icons[i]), b.name, this);
+        auto* button = new QAction(platform_standard_icon(icons[i]), b.name, this);
         button->setObjectName(QStringLiteral("工具条1|") + b.name);
         button->setToolTip(b.tip);
         button->setCheckable(b.checkable);
@@ -366,7 +367,7 @@ void MainWindow::dispatch_toolbar_button(int index) {
         // A click that ran nothing leaves every pressed look as the modes are.
         set_toolbar_checked(kExclusionButton, tt_.exclusion_edit_mode);
         set_toolbar_checked(kHeaderButton, tt_.grid.transposed());
-        set_toolbar_checked(kZoomButton, grid_view_->zoomed());
+        set_toolbar_checked(kZoomButton, grid_view_ && grid_view_->zoomed());
         return;
     }
     // Every click starts with 设不排 and 换表头 released; a branch that switches its mode on
@@ -412,7 +413,7 @@ bool MainWindow::open_preplace_window() {
         return true;
     }
     if (!prepare_preplace_window(tt_)) return false;
-    preplace_window_ = new PreplaceWindow(tt_, grid_view_->viewport(), this);
+    preplace_window_ = new PreplaceWindow(tt_, grid_view()->viewport(), this);
     preplace_window_->show();
     return true;
 }
@@ -434,14 +435,14 @@ void MainWindow::toggle_header_orientation_command() {
 
 void MainWindow::toggle_master_zoom() {
     if (current_page() != 1) show_page(1);
-    const bool fitted = grid_view_->toggle_zoom();
+    const bool fitted = grid_view()->toggle_zoom();
     action(QStringLiteral("显示|") + kZoomCaption)->setText(fitted ? kZoomedCaption : kZoomCaption);
     set_toolbar_checked(kZoomButton, fitted);
 }
 
 void MainWindow::print_master_command() {
     // The print lays the grid out anew at its own sizes; a fitted display goes back to normal.
-    if (grid_view_->zoomed()) toggle_master_zoom();
+    if (grid_view_ && grid_view_->zoomed()) toggle_master_zoom();
     print_master_timetable(tt_);
     show_layout_marks();
 }
@@ -512,7 +513,7 @@ std::uint64_t MainWindow::next_seed() const {
 void MainWindow::set_scheduling(bool on) {
     scheduling_ = on;
     tool_bar_->setEnabled(!on);
-    grid_view_->setEnabled(!on);
+    if (grid_view_) grid_view_->setEnabled(!on);
     // A move made in the class window while a run fills the grid would be overwritten by it.
     if (personal_window_) personal_window_->setEnabled(!on);
     for (auto it = built_.cbegin(); it != built_.cend(); ++it) {

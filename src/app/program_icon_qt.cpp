@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -5,8 +6,9 @@
 #include "app/program_icon.h"
 
 namespace qinghe {
+namespace {
 
-QIcon program_icon() {
+QIcon drawn_icon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128}) {
         QPixmap pixmap(size, size);
@@ -25,6 +27,22 @@ QIcon program_icon() {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+}  // namespace
+
+QIcon program_icon() {
+    // Drawn once for the application, its main window and the tray alike; let go with the
+    // application, before the pixmaps could outlive it.
+    static QIcon* icon = nullptr;
+    if (icon == nullptr) {
+        icon = new QIcon(drawn_icon());
+        qAddPostRoutine([] {
+            delete icon;
+            icon = nullptr;
+        });
+    }
+    return *icon;
 }
 
 }  // namespace qinghe

@@ -12,6 +12,26 @@
 
 namespace qinghe {
 
+QtProgramWindows::QtProgramWindows(OpenTimetable& tt) : tt_(tt) {}
+
+QtProgramWindows::QtProgramWindows(MainWindow& window, OpenTimetable& tt)
+    : tt_(tt), window_(&window) {}
+
+QtProgramWindows::~QtProgramWindows() = default;
+
+MainWindow& QtProgramWindows::window() {
+    if (window_ == nullptr) {
+        own_window_ = std::make_unique<MainWindow>(tt_);
+        window_ = own_window_.get();
+    }
+    return *window_;
+}
+
+OpenTimetable& QtProgramWindows::timetable() {
+    window();
+    return tt_;
+}
+
 bool QtProgramWindows::run_login() {
     LoginWindow login;
     return login.exec() == QDialog::Accepted;
@@ -22,7 +42,7 @@ void QtProgramWindows::apply_interface_style() {
 }
 
 void QtProgramWindows::show_tray_icon() {
-    window_.show_tray_icon();
+    window().show_tray_icon();
 }
 
 bool QtProgramWindows::save_program_icon(const QString& path) {
@@ -35,9 +55,9 @@ bool QtProgramWindows::save_program_icon(const QString& path) {
 
 void QtProgramWindows::show_main_window(bool maximized) {
     if (maximized) {
-        window_.showMaximized();
+        window().showMaximized();
     } else {
-        window_.showNormal();
+        window().showNormal();
     }
 }
 

@@ -93,6 +93,8 @@ WelcomePage::WelcomePage(QWidget* parent)
         label->adjustSize();
     }
     setMinimumSize(200, 160);
+    // The landscape covers every pixel of the page, so nothing is painted beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void WelcomePage::paintEvent(QPaintEvent*) {

@@ -2,20 +2,154 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QCache>
 #include <QFont>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/cell_table_model_qt.h"
 
 namespace qinghe {
 namespace {
+
+// What a cell looks like follows from its style option alone, so the picture the style draws
+// for one option serves every later frame and every other cell with the same option: a scroll
+// step then lays out only the cells it brings into view, not every cell shown, and what is
+// painted stays exactly what the style paints. Pictures are kept by what they show, so a cell
+// whose text or colours change gets its new picture by itself; what the option does not carry
+// (the view's style, style sheet, palette and font) empties the cache when it changes.
+class CellPictures : public QObject {
+  public:
+    // Kept for the cells of `view`, whose changes of style, palette and font it follows.
+    explicit CellPictures(QWidget* view) : QObject(view) { view->installEventFilter(this); }
+
+    // Paints the cell from its picture; false when the cell is one to be painted directly.
+    bool paint(QPainter* painter, const QStyleOptionViewItem& item, QStyle* style) {
+        if (!cacheable(painter, item)) return false;
+        // A style is compared as well as followed: one that went may leave its address to the
+        // next.
+        if (style != style_ || item.font != font_) {
+            pictures_.clear();
+            style_ = style;
+            font_ = item.font;
+        }
+        const qreal ratio = painter->device()->devicePixelRatio();
+        const Key key = key_of(item, ratio);
+        if (const QPixmap* picture = pictures_.object(key)) {
+            painter->drawPixmap(item.rect.topLeft(), *picture);
+            return true;
+        }
+        const QSize size = item.rect.size();
+        auto picture = std::make_unique<QPixmap>(size * ratio);
+        picture->setDevicePixelRatio(ratio);
+        {
+            QPainter on_picture(picture.get());
+            QStyleOptionViewItem at_origin(item);
+            at_origin.rect = QRect(QPoint(0, 0), size);
+            style->drawControl(QStyle::CE_ItemViewItem, &at_origin, &on_picture, item.widget);
+        }
+        painter->drawPixmap(item.rect.topLeft(), *picture);
+        const qsizetype kilobytes = picture->width() * picture->height() * 4 / 1024 + 1;
+        pictures_.insert(key, picture.release(), kilobytes);
+        return true;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::StyleChange:
+            case QEvent::PaletteChange:
+            case QEvent::ApplicationPaletteChange:
+            case QEvent::FontChange:
+            case QEvent::ApplicationFontChange:
+            case QEvent::LayoutDirectionChange:
+                pictures_.clear();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    struct Key {
+        QString text;
+        QSize size;
+        QRgb text_colour = 0;
+        QRgb background = 0;
+        int state = 0;
+        int features = 0;
+        int alignment = 0;
+        int elide = 0;
+        int direction = 0;
+        qreal ratio = 1;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.size.width(), k.size.height(), k.text_colour,
+                              k.background, k.state, k.features, k.alignment);
+        }
+    };
+
+    // The pictures of a screen or two of cells; older ones go first.
+    static constexpr qsizetype kKilobytes = 24 * 1024;
+
+    // Only an opaque cell without a focus frame, icon or check box, painted at whole pixels:
+    // its picture then covers it completely and lands on the same pixels it was drawn for.
+    static bool cacheable(QPainter* painter, const QStyleOptionViewItem& item) {
+        if (item.state & QStyle::State_HasFocus) return false;
+        if (item.features &
+            (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) {
+            return false;
+        }
+        if (item.backgroundBrush.style() != Qt::SolidPattern || !item.backgroundBrush.isOpaque()) {
+            return false;
+        }
+        if (item.rect.isEmpty() || painter->opacity() != 1.0 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            return false;
+        }
+        const QTransform& at = painter->worldTransform();
+        if (at.type() > QTransform::TxTranslate || at.dx() != std::round(at.dx()) ||
+            at.dy() != std::round(at.dy())) {
+            return false;
+        }
+        const qreal ratio = painter->device()->devicePixelRatio();
+        return ratio == std::round(ratio);
+    }
+
+    static Key key_of(const QStyleOptionViewItem& item, qreal ratio) {
+        QPalette::ColorGroup group =
+            item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) {
+            group = QPalette::Inactive;
+        }
+        const QPalette::ColorRole text_role =
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        return {item.text,
+                item.rect.size(),
+                item.palette.color(group, text_role).rgba(),
+                item.backgroundBrush.color().rgba(),
+                static_cast<int>(item.state),
+                static_cast<int>(item.features),
+                static_cast<int>(item.displayAlignment),
+                static_cast<int>(item.textElideMode),
+                static_cast<int>(item.direction),
+                ratio};
+    }
+
+    QCache<Key, QPixmap> pictures_{kKilobytes};
+    QPointer<QStyle> style_;
+    QFont font_;
+};
 
 // A week's day label spans every class of the day, far wider than the screen at a large
 // school: centred on the whole span it would stand off screen while its day is shown. It is
@@ -24,12 +158,21 @@ namespace {
 class MergedLabelDelegate : public QStyledItemDelegate {
   public:
     MergedLabelDelegate(QTableView* view, std::function<int()> covered_left)
-        : QStyledItemDelegate(view), view_(view), covered_left_(std::move(covered_left)) {}
+        : QStyledItemDelegate(view),
+          view_(view),
+          covered_left_(std::move(covered_left)),
+          pictures_(new CellPictures(view)) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         if (view_->columnSpan(index.row(), index.column()) <= 1) {
-            QStyledItemDelegate::paint(painter, option, index);
+            QStyleOptionViewItem item(option);
+            initStyleOption(&item, index);
+            const QWidget* widget = item.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            if (!pictures_->paint(painter, item, style)) {
+                style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+            }
             return;
         }
         QStyleOptionViewItem item(option);
@@ -56,6 +199,7 @@ class MergedLabelDelegate : public QStyledItemDelegate {
   private:
     QTableView* view_;
     std::function<int()> covered_left_;
+    CellPictures* pictures_;
 };
 
 // Scrolls the band [lo, hi) of the viewport, now showing content from current + lo, so that
@@ -105,6 +249,9 @@ class FrozenPane : public QTableView {
         setEditTriggers(NoEditTriggers);
         setSelectionMode(NoSelection);
         setItemDelegate(new MergedLabelDelegate(this, std::move(covered_left)));
+        // Without a frame, headers or scroll bars the pane's viewport covers all of it, so the
+        // grid underneath leaves out what lies beneath instead of painting it for nothing.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     void follow() {
@@ -153,19 +300,37 @@ int MasterGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(0, shown_columns_);
 }
 
+const MasterGridModel::ShownCell& MasterGridModel::shown_cell(int r, int c) const {
+    const std::size_t cells = static_cast<std::size_t>(rowCount()) * columnCount();
+    if (shown_cells_revision_ != grid_.revision() || shown_cells_.size() != cells) {
+        shown_cells_.assign(cells, ShownCell{});
+        shown_cells_revision_ = grid_.revision();
+    }
+    ShownCell& cell = shown_cells_[static_cast<std::size_t>(r) * columnCount() + c];
+    if (!cell.filled) {
+        cell.text = shown_cell_text(grid_.view_text(r, c), grid_.to_default(r, c).has_value());
+        cell.background = QBrush(colorref_to_qcolor(grid_.view_background(r, c)));
+        cell.foreground = QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c)));
+        cell.filled = true;
+    }
+    return cell;
+}
+
 QVariant MasterGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
+        return {};
+    }
     const int r = index.row();
     const int c = index.column();
     switch (role) {
         case Qt::DisplayRole:
-            return shown_cell_text(grid_.view_text(r, c), grid_.to_default(r, c).has_value());
+            return shown_cell(r, c).text;
         case RawTextRole:
             return grid_.view_text(r, c);
         case Qt::BackgroundRole:
-            return QBrush(colorref_to_qcolor(grid_.view_background(r, c)));
+            return shown_cell(r, c).background;
         case Qt::ForegroundRole:
-            return QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c)));
+            return shown_cell(r, c).foreground;
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         default:

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTableView>
 #include <array>
+#include <vector>
 
 #include "timetable/master_grid.h"
 
@@ -32,7 +33,21 @@ class MasterGridModel : public QAbstractTableModel {
     Change refresh();
 
   private:
+    // What a cell shows, worked out once per change of the grid: a repaint asks every cell
+    // shown for each of these, frame after frame.
+    struct ShownCell {
+        bool filled = false;
+        QVariant text;
+        QVariant background;
+        QVariant foreground;
+    };
+    const ShownCell& shown_cell(int row, int col) const;
+
     const MasterGrid& grid_;
+    // Kept for the grid's revision they were read at; any change of the grid, announced yet or
+    // not, lets them be read again.
+    mutable std::vector<ShownCell> shown_cells_;
+    mutable std::uint64_t shown_cells_revision_ = ~0ULL;
     std::uint64_t shown_revision_ = ~0ULL;
     int shown_rows_ = -1;
     int shown_columns_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/file_transfer.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,33 +13,65 @@ namespace {
 
 std::atomic<int> live_threads{0};
 
-void ensure_curl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened by the first transfer, not linked into the program: it brings a dozen
+// libraries of its own (TLS, SSH, LDAP, Kerberos) that every start would load and relocate
+// for a download that most starts never make.
+struct Curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+};
+
+template <class Fn>
+bool find(void* library, const char* name, Fn& fn) {
+    fn = reinterpret_cast<Fn>(dlsym(library, name));
+    return fn != nullptr;
+}
+
+// Nothing when the library or one of its functions cannot be had: every transfer then fails.
+const Curl* curl_library() {
+    static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
+        void* library = dlopen(QINGHE_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return std::nullopt;
+        Curl c;
+        if (!find(library, "curl_global_init", c.global_init) ||
+            !find(library, "curl_easy_init", c.easy_init) ||
+            !find(library, "curl_easy_setopt", c.easy_setopt) ||
+            !find(library, "curl_easy_perform", c.easy_perform) ||
+            !find(library, "curl_easy_cleanup", c.easy_cleanup)) {
+            return std::nullopt;
+        }
+        c.global_init(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return loaded ? &*loaded : nullptr;
 }
 
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { curl_library()->easy_cleanup(c); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
 // The settings every transfer of ours shares; the strings are copied by libcurl.
 CurlHandle open_curl(const FtpAccount& account, const QString& url) {
-    ensure_curl();
-    CurlHandle curl(curl_easy_init());
+    const Curl* lib = curl_library();
+    if (lib == nullptr) return nullptr;
+    CurlHandle curl(lib->easy_init());
     if (!curl) return curl;
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    lib->easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
+    lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     if (!account.user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, account.user.toUtf8().constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.toUtf8().constData());
+        lib->easy_setopt(c, CURLOPT_USERNAME, account.user.toUtf8().constData());
+        lib->easy_setopt(c, CURLOPT_PASSWORD, account.password.toUtf8().constData());
     }
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(account.connect_timeout_ms));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(account.connect_timeout_ms));
+    lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // A server that stops sending for a minute has dropped the transfer.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    lib->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     return curl;
 }
 
@@ -107,12 +140,13 @@ std::optional<QList<FtpEntry>> list_ftp_directory(const FtpAccount& account) {
     if (account.host.isEmpty()) return std::nullopt;
     CurlHandle curl = open_curl(account, ftp_url(account));
     if (!curl) return std::nullopt;
+    const Curl* lib = curl_library();
     QByteArray reply;
-    curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "MLSD");
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_to_buffer);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 20000L);
-    if (curl_easy_perform(curl.get()) != CURLE_OK) return std::nullopt;
+    lib->easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "MLSD");
+    lib->easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_to_buffer);
+    lib->easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    lib->easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 20000L);
+    if (lib->easy_perform(curl.get()) != CURLE_OK) return std::nullopt;
     return parse_mlsd_listing(reply);
 }
 
@@ -155,13 +189,14 @@ void FileDownload::run(FtpAccount account, QString remote_name, QString local_pa
         QFile file(part);
         CurlHandle curl = open_curl(account, ftp_url(account, remote_name));
         if (curl && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const Curl* lib = curl_library();
             CURL* c = curl.get();
-            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_to_file);
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
-            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, download_progress_callback);
-            curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-            const CURLcode code = curl_easy_perform(c);
+            lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, write_to_file);
+            lib->easy_setopt(c, CURLOPT_WRITEDATA, &file);
+            lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+            lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, download_progress_callback);
+            lib->easy_setopt(c, CURLOPT_XFERINFODATA, this);
+            const CURLcode code = lib->easy_perform(c);
             const bool flushed = file.flush();
             file.close();
             if (cancel_.load()) {

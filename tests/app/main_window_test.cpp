@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_view.h"
 #include "output/word_template.h"
+#include "platform/skin_kit_qt.h"
 #include "platform/text_codec.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -269,6 +271,100 @@ TEST_F(MainWindowTest, PagesCaptionTrayAndWelcomePage) {
     EXPECT_EQ(window->current_page(), 0);
     window->action(QStringLiteral("显示|总课表"))->trigger();
     EXPECT_EQ(window->current_page(), 1);
+}
+
+// A start on the welcome page builds no master grid: it is built as its page first shows, or
+// when a command first needs it, and then shows the board and the modes as they are.
+TEST_F(MainWindowTest, TheMasterGridIsBuiltWhenItsPageFirstShows) {
+    load(full_week_school());
+    show();
+    EXPECT_EQ(window->findChild<MasterGridView*>(), nullptr);
+    // A mode set meanwhile shows on the grid built later.
+    tt.exclusion_edit_mode = true;
+    window->exclusion_mode_changed(true);
+    EXPECT_EQ(window->findChild<MasterGridView*>(), nullptr);
+
+    window->show_page(1);
+    MasterGridView* view = window->findChild<MasterGridView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->grid_view(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), window->pages()->widget(1)->rect());
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(view->model()->rowCount(), tt.grid.view_row_count());
+    EXPECT_EQ(view->model()->index(2, 1).data(MasterGridModel::RawTextRole).toString(),
+              tt.grid.text(2, 1));
+
+    // Asked for while its page is hidden, it waits there and shows with the page.
+    window = std::make_unique<MainWindow>(tt);
+    show();
+    view = window->grid_view();
+    EXPECT_FALSE(view->isVisible());
+    window->show_page(1);
+    QApplication::processEvents();
+    EXPECT_EQ(window->grid_view(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), window->pages()->widget(1)->rect());
+}
+
+// Start-up builds the main window after the interface style is on; a window dressed once that
+// way looks exactly as one built first and dressed when the style came, as before.
+TEST_F(MainWindowTest, LooksTheSameBuiltBeforeOrAfterTheStyleIsOn) {
+    const QString platform_style = QApplication::style()->name();
+    for (const int style : {1, 6}) {
+        SCOPED_TRACE(style);
+        OpenTimetable before_tt;
+        MainWindow before(before_tt);
+        QtSkinKit kit;
+        kit.attach_style(style);
+        kit.adjust_hue(10, 0, 0);
+        OpenTimetable after_tt;
+        MainWindow after(after_tt);
+        // Each shown alone, so each is the active window with the focus where it starts.
+        QImage looks[2];
+        for (MainWindow* w : {&before, &after}) {
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            QApplication::processEvents();
+            looks[w == &after] = w->grab().toImage();
+            w->hide();
+        }
+        EXPECT_TRUE(looks[0] == looks[1]);
+        for (qsizetype i = 0; i < before.toolbar_actions().size(); ++i) {
+            EXPECT_TRUE(before.toolbar_actions()[i]->icon().pixmap(24).toImage() ==
+                        after.toolbar_actions()[i]->icon().pixmap(24).toImage())
+                << i;
+        }
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(QStyleFactory::create(platform_style));
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+}
+
+// The welcome page paints every pixel of itself at any size, so nothing needs painting beneath
+// it first: a loud colour behind it never shows.
+TEST(WelcomePage, CoversItsWholeAreaAtAnySize) {
+    for (const QSize size : {QSize(762, 560), QSize(1917, 973), QSize(201, 161)}) {
+        SCOPED_TRACE(size.width());
+        QWidget behind;
+        behind.resize(size);
+        behind.setAutoFillBackground(true);
+        QPalette loud = behind.palette();
+        loud.setColor(QPalette::Window, Qt::magenta);
+        behind.setPalette(loud);
+        WelcomePage page(&behind);
+        page.setGeometry(behind.rect());
+        behind.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&behind));
+        const QImage image = behind.grab().toImage();
+        int shown = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == QColor(Qt::magenta).rgb()) ++shown;
+            }
+        }
+        EXPECT_EQ(shown, 0);
+    }
 }
 
 TEST_F(MainWindowTest, StatusPanesShowTheLogicsTextsAndFollowTheWidth) {

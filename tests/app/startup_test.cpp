@@ -15,10 +15,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "app/main_window.h"
 #include "app/startup_qt.h"
+#include "platform/skin_kit.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -96,6 +98,13 @@ class RecordingWindows : public ProgramWindows {
     StepShell shell{[this](const QString& step) { note(step); }};
     OpenTimetable tt;
 };
+
+// The main windows there are, shown or not.
+qsizetype main_windows() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::count_if(windows.begin(), windows.end(),
+                         [](QWidget* w) { return qobject_cast<MainWindow*>(w) != nullptr; });
+}
 
 using test::ScopedDataHome;
 
@@ -400,6 +409,49 @@ TEST_F(StartupTest, TheMainWindowShowsOnlyOnceStartUpGotThrough) {
     QtProgramWindows refused_windows(refused, tt2);
     EXPECT_FALSE(start_main_window(refused_windows, second_lock));
     EXPECT_FALSE(refused.isVisible());
+    EXPECT_EQ(prompts.last_message(), u"本程序已经打开,不能重复运行本程序!"_qs);
+}
+
+// The program's own windows build the main window once the login and the interface style are
+// done, so none of it is dressed twice; a start that ends early builds none at all.
+TEST_F(StartupTest, TheProgramsOwnMainWindowIsBuiltOnceTheStyleIsOn) {
+    // Counts the main windows there are when the style is attached.
+    class CountingKit final : public SkinKit {
+      public:
+        CountingKit() : previous_(install_skin_kit(this)) {}
+        ~CountingKit() override { install_skin_kit(previous_); }
+        void attach_style(int) override { windows_at_attach.append(main_windows()); }
+        void set_shadow(bool) override {}
+        void adjust_hue(int, int, int) override {}
+        QList<qsizetype> windows_at_attach;
+
+      private:
+        SkinKit* previous_;
+    };
+    switch_login_off();
+    put_last_timetable();
+    ASSERT_TRUE(OptionsIni().write_first_start_style());
+    CountingKit kit;
+    {
+        OpenTimetable tt;
+        QtProgramWindows own(tt);
+        ASSERT_TRUE(start_main_window(own, lock));
+        EXPECT_EQ(kit.windows_at_attach, QList<qsizetype>{0});
+        EXPECT_EQ(main_windows(), 1);
+        MainWindow& window = own.window();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.isMaximized());
+        EXPECT_EQ(&tt.shell(), static_cast<Shell*>(&window));
+        EXPECT_EQ(window.windowTitle(), u"青禾排课系统 - "_qs + tt.current_timetable_path);
+    }
+    EXPECT_EQ(main_windows(), 0);
+
+    // A second start on the same folder ends before anything of it is built.
+    InstanceLock second_lock;
+    OpenTimetable tt;
+    QtProgramWindows refused(tt);
+    EXPECT_FALSE(start_main_window(refused, second_lock));
+    EXPECT_EQ(main_windows(), 0);
     EXPECT_EQ(prompts.last_message(), u"本程序已经打开,不能重复运行本程序!"_qs);
 }
 

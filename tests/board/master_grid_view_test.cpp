@@ -9,17 +9,22 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "board/lesson_filter.h"
 #include "board_test_helpers.h"
 #include "master_grid_view_helpers.h"
 #include "platform/cell_table_model_qt.h"
 #include "setup/rename.h"
+#include "store/item_store.h"
 #include "support/qt_printers.h"
+#include "support/temp_folder.h"
 #include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
 
@@ -219,6 +224,184 @@ TEST(MasterGridView, AClickReportsTheCellOfTheLayoutShown) {
         click(c.row, c.col);
         ASSERT_EQ(clicks.count(), 1);
         EXPECT_EQ(clicks.first(), c.reported);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting: the view keeps pictures of its cells between frames, and every frame still shows
+// exactly what the style paints for the cells as they are now.
+
+void show_and_wait(QWidget& view) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+}
+
+// The view as shown, panes included, with a plain delegate painting every cell afresh.
+QImage grab_painted_afresh(MasterGridView& view) {
+    QStyledItemDelegate plain;
+    QList<QTableView*> tables = view.findChildren<QTableView*>();
+    tables.prepend(&view);
+    QList<QAbstractItemDelegate*> own;
+    for (QTableView* table : tables) {
+        own.append(table->itemDelegate());
+        table->setItemDelegate(&plain);
+    }
+    const QImage image = view.grab().toImage();
+    for (qsizetype i = 0; i < tables.size(); ++i) tables[i]->setItemDelegate(own[i]);
+    return image;
+}
+
+TEST(MasterGridView, PaintsEveryCellExactlyAsTheStyleDoes) {
+    // Shapes where no label spans columns (one class a day by default, one period a day
+    // swapped), so a plain delegate paints every cell the way the view's own does.
+    struct Case {
+        const char* name;
+        GridShape shape;
+        Layout layout;
+    };
+    const Case cases[] = {
+        {"default", shape_of(3, 2, 3, 1), Layout::Default},
+        {"swapped", shape_of(1, 0, 3, 4), Layout::Swapped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterGrid grid;
+        grid.build(c.shape);
+        grid.set_text(2, 1, test::lesson(u"语文", u"张三"));
+        grid.set_text(2, 2, test::lesson(u"信息技术与通用技术", u"欧阳明月"));
+        grid.set_background(2, 2, grid_colour::fixed_lesson);
+        grid.set_text(2, 3, kExcludedText);
+        grid.set_background(2, 3, grid_colour::excluded);
+        grid.set_text(3, 1, test::lesson(u"数学", u"李四"));
+        grid.set_text_colour(3, 1, grid_colour::red);
+        grid.set_background(4, 1, grid_colour::picked);
+        grid.set_layout(c.layout);
+        MasterGridView view(grid);
+        view.resize(420, 460);
+        show_and_wait(view);
+        for (const bool zoomed : {false, true}) {
+            SCOPED_TRACE(zoomed ? "fitted" : "normal sizes");
+            if (view.zoomed() != zoomed) view.toggle_zoom();
+            QApplication::processEvents();
+            const QImage first = view.grab().toImage();
+            const QImage again = view.grab().toImage();
+            const QImage afresh = grab_painted_afresh(view);
+            EXPECT_TRUE(first == afresh);
+            EXPECT_TRUE(again == afresh);
+        }
+    }
+}
+
+// What the cells' pictures do not hold themselves: the view's font, palette and style.
+TEST(MasterGridView, ANewFontPaletteOrStyleIsPaintedAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> change;
+    };
+    const Case cases[] = {
+        {"font",
+         [](QWidget& view) {
+             QFont font = view.font();
+             font.setBold(true);
+             view.setFont(font);
+         }},
+        {"palette",
+         [](QWidget& view) {
+             QPalette palette = view.palette();
+             palette.setColor(QPalette::Text, Qt::darkGreen);
+             palette.setColor(QPalette::Base, Qt::yellow);
+             view.setPalette(palette);
+         }},
+        {"style", [](QWidget& view) { view.setStyle(QStyleFactory::create(u"Windows"_qs)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterGrid grid;
+        grid.build(shape_of(3, 2, 3, 1));
+        grid.set_text(2, 1, test::lesson(u"语文", u"张三"));
+        grid.set_text(3, 2, test::lesson(u"数学", u"李四"));
+        MasterGridView view(grid);
+        view.resize(420, 460);
+        show_and_wait(view);
+        const QImage before = view.grab().toImage();
+        c.change(view);
+        QApplication::processEvents();
+        const QImage after = view.grab().toImage();
+        EXPECT_FALSE(after == before);
+        EXPECT_TRUE(after == grab_painted_afresh(view));
+    }
+}
+
+TEST(MasterGridView, AfterAnyChangeShowsWhatANewViewShows) {
+    using Step = std::function<void(OpenTimetable&, MasterGridView&)>;
+    struct Case {
+        const char* name;
+        Step change;
+        Step before = [](OpenTimetable&, MasterGridView&) {};  // shown before the change
+    };
+    const auto filter = [](OpenTimetable& tt, const QString& subject) {
+        const StoreBatch none(QStringLiteral("没有这个课表.PKB"), kDataPassword);
+        apply_lesson_filter(tt, none, FilterMode::Subject, true, subject);
+    };
+    const Case cases[] = {
+        {"a lesson placed",
+         [](OpenTimetable& tt, MasterGridView&) {
+             tt.grid.set_text(3, 2, test::lesson(u"数学", u"李四"));
+         }},
+        {"a lesson taken away",
+         [](OpenTimetable& tt, MasterGridView&) { tt.grid.set_text(2, 1, QString()); }},
+        {"a cell picked",
+         [](OpenTimetable& tt, MasterGridView&) {
+             tt.grid.set_background(2, 1, grid_colour::picked);
+         }},
+        {"a text colour", [](OpenTimetable& tt,
+                             MasterGridView&) { tt.grid.set_text_colour(2, 1, grid_colour::red); }},
+        {"a subject renamed",
+         [](OpenTimetable& tt, MasterGridView&) {
+             rename_in_timetable(tt, RenameKind::Subject, QStringLiteral("语文"),
+                                 QStringLiteral("国文"));
+         }},
+        {"a teacher renamed",
+         [](OpenTimetable& tt, MasterGridView&) {
+             rename_in_timetable(tt, RenameKind::Teacher, QStringLiteral("张三"),
+                                 QStringLiteral("张三丰"));
+         }},
+        {"a lesson filter",
+         [&](OpenTimetable& tt, MasterGridView&) { filter(tt, QStringLiteral("英语")); }},
+        {"the filter closed", [](OpenTimetable& tt, MasterGridView&) { close_lesson_filter(tt); },
+         [&](OpenTimetable& tt, MasterGridView&) { filter(tt, QStringLiteral("英语")); }},
+        {"fitted into the view", [](OpenTimetable&, MasterGridView& view) { view.toggle_zoom(); }},
+        {"back to the normal sizes",
+         [](OpenTimetable&, MasterGridView& view) { view.toggle_zoom(); },
+         [](OpenTimetable&, MasterGridView& view) { view.toggle_zoom(); }},
+        {"the layout swapped",
+         [](OpenTimetable& tt, MasterGridView&) { toggle_header_orientation(tt); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenTimetable tt;
+        tt.grid.build(shape_of(2, 1, 2, 3));
+        tt.grid.set_text(2, 1, test::lesson(u"语文", u"张三"));
+        tt.grid.set_text(2, 2, test::lesson(u"英语", u"王五"));
+        tt.grid.set_text(4, 5, test::lesson(u"语文", u"张三"));
+        MasterGridView view(tt.grid);
+        view.resize(600, 400);
+        show_and_wait(view);
+        c.before(tt, view);
+        QApplication::processEvents();
+        const QImage before = view.grab().toImage();
+
+        c.change(tt, view);
+        QApplication::processEvents();
+        const QImage after = view.grab().toImage();
+        EXPECT_FALSE(after == before);
+
+        MasterGridView fresh(tt.grid);
+        fresh.resize(view.size());
+        if (view.zoomed()) fresh.toggle_zoom();
+        show_and_wait(fresh);
+        EXPECT_TRUE(after == fresh.grab().toImage());
     }
 }
 
