@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QFont>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -8,35 +10,68 @@
 namespace qinghe {
 namespace {
 
-QIcon drawn_icon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
+// The icon is drawn at the size it is asked for, when it is first asked for: a start on a
+// platform that never shows a window icon draws none, and no size is drawn that nothing shows.
+class ProgramIconEngine final : public QIconEngine {
+  public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->save();
+        painter->translate(rect.topLeft());
+        draw(*painter, std::min(rect.width(), rect.height()));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        auto it = drawn_.constFind(side);
+        if (it == drawn_.cend()) {
+            QPixmap pixmap(side, side);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            paint(&p, QRect(0, 0, side, side), mode, state);
+            p.end();
+            it = drawn_.insert(side, pixmap);
+        }
+        return *it;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    }
+
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("qinghe-program-icon"); }
+
+  private:
+    static void draw(QPainter& p, int size) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x2e, 0x8b, 0x57));
         p.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
         QFont font;
-        font.setPixelSize(size * 3 / 4);
+        font.setPixelSize(std::max(1, size * 3 / 4));
         font.setBold(true);
         p.setFont(font);
         p.setPen(Qt::white);
         p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("禾"));
-        icon.addPixmap(pixmap);
     }
-    return icon;
-}
+
+    QHash<int, QPixmap> drawn_;
+};
 
 }  // namespace
 
 QIcon program_icon() {
-    // Drawn once for the application, its main window and the tray alike; let go with the
+    // One icon for the application, its main window and the tray alike; let go with the
     // application, before the pixmaps could outlive it.
     static QIcon* icon = nullptr;
     if (icon == nullptr) {
-        icon = new QIcon(drawn_icon());
+        icon = new QIcon(new ProgramIconEngine);
         qAddPostRoutine([] {
             delete icon;
             icon = nullptr;
