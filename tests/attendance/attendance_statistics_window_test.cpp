@@ -10,13 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
-#include <QUrl>
 
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
@@ -26,6 +24,7 @@
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
+#include "support/office_convert.h"
 #include "support/pdf_text.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
@@ -153,17 +152,11 @@ TEST_F(StatisticsWindowTest, TheMenuOpensItAndARangeIsQueriedPrintedAndExported)
     EXPECT_EQ(sheet->cell_text(u"c2"_s), u"3"_s);
     EXPECT_EQ(sheet->cell_text(u"a4"_s), u"合  计"_s);
 
-    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (!soffice.isEmpty()) {
-        QProcess office;
+    if (!test::office_program().isEmpty()) {
         const QString out = home.file(u"csv"_s);
-        office.start(
-            soffice,
-            {u"-env:UserInstallation="_s + QUrl::fromLocalFile(out + u"/profile"_s).toString(),
-             u"--headless"_s, u"--norestore"_s, u"--convert-to"_s,
-             u"csv:Text - txt - csv (StarCalc):44,34,76,1"_s, u"--outdir"_s, out, book});
-        // A bound against a hung conversion, not a measure of speed.
-        ASSERT_TRUE(office.waitForFinished(180000));
+        const test::OfficeConversion conversion =
+            test::convert_with_office(book, u"csv:Text - txt - csv (StarCalc):44,34,76,1"_s, out);
+        ASSERT_TRUE(conversion.ok) << test::s(conversion.output);
         QFile csv(out + u"/考勤统计.csv"_s);
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(csv.readAll()).remove(u'"').split(u'\n');

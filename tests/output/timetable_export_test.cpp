@@ -7,14 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include "output/output_fixture.h"
 #include "output/timetable_workbook.h"
 #include "platform/workbook_reader.h"
 #include "store/item_store.h"
+#include "support/office_convert.h"
 
 namespace qinghe {
 namespace {
@@ -156,23 +154,15 @@ TEST_F(TimetableExportTest, TheSavedWorkbookReadsBackInOrderWithTheLessonsOfTheB
     EXPECT_EQ(master.cell_text(QStringLiteral("B4")), QStringLiteral("语文"));
     EXPECT_EQ(master.cell_text(QStringLiteral("E7")), QStringLiteral("李明华"));
 
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    if (test::office_program().isEmpty()) GTEST_SKIP() << "soffice is not installed";
     // One conversion writes every sheet as its own CSV file, named after the sheet.
     const QString out = home_.file(QStringLiteral("csv"));
-    ASSERT_TRUE(QDir().mkpath(out));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(soffice,
-                  {QStringLiteral("-env:UserInstallation=") +
-                       QUrl::fromLocalFile(out + QStringLiteral("/profile")).toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                   QStringLiteral("--convert-to"),
-                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
-                                  "false,false,-1"),
-                   QStringLiteral("--outdir"), out, path});
-    // A generous bound against a hung conversion, not a measure of speed.
-    ASSERT_TRUE(process.waitForFinished(180000));
+    const test::OfficeConversion conversion = test::convert_with_office(
+        path,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
+                       "false,false,-1"),
+        out);
+    ASSERT_TRUE(conversion.ok) << conversion.output.toStdString();
     auto csv = [&](const QString& sheet) {
         QFile file(out + QStringLiteral("/回读-") + sheet + QStringLiteral(".csv"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -5,12 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
+#include "support/office_convert.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
@@ -22,30 +20,16 @@ using test::TempHome;
 // Comma-separated, double-quoted where needed, UTF-8, starting at line 1.
 const QString kCsvFilter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1");
 
-// Converts `path` with the office suite headless into `target_format` in `out_folder`, with a
-// profile of its own so that no user setting or running instance plays a part. The converted
-// file's path, or empty when the conversion failed (the reason is added to the test's failures).
-QString convert(const QString& soffice, const QString& path, const QString& target_format,
-                const QString& out_folder, const QString& extension) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString profile = QUrl::fromLocalFile(out_folder + QStringLiteral("/profile")).toString();
-    process.start(soffice,
-                  {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                   QStringLiteral("--norestore"), QStringLiteral("--convert-to"), target_format,
-                   QStringLiteral("--outdir"), out_folder, path});
-    // A generous bound against a hung conversion, not a measure of speed.
-    if (!process.waitForFinished(180000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "the conversion did not end";
-        return {};
-    }
-    const QString output = QString::fromUtf8(process.readAll());
+// Converts `path` into `target_format` in `out_folder`. The converted file's path, or empty when
+// the conversion failed (the reason is added to the test's failures).
+QString convert(const QString& path, const QString& target_format, const QString& out_folder,
+                const QString& extension) {
+    const test::OfficeConversion conversion =
+        test::convert_with_office(path, target_format, out_folder);
     const QString converted =
         out_folder + u'/' + QFileInfo(path).completeBaseName() + u'.' + extension;
-    if (process.exitCode() != 0 || !QFile::exists(converted)) {
-        ADD_FAILURE() << "conversion failed: " << output.toStdString();
+    if (!conversion.ok || !QFile::exists(converted)) {
+        ADD_FAILURE() << "conversion failed: " << conversion.output.toStdString();
         return {};
     }
     return converted;
@@ -104,8 +88,7 @@ TEST(WorkbookRoundTrip, CarriageReturnsAndEscapeLookalikesComeBackAsWritten) {
 class WorkbookInOfficeSuite : public ::testing::Test {
   protected:
     void SetUp() override {
-        soffice_ = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice_.isEmpty()) GTEST_SKIP() << "soffice is not installed";
+        if (test::office_program().isEmpty()) GTEST_SKIP() << "soffice is not installed";
         Workbook book = sample_workbook();
         xlsx_ = home_.file(QStringLiteral("导出.xlsx"));
         ASSERT_TRUE(book.save_as(xlsx_));
@@ -114,13 +97,12 @@ class WorkbookInOfficeSuite : public ::testing::Test {
     }
 
     TempHome home_;
-    QString soffice_;
     QString xlsx_;
     QString out_;
 };
 
 TEST_F(WorkbookInOfficeSuite, FirstSheetReadsAsTheTextsWeWrote) {
-    const QString csv = convert(soffice_, xlsx_, kCsvFilter, out_, QStringLiteral("csv"));
+    const QString csv = convert(xlsx_, kCsvFilter, out_, QStringLiteral("csv"));
     ASSERT_FALSE(csv.isEmpty());
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -139,8 +121,7 @@ TEST_F(WorkbookInOfficeSuite, FirstSheetReadsAsTheTextsWeWrote) {
 }
 
 TEST_F(WorkbookInOfficeSuite, OldFormatSavedFromItReadsBackTheSameTexts) {
-    const QString xls =
-        convert(soffice_, xlsx_, QStringLiteral("xls"), out_, QStringLiteral("xls"));
+    const QString xls = convert(xlsx_, QStringLiteral("xls"), out_, QStringLiteral("xls"));
     ASSERT_FALSE(xls.isEmpty());
     const auto from_xlsx = read_first_sheet(xlsx_);
     const auto from_xls = read_first_sheet(xls);
