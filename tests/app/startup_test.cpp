@@ -563,5 +563,28 @@ TEST_F(ProgramRun, StartsThatEndEarlyLeaveWithExitCodeZero) {
     EXPECT_TRUE(QFileInfo::exists(desktop_entry_path()));
 }
 
+TEST_F(ProgramRun, AStartLoadsNoneOfTheLibrariesOpenedOnFirstUse) {
+    // The dynamic loader names every library it loads; the start ends once the window shows.
+    switch_login_off();
+    put_last_timetable();
+    QProcess program;
+    prepare(program, home, home.file(u"run.log"_qs));
+    QProcessEnvironment env = program.processEnvironment();
+    env.insert(QStringLiteral("QINGHE_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.setStandardOutputFile(QString());
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_EQ(program.exitCode(), 0);
+    const QString loaded = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(loaded.contains(u"file=libQt6Widgets"_qs)) << "the loader said nothing";
+    for (const QString& deferred :
+         {u"libcurl"_qs, u"libsqlcipher"_qs, u"libzip"_qs, u"libxlsxwriter"_qs, u"libcrypto"_qs}) {
+        EXPECT_FALSE(loaded.contains(u"file="_qs + deferred)) << deferred.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace qinghe
