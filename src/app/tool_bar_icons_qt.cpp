@@ -12,14 +12,14 @@ namespace qinghe {
 namespace {
 
 // The colours of the pictures: the greens and blues of the welcome page, with a little sand and
-// brick so neighbours on the bar tell apart.
+// brick so that neighbours on the bar are told apart at a glance.
 struct Inks {
     QColor line, paper, fold, rule, green, deep_green, leaf, board, blue, deep_blue, sky, sand,
         wheat, bark, brick, cream, steel, silver, pink, wood, sun;
 };
 
-// A disabled button shows its picture in light greys, flatter than the picture, as Qt greys its
-// own; each colour is mapped alone, so whatever is blended from them stays grey too.
+// A disabled button shows its picture in light, flat greys, so it reads as off beside coloured
+// ones; each colour is mapped alone, so whatever antialiasing blends from them stays grey too.
 QColor grey_of(const QColor& c) {
     const int v = 128 + qGray(c.rgb()) / 2;
     return QColor(v, v, v, c.alpha());
@@ -445,6 +445,7 @@ class ToolBarIconEngine final : public QIconEngine {
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
         const int side = std::max(1, std::min(size.width(), size.height()));
         const bool grey = mode == QIcon::Disabled;
+        // The side, the mode and the ratio in hundredths, each in bits of its own.
         const quint64 key =
             quint64(side) | quint64(grey) << 32 | quint64(qRound(scale * 100)) << 33;
         auto it = drawn_.constFind(key);

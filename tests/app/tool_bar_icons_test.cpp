@@ -131,10 +131,12 @@ TEST(ToolBarIcons, DisabledPicturesAreTheSameShapesInGrey) {
             // Lighter than the picture: a grey button beside coloured ones reads as off.
             auto darkness = [](const QImage& image) {
                 long sum = 0;
-                count_pixels(image, [&sum](QRgb p) {
-                    sum += static_cast<long>(255 - qGray(p)) * qAlpha(p);
-                    return false;
-                });
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QRgb p = image.pixel(x, y);
+                        sum += static_cast<long>(255 - qGray(p)) * qAlpha(p);
+                    }
+                }
                 return sum;
             };
             EXPECT_LT(darkness(disabled), darkness(normal));
