@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QToolBar>
@@ -16,6 +15,7 @@
 #include "app/options_window.h"
 #include "app/timetable_lifecycle.h"
 #include "app/timetable_protection.h"
+#include "app/tool_bar_icons_qt.h"
 #include "app/tutorial_download_window.h"
 #include "app/tutorials.h"
 #include "attendance/attendance_statistics_window.h"
@@ -31,7 +31,6 @@
 #include "output/master_print.h"
 #include "output/timetable_export.h"
 #include "platform/prompts.h"
-#include "platform/skin_kit_qt.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/conditions_window.h"
 #include "scheduling/daily_limit_check.h"
@@ -315,33 +314,10 @@ void MainWindow::build_tool_bar() {
     tool_bar_->setIconSize(QSize(24, 24));
     addToolBar(Qt::TopToolBarArea, tool_bar_);
 
-    const QStyle::StandardPixmap icons[] = {
-        QStyle::SP_FileIcon,
-        QStyle::SP_DialogOpenButton,
-        QStyle::SP_DialogSaveButton,
-        QStyle::SP_FileDialogDetailedView,
-        QStyle::SP_ComputerIcon,
-        QStyle::SP_FileDialogContentsView,
-        QStyle::SP_DirHomeIcon,
-        QStyle::SP_FileDialogInfoView,
-        QStyle::SP_DialogCancelButton,
-        QStyle::SP_ArrowDown,
-        QStyle::SP_MediaPlay,
-        QStyle::SP_BrowserReload,
-        QStyle::SP_DialogApplyButton,
-        QStyle::SP_FileDialogListView,
-        QStyle::SP_DirIcon,
-        QStyle::SP_FileDialogStart,
-        QStyle::SP_DriveFDIcon,
-        QStyle::SP_MessageBoxInformation,
-        QStyle::SP_DesktopIcon,
-        QStyle::SP_TitleBarMaxButton,
-        QStyle::SP_DialogHelpButton,
-    };
     const QList<ToolButton> buttons = tool_buttons();
     for (int i = 0; i < buttons.size(); ++i) {
         const ToolButton& b = buttons[i];
-        auto* button = new QAction(platform_standard_icon(icons[i]), b.name, this);
+        auto* button = new QAction(tool_bar_icon(i), b.name, this);
         button->setObjectName(QStringLiteral("工具条1|") + b.name);
         button->setToolTip(b.tip);
         button->setCheckable(b.checkable);

@@ -1,7 +1,6 @@
 #include "platform/skin_kit_qt.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
@@ -55,26 +54,7 @@ QString css(const QColor& c) {
     return c.name(QColor::HexRgb);
 }
 
-// The name of the platform's own style, taken before a skin first replaces it.
-QString& platform_style_name() {
-    static QString name;
-    return name;
-}
-
 }  // namespace
-
-QIcon platform_standard_icon(QStyle::StandardPixmap icon) {
-    const QString& name = platform_style_name();
-    if (name.isEmpty()) return QApplication::style()->standardIcon(icon);
-    // A copy of the platform's style, made once and kept as long as the application.
-    static QPointer<QStyle> platform;
-    if (!platform) {
-        platform = QStyleFactory::create(name);
-        if (!platform) return QApplication::style()->standardIcon(icon);
-        platform->setParent(qApp);
-    }
-    return platform->standardIcon(icon);
-}
 
 SkinLook skin_look(int number) {
     if (number < 1 || number > kSkinStyleCount) number = kFallbackSkinStyle;
@@ -164,7 +144,6 @@ void QtSkinKit::adjust_hue(int hue, int saturation, int brightness) {
 void QtSkinKit::apply() const {
     if (style_ == 0 || qApp == nullptr) return;
     const SkinLook look = skin_look(style_);
-    if (platform_style_name().isEmpty()) platform_style_name() = QApplication::style()->name();
     if (QStyle* style = QStyleFactory::create(QString::fromLatin1(look.base_style))) {
         QApplication::setStyle(style);
     }

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QPalette>
 #include <QString>
-#include <QStyle>
 
 #include "platform/skin_kit.h"
 
@@ -27,11 +25,6 @@ QColor shift_color(const QColor& color, int degrees, int saturation = 0, int bri
 // The palette and style sheet a look wears after the shift.
 QPalette skin_palette(const SkinLook& look, int degrees, int saturation = 0, int brightness = 0);
 QString skin_style_sheet(const SkinLook& look, int degrees, int saturation = 0, int brightness = 0);
-
-// A standard icon as the style the platform gave the program draws it, whatever skin replaced
-// that style since: icons taken once keep their look under every skin, and a window built
-// after a skin was attached shows the same icons as one built before.
-QIcon platform_standard_icon(QStyle::StandardPixmap icon);
 
 class QtSkinKit final : public SkinKit {
   public:

@@ -22,6 +22,7 @@
 
 #include "app/startup_qt.h"
 #include "app/timetable_lifecycle.h"
+#include "app/tool_bar_icons_qt.h"
 #include "app/welcome_page_widgets.h"
 #include "board/master_grid_view.h"
 #include "output/word_template.h"
@@ -160,6 +161,34 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
         EXPECT_EQ(actions[i]->isEnabled(), table[i].built);
         EXPECT_FALSE(actions[i]->isChecked());
     }
+}
+
+// Each button shows its own picture, and one that cannot be used shows it without colour.
+TEST_F(MainWindowTest, ToolBarButtonsShowTheirPicturesInGreyWhenDisabled) {
+    const QList<QAction*> actions = window->toolbar_actions();
+    ASSERT_EQ(actions.size(), kToolBarIconCount);
+    for (int i = 0; i < kToolBarIconCount; ++i) {
+        EXPECT_TRUE(actions[i]->icon().pixmap(24).toImage() ==
+                    tool_bar_icon(i).pixmap(24).toImage())
+            << i;
+    }
+    show();
+    QAction* save = window->toolbar_action(QStringLiteral("保存"));
+    QWidget* button = window->tool_bar()->widgetForAction(save);
+    ASSERT_NE(button, nullptr);
+    auto coloured_pixels = [button] {
+        const QImage look = button->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < look.height(); ++y) {
+            for (int x = 0; x < look.width(); ++x) {
+                n += look.pixelColor(x, y).hsvSaturation() > 80 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(coloured_pixels(), 24 * 24 / 4);
+    save->setEnabled(false);
+    EXPECT_EQ(coloured_pixels(), 0);
 }
 
 TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
