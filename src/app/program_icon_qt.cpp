@@ -1,10 +1,9 @@
 #include <QCoreApplication>
 #include <QFont>
-#include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
+#include "app/drawn_icon_qt.h"
 #include "app/program_icon.h"
 
 namespace qinghe {
@@ -12,43 +11,17 @@ namespace {
 
 // The icon is drawn at the size it is asked for, when it is first asked for: a start on a
 // platform that never shows a window icon draws none, and no size is drawn that nothing shows.
-class ProgramIconEngine final : public QIconEngine {
+class ProgramIconEngine final : public DrawnIconEngine {
   public:
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        painter->save();
-        painter->translate(rect.topLeft());
-        draw(*painter, std::min(rect.width(), rect.height()));
-        painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        const int side = std::max(1, std::min(size.width(), size.height()));
-        auto it = drawn_.constFind(side);
-        if (it == drawn_.cend()) {
-            QPixmap pixmap(side, side);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            paint(&p, QRect(0, 0, side, side), mode, state);
-            p.end();
-            it = drawn_.insert(side, pixmap);
-        }
-        return *it;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const int side = std::min(size.width(), size.height());
-        return {side, side};
-    }
-
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         return {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
     }
-
     QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
     QString key() const override { return QStringLiteral("qinghe-program-icon"); }
 
-  private:
-    static void draw(QPainter& p, int size) {
+  protected:
+    // The same in every mode: a window's icon is never shown disabled.
+    void draw(QPainter& p, int size, bool) const override {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x2e, 0x8b, 0x57));
@@ -60,8 +33,6 @@ class ProgramIconEngine final : public QIconEngine {
         p.setPen(Qt::white);
         p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("禾"));
     }
-
-    QHash<int, QPixmap> drawn_;
 };
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "app/tool_bar_icons_qt.h"
 
-#include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
 #include <initializer_list>
+
+#include "app/drawn_icon_qt.h"
 
 namespace qinghe {
 namespace {
@@ -414,68 +414,30 @@ constexpr Picture kPictures[kToolBarIconCount] = {
 };
 
 // Draws a picture into the square of `side` pixels at the painter's origin.
-void draw(QPainter& p, int index, int side, bool grey) {
+void draw_picture(QPainter& p, int index, int side, bool grey) {
     const Inks k = inks(grey);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(side / 24.0, side / 24.0);
     kPictures[index](Pad{p, k});
 }
 
-// Qt's styles decode every size of their own icons when one is taken; these are drawn only at
-// the sizes a button shows, when it first shows them, and each drawing is kept for repaints.
-class ToolBarIconEngine final : public QIconEngine {
+class ToolBarIconEngine final : public DrawnIconEngine {
   public:
     explicit ToolBarIconEngine(int index) : index_(index) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        const int side = std::min(rect.width(), rect.height());
-        if (side <= 0) return;
-        painter->save();
-        painter->translate(rect.x() + (rect.width() - side) / 2.0,
-                           rect.y() + (rect.height() - side) / 2.0);
-        draw(*painter, index_, side, mode == QIcon::Disabled);
-        painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    // The ratio is set on the drawing kept, so QIcon, setting it again, copies nothing.
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
-        const int side = std::max(1, std::min(size.width(), size.height()));
-        const bool grey = mode == QIcon::Disabled;
-        // The side, the mode and the ratio in hundredths, each in bits of its own.
-        const quint64 key =
-            quint64(side) | quint64(grey) << 32 | quint64(qRound(scale * 100)) << 33;
-        auto it = drawn_.constFind(key);
-        if (it == drawn_.cend()) {
-            QPixmap pixmap(side, side);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            draw(p, index_, side, grey);
-            p.end();
-            pixmap.setDevicePixelRatio(scale);
-            it = drawn_.insert(key, pixmap);
-        }
-        return *it;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const int side = std::min(size.width(), size.height());
-        return {side, side};
-    }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         return {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
     }
-
     QIconEngine* clone() const override { return new ToolBarIconEngine(*this); }
     QString key() const override { return QStringLiteral("qinghe-tool-bar-icon"); }
 
+  protected:
+    void draw(QPainter& painter, int side, bool grey) const override {
+        draw_picture(painter, index_, side, grey);
+    }
+
   private:
     int index_;
-    QHash<quint64, QPixmap> drawn_;
 };
 
 }  // namespace
