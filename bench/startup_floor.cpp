@@ -5,41 +5,13 @@
 //     startup_floor ROWS COLUMNS [--maximized]
 //
 // It writes "shown" and its CPU time on its standard output at that moment, as the program does
-// with QINGHE_EXIT_AFTER_SHOW, and links nothing but Qt's widgets.
+// with QINGHE_EXIT_AFTER_SHOW (through the same watcher), and links nothing but Qt's widgets.
 #include <QApplication>
-#include <QEvent>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QTimer>
 #include <cstdio>
-#include <ctime>
 
-namespace {
-
-// Ends the program once its window has begun to paint: the queued call runs only after the
-// whole frame was painted and handed to the platform.
-class EndAfterFirstPaint : public QObject {
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            QTimer::singleShot(0, [] {
-                timespec cpu{};
-                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-                std::printf("shown cpu_ms=%.3f\n", static_cast<double>(cpu.tv_sec) * 1e3 +
-                                                       static_cast<double>(cpu.tv_nsec) / 1e6);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool done_ = false;
-};
-
-}  // namespace
+#include "app/end_after_first_paint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -70,7 +42,7 @@ int main(int argc, char** argv) {
             table.setItem(r, c, item);
         }
     }
-    EndAfterFirstPaint end;
+    qinghe::EndAfterFirstPaint end([](QObject*) { return true; });
     table.installEventFilter(&end);
     table.resize(762, 700);
     if (maximized) {

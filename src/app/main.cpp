@@ -1,12 +1,9 @@
 // Starts the program: the application and its prompts, then start-up; the event loop runs
 // only when start-up got through, and every early end leaves with exit code 0.
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 
+#include "app/end_after_first_paint.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/startup.h"
@@ -17,37 +14,6 @@
 #include "platform/translations_qt.h"
 #include "timetable/open_timetable.h"
 #include "timetable/program_name.h"
-
-namespace {
-
-// Start-up is timed from outside by bench/startup_bench: with QINGHE_EXIT_AFTER_SHOW set, the
-// program writes "shown" and the CPU time it has used ("shown cpu_ms=12.345") on its standard
-// output once the main window's first frame has been painted, and ends. The queued call runs only
-// after that whole frame reached the platform. It watches the whole application, since the main
-// window is built during start-up.
-class EndAfterFirstPaint : public QObject {
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_ &&
-            qobject_cast<qinghe::MainWindow*>(watched)) {
-            done_ = true;
-            QTimer::singleShot(0, [] {
-                timespec cpu{};
-                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-                std::printf("shown cpu_ms=%.3f\n", static_cast<double>(cpu.tv_sec) * 1e3 +
-                                                       static_cast<double>(cpu.tv_nsec) / 1e6);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool done_ = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace qinghe;
@@ -68,7 +34,9 @@ int main(int argc, char** argv) {
     QtSkinKit skins;
     install_skin_kit(&skins);
 
-    EndAfterFirstPaint end_after_first_paint;
+    // With QINGHE_EXIT_AFTER_SHOW the program ends once its main window has painted.
+    EndAfterFirstPaint end_after_first_paint(
+        [](QObject* watched) { return qobject_cast<MainWindow*>(watched) != nullptr; });
     if (qEnvironmentVariableIsSet("QINGHE_EXIT_AFTER_SHOW")) {
         app.installEventFilter(&end_after_first_paint);
     }

@@ -42,6 +42,11 @@ qinghe::LazyLibrary& sqlite_library() {
     return library;
 }
 
+int cannot_open(sqlite3** db) {
+    *db = nullptr;
+    return SQLITE_CANTOPEN;
+}
+
 }  // namespace
 
 #define DEFINE_SQLITE(result, name, params, args) \
@@ -50,12 +55,6 @@ SQLITE_FUNCTIONS(DEFINE_SQLITE)
 
 // Opening is where a missing library shows: it fails as a file that cannot be opened, with no
 // connection to use.
-extern "C" int sqlite3_open_v2(const char* file, sqlite3** db, int flags, const char* vfs) {
-    const auto open = qinghe::lazy_function<decltype(&::sqlite3_open_v2)>(
-        sqlite_library(), static_cast<std::size_t>(Index::sqlite3_open_v2));
-    if (open == nullptr) {
-        *db = nullptr;
-        return SQLITE_CANTOPEN;
-    }
-    return open(file, db, flags, vfs);
-}
+QINGHE_LAZY_DEFINE_OR(sqlite_library, int, sqlite3_open_v2,
+                      (const char* file, sqlite3** db, int flags, const char* vfs),
+                      (file, db, flags, vfs), cannot_open(db))

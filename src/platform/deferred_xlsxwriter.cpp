@@ -68,8 +68,5 @@ XLSXWRITER_FUNCTIONS(DEFINE_XLSXWRITER)
 
 // Without the library no workbook was made (workbook_new_opt gave none), so nothing was
 // written either.
-extern "C" lxw_error workbook_close(lxw_workbook* workbook) {
-    const auto close = qinghe::lazy_function<decltype(&::workbook_close)>(
-        xlsxwriter_library(), static_cast<std::size_t>(Index::workbook_close));
-    return close == nullptr ? LXW_ERROR_CREATING_XLSX_FILE : close(workbook);
-}
+QINGHE_LAZY_DEFINE_OR(xlsxwriter_library, lxw_error, workbook_close, (lxw_workbook * workbook),
+                      (workbook), LXW_ERROR_CREATING_XLSX_FILE)

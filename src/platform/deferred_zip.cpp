@@ -29,6 +29,11 @@ qinghe::LazyLibrary& zip_library() {
     return library;
 }
 
+zip_t* cannot_open(int* error) {
+    if (error != nullptr) *error = ZIP_ER_OPEN;
+    return nullptr;
+}
+
 }  // namespace
 
 #define DEFINE_ZIP(result, name, params, args) \
@@ -36,12 +41,5 @@ qinghe::LazyLibrary& zip_library() {
 ZIP_FUNCTIONS(DEFINE_ZIP)
 
 // Opening is where a missing library shows: the archive cannot be opened.
-extern "C" zip_t* zip_open(const char* path, int flags, int* error) {
-    const auto open = qinghe::lazy_function<decltype(&::zip_open)>(
-        zip_library(), static_cast<std::size_t>(Index::zip_open));
-    if (open == nullptr) {
-        if (error != nullptr) *error = ZIP_ER_OPEN;
-        return nullptr;
-    }
-    return open(path, flags, error);
-}
+QINGHE_LAZY_DEFINE_OR(zip_library, zip_t*, zip_open, (const char* path, int flags, int* error),
+                      (path, flags, error), cannot_open(error))

@@ -51,10 +51,14 @@ Result without_library() {
 // definitions are not exported, so the library's calls among its own functions stay its own.
 #define QINGHE_LAZY_NAME(result, name, params, args) #name,
 #define QINGHE_LAZY_INDEX(result, name, params, args) name,
-#define QINGHE_LAZY_DEFINE(library, result, name, params, args)              \
+#define QINGHE_LAZY_DEFINE(library, result, name, params, args) \
+    QINGHE_LAZY_DEFINE_OR(library, result, name, params, args, ::qinghe::without_library<result>())
+// The same with what the function gives back without its library, for the functions where
+// nothing would read as success (opening a file gives no handle and says it could not).
+#define QINGHE_LAZY_DEFINE_OR(library, result, name, params, args, fallback) \
     extern "C" result name params {                                          \
         const auto function = ::qinghe::lazy_function<decltype(&::name)>(    \
             library(), static_cast<std::size_t>(Index::name));               \
-        if (function == nullptr) return ::qinghe::without_library<result>(); \
+        if (function == nullptr) return fallback;                            \
         return function args;                                                \
     }
