@@ -403,10 +403,12 @@ MasterGridView::MasterGridView(const MasterGrid& grid, QWidget* parent)
     viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) {
+                if (sizing_layout_) return;
                 for (FrozenPane* pane : panes_) pane->setColumnWidth(column, size);
                 if (column < kFrozenColumns) place_panes();
             });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (sizing_layout_) return;
         for (FrozenPane* pane : panes_) pane->setRowHeight(row, size);
         if (row < kFrozenRows) place_panes();
     });
@@ -480,8 +482,12 @@ void MasterGridView::lay_out_panes() {
         for (const GridSpan& m : spans_) pane->setSpan(m.row, m.col, m.rows, m.cols);
         pane->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
         pane->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-        for (int c = 0; c < columns; ++c) pane->setColumnWidth(c, columnWidth(c));
-        for (int r = 0; r < rows; ++r) pane->setRowHeight(r, rowHeight(r));
+        for (int c = 0; c < columns; ++c) {
+            if (pane->columnWidth(c) != columnWidth(c)) pane->setColumnWidth(c, columnWidth(c));
+        }
+        for (int r = 0; r < rows; ++r) {
+            if (pane->rowHeight(r) != rowHeight(r)) pane->setRowHeight(r, rowHeight(r));
+        }
     }
     place_panes();
 }
@@ -526,6 +532,7 @@ void MasterGridView::apply_layout() {
     }
     const int width = zoomed_ ? fitted_column_width_ : kNormalColumnWidth;
     const int height = zoomed_ ? fitted_row_height_ : kNormalRowHeight;
+    sizing_layout_ = true;
     horizontalHeader()->setDefaultSectionSize(width);
     verticalHeader()->setDefaultSectionSize(height);
     for (int c = 0; c < columns; ++c) setColumnWidth(c, width);
@@ -536,6 +543,7 @@ void MasterGridView::apply_layout() {
         if (rows > 0) setRowHeight(0, 30);
         if (rows > 1) setRowHeight(1, fitted_second_row_height_);
     }
+    sizing_layout_ = false;
     lay_out_panes();
 }
 

@@ -125,6 +125,9 @@ class MasterGridView : public QTableView {
     // Header column, header rows, and their corner on top of both.
     std::array<FrozenPane*, 3> panes_{};
     bool zoomed_ = false;
+    // While the whole layout is sized at once the panes take their sizes after it, in one pass:
+    // passed on one by one, every size would move every later section of three headers.
+    bool sizing_layout_ = false;
     // Sizes while fitted.
     int fitted_column_width_ = kNormalColumnWidth;
     int fitted_row_height_ = kNormalRowHeight;

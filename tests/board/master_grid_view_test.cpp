@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
@@ -152,8 +153,25 @@ TEST(MasterGridView, ZoomFitsTheGridAndBackAgain) {
         ASSERT_FALSE(view.zoomed());
         EXPECT_EQ(view.font().pixelSize(), MasterGridView::kNormalFontPixels);
 
+        // The header panes laid over the view keep every size of the view beneath them.
+        const auto panes_follow = [&view] {
+            const auto panes = view.findChildren<QTableView*>(Qt::FindDirectChildrenOnly);
+            if (panes.size() != 3) return false;
+            for (const QTableView* pane : panes) {
+                for (int col = 0; col < view.model()->columnCount(); ++col) {
+                    if (pane->columnWidth(col) != view.columnWidth(col)) return false;
+                }
+                for (int row = 0; row < view.model()->rowCount(); ++row) {
+                    if (pane->rowHeight(row) != view.rowHeight(row)) return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(panes_follow());
+
         EXPECT_TRUE(view.toggle_zoom());
         EXPECT_TRUE(view.zoomed());
+        EXPECT_TRUE(panes_follow());
         EXPECT_EQ(view.columnWidth(1), c.column_width);
         EXPECT_EQ(view.columnWidth(view.model()->columnCount() - 1), c.column_width);
         EXPECT_EQ(view.rowHeight(2), c.row_height);
@@ -164,6 +182,7 @@ TEST(MasterGridView, ZoomFitsTheGridAndBackAgain) {
 
         EXPECT_FALSE(view.toggle_zoom());
         EXPECT_FALSE(view.zoomed());
+        EXPECT_TRUE(panes_follow());
         EXPECT_EQ(view.columnWidth(1), 80);
         EXPECT_EQ(view.rowHeight(2), 60);
         EXPECT_EQ(view.rowHeight(0), 60);
