@@ -1,12 +1,13 @@
 #include "platform/file_transfer.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
+
+#include "platform/lazy_library.h"
 
 namespace qinghe {
 namespace {
@@ -24,25 +25,19 @@ struct Curl {
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
 };
 
-template <class Fn>
-bool find(void* library, const char* name, Fn& fn) {
-    fn = reinterpret_cast<Fn>(dlsym(library, name));
-    return fn != nullptr;
-}
-
 // Nothing when the library or one of its functions cannot be had: every transfer then fails.
 const Curl* curl_library() {
     static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
-        void* library = dlopen(QINGHE_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return std::nullopt;
+        static LazyLibrary library(QINGHE_CURL_LIBRARY,
+                                   {"curl_global_init", "curl_easy_init", "curl_easy_setopt",
+                                    "curl_easy_perform", "curl_easy_cleanup"});
+        if (!library.ready()) return std::nullopt;
         Curl c;
-        if (!find(library, "curl_global_init", c.global_init) ||
-            !find(library, "curl_easy_init", c.easy_init) ||
-            !find(library, "curl_easy_setopt", c.easy_setopt) ||
-            !find(library, "curl_easy_perform", c.easy_perform) ||
-            !find(library, "curl_easy_cleanup", c.easy_cleanup)) {
-            return std::nullopt;
-        }
+        c.global_init = lazy_function<decltype(c.global_init)>(library, 0);
+        c.easy_init = lazy_function<decltype(c.easy_init)>(library, 1);
+        c.easy_setopt = lazy_function<decltype(c.easy_setopt)>(library, 2);
+        c.easy_perform = lazy_function<decltype(c.easy_perform)>(library, 3);
+        c.easy_cleanup = lazy_function<decltype(c.easy_cleanup)>(library, 4);
         c.global_init(CURL_GLOBAL_DEFAULT);
         return c;
     }();
