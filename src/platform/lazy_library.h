@@ -47,8 +47,9 @@ Result without_library() {
 
 // Each deferred library lists its functions once as X(result, name, (parameters), (arguments));
 // these turn the list into the names to look up, their indexes, and the program's own
-// definitions of the functions, which call into the library once it is open. The program's
-// definitions are not exported, so the library's calls among its own functions stay its own.
+// definitions of the functions, which call into the library once it is open. The program does
+// not export them, so the library's calls among its own functions stay its own; where a program
+// links the library as well (the tests' zip fixtures), such a call only passes through them.
 #define QINGHE_LAZY_NAME(result, name, params, args) #name,
 #define QINGHE_LAZY_INDEX(result, name, params, args) name,
 #define QINGHE_LAZY_DEFINE(library, result, name, params, args) \
