@@ -302,18 +302,20 @@ int MasterGridModel::columnCount(const QModelIndex& parent) const {
 
 const MasterGridModel::ShownCell& MasterGridModel::shown_cell(int r, int c) const {
     const std::size_t cells = static_cast<std::size_t>(rowCount()) * columnCount();
-    if (shown_cells_revision_ != grid_.revision() || shown_cells_.size() != cells) {
-        shown_cells_.assign(cells, ShownCell{});
+    if (shown_cells_revision_ != grid_.revision() || shown_places_.size() != cells) {
+        shown_places_.assign(cells, 0);
+        shown_cells_.clear();
         shown_cells_revision_ = grid_.revision();
     }
-    ShownCell& cell = shown_cells_[static_cast<std::size_t>(r) * columnCount() + c];
-    if (!cell.filled) {
-        cell.text = shown_cell_text(grid_.view_text(r, c), grid_.to_default(r, c).has_value());
-        cell.background = QBrush(colorref_to_qcolor(grid_.view_background(r, c)));
-        cell.foreground = QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c)));
-        cell.filled = true;
+    std::uint32_t& place = shown_places_[static_cast<std::size_t>(r) * columnCount() + c];
+    if (place == 0) {
+        shown_cells_.push_back(
+            ShownCell{shown_cell_text(grid_.view_text(r, c), grid_.to_default(r, c).has_value()),
+                      QBrush(colorref_to_qcolor(grid_.view_background(r, c))),
+                      QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c)))});
+        place = static_cast<std::uint32_t>(shown_cells_.size());
     }
-    return cell;
+    return shown_cells_[place - 1];
 }
 
 QVariant MasterGridModel::data(const QModelIndex& index, int role) const {

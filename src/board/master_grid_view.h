@@ -5,6 +5,8 @@
 #include <QList>
 #include <QTableView>
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "timetable/master_grid.h"
@@ -36,7 +38,6 @@ class MasterGridModel : public QAbstractTableModel {
     // What a cell shows, worked out once per change of the grid: a repaint asks every cell
     // shown for each of these, frame after frame.
     struct ShownCell {
-        bool filled = false;
         QVariant text;
         QVariant background;
         QVariant foreground;
@@ -45,8 +46,11 @@ class MasterGridModel : public QAbstractTableModel {
 
     const MasterGrid& grid_;
     // Kept for the grid's revision they were read at; any change of the grid, announced yet or
-    // not, lets them be read again.
-    mutable std::vector<ShownCell> shown_cells_;
+    // not, lets them be read again. Only the cells painted are worked out, and a frame paints a
+    // few hundred of a grid's many thousands, so each cell holds just the place of its entry
+    // (0 while it has none) and the entries are kept apart.
+    mutable std::vector<std::uint32_t> shown_places_;
+    mutable std::deque<ShownCell> shown_cells_;
     mutable std::uint64_t shown_cells_revision_ = ~0ULL;
     std::uint64_t shown_revision_ = ~0ULL;
     int shown_rows_ = -1;
