@@ -3,6 +3,7 @@
 #include "attendance/attendance_statistics_window.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -197,9 +198,14 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
     };
     const auto no_database = [] {};
     // A database file without the table: it opens, and every query fails.
-    const auto empty_database = [this] {
-        QFile file(locate_attendance_database(OptionsIni(), path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A sound database whose table lacks the columns the query reads: it opens, the query fails.
+    const auto damaged_database = [this] {
+        sqlite3* db = nullptr;
+        const QByteArray file = locate_attendance_database(OptionsIni(), path).toUtf8();
+        ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, "CREATE TABLE 考勤记录(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
     };
     const auto nothing = [] {};
     const Case cases[] = {
@@ -210,7 +216,7 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
          {u"未进行考勤登记!"_s},
          u"0"_s},
         {"the first query fails: reported, and no count below zero",
-         empty_database,
+         damaged_database,
          nothing,
          {Kind::Information},
          {u"考勤记录无法读取:\n"_s},
