@@ -22,9 +22,9 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Six classes, five days of 3 + 3 periods, scheduled once, with conditions flagged 是 that a
-// hand adjustment must keep. The weekly periods exceed what some of them allow, so the board
-// starts with a few breaches; no click may add one.
+// Six classes (七(1)班 and 七(2)班 first), five days of 3 + 3 periods, scheduled once, with
+// conditions flagged 是 that a hand adjustment must keep. The run does not keep them all, so the
+// board starts with breaches; no click may add one.
 constexpr int kClasses = 6;
 constexpr int kDays = 5;
 constexpr int kPeriods = 6;
@@ -42,13 +42,17 @@ class FlaggedSchool : public ::testing::Test {
                                     {{rec(u"所有科目"_s, u"一天不超过"_s, u"1"_s), u"1"_s},
                                      {rec(u"数学"_s, u"排在前"_s, u"3"_s), u"1"_s},
                                      {rec(u"体育"_s, u"不排在"_s, u"星期三"_s), u"1"_s},
-                                     {rec(u"音乐"_s, u"同一班一天内错开"_s, u"体育"_s), {}}},
-                                    {}, {rec(u"七(1)班 语文"_s, u"排在前"_s, u"4"_s)}) &&
+                                     {rec(u"物理"_s, u"同一班一天内错开"_s, u"体育"_s), {}}},
+                                    {},
+                                    {rec(u"七(1)班 语文"_s, u"排在前"_s, u"4"_s),
+                                     rec(u"七(2)班 历史"_s, u"不排在"_s, u"星期二"_s)}) &&
                     file.commit());
         ASSERT_TRUE(load_timetable_file(tt, path, true));
         run_auto_schedule(tt, 4);
         prompts.clear();
         ASSERT_EQ(tt.grid.class_count(), kClasses);
+        ASSERT_EQ(tt.grid.class_of_column(1), u"七(1)班"_s);
+        ASSERT_EQ(tt.grid.class_of_column(2), u"七(2)班"_s);
         ASSERT_EQ(tt.grid.row_count() - MasterGrid::kFirstDataRow, kPeriods);
     }
 
@@ -66,14 +70,16 @@ class FlaggedSchool : public ::testing::Test {
 
 // The breaches of the flagged conditions, counted from the cell texts alone: a subject a second
 // time in a class's day, 数学 after period 3, 体育 on Wednesday, 七(1)班's 语文 after period 4,
-// 音乐 and 体育 on one class day (each pair), and a teacher in two classes at once.
+// 七(2)班's 历史 on Tuesday, 物理 and 体育 on one class day (each pair), and a teacher in two
+// classes at once.
 int flagged_breaches(const MasterGrid& grid) {
     int breaches = 0;
     for (int day = 1; day <= kDays; ++day) {
         QHash<std::pair<int, QString>, int> teachers_at;  // (period, teacher)
         for (int k = 0; k < kClasses; ++k) {
             const int col = (day - 1) * kClasses + k + 1;
-            const bool first_class = grid.text(1, col) == u"七(1)班"_s;
+            const bool first_class = k == 0;   // 七(1)班
+            const bool second_class = k == 1;  // 七(2)班
             QHash<QString, int> subjects;
             for (int period = 1; period <= kPeriods; ++period) {
                 const QStringList parts = grid.text(period + 1, col).split(u"\r\n\r\n"_s);
@@ -84,9 +90,10 @@ int flagged_breaches(const MasterGrid& grid) {
                 if (subject == u"数学"_s && period > 3) ++breaches;
                 if (subject == u"体育"_s && day == 3) ++breaches;
                 if (first_class && subject == u"语文"_s && period > 4) ++breaches;
+                if (second_class && subject == u"历史"_s && day == 2) ++breaches;
             }
             for (const int n : std::as_const(subjects)) breaches += n > 1 ? n - 1 : 0;
-            breaches += subjects.value(u"音乐"_s) * subjects.value(u"体育"_s);
+            breaches += subjects.value(u"物理"_s) * subjects.value(u"体育"_s);
         }
         for (const int n : std::as_const(teachers_at)) breaches += n > 1 ? n - 1 : 0;
     }
@@ -108,22 +115,40 @@ TEST_P(FlaggedClicks, NeverAddABreachOfAFlaggedCondition) {
     int breaches = flagged_breaches(tt.grid);
     int exchanges = 0;
     int refusals = 0;
-    for (int step = 0; step < 250; ++step) {
-        const int klass = pick(kClasses);
-        QList<GridPos> clicks = {cell(klass, 1 + pick(kDays), 1 + pick(kPeriods))};
-        if (pick(4) != 0) clicks.append(cell(klass, 1 + pick(kDays), 1 + pick(kPeriods)));
-        for (const GridPos at : clicks) {
-            const QStringList before = tt.grid.texts();
-            const qsizetype shown = prompts.messages().size();
-            click(at);
-            if (tt.grid.texts() != before) ++exchanges;
-            if (prompts.messages().size() != shown) ++refusals;
-            const int now = flagged_breaches(tt.grid);
-            ASSERT_LE(now, breaches) << "step " << step << " at " << at.row << "," << at.col;
-            breaches = now;
-            ASSERT_EQ(test::lessons_of(tt.grid), lessons) << "step " << step;
-            ASSERT_EQ(test::fixed_cells_of(tt.grid), fixed) << "step " << step;
+    const auto click_and_check = [&](GridPos at, int step) {
+        const QStringList before = tt.grid.texts();
+        const qsizetype shown = prompts.messages().size();
+        click(at);
+        if (tt.grid.texts() != before) ++exchanges;
+        if (prompts.messages().size() != shown) ++refusals;
+        const int now = flagged_breaches(tt.grid);
+        ASSERT_LE(now, breaches) << "step " << step << " at " << at.row << "," << at.col;
+        breaches = now;
+        ASSERT_EQ(test::lessons_of(tt.grid), lessons) << "step " << step;
+        ASSERT_EQ(test::fixed_cells_of(tt.grid), fixed) << "step " << step;
+    };
+    for (int step = 0; step < 300; ++step) {
+        // Half of the clicks go to the two classes with conditions of their own.
+        const int klass = pick(2) == 0 ? pick(2) : pick(kClasses);
+        click_and_check(cell(klass, 1 + pick(kDays), 1 + pick(kPeriods)), step);
+        if (HasFatalFailure()) return;
+        if (pick(4) == 0) continue;
+        // The second click: a cell marked blue or yellow, as a user makes it, or any cell.
+        QList<GridPos> marked;
+        for (int day = 1; day <= kDays; ++day) {
+            for (int period = 1; period <= kPeriods; ++period) {
+                const GridPos at = cell(klass, day, period);
+                const Colorref colour = tt.grid.background(at.row, at.col);
+                if (colour == grid_colour::swap_target || colour == grid_colour::blocked_target) {
+                    marked.append(at);
+                }
+            }
         }
+        const GridPos second = !marked.isEmpty() && pick(3) != 0
+                                   ? marked[pick(static_cast<int>(marked.size()))]
+                                   : cell(klass, 1 + pick(kDays), 1 + pick(kPeriods));
+        click_and_check(second, step);
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(exchanges, 20) << "the clicks exchanged lessons at all";
     EXPECT_GT(refusals, 20) << "and were refused often";
