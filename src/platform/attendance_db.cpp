@@ -210,19 +210,26 @@ std::unique_ptr<AttendanceDb> AttendanceDb::open(const QString& path, const QStr
 }
 
 bool AttendanceDb::has_table(bool make_in_empty_file, Failure* failure) {
-    Statement s(db_, kSchema);
-    if (!s.ok() || !s.bind(1, QStringLiteral("考勤记录")) ||
-        !s.bind(2, QStringLiteral("考勤记录_日期_姓名")) || sqlite3_step(s.get()) != SQLITE_ROW) {
-        *failure = Failure::statement;
-        return fail();
+    qint64 objects = 0;
+    bool table = false;
+    bool index = false;
+    {
+        // Read and finalized before the schema may change.
+        Statement s(db_, kSchema);
+        if (!s.ok() || !s.bind(1, QStringLiteral("考勤记录")) ||
+            !s.bind(2, QStringLiteral("考勤记录_日期_姓名")) ||
+            sqlite3_step(s.get()) != SQLITE_ROW) {
+            *failure = Failure::statement;
+            return fail();
+        }
+        objects = sqlite3_column_int64(s.get(), 0);
+        table = sqlite3_column_double(s.get(), 1) > 0;
+        index = sqlite3_column_double(s.get(), 2) > 0;
     }
-    const qint64 objects = sqlite3_column_int64(s.get(), 0);
-    const bool table = sqlite3_column_double(s.get(), 1) > 0;
-    const bool index = sqlite3_column_double(s.get(), 2) > 0;
     if (table) {
         // A creation before they were made in one transaction could stop between the two; the
         // index only makes day queries quick, so a file that cannot take it is used without.
-        if (!index) execute(kIndex);
+        if (!index && !execute(kIndex)) error_.clear();
         *failure = Failure::none;
         return true;
     }
