@@ -3,6 +3,7 @@
 #include "attendance/attendance_statistics_window.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -196,10 +197,14 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         QString count;                 // 总人数 at the end
     };
     const auto no_database = [] {};
-    // A database file without the table: it opens, and every query fails.
+    // A database whose table has none of the columns: it opens, and every query fails.
     const auto empty_database = [this] {
-        QFile file(locate_attendance_database(OptionsIni(), path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        sqlite3* db = nullptr;
+        const QByteArray file = QFile::encodeName(locate_attendance_database(OptionsIni(), path));
+        ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+        const int made = sqlite3_exec(db, "CREATE TABLE 考勤记录(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(made, SQLITE_OK);
     };
     const auto nothing = [] {};
     const Case cases[] = {
