@@ -197,15 +197,14 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         QString count;                 // 总人数 at the end
     };
     const auto no_database = [] {};
-    // A database file without the table: it opens, and every query fails.
-    // A sound database whose table lacks the columns the query reads: it opens, the query fails.
-    const auto damaged_database = [this] {
+    // A database whose table has none of the columns: it opens, and every query fails.
+    const auto empty_database = [this] {
         sqlite3* db = nullptr;
-        const QByteArray file = locate_attendance_database(OptionsIni(), path).toUtf8();
+        const QByteArray file = QFile::encodeName(locate_attendance_database(OptionsIni(), path));
         ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db, "CREATE TABLE 考勤记录(x)", nullptr, nullptr, nullptr);
+        const int made = sqlite3_exec(db, "CREATE TABLE 考勤记录(x)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK);
+        ASSERT_EQ(made, SQLITE_OK);
     };
     const auto nothing = [] {};
     const Case cases[] = {
@@ -216,7 +215,7 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
          {u"未进行考勤登记!"_s},
          u"0"_s},
         {"the first query fails: reported, and no count below zero",
-         damaged_database,
+         empty_database,
          nothing,
          {Kind::Information},
          {u"考勤记录无法读取:\n"_s},

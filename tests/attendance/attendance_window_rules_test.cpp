@@ -149,6 +149,10 @@ class Desk {
         window()->close();
         QApplication::processEvents();
     }
+    void menu(const QString& item) {
+        main_->action(item)->trigger();
+        QApplication::processEvents();
+    }
     void close_teacher_window() {
         teacher_window()->close();
         QApplication::processEvents();
@@ -433,6 +437,36 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          [](Desk& d) {
              EXPECT_EQ(d.window(), nullptr);
              EXPECT_EQ(d.teacher_window(), nullptr);
+         }},
+        {"登记考勤 again with unsaved rows: 取消 keeps the window and its rows",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             QPointer<AttendanceWindow> before = d.window();
+             d.menu(u"考勤|登记考勤"_s);
+             EXPECT_EQ(d.window(), before.data());
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"统计\\查找 with unsaved rows: 取消 keeps the window and opens no statistics",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.click(u"按钮2"_s);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_TRUE(d.window()->isVisible());
+             EXPECT_EQ(d.window()->rows().size(), 1);
+             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
          }},
         {"the absent teacher typed as his own substitute is refused",
          [](Desk& d) {
