@@ -203,8 +203,7 @@ class MainWindow : public QMainWindow, public Shell {
 
     QHash<QString, QAction*> actions_;
     QStringList action_order_;
-    // Items whose logic exists, and among them those that stay available during a request.
-    QHash<QAction*, bool> built_;
+    // Every menu item, and whether it stays available during a request.
     QHash<QAction*, bool> safe_while_scheduling_;
     QList<QAction*> toolbar_actions_;
     // What each button runs; empty while its logic is not built.

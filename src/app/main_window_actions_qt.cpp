@@ -89,23 +89,16 @@ QAction* MainWindow::add_item(QMenu* menu, const QString& path, std::function<vo
     menu->addAction(item);
     actions_.insert(path, item);
     action_order_.append(path);
-    const bool built = static_cast<bool>(run);
-    built_.insert(item, built);
     safe_while_scheduling_.insert(item, safe_while_scheduling);
-    item->setEnabled(built);
-    if (built) {
-        connect(item, &QAction::triggered, this, [this, item, run = std::move(run)] {
-            if (scheduling_ && !safe_while_scheduling_.value(item)) return;
-            run();
-        });
-    }
+    connect(item, &QAction::triggered, this, [this, item, run = std::move(run)] {
+        if (scheduling_ && !safe_while_scheduling_.value(item)) return;
+        run();
+    });
     return item;
 }
 
-// Items given no command have no logic yet: they show, disabled, rather than do nothing.
 void MainWindow::build_menus() {
     QMenuBar* bar = menuBar();
-    const std::function<void()> none;
 
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
     add_item(file, QStringLiteral("文件|新建"), [this] { new_timetable(tt_); });
@@ -493,8 +486,8 @@ void MainWindow::set_scheduling(bool on) {
     if (grid_view_) grid_view_->setEnabled(!on);
     // A move made in the class window while a run fills the grid would be overwritten by it.
     if (personal_window_) personal_window_->setEnabled(!on);
-    for (auto it = built_.cbegin(); it != built_.cend(); ++it) {
-        it.key()->setEnabled(it.value() && (!on || safe_while_scheduling_.value(it.key())));
+    for (auto it = safe_while_scheduling_.cbegin(); it != safe_while_scheduling_.cend(); ++it) {
+        it.key()->setEnabled(!on || it.value());
     }
 }
 

@@ -70,6 +70,10 @@ class Request {
         QString subject;
         int count = 0;
         bool part_time = false;
+        // Ids of the names, found once per request rather than at every placement.
+        int subject_id = -1;
+        int class_id = -1;
+        int class_index = 0;  // within a weekday; 0 when the grid has no such class
     };
 
     // The lesson a data cell holds, as ids; no lesson when subject is -1.
@@ -94,6 +98,14 @@ class Request {
     void place_fixed_positions();
     void clear_and_count();
     void index_grid();
+    void index_tally();
+    void keep_start();
+    void back_to_start();
+    // One kind of lesson (teacher, class, subject) by the ids of its names, all three >= 0.
+    static std::uint64_t lesson_key(int teacher, int class_id, int subject) {
+        return (static_cast<std::uint64_t>(teacher) << 42) |
+               (static_cast<std::uint64_t>(class_id) << 21) | static_cast<std::uint64_t>(subject);
+    }
     void place_teacher(const QString& teacher);
     void place_assignment(int teacher, const Assignment& a, QStringList& unplaced);
     bool refused(int teacher, int subject, const SubjectRules& sr, const TeacherRules& tr,
@@ -125,6 +137,8 @@ class Request {
     QSet<QString> part_time_subjects_;
     QHash<QString, QList<Assignment>> assignments_;  // by teacher, in stored order
     QHash<QString, int> class_index_;                // class name -> index within a weekday
+    NameIds class_names_;                            // of the grid and of the assignments
+    std::vector<int> column_class_;                  // class index within a weekday -> id
     WeekFrame frame_;
     NameIds subjects_;
     NameIds teachers_;
@@ -132,6 +146,10 @@ class Request {
     QStringList ordered_teachers_;
     QHash<QPair<int, int>, QString> lesson_texts_;  // (subject, teacher) -> cell text
     std::vector<KeptRun> kept_runs_;                // the runs of this request stored so far
+    // The periods still to place of each fixed kind of lesson (teacher_assignment_list) by
+    // teacher, class and subject ids, the first item of a kind standing: looked up for every
+    // assignment, which a scan of the list would make grow with the square of the school.
+    QHash<std::uint64_t, int> tally_;
 
     // Geometry of the default layout.
     int periods_ = 0;
@@ -147,6 +165,21 @@ class Request {
     std::vector<std::uint16_t> day_subject_;     // [column][subject]
     std::vector<int> teacher_day_load_;          // [teacher][day]
     std::vector<CellLesson> cell_lessons_;       // [data cell]
+    // Whether a data cell holds any text (a lesson, "不排"), kept beside the grid so that the
+    // search for free cells reads no cell texts.
+    std::vector<char> occupied_;  // [data cell]
+    // The tables as the fixed lessons and the exclusions leave them before a run places
+    // anything. Nothing else changes the grid between the runs of a request, so the first run
+    // reads the grid and every later one starts again from here.
+    struct Start {
+        bool kept = false;
+        std::vector<std::uint16_t> teacher_busy;
+        std::vector<std::uint16_t> period_subject;
+        std::vector<std::uint16_t> day_subject;
+        std::vector<int> teacher_day_load;
+        std::vector<CellLesson> cell_lessons;
+        std::vector<char> occupied;
+    } start_;
     // One assignment's trials, kept to spare an allocation per assignment.
     std::vector<GridPos> candidates_;
     std::vector<int> refused_at_;  // per candidate: `placed` when it was last refused
@@ -204,7 +237,7 @@ void Request::prepare_request() {
             a.subject.remove(QStringLiteral("(兼)"));
             a.count = text_to_int(fields[2]);
             a.part_time = a.class_name == u"兼职" || part_time_subjects_.contains(a.subject);
-            subjects_.id(a.subject);
+            a.subject_id = subjects_.id(a.subject);
             list.append(a);
         }
     }
@@ -215,6 +248,16 @@ void Request::prepare_request() {
     for (int k = 1; k <= classes_; ++k) {
         const QString name = grid_.class_of_column(k);
         if (!class_index_.contains(name)) class_index_.insert(name, k);
+    }
+    column_class_.assign(static_cast<size_t>(classes_) + 1, -1);
+    for (int k = 1; k <= classes_; ++k) {
+        column_class_[static_cast<size_t>(k)] = class_names_.id(grid_.class_of_column(k));
+    }
+    for (QList<Assignment>& list : assignments_) {
+        for (Assignment& a : list) {
+            a.class_index = class_index_.value(a.class_name, 0);
+            a.class_id = class_names_.id(a.class_name);
+        }
     }
     frame_ = {days_, periods_, tt_.periods_per_day.morning_periods,
               tt_.periods_per_day.afternoon_periods};
@@ -272,7 +315,7 @@ void Request::place_fixed_positions() {
 void Request::clear_and_count() {
     slot_count_ = 0;
     grid_.for_each_data_cell([&](int r, int c) {
-        const QString text = grid_.text(r, c);
+        const QStringView text = grid_.text_view(r, c);
         if (text == kExcludedText) return;
         ++slot_count_;
         if (!grid_.is_fixed(r, c)) {
@@ -286,10 +329,18 @@ void Request::clear_and_count() {
 
 void Request::index_grid() {
     // Every name on the grid gets an id before the tables are sized.
+    struct Found {
+        int row;
+        int col;
+        CellLesson lesson;
+    };
+    std::vector<Found> found;
+    occupied_.assign(static_cast<size_t>(width_) * static_cast<size_t>(periods_), 0);
     grid_.for_each_data_cell([&](int r, int c) {
+        if (grid_.text_view(r, c).isEmpty()) return;
+        occupied_[cell_index(r, c)] = 1;
         if (const auto lesson = split_lesson(grid_.text(r, c))) {
-            subjects_.id(lesson->subject);
-            teachers_.id(lesson->teacher);
+            found.push_back({r, c, {subjects_.id(lesson->subject), teachers_.id(lesson->teacher)}});
         }
     });
     const size_t subjects = static_cast<size_t>(subjects_.size());
@@ -302,11 +353,49 @@ void Request::index_grid() {
     day_subject_.assign(static_cast<size_t>(width_) * subjects, 0);
     teacher_day_load_.assign(teachers * static_cast<size_t>(days_), 0);
     cell_lessons_.assign(static_cast<size_t>(width_) * static_cast<size_t>(periods_), CellLesson{});
-    grid_.for_each_data_cell([&](int r, int c) {
-        const auto lesson = split_lesson(grid_.text(r, c));
-        if (!lesson) return;
-        put_lesson(teachers_.find(lesson->teacher), subjects_.find(lesson->subject), r, c);
-    });
+    for (const Found& f : found) put_lesson(f.lesson.teacher, f.lesson.subject, f.row, f.col);
+}
+
+void Request::index_tally() {
+    tally_.clear();
+    tally_.reserve(tt_.teacher_assignment_list.size());
+    for (const LessonEntry& item : tt_.teacher_assignment_list) {
+        // A kind no assignment can be is left out: its names have no id or its class no column.
+        const int teacher = teachers_.find(item.teacher);
+        const int subject = subjects_.find(item.subject);
+        const int class_id = class_names_.find(item.class_name);
+        if (teacher < 0 || subject < 0 || class_id < 0) continue;
+        const std::uint64_t key = lesson_key(teacher, class_id, subject);
+        if (!tally_.contains(key)) tally_.insert(key, item.number);
+    }
+}
+
+void Request::keep_start() {
+    start_.kept = true;
+    start_.teacher_busy = teacher_busy_;
+    start_.period_subject = period_subject_;
+    start_.day_subject = day_subject_;
+    start_.teacher_day_load = teacher_day_load_;
+    start_.cell_lessons = cell_lessons_;
+    start_.occupied = occupied_;
+}
+
+void Request::back_to_start() {
+    // The cells the last run filled are the lessons it holds beyond the start.
+    for (size_t i = 0; i < cell_lessons_.size(); ++i) {
+        if (cell_lessons_[i].subject < 0 || start_.cell_lessons[i].subject >= 0) continue;
+        const int row =
+            static_cast<int>(i / static_cast<size_t>(width_)) + MasterGrid::kFirstDataRow;
+        const int col =
+            static_cast<int>(i % static_cast<size_t>(width_)) + MasterGrid::kFirstDataColumn;
+        grid_.set_text(row, col, QString());
+    }
+    teacher_busy_ = start_.teacher_busy;
+    period_subject_ = start_.period_subject;
+    day_subject_ = start_.day_subject;
+    teacher_day_load_ = start_.teacher_day_load;
+    cell_lessons_ = start_.cell_lessons;
+    occupied_ = start_.occupied;
 }
 
 void Request::put_lesson(int teacher, int subject, int row, int col) {
@@ -322,6 +411,7 @@ void Request::put_lesson(int teacher, int subject, int row, int col) {
     ++teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
                         static_cast<size_t>(day - 1)];
     cell_lessons_[cell_index(row, col)] = {subject, teacher};
+    occupied_[cell_index(row, col)] = 1;
 }
 
 bool Request::refused(int teacher, int subject, const SubjectRules& sr, const TeacherRules& tr,
@@ -399,24 +489,21 @@ void Request::place_assignment(int teacher, const Assignment& a, QStringList& un
         return;
     }
     int count = a.count;
-    for (const LessonEntry& item : tt_.teacher_assignment_list) {
-        if (item.teacher == teacher_name && item.class_name == a.class_name &&
-            item.subject == a.subject) {
-            count = item.number;
-            tt_.manual_period_count += item.number;
-            break;
-        }
+    if (const auto item = tally_.constFind(lesson_key(teacher, a.class_id, a.subject_id));
+        item != tally_.cend()) {
+        count = item.value();
+        tt_.manual_period_count += item.value();
     }
     if (count <= 0) return;
 
-    const int subject = subjects_.find(a.subject);
+    const int subject = a.subject_id;
     const SubjectRules& sr = tables_.subjects[static_cast<size_t>(subject)];
     const TeacherRules& tr = tables_.teachers[static_cast<size_t>(teacher)];
     const ClassRules cr = tables_.class_rules(a.class_name, a.subject);
 
     std::vector<GridPos>& candidates = candidates_;
     candidates.clear();
-    if (const int k = class_index_.value(a.class_name, 0); k > 0) {
+    if (const int k = a.class_index; k > 0) {
         int first_row = 2;
         int last_row = periods_ + 1;
         if (sr.first_periods != kNoLimit) last_row = std::min(last_row, sr.first_periods + 1);
@@ -425,7 +512,7 @@ void Request::place_assignment(int teacher, const Assignment& a, QStringList& un
         for (int d = 1; d <= days_; ++d) {
             const int col = (d - 1) * classes_ + k;
             for (int r = first_row; r <= last_row; ++r) {
-                if (grid_.text(r, col).isEmpty()) candidates.push_back({r, col});
+                if (!occupied_[cell_index(r, col)]) candidates.push_back({r, col});
             }
         }
     }
@@ -505,8 +592,14 @@ bool Request::run_once() {
         place_fixed_positions();
         build_teacher_assignment_list(tt_, file_);
     }
-    clear_and_count();
-    index_grid();
+    if (!start_.kept) {
+        clear_and_count();
+        index_grid();
+        index_tally();
+        keep_start();
+    } else {
+        back_to_start();
+    }
     shell.set_status(
         1, QStringLiteral("应排节数:") + QString::number(slot_count_) + QStringLiteral(" 节"));
     if (first_run) {
@@ -566,20 +659,20 @@ int Request::restore_run(const RunResult& run) {
     const auto hold = grid_.hold_changes();
     clear_unfixed_lessons(grid_);
     index_grid();
-    QHash<QString, int> room;  // teacher + class + subject -> periods still free
-    auto key = [](const QString& t, const QString& c, const QString& s) {
-        return t + u'\x1f' + c + u'\x1f' + s;
-    };
+    QHash<std::uint64_t, int> room;  // lesson_key -> periods still free
     for (auto it = assignments_.cbegin(); it != assignments_.cend(); ++it) {
+        const int teacher = teachers_.find(it.key());
         for (const Assignment& a : it.value()) {
-            if (!a.part_time) room[key(it.key(), a.class_name, a.subject)] += a.count;
+            if (!a.part_time) room[lesson_key(teacher, a.class_id, a.subject_id)] += a.count;
         }
     }
-    grid_.for_each_data_cell([&](int r, int c) {
-        if (const auto lesson = split_lesson(grid_.text(r, c))) {
-            --room[key(lesson->teacher, grid_.class_of_column(c), lesson->subject)];
-        }
-    });
+    // The lessons left on the grid, as index_grid found them.
+    for (size_t i = 0; i < cell_lessons_.size(); ++i) {
+        const CellLesson& c = cell_lessons_[i];
+        if (c.subject < 0) continue;
+        const size_t k = i % static_cast<size_t>(width_) % static_cast<size_t>(classes_) + 1;
+        --room[lesson_key(c.teacher, column_class_[k], c.subject)];
+    }
     const size_t slots = static_cast<size_t>(days_ * periods_);
     if (!run.cells.isEmpty()) {
         for (const QString& record : run.cells.split(u'|')) {
@@ -589,11 +682,15 @@ int Request::restore_run(const RunResult& run) {
             const int col = placed->col;
             const Lesson& l = placed->lesson;
             if (!grid_.is_data(row, col) || !grid_.text(row, col).isEmpty()) continue;
-            int& left = room[key(l.teacher, grid_.class_of_column(col), l.subject)];
-            if (left <= 0) continue;
-            // Only assigned lessons pass the room check, so both names already have ids.
+            // Only assigned lessons can have room, and their names all have ids.
             const int teacher = teachers_.find(l.teacher);
             const int subject = subjects_.find(l.subject);
+            if (teacher < 0 || subject < 0) continue;
+            const auto free = room.find(lesson_key(
+                teacher, column_class_[static_cast<size_t>(grid_.class_index_of_column(col))],
+                subject));
+            if (free == room.end() || free.value() <= 0) continue;
+            int& left = free.value();
             const int day = grid_.day_of_column(col);
             if (teacher_busy_[static_cast<size_t>(teacher) * slots +
                               static_cast<size_t>(slot_index(day, row - 1))] > 0) {
@@ -611,23 +708,26 @@ int Request::restore_run(const RunResult& run) {
     // the kept list's order, items their assignments' order: an unchanged file gives back the
     // kept list as it was.
     QStringList order;
-    for (const LessonEntry& e : run.unplaced_lessons) {
-        if (!order.contains(e.teacher)) order.append(e.teacher);
-    }
+    QSet<QString> in_order;
+    const auto add_to_order = [&](const QString& teacher) {
+        if (in_order.contains(teacher)) return;
+        in_order.insert(teacher);
+        order.append(teacher);
+    };
+    for (const LessonEntry& e : run.unplaced_lessons) add_to_order(e.teacher);
     // Only the teachers a run takes (教师数 of them) have lessons to place.
     const int taken = std::min(teacher_count_, static_cast<int>(ordered_teachers_.size()));
-    for (int i = 0; i < taken; ++i) {
-        if (!order.contains(ordered_teachers_[i])) order.append(ordered_teachers_[i]);
-    }
+    for (int i = 0; i < taken; ++i) add_to_order(ordered_teachers_[i]);
     tt_.lesson_list.clear();
     tt_.unplaced_period_count = 0;
     for (const QString& t : order) {
         const auto it = assignments_.constFind(t);
         if (it == assignments_.cend()) continue;
+        const int teacher = teachers_.find(t);
         QStringList items;
         for (const Assignment& a : it.value()) {
             if (a.part_time) continue;
-            int& left = room[key(t, a.class_name, a.subject)];
+            int& left = room[lesson_key(teacher, a.class_id, a.subject_id)];
             const int n = std::min(left, a.count);
             if (n <= 0) continue;
             left -= n;

@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, ToolBarButtonsShowTheirPicturesInGreyWhenDisabled) {
     EXPECT_EQ(coloured_pixels(), 0);
 }
 
-TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
+TEST_F(MainWindowTest, MenusHoldEveryItemInOrderAndEveryShownItemIsAvailable) {
     QStringList bar;
     for (QAction* a : window->menuBar()->actions()) bar.append(a->text());
     // 检查 and 托盘 are pop-ups only.
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
 
     struct Item {
         const char* path;
-        bool built;
+        bool enabled;
     };
     const Item table[] = {
         {"文件|新建", true},
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemAndTheOnesStillToComeAreDisabled) {
         QAction* a = window->action(path);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->text(), path.section(u'|', -1));
-        EXPECT_EQ(a->isEnabled(), item.built);
+        EXPECT_EQ(a->isEnabled(), item.enabled);
         EXPECT_TRUE(a->shortcut().isEmpty());
         EXPECT_EQ(a->isCheckable(), path == QStringLiteral("设置|设置不排的节次") ||
                                         path == QStringLiteral("显示|表头换向"));
@@ -766,7 +766,7 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
     EXPECT_EQ(requests_seen, 1);
     EXPECT_EQ(prompts.messages(), QStringList{kFinished});
     EXPECT_EQ(tt.schedule_run_count, 1);
-    // Afterwards only what is built is available again.
+    // Afterwards every item is available again.
     EXPECT_TRUE(window->tool_bar()->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("课表|自动排课"))->isEnabled());
     EXPECT_TRUE(window->action(QStringLiteral("托盘|退出程序"))->isEnabled());

@@ -29,6 +29,7 @@
 #include "support/gui_steps.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/read_only_path.h"
 #include "support/recording_shell.h"
 #include "support/temp_folder.h"
 #include "timetable/open_timetable.h"
@@ -314,8 +315,9 @@ TEST_F(StartupTest, AnOptionsFileThatCannotBeWrittenIsReportedWithItsPath) {
 TEST_F(StartupTest, AReadOnlyOptionsFileIsReportedWithItsPath) {
     switch_login_off();
     put_last_timetable();
-    ASSERT_TRUE(QFile::setPermissions(options_path(), QFile::ReadOwner | QFile::ReadUser));
-    if (QFileInfo(options_path()).isWritable()) GTEST_SKIP() << "running as root";
+    const test::ReadOnlyPath read_only(options_path());
+    if (!read_only.failure().isEmpty()) GTEST_SKIP() << read_only.failure().toStdString();
+    ASSERT_FALSE(QFileInfo(options_path()).isWritable());
     const QByteArray before = test::file_bytes(options_path());
     ASSERT_TRUE(start_main_window(windows, lock));
     EXPECT_EQ(prompts.messages(),

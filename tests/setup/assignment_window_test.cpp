@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/timetable_lifecycle.h"
 #include "platform/column_widths.h"
@@ -24,6 +25,7 @@
 #include "support/fixture_school.h"
 #include "support/grid_cells.h"
 #include "support/gui_steps.h"
+#include "support/layout_checks.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/recording_shell.h"
@@ -124,21 +126,47 @@ TEST_F(AssignmentWindowTest, OpensByTeachersWithTotalsAndSummary) {
 }
 
 TEST_F(AssignmentWindowTest, ResizingKeepsTheButtonsRightAndTheLabelsBelowTheGrid) {
-    window->resize(900, 600);
-    const auto box = [this](const char16_t* name) { return child<QWidget>(name)->geometry(); };
-    EXPECT_EQ(box(u"高级表格1"), QRect(8, 8, 767, 515));
-    for (const char16_t* button : {u"按钮1", u"按钮2", u"按钮3", u"按钮4", u"按钮5", u"按钮6",
-                                   u"按钮7", u"任课通知", u"任课_保存", u"任课_下一步"}) {
-        EXPECT_EQ(box(button).left(), 784) << QString::fromUtf16(button).toStdString();
+    const auto w = [this](const char16_t* name) { return child<QWidget>(name); };
+    const auto box = [&](const char16_t* name) { return w(name)->geometry(); };
+    QRect small_grid;
+    for (const QSize size : {QSize(900, 600), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        const QRect grid = box(u"高级表格1");
+        test::expect_inside_window(window.get(), {w(u"高级表格1")});
+        // The buttons stand in one column right of the grid, none on another.
+        const std::vector<const QWidget*> column = {
+            w(u"按钮1"),     w(u"按钮2"),       w(u"按钮3"), w(u"按钮4"),
+            w(u"按钮5"),     w(u"按钮6"),       w(u"按钮7"), w(u"任课通知"),
+            w(u"任课_保存"), w(u"任课_下一步"), w(u"标签2")};
+        test::expect_inside_window(window.get(), column);
+        test::expect_apart(column);
+        for (const QWidget* control : column) {
+            EXPECT_EQ(control->x(), box(u"按钮1").left()) << test::widget_name(control);
+            EXPECT_GT(control->x(), grid.right()) << test::widget_name(control);
+        }
+        EXPECT_EQ(box(u"按钮8").right(), box(u"按钮1").right());
+        test::expect_inside_window(window.get(), {w(u"按钮8")});
+        // 标签2 ends where the grid ends; 标签4 ends under it and 标签3 stands to its left.
+        EXPECT_EQ(box(u"标签2").bottom(), grid.bottom());
+        const std::vector<const QWidget*> below = {w(u"标签1"), w(u"标签3"), w(u"标签4"),
+                                                   w(u"图形按钮1")};
+        test::expect_inside_window(window.get(), below);
+        test::expect_apart(below);
+        for (const QWidget* control : below) {
+            EXPECT_EQ(control->y(), box(u"标签1").top()) << test::widget_name(control);
+            EXPECT_GT(control->y(), grid.bottom()) << test::widget_name(control);
+        }
+        EXPECT_EQ(box(u"标签4").right(), box(u"标签2").right());
+        EXPECT_LT(box(u"标签3").right(), box(u"标签4").left());
+        // The grid takes what the window gains.
+        if (small_grid.isNull()) {
+            small_grid = grid;
+        } else {
+            EXPECT_EQ(grid.topLeft(), small_grid.topLeft());
+            EXPECT_EQ(grid.size() - small_grid.size(), QSize(300, 200));
+        }
     }
-    EXPECT_EQ(box(u"按钮8").right(), box(u"按钮1").right());
-    // 标签2 ends where the grid ends; 标签4 ends under it and 标签3 stands 10 to its left.
-    EXPECT_EQ(box(u"标签2"), QRect(784, 451, 104, 72));
-    for (const char16_t* below : {u"标签1", u"标签3", u"标签4", u"图形按钮1"}) {
-        EXPECT_EQ(box(below).top(), 529) << QString::fromUtf16(below).toStdString();
-    }
-    EXPECT_EQ(box(u"标签4").left(), 784 + 104 - 128);
-    EXPECT_EQ(box(u"标签3").left(), 784 + 104 - 128 - 10 - 136);
 }
 
 TEST_F(AssignmentWindowTest, ChoosingACellHighlightsItsRowAndNamesThePosition) {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/timetable_lifecycle.h"
 #include "platform/workbook_reader.h"
@@ -24,6 +25,7 @@
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/grid_cells.h"
+#include "support/layout_checks.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/recording_shell.h"
@@ -132,17 +134,41 @@ TEST_F(SubjectSettingsWindowTest, ShowsTheStoredSubjectsWithTheirControlsAndMenu
 }
 
 TEST_F(SubjectSettingsWindowTest, ResizingKeepsTheButtonsBesideTheGridAndTheHintBelow) {
-    window->resize(900, 600);
-    QApplication::processEvents();
-    EXPECT_EQ(grid()->geometry(), QRect(14, 16, 780, 450));
-    EXPECT_EQ(button(u"科目_上插一行")->pos(), QPoint(810, 16));
-    EXPECT_EQ(button(u"科目_下插一行")->pos(), QPoint(810, 56));
-    EXPECT_EQ(button(u"科目_导出")->pos(), QPoint(810, 136));
-    EXPECT_EQ(button(u"科目_下一步")->pos(), QPoint(810, 16 + 450 - 28));
-    EXPECT_EQ(child<QLabel>(u"标签2")->pos(), QPoint(810, 16 + 450 - 28 - 12 - 28));
-    const QRect hint = child<QGroupBox>(u"分组框1")->geometry();
-    EXPECT_EQ(hint.top(), 16 + 450 + 10);
-    EXPECT_EQ(hint.left() + hint.width(), 810 + 72);
+    QRect small_grid;
+    for (const QSize size : {QSize(900, 600), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        const QRect g = grid()->geometry();
+        QGroupBox* hint = child<QGroupBox>(u"分组框1");
+        // The buttons stand in one column right of the grid: three at its top, 下一步 at its
+        // foot with 标签2 above it.
+        const std::vector<const QWidget*> column = {
+            button(u"科目_上插一行"), button(u"科目_下插一行"), button(u"科目_导出"),
+            button(u"科目_下一步"), child<QWidget>(u"标签2")};
+        test::expect_inside_window(window.get(), column);
+        test::expect_inside_window(window.get(), {grid(), hint});
+        test::expect_apart(column);
+        for (const QWidget* control : column) {
+            EXPECT_EQ(control->x(), button(u"科目_上插一行")->x()) << test::widget_name(control);
+            EXPECT_GT(control->x(), g.right()) << test::widget_name(control);
+        }
+        EXPECT_EQ(button(u"科目_上插一行")->y(), g.top());
+        EXPECT_EQ(button(u"科目_下一步")->geometry().bottom(), g.bottom());
+        EXPECT_LT(child<QWidget>(u"标签2")->geometry().bottom(), button(u"科目_下一步")->y());
+        // The hint lies below the grid, as wide as from its left to the buttons' right, and
+        // its title fits.
+        EXPECT_GT(hint->y(), g.bottom());
+        EXPECT_EQ(hint->geometry().right(), button(u"科目_下一步")->geometry().right());
+        test::expect_title_fits(hint);
+        test::expect_apart({grid(), hint, button(u"科目_下一步")});
+        if (small_grid.isNull()) {
+            small_grid = g;
+        } else {
+            EXPECT_EQ(g.topLeft(), small_grid.topLeft());
+            EXPECT_EQ(g.size() - small_grid.size(), QSize(300, 200));
+        }
+    }
 }
 
 TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {

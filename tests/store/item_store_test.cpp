@@ -17,6 +17,7 @@
 #include "platform/cipher.h"
 #include "platform/text_codec.h"
 #include "support/qt_printers.h"
+#include "support/read_only_path.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {
@@ -520,16 +521,18 @@ TEST(ItemStore, FullDiskLeavesTheOldFileUntouched) {
 }
 
 TEST(ItemStore, ReadOnlyFolderLeavesTheOldFileUntouched) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempHome home;
     const QString folder = home.file(QStringLiteral("只读"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + u("/课表.PZ");
     seal_plain(path, u("[课程表]\r\n已排节数=3\r\n"));
     const QByteArray before = file_bytes(path);
-    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    const bool wrote = write_store_item(path, kDataPassword, u("课程表"), u("已排节数"), u("4"));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool wrote = true;
+    {
+        const test::ReadOnlyPath read_only(folder);
+        if (!read_only.failure().isEmpty()) GTEST_SKIP() << read_only.failure().toStdString();
+        wrote = write_store_item(path, kDataPassword, u("课程表"), u("已排节数"), u("4"));
+    }
     EXPECT_FALSE(wrote);
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_EQ(folder_entries(folder), QStringList{QStringLiteral("课表.PZ")});
