@@ -133,10 +133,9 @@ void TutorialDownloadWindow::finish_tutorial_download(FileDownload::State state)
     // Unpacked whole (and the package deleted) before the tutorial opens, off the window's
     // thread: a large package takes a while.
     unpack_stop_.store(false);
-    unpack_done_.store(false);
+    if (unpack_worker_.joinable()) unpack_worker_.join();
     unpack_worker_ = std::thread([this] {
         const bool whole = unpack_tutorial_package(&unpack_stop_);
-        unpack_done_.store(true);
         QMetaObject::invokeMethod(
             this, [this, whole] { unpacked(whole); }, Qt::QueuedConnection);
     });

@@ -34,7 +34,6 @@ class TutorialDownloadWindow : public QDialog {
     // closes. The window stays usable, and closable, meanwhile.
     void begin();
     bool listing() const { return listing_.running(); }
-    bool unpacking() const { return unpack_worker_.joinable() && !unpack_done_.load(); }
 
     // The ticks of the progress timer (1000 ms) and the animation timer (200 ms).
     void show_download_progress();
@@ -68,7 +67,6 @@ class TutorialDownloadWindow : public QDialog {
     FileDownload download_;
     std::thread unpack_worker_;
     std::atomic<bool> unpack_stop_{false};
-    std::atomic<bool> unpack_done_{false};
 };
 
 // Opens the window modally on the tutorial server of the options file.

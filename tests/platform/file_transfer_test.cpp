@@ -1,6 +1,7 @@
 #include "platform/file_transfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <optional>
 
 #include "platform/archive.h"
@@ -155,6 +157,35 @@ TEST(ZipUnpacking, APackageAskingForTooMuchChangesNothing) {
     }
 }
 
+// A disk that fills up while an entry is written fails the unpack, even when only the last
+// flush of the file finds the disk full, and the folder keeps what it had.
+TEST(ZipUnpacking, AFullDiskFailsTheUnpackAndChangesNothing) {
+    test::TempHome home;
+    const QString zip = home.file(QStringLiteral("p.zip"));
+    const QString folder = home.file(QStringLiteral("视频教程"));
+    // Smaller than the write buffer of a file, so the bytes reach the disk only at its flush.
+    ASSERT_TRUE(test::write_zip(zip, {{QStringLiteral("xxsz.mp4"), QByteArray(10000, 'v')}}));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put_file_bytes(folder + QStringLiteral("/xxsz.mp4"), "old");
+    bool unpacked = true;
+    {
+        // Files may grow to 4 KiB from here on, as on a disk with that much room left.
+        const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old_limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+        rlimit small = old_limit;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        unpacked = unpack_zip_archive(zip, folder);
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_signal);
+    }
+    EXPECT_FALSE(unpacked);
+    EXPECT_EQ(file_bytes(folder + QStringLiteral("/xxsz.mp4")), "old");
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{u"p.zip"_qs, u"视频教程"_qs}));
+}
+
 TEST(ZipUnpacking, ADamagedArchiveIsRefused) {
     test::TempHome home;
     const QString zip = home.file(QStringLiteral("p.zip"));
@@ -232,7 +263,9 @@ TEST_F(FileDownloadTest, ListsByWhatTheServerKnows) {
         ASSERT_GT(server.port(), 0);
         const auto listing = list_ftp_directory(server.account());
         ASSERT_EQ(listing.has_value(), row.expected.has_value());
-        if (listing) EXPECT_EQ(sorted(*listing), *row.expected);
+        if (listing) {
+            EXPECT_EQ(sorted(*listing), *row.expected);
+        }
     }
 }
 
