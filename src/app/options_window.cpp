@@ -52,13 +52,19 @@ void show_in_own_font(QComboBox* box) {
     box->setFont(font);
 }
 
-// The stored element travels with its list line, so saving never has to take a line apart.
+// The stored element travels with its list line, so saving never has to take a line apart,
+// and so does the place of an element read from the file (-1 for one added in the window).
 constexpr int kStoredRole = Qt::UserRole;
+constexpr int kReadPlaceRole = Qt::UserRole + 1;
 
-void add_list_item(QListWidget* list, const ExtraAttendanceItem& item) {
+void add_list_item(QListWidget* list, const QString& stored, const ExtraAttendanceItem& item,
+                   int read_place) {
     auto* row = new QListWidgetItem(extra_attendance_list_text(item), list);
-    row->setData(kStoredRole, format_extra_attendance_items({item}));
+    row->setData(kStoredRole, stored);
+    row->setData(kReadPlaceRole, read_place);
 }
+
+const QString kOptionsNotSaved = QStringLiteral("系统选项未能保存,配置文件无法写入!\r\n");
 
 }  // namespace
 
@@ -193,17 +199,48 @@ void OptionsWindow::init_options_window() {
     show_grid_->setChecked(!options.start_show_home());
     maximized_->setChecked(options.start_maximized());
 
-    // Elements that are not name|type|unit are left out: they cannot be shown as an item.
-    for (const ExtraAttendanceItem& item : options.extra_attendance_items()) {
-        add_list_item(extra_items_, item);
+    // Elements that are not name|type|unit cannot be shown as an item: they stay out of the
+    // list, and a save keeps them where they stood.
+    read_extra_elements_ =
+        options.file().read(QStringLiteral("考勤数据库"), QStringLiteral("补充项目")).split(u',');
+    for (int i = 0; i < read_extra_elements_.size(); ++i) {
+        const QList<ExtraAttendanceItem> item =
+            parse_extra_attendance_items(read_extra_elements_[i]);
+        if (item.size() == 1) add_list_item(extra_items_, read_extra_elements_[i], item[0], i);
     }
     database_path_->setText(options.database_path());
     custom_database_->setChecked(options.use_custom_database());
     free_swap_->setChecked(options.allow_master_grid_swap());
 }
 
+QString OptionsWindow::extra_items_to_store() const {
+    // The list only loses rows and gains them at its end, so the elements read keep their
+    // order: those still listed or never shown, then the rows added here.
+    QList<int> listed;
+    QStringList added;
+    for (int i = 0; i < extra_items_->count(); ++i) {
+        const QListWidgetItem* row = extra_items_->item(i);
+        const int place = row->data(kReadPlaceRole).toInt();
+        if (place >= 0) {
+            listed.append(place);
+        } else {
+            added.append(row->data(kStoredRole).toString());
+        }
+    }
+    QStringList stored;
+    for (int i = 0; i < read_extra_elements_.size(); ++i) {
+        const bool shown = parse_extra_attendance_items(read_extra_elements_[i]).size() == 1;
+        if (!shown || listed.contains(i)) stored.append(read_extra_elements_[i]);
+    }
+    // An empty value read is one empty element, which holds no item.
+    if (stored == QStringList{QString()} && !added.isEmpty()) stored.clear();
+    return (stored + added).join(u',');
+}
+
 void OptionsWindow::save_options() {
     OptionsIni options;
+    // Every key lands in one write of the file, or none does.
+    options.file().hold_writes();
     options.set_style_enabled(style_on_->isChecked());
     options.set_shadow_enabled(shadow_on_->isChecked());
     options.set_style_name(style_box_->currentText());
@@ -221,12 +258,13 @@ void OptionsWindow::save_options() {
     options.set_start_show_home(show_home_->isChecked());
     options.set_start_maximized(maximized_->isChecked());
 
-    QStringList stored;
-    for (int i = 0; i < extra_items_->count(); ++i) {
-        stored.append(extra_items_->item(i)->data(kStoredRole).toString());
-    }
     options.file().write(QStringLiteral("考勤数据库"), QStringLiteral("补充项目"),
-                         stored.join(u','));
+                         extra_items_to_store());
+    if (!options.file().write_held()) {
+        // Nothing was written and nothing applied: the window keeps what the user set.
+        prompts().information(kOptionsNotSaved + options.file().path(), QString());
+        return;
+    }
 
     if (style_on_->isChecked()) apply_interface_style(options);
     // The hue applies even with the style switched off.
@@ -255,7 +293,8 @@ void OptionsWindow::add_extra_item() {
         item_name_->setFocus();
         return;
     }
-    add_list_item(extra_items_, {name, item_type_->currentText(), item_unit_->currentText()});
+    const ExtraAttendanceItem item{name, item_type_->currentText(), item_unit_->currentText()};
+    add_list_item(extra_items_, format_extra_attendance_items({item}), item, -1);
 }
 
 void OptionsWindow::remove_extra_item() {

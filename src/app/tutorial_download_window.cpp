@@ -47,19 +47,36 @@ TutorialDownloadWindow::TutorialDownloadWindow(FtpAccount server, TutorialVideo 
 
 TutorialDownloadWindow::~TutorialDownloadWindow() {
     closing_ = true;
-    download_.cancel();
+    stop_workers();
 }
 
-bool TutorialDownloadWindow::begin() {
-    std::optional<QList<FtpEntry>> entries = list_ftp_directory(server_);
-    if (!entries) entries = list_ftp_directory(server_);
+void TutorialDownloadWindow::stop_workers() {
+    listing_.cancel();
+    download_.cancel();
+    unpack_stop_.store(true);
+    if (unpack_worker_.joinable()) unpack_worker_.join();
+}
+
+void TutorialDownloadWindow::begin() {
+    // What the workers report is taken up on the window's thread. Posted to the window, it is
+    // dropped with the window should that be gone by then, and the window never goes before
+    // its workers have ended (its destructor waits for them). Posted even when nothing was
+    // started, so it arrives once the window runs.
+    const auto post = [this](std::optional<QList<FtpEntry>> entries) {
+        QMetaObject::invokeMethod(
+            this, [this, entries = std::move(entries)] { listed(entries); }, Qt::QueuedConnection);
+    };
+    if (server_.host.isEmpty() || !listing_.start(server_, 2, post)) post(std::nullopt);
+}
+
+void TutorialDownloadWindow::listed(const std::optional<QList<FtpEntry>>& entries) {
+    if (closing_) return;
     if (!entries) {
-        prompts().information(kTutorialConnectFailed, QString());
+        prompts().information(tutorial_connect_failed_message(server_), QString());
         reject();
-        return false;
+        return;
     }
     download_tutorial(*entries);
-    return true;
 }
 
 void TutorialDownloadWindow::download_tutorial(const QList<FtpEntry>& entries) {
@@ -73,8 +90,6 @@ void TutorialDownloadWindow::download_tutorial(const QList<FtpEntry>& entries) {
     size_ = package->size;
     started_.start();
     // The completion arrives on the worker thread; the window takes it up on its own thread.
-    // Posted to the window, it is dropped with the window should that be gone by then, and the
-    // window never goes before the worker has ended (its destructor waits for it).
     const bool started = download_.start(
         server_, package->name, tutorial_package_path(), [this](FileDownload::State state) {
             QMetaObject::invokeMethod(
@@ -89,6 +104,8 @@ void TutorialDownloadWindow::download_tutorial(const QList<FtpEntry>& entries) {
 }
 
 void TutorialDownloadWindow::show_download_progress() {
+    // A listing without sizes leaves the size to the transfer, which learns it as it begins.
+    if (size_ <= 0) size_ = download_.total();
     const DownloadProgress p =
         download_progress(size_, download_.received(), download_.speed(), started_.elapsed());
     progress_->setText(p.text);
@@ -113,8 +130,21 @@ void TutorialDownloadWindow::finish_tutorial_download(FileDownload::State state)
         return;
     }
     show_download_progress();
-    // Unpacked whole (and the package deleted) before the tutorial opens.
-    if (!unpack_tutorial_package()) {
+    // Unpacked whole (and the package deleted) before the tutorial opens, off the window's
+    // thread: a large package takes a while.
+    unpack_stop_.store(false);
+    if (unpack_worker_.joinable()) unpack_worker_.join();
+    unpack_worker_ = std::thread([this] {
+        const bool whole = unpack_tutorial_package(&unpack_stop_);
+        QMetaObject::invokeMethod(
+            this, [this, whole] { unpacked(whole); }, Qt::QueuedConnection);
+    });
+}
+
+void TutorialDownloadWindow::unpacked(bool whole) {
+    if (closing_) return;
+    if (unpack_worker_.joinable()) unpack_worker_.join();
+    if (!whole) {
         prompts().information(kTutorialUnpackFailed, QString());
         reject();
         return;
@@ -128,14 +158,15 @@ void TutorialDownloadWindow::finish_tutorial_download(FileDownload::State state)
 void TutorialDownloadWindow::done(int result) {
     closing_ = true;
     stop_timers();
-    download_.cancel();
+    stop_workers();
     QDialog::done(result);
 }
 
 void open_tutorial_download_window(TutorialVideo video, QWidget* parent) {
     TutorialDownloadWindow window(tutorial_server(OptionsIni()), video, parent);
     window.show();
-    if (window.begin()) window.exec();
+    window.begin();
+    window.exec();
 }
 
 }  // namespace qinghe

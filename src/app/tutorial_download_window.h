@@ -3,6 +3,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "platform/file_transfer.h"
 #include "timetable/shell.h"
@@ -12,14 +15,13 @@ class QTimer;
 
 namespace qinghe {
 
-inline const QString kTutorialConnectFailed = QStringLiteral("连接失败，请换个时间重试！");
 inline const QString kTutorialPackageMissing =
     QStringLiteral("很抱歉，在网上没有找到本软件的视频教程，请过一段时间再看看。");
 inline const QString kTutorialDownloaded = QStringLiteral("视频教程下载完毕,现在可以打开视频！");
 inline const QString kTutorialDownloadFailed = QStringLiteral("视频教程下载失败,请换个时间重试！");
 
-// The user can only watch or close it. Closing stops the transfer and waits for it, so nothing
-// of the transfer outlives the window.
+// The user can only watch or close it. Closing stops the listing, the transfer or the unpack
+// and waits for it, so nothing of them outlives the window.
 class TutorialDownloadWindow : public QDialog {
     Q_OBJECT
   public:
@@ -27,9 +29,11 @@ class TutorialDownloadWindow : public QDialog {
     TutorialDownloadWindow(FtpAccount server, TutorialVideo video, QWidget* parent = nullptr);
     ~TutorialDownloadWindow() override;
 
-    // Connects (a second time when the first fails), finds the package and starts the
-    // transfer. False when the window closed because no connection could be made.
-    bool begin();
+    // Lists the server on a worker (a second time when the first fails), then finds the
+    // package and starts the transfer; without a listing it says which server failed and
+    // closes. The window stays usable, and closable, meanwhile.
+    void begin();
+    bool listing() const { return listing_.running(); }
 
     // The ticks of the progress timer (1000 ms) and the animation timer (200 ms).
     void show_download_progress();
@@ -41,7 +45,10 @@ class TutorialDownloadWindow : public QDialog {
     void done(int result) override;
 
   private:
+    void listed(const std::optional<QList<FtpEntry>>& entries);
     void download_tutorial(const QList<FtpEntry>& entries);
+    void unpacked(bool whole);
+    void stop_workers();
     // Runs on the window's thread once the transfer ended.
     void finish_tutorial_download(FileDownload::State state);
     void stop_timers();
@@ -56,11 +63,13 @@ class TutorialDownloadWindow : public QDialog {
     qint64 size_ = 0;
     QElapsedTimer started_;
     bool closing_ = false;
+    FtpListing listing_;
     FileDownload download_;
+    std::thread unpack_worker_;
+    std::atomic<bool> unpack_stop_{false};
 };
 
-// Opens the window modally on the tutorial server of the options file, unless the connection
-// fails at once.
+// Opens the window modally on the tutorial server of the options file.
 void open_tutorial_download_window(TutorialVideo video, QWidget* parent);
 
 }  // namespace qinghe

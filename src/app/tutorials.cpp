@@ -1,9 +1,11 @@
 #include "app/tutorials.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <thread>
 
 #include "platform/archive.h"
 #include "platform/prompts.h"
@@ -61,12 +63,25 @@ QString tutorial_package_path() {
     return program_folder() + QStringLiteral("/视频教程.zip");
 }
 
+bool is_video_name(const QString& name) {
+    static const QStringList suffixes = {
+        QStringLiteral("mp4"),  QStringLiteral("m4v"), QStringLiteral("mkv"),
+        QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mov"),
+        QStringLiteral("wmv"),  QStringLiteral("flv"), QStringLiteral("mpg"),
+        QStringLiteral("mpeg"), QStringLiteral("ogv"), QStringLiteral("3gp")};
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && suffixes.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
 QString find_tutorial(TutorialVideo video) {
     const QString stem = tutorial_stem(video);
+    // What is found goes to the desktop's opener, which runs programs and launchers as readily
+    // as it plays videos: only a video by its name, and no link that may lead anywhere.
     const QFileInfoList files =
-        QDir(tutorial_folder()).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+        QDir(tutorial_folder())
+            .entryInfoList(QDir::Files | QDir::Readable | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& f : files) {
-        if (f.completeBaseName() == stem) return f.filePath();
+        if (f.completeBaseName() == stem && is_video_name(f.fileName())) return f.filePath();
     }
     return {};
 }
@@ -76,12 +91,35 @@ TutorialStep tutorial_step(bool tutorial_present, bool package_present) {
     return package_present ? TutorialStep::Unpack : TutorialStep::OfferDownload;
 }
 
-bool unpack_tutorial_package() {
+bool unpack_tutorial_package(const std::atomic<bool>* stop) {
     const QString package = tutorial_package_path();
-    const bool unpacked = unpack_zip_archive(package, tutorial_folder());
-    QFile::remove(package);
+    const bool unpacked = unpack_zip_archive(package, tutorial_folder(), {}, stop);
+    if (stop == nullptr || !stop->load()) QFile::remove(package);
     return unpacked;
 }
+
+namespace {
+
+// Unpacks the package on a worker while the window's events keep running, so a large package
+// freezes nothing. A launcher asked again meanwhile leaves the package to the unpack under way.
+std::optional<bool> unpack_tutorial_package_on_worker() {
+    static bool unpacking = false;
+    if (unpacking) return std::nullopt;
+    unpacking = true;
+    QEventLoop loop;
+    std::atomic<bool> whole{false};
+    std::thread worker([&] {
+        whole.store(unpack_tutorial_package());
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    unpacking = false;
+    return whole.load();
+}
+
+}  // namespace
 
 void play_tutorial(TutorialVideo video, const std::function<void()>& download) {
     const QString tutorial = find_tutorial(video);
@@ -91,7 +129,9 @@ void play_tutorial(TutorialVideo video, const std::function<void()>& download) {
             return;
         case TutorialStep::Unpack: {
             // The tutorial is opened only once the whole package is unpacked.
-            if (!unpack_tutorial_package()) {
+            const std::optional<bool> unpacked_whole = unpack_tutorial_package_on_worker();
+            if (!unpacked_whole) return;
+            if (!*unpacked_whole) {
                 prompts().information(kTutorialUnpackFailed, QString());
                 return;
             }
@@ -112,6 +152,15 @@ FtpAccount tutorial_server(const OptionsIni& options) {
     account.user = options.tutorial_user();
     account.password = options.tutorial_password();
     return account;
+}
+
+QString tutorial_connect_failed_message(const FtpAccount& server) {
+    if (server.host.isEmpty()) {
+        return kTutorialConnectFailed + QStringLiteral("\r\n没有设置视频教程服务器,请在") +
+               OptionsIni().file().path() +
+               QStringLiteral("的[视频教程]里填写服务器、用户名、密码和端口。");
+    }
+    return kTutorialConnectFailed + QStringLiteral("\r\n视频教程服务器:") + ftp_url(server);
 }
 
 std::optional<FtpEntry> find_tutorial_package(const QList<FtpEntry>& entries) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -15,6 +16,7 @@ namespace qinghe {
 class OptionsIni;
 
 inline const QString kOfferTutorialDownload = QStringLiteral("没有下载视频帮助,现在要下载吗?");
+inline const QString kTutorialConnectFailed = QStringLiteral("连接失败，请换个时间重试！");
 inline const QString kTutorialUnpackFailed = QStringLiteral("视频教程无法解压,请重新下载视频教程!");
 
 // The file stem of a topic's tutorial ("xxsz" for the school setup, …).
@@ -22,8 +24,10 @@ QString tutorial_stem(TutorialVideo video);
 // "视频教程" in the program folder, and the downloaded package beside it.
 QString tutorial_folder();
 QString tutorial_package_path();
-// The topic's tutorial: the first file, by name, in the tutorial folder whose name before its
-// last suffix is the stem; "" when there is none.
+// Whether a file name ends in the suffix of a video (".mp4", ".webm", …, in any case).
+bool is_video_name(const QString& name);
+// The topic's tutorial: the first video file (no link), by name, in the tutorial folder whose
+// name before its last suffix is the stem; "" when there is none.
 QString find_tutorial(TutorialVideo video);
 
 enum class TutorialStep {
@@ -34,8 +38,10 @@ enum class TutorialStep {
 TutorialStep tutorial_step(bool tutorial_present, bool package_present);
 
 // Unpacks the package completely into the tutorial folder and deletes it. A package that does
-// not unpack is deleted too, so the next try offers a fresh download; false then.
-bool unpack_tutorial_package();
+// not unpack (or asks for more than a tutorial package may take) is deleted too, so the next
+// try offers a fresh download, and leaves nothing in the folder; false then. `stop` ends it
+// early, leaving the package.
+bool unpack_tutorial_package(const std::atomic<bool>* stop = nullptr);
 
 // A launcher: opens the topic's tutorial, unpacking the package first when only that is there,
 // or asks whether to download and runs `download` on Yes.
@@ -43,6 +49,9 @@ void play_tutorial(TutorialVideo video, const std::function<void()>& download);
 
 // The tutorial server of the options file.
 FtpAccount tutorial_server(const OptionsIni& options);
+// "连接失败，请换个时间重试！" and the server that was tried, or, with none set, where one is
+// set: the section 视频教程 of the options file.
+QString tutorial_connect_failed_message(const FtpAccount& server);
 // The package on the server: the first entry whose name holds "QHPKSP".
 std::optional<FtpEntry> find_tutorial_package(const QList<FtpEntry>& entries);
 

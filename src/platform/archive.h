@@ -2,13 +2,25 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 
 namespace qinghe {
 
-// Unpacks every entry of the zip archive at `archive` under `folder` (made when missing); each
-// file is written whole before it takes its name. False, with what was unpacked so far left in
-// place, when the archive cannot be read, an entry names a place outside the folder (an
-// absolute name or a ".." step), or a file cannot be written.
-bool unpack_zip_archive(const QString& archive, const QString& folder);
+// What an unpack may take: a package that asks for more is no package of ours.
+struct UnpackLimits {
+    qint64 total_bytes = qint64{4} << 30;  // all entries together, unpacked
+    int entries = 1000;
+    // Unpacked bytes per byte of the archive: videos hardly compress, a bomb does.
+    qint64 ratio = 100;
+};
+
+// Unpacks every entry of the zip archive at `archive` under `folder` (made when missing). The
+// entries are unpacked beside the folder first and moved into it only when all of them are
+// whole, so a failed unpack changes nothing in the folder and leaves nothing behind. False when
+// the archive cannot be read, an entry names a place outside the folder (an absolute name or
+// a ".." step), the archive asks for more than `limits` allow (by its entries' stated sizes or
+// by what they really unpack to), a file cannot be written, or `stop` is set.
+bool unpack_zip_archive(const QString& archive, const QString& folder,
+                        const UnpackLimits& limits = {}, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace qinghe

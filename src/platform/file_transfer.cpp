@@ -1,6 +1,8 @@
 #include "platform/file_transfer.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,13 +24,32 @@ struct CurlDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
-// The settings every transfer of ours shares; the strings are copied by libcurl.
-CurlHandle open_curl(const FtpAccount& account, const QString& url) {
+curl_socket_t open_stoppable_socket(void* stop, curlsocktype, curl_sockaddr* address) {
+    const int fd = static_cast<TransferStop*>(stop)->open_socket(address->family, address->socktype,
+                                                                 address->protocol);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int close_stoppable_socket(void* stop, curl_socket_t socket) {
+    return static_cast<TransferStop*>(stop)->close_socket(socket);
+}
+
+int listing_progress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<TransferStop*>(stop)->requested() ? 1 : 0;
+}
+
+// The settings every transfer of ours shares; the strings are copied by libcurl. Every
+// connection goes through `stop`, which can shut it down from another thread.
+CurlHandle open_curl(const FtpAccount& account, const QString& url, TransferStop& stop) {
     const Curl* lib = curl_library();
     if (lib == nullptr) return nullptr;
     CurlHandle curl(lib->easy_init());
     if (!curl) return curl;
     CURL* c = curl.get();
+    lib->easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, open_stoppable_socket);
+    lib->easy_setopt(c, CURLOPT_OPENSOCKETDATA, &stop);
+    lib->easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, close_stoppable_socket);
+    lib->easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &stop);
     lib->easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
     lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     if (!account.user.isEmpty()) {
@@ -64,16 +85,38 @@ qint64 now_ms() {
 
 }  // namespace
 
-int download_progress_callback(void* self, long long, long long now, long long, long long) {
+void TransferStop::request() {
+    std::lock_guard lock(mutex_);
+    requested_.store(true);
+    for (const int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+}
+
+int TransferStop::open_socket(int family, int type, int protocol) {
+    std::lock_guard lock(mutex_);
+    if (requested_.load()) return -1;
+    const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
+    if (fd >= 0) sockets_.append(fd);
+    return fd;
+}
+
+int TransferStop::close_socket(int socket) {
+    // Closed under the lock, so a stop never shuts down a number the system gave out again.
+    std::lock_guard lock(mutex_);
+    sockets_.removeOne(socket);
+    return ::close(socket);
+}
+
+int download_progress_callback(void* self, long long total, long long now, long long, long long) {
     auto* d = static_cast<FileDownload*>(self);
     d->received_.store(now);
+    if (total > 0) d->total_.store(total);
     const qint64 t = now_ms();
     if (t - d->sample_ms_ >= 1000) {
         d->speed_.store((now - d->sample_bytes_) * 1000 / (t - d->sample_ms_));
         d->sample_bytes_ = now;
         d->sample_ms_ = t;
     }
-    return d->cancel_.load() ? 1 : 0;
+    return d->stop_.requested() ? 1 : 0;
 }
 
 QString ftp_url(const FtpAccount& account, const QString& name) {
@@ -104,18 +147,166 @@ QList<FtpEntry> parse_mlsd_listing(const QByteArray& reply) {
     return entries;
 }
 
-std::optional<QList<FtpEntry>> list_ftp_directory(const FtpAccount& account) {
+namespace {
+
+// Splits a line into its first `count` blank-separated fields and the rest after them, blanks
+// inside the rest kept; nothing when the line has fewer fields.
+std::optional<std::pair<QList<QByteArray>, QByteArray>> split_fields(const QByteArray& line,
+                                                                     int count) {
+    QList<QByteArray> fields;
+    qsizetype i = 0;
+    while (fields.size() < count) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const qsizetype start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i == start) return std::nullopt;
+        fields.append(line.mid(start, i - start));
+    }
+    // One blank separates the last field from the name; further blanks belong to the name.
+    if (i < line.size()) ++i;
+    return std::make_pair(fields, line.mid(i));
+}
+
+QList<QByteArray> reply_lines(const QByteArray& reply) {
+    QList<QByteArray> lines;
+    for (QByteArray line : reply.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty()) lines.append(line);
+    }
+    return lines;
+}
+
+bool is_dot_name(const QString& name) {
+    return name == QStringLiteral(".") || name == QStringLiteral("..");
+}
+
+}  // namespace
+
+QList<FtpEntry> parse_list_listing(const QByteArray& reply) {
+    QList<FtpEntry> entries;
+    for (const QByteArray& line : reply_lines(reply)) {
+        FtpEntry entry;
+        const char kind = line[0];
+        if (QByteArrayLiteral("-dlbcps").contains(kind) && line.size() > 10) {
+            // Unix: mode, links, owner, group, size, month, day, time or year, name.
+            const auto fields = split_fields(line, 8);
+            if (!fields) continue;
+            QByteArray name = fields->second;
+            if (kind == 'l') {
+                const qsizetype arrow = name.indexOf(" -> ");
+                if (arrow > 0) name.truncate(arrow);
+            }
+            entry.name = QString::fromUtf8(name);
+            entry.size = fields->first[4].toLongLong();
+        } else if (line[0] >= '0' && line[0] <= '9') {
+            // DOS: date, time, size or <DIR>, name.
+            const auto fields = split_fields(line, 3);
+            if (!fields) continue;
+            // The name stands after the padding of the size column.
+            entry.name = QString::fromUtf8(fields->second.trimmed());
+            if (fields->first[2] != "<DIR>") entry.size = fields->first[2].toLongLong();
+        } else {
+            continue;  // "total 12" and other lines that name nothing
+        }
+        if (entry.name.isEmpty() || is_dot_name(entry.name)) continue;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<FtpEntry> parse_nlst_listing(const QByteArray& reply) {
+    QList<FtpEntry> entries;
+    for (const QByteArray& line : reply_lines(reply)) {
+        // Some servers answer with the path they were asked for in front.
+        QString name = QString::fromUtf8(line);
+        if (name.startsWith(QStringLiteral("./"))) name.remove(0, 2);
+        if (name.isEmpty() || is_dot_name(name)) continue;
+        entries.append({name, 0});
+    }
+    return entries;
+}
+
+namespace {
+
+// A reply that says the server cannot be had at all: another listing command would fare no
+// better.
+bool unreachable(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_LOGIN_DENIED:
+        case CURLE_ABORTED_BY_CALLBACK:
+        case CURLE_FAILED_INIT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::optional<QList<FtpEntry>> list_ftp_directory(const FtpAccount& account, TransferStop* stop) {
     if (account.host.isEmpty()) return std::nullopt;
-    CurlHandle curl = open_curl(account, ftp_url(account));
-    if (!curl) return std::nullopt;
-    const Curl* lib = curl_library();
-    QByteArray reply;
-    lib->easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "MLSD");
-    lib->easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_to_buffer);
-    lib->easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    lib->easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 20000L);
-    if (lib->easy_perform(curl.get()) != CURLE_OK) return std::nullopt;
-    return parse_mlsd_listing(reply);
+    TransferStop own_stop;
+    TransferStop& s = stop != nullptr ? *stop : own_stop;
+    const struct {
+        const char* command;
+        QList<FtpEntry> (*parse)(const QByteArray&);
+    } commands[] = {
+        {"MLSD", parse_mlsd_listing},
+        {"LIST", parse_list_listing},
+        {"NLST", parse_nlst_listing},
+    };
+    for (const auto& command : commands) {
+        if (s.requested()) return std::nullopt;
+        CurlHandle curl = open_curl(account, ftp_url(account), s);
+        if (!curl) return std::nullopt;
+        const Curl* lib = curl_library();
+        QByteArray reply;
+        lib->easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, command.command);
+        lib->easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_to_buffer);
+        lib->easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+        lib->easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(account.listing_timeout_ms));
+        lib->easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+        lib->easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, listing_progress);
+        lib->easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &s);
+        const CURLcode code = lib->easy_perform(curl.get());
+        if (code == CURLE_OK) return command.parse(reply);
+        if (s.requested() || unreachable(code)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+FtpListing::~FtpListing() {
+    cancel();
+}
+
+bool FtpListing::start(const FtpAccount& account, int attempts, Finished finished) {
+    std::lock_guard lock(mutex_);
+    if (running_.load()) return false;
+    if (worker_.joinable()) worker_.join();
+    stop_.reset();
+    running_.store(true);
+    ++live_threads;
+    worker_ = std::thread([this, account, attempts, finished = std::move(finished)] {
+        std::optional<QList<FtpEntry>> entries;
+        for (int i = 0; i < attempts && !entries && !stop_.requested(); ++i) {
+            entries = list_ftp_directory(account, &stop_);
+        }
+        running_.store(false);
+        if (!stop_.requested() && finished) finished(std::move(entries));
+        --live_threads;
+    });
+    return true;
+}
+
+void FtpListing::cancel() {
+    std::lock_guard lock(mutex_);
+    stop_.request();
+    if (worker_.joinable()) worker_.join();
 }
 
 FileDownload::~FileDownload() {
@@ -127,8 +318,9 @@ bool FileDownload::start(const FtpAccount& account, const QString& remote_name,
     std::lock_guard lock(mutex_);
     if (state_.load() == State::Running || account.host.isEmpty()) return false;
     if (worker_.joinable()) worker_.join();
-    cancel_.store(false);
+    stop_.reset();
     received_.store(0);
+    total_.store(0);
     speed_.store(0);
     sample_bytes_ = 0;
     sample_ms_ = now_ms();
@@ -141,7 +333,7 @@ bool FileDownload::start(const FtpAccount& account, const QString& remote_name,
 
 void FileDownload::cancel() {
     std::lock_guard lock(mutex_);
-    cancel_.store(true);
+    stop_.request();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -155,7 +347,7 @@ void FileDownload::run(FtpAccount account, QString remote_name, QString local_pa
     State result = State::Failed;
     {
         QFile file(part);
-        CurlHandle curl = open_curl(account, ftp_url(account, remote_name));
+        CurlHandle curl = open_curl(account, ftp_url(account, remote_name), stop_);
         if (curl && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             const Curl* lib = curl_library();
             CURL* c = curl.get();
@@ -167,7 +359,7 @@ void FileDownload::run(FtpAccount account, QString remote_name, QString local_pa
             const CURLcode code = lib->easy_perform(c);
             const bool flushed = file.flush();
             file.close();
-            if (cancel_.load()) {
+            if (stop_.requested()) {
                 result = State::Cancelled;
             } else if (code == CURLE_OK && flushed && file.error() == QFile::NoError) {
                 QFile::remove(local_path);

@@ -24,6 +24,8 @@ class IniText {
     bool empty() const { return preamble_.isEmpty() && sections_.empty(); }
 
     bool has_section(const QString& section) const { return find_section(section) >= 0; }
+    // Whether any line is the header of a section.
+    bool has_any_section() const { return !first_section_.isEmpty(); }
 
     // The rest of the first line of the section that begins with key "=", or nothing when the
     // section or the item is missing. An empty key matches no line.

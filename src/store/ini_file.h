@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace qinghe {
@@ -34,8 +35,21 @@ class IniFile {
     // read-only file or folder. Nothing is changed by asking.
     bool can_write() const;
 
+    // Whether the file is there but holds nothing a write of ours leaves: no bytes, NUL bytes,
+    // or no section at all. Such a file was cut or overwritten outside the program.
+    bool damaged() const;
+
+    // From hold_writes() on, writes and removals change a copy in memory, which reads see;
+    // write_held() then replaces the file once, so the held changes land all or none. False,
+    // with the file unchanged, when that write fails or a held write was refused. The copy
+    // is dropped either way.
+    void hold_writes();
+    bool write_held();
+
   private:
+    struct Held;
     QString path_;
+    std::shared_ptr<Held> held_;
 };
 
 }  // namespace qinghe

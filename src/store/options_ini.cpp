@@ -1,5 +1,6 @@
 #include "store/options_ini.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "store/program_paths.h"
@@ -66,7 +67,24 @@ bool OptionsIni::write_flag(const QString& section, const QString& key, bool on,
 }
 
 QString OptionsIni::last_timetable() const {
-    return file_.read(kLast, QStringLiteral("课表名"));
+    if (const auto path = file_.value(kLast, QStringLiteral("课表名"))) return *path;
+    // A file cut or overwritten outside the program has lost the name, not the timetables:
+    // the one changed last is the one most likely used last, so the first-use flow (which
+    // makes a new timetable) is kept for a program that has none.
+    return file_.damaged() ? newest_timetable() : QString();
+}
+
+QString newest_timetable() {
+    const QFileInfoList files =
+        QDir(timetable_folder())
+            .entryInfoList({QStringLiteral("*.PKB")}, QDir::Files | QDir::Readable, QDir::Time);
+    for (const QFileInfo& f : files) {
+        if (!f.fileName().endsWith(QStringLiteral("(备份).PKB"), Qt::CaseInsensitive) &&
+            f.size() > 0) {
+            return f.filePath();
+        }
+    }
+    return {};
 }
 bool OptionsIni::set_last_timetable(const QString& path) {
     return file_.write(kLast, QStringLiteral("课表名"), path);

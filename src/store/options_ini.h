@@ -40,6 +40,9 @@ ExportFontSettings options_window_font_defaults();
 // "考勤记录" when it lies directly in "课表文件".
 QString derived_attendance_database_path(const QString& timetable_path);
 
+// The timetable of "课表文件" changed last, backups left out; "" when there is none.
+QString newest_timetable();
+
 class OptionsIni {
   public:
     // The program's "配置.ini".
@@ -49,7 +52,8 @@ class OptionsIni {
     IniFile& file() { return file_; }
     const IniFile& file() const { return file_; }
 
-    // 最后操作课表
+    // 最后操作课表; when the file is damaged and has lost it, the newest timetable of
+    // "课表文件" (backups left out).
     QString last_timetable() const;
     bool set_last_timetable(const QString& path);
 

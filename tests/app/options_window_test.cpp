@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include "app/login.h"
 #include "app/login_settings_window.h"
 #include "app/options_form.h"
+#include "platform/text_codec.h"
 #include "store/options_ini.h"
 #include "support/gui_steps.h"
 #include "support/prompt_recorder.h"
@@ -264,6 +268,83 @@ TEST_F(OptionsWindowTest, ClosingByTheFrameKeepsTheFile) {
     window->close();
     EXPECT_EQ(test::file_bytes(OptionsIni().file().path()), before);
     EXPECT_TRUE(skins.calls.isEmpty());
+}
+
+// What the window did not change is written back as it was read: hand-written extra items the
+// list cannot show, and the bytes and line ends of every line, whatever editor wrote them.
+TEST_F(OptionsWindowTest, AnUnchangedSaveWritesBackWhatItRead) {
+    const QString path = OptionsIni().file().path();
+    ASSERT_TRUE(OptionsIni().write_first_start_style());
+    open_window();
+    click(u"按钮1");
+    const QByteArray every_key = test::file_bytes(path);
+    QByteArray bare = every_key;
+    bare.replace("\r\n", "\n");
+    bare.chop(1);
+    // The extra items as written by hand in place of the empty list the first save stored.
+    QByteArray hand_items = every_key;
+    ASSERT_TRUE(hand_items.contains(encode_gbk(QStringLiteral("补充项目=\r\n"))));
+    hand_items.replace(
+        encode_gbk(QStringLiteral("补充项目=\r\n")),
+        encode_gbk(QStringLiteral("补充项目=调课|请假|节,值班|缺旷,外出|缺旷|次|x\r\n")));
+    const struct {
+        const char* what;
+        QByteArray stored;
+    } table[] = {
+        {"hand-written extra items", hand_items},
+        {"bare line ends, none after the last line", bare},
+        {"a comment and a line of another encoding", "; \xE5\xBC\xA0\xFF\r\n" + every_key},
+        {"UTF-8 after a byte order mark", "\xEF\xBB\xBF" + decode_gbk(hand_items).toUtf8()},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        test::put_file_bytes(path, row.stored);
+        open_window();
+        click(u"按钮1");
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(test::file_bytes(path), row.stored);
+    }
+
+    // Items the window shows can still be changed around the ones it cannot show.
+    test::put_file_bytes(path, hand_items);
+    open_window();
+    EXPECT_EQ(list_lines(), QStringList{QStringLiteral("调课 类型 请假 单位 节")});
+    list()->setCurrentRow(0);
+    click(u"按钮5");
+    add_item(QStringLiteral("病假"), QStringLiteral("请假"), QStringLiteral("天"));
+    click(u"按钮1");
+    EXPECT_EQ(read(kAttendance, u"补充项目"),
+              QStringLiteral("值班|缺旷,外出|缺旷|次|x,病假|请假|天"));
+}
+
+TEST_F(OptionsWindowTest, AFailedWriteIsReportedWithThePathAndTheWindowStaysOpen) {
+    ASSERT_TRUE(OptionsIni().write_first_start_style());
+    const QString path = OptionsIni().file().path();
+    const QByteArray before = test::file_bytes(path);
+    open_window();
+    check(u"选择框3")->setChecked(true);
+    add_item(QStringLiteral("值班"), QStringLiteral("缺旷"), QStringLiteral("次"));
+    // A folder in the file's place stops the write, for any user.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    skins.calls.clear();
+    click(u"按钮1");
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("系统选项未能保存,配置文件无法写入!\r\n") + path});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(check(u"选择框3")->isChecked());
+    EXPECT_EQ(list_lines(), QStringList{QStringLiteral("值班 类型 缺旷 单位 次")});
+    EXPECT_TRUE(skins.calls.isEmpty());
+
+    // Once the file can be written again, 保存 writes everything and closes.
+    ASSERT_TRUE(QDir().rmdir(path));
+    test::put_file_bytes(path, before);
+    prompts.clear();
+    click(u"按钮1");
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(read(QStringLiteral("界面风格"), u"启用阴影"), QStringLiteral("是"));
+    EXPECT_EQ(read(kAttendance, u"补充项目"), QStringLiteral("值班|缺旷|次"));
 }
 
 TEST_F(OptionsWindowTest, ExtraItemsThatWouldBreakTheListAreRefused) {

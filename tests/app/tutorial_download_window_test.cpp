@@ -17,8 +17,10 @@
 #include "setup/school_setup.h"
 #include "setup/school_setup_window.h"
 #include "setup/subject_settings_window.h"
+#include "store/options_ini.h"
 #include "support/local_ftp_server.h"
 #include "support/prompt_recorder.h"
+#include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "support/zip_files.h"
@@ -77,7 +79,8 @@ TEST_F(TutorialDownloadTest, AServerWithoutThePackageSaysSoAndKeepsTheWindow) {
     test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
     ASSERT_GT(server.port(), 0);
     open_on(server.account());
-    EXPECT_TRUE(window->begin());
+    window->begin();
+    ASSERT_TRUE(wait_until([&] { return !prompts.messages().isEmpty(); }));
     EXPECT_EQ(prompts.messages(), QStringList{kTutorialPackageMissing});
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(timer(u"时钟1")->isActive());
@@ -85,51 +88,116 @@ TEST_F(TutorialDownloadTest, AServerWithoutThePackageSaysSoAndKeepsTheWindow) {
     EXPECT_FALSE(window->transferring());
 }
 
-TEST_F(TutorialDownloadTest, ARefusedConnectionSaysSoAndCloses) {
+// A failed connection names the server that was tried, or, with none set, where one is set.
+TEST_F(TutorialDownloadTest, ARefusedConnectionSaysWhichServerAndCloses) {
     FtpAccount gone;
     {
         test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
         ASSERT_GT(server.port(), 0);
         gone = server.account();
     }
-    open_on(gone);
-    EXPECT_FALSE(window->begin());
-    EXPECT_EQ(prompts.messages(), QStringList{kTutorialConnectFailed});
-    EXPECT_FALSE(window->isVisible());
+    const struct {
+        FtpAccount server;
+        QString names;
+    } table[] = {
+        {gone, QStringLiteral("视频教程服务器:ftp://127.0.0.1:%1/").arg(gone.port)},
+        {FtpAccount{}, OptionsIni().file().path() + QStringLiteral("的[视频教程]里填写服务器")},
+    };
+    for (const auto& row : table) {
+        prompts.clear();
+        open_on(row.server);
+        window->begin();
+        ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].startsWith(kTutorialConnectFailed));
+        EXPECT_TRUE(prompts.messages()[0].contains(row.names))
+            << prompts.messages()[0].toStdString();
+    }
 }
 
+// A stalled server holds up nothing but the listing, which closing the window ends at once.
+TEST_F(TutorialDownloadTest, AStalledServerLeavesTheWindowFreeToClose) {
+    test::SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    FtpAccount stalled;
+    stalled.host = QStringLiteral("127.0.0.1");
+    stalled.port = silent.port();
+    stalled.listing_timeout_ms = 3600 * 1000;
+    open_on(stalled);
+    window->begin();
+    EXPECT_TRUE(window->listing());
+    ASSERT_TRUE(silent.accept());
+    QTest::qWait(20);
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    EXPECT_FALSE(window->listing());
+    EXPECT_EQ(FileDownload::running_threads(), 0);
+    EXPECT_TRUE(silent.closed_by_peer());
+    QTest::qWait(20);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+// A package that would unpack to far more than it holds is refused after the download and
+// leaves nothing behind.
+TEST_F(TutorialDownloadTest, APackageThatUnpacksToTooMuchIsRefusedAndRemoved) {
+    ASSERT_TRUE(test::write_zip(served + QStringLiteral("/QHPKSP.zip"),
+                                {{QStringLiteral("xxsz.mp4"), QByteArray(64 << 20, '\0')}}, true));
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+    ASSERT_GT(server.port(), 0);
+    open_on(server.account());
+    window->begin();
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
+    EXPECT_EQ(prompts.messages(), QStringList{kTutorialUnpackFailed});
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_TRUE(no_package_left());
+    EXPECT_FALSE(QFileInfo::exists(tutorial_folder()));
+    EXPECT_FALSE(QFileInfo::exists(tutorial_folder() + QStringLiteral(".unpacking")));
+}
+
+// Servers without MLSD are listed by LIST or NLST; without a size in the listing the transfer
+// gives it.
 TEST_F(TutorialDownloadTest, ADownloadShowsProgressUnpacksOpensAndDeletesThePackage) {
     serve_package(QStringLiteral("QHPKSP-2.zip"));
     const qint64 size = QFileInfo(served + QStringLiteral("/QHPKSP-2.zip")).size();
-    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 32768);
-    ASSERT_GT(server.port(), 0);
-    open_on(server.account());
-    ASSERT_TRUE(window->begin());
-    EXPECT_TRUE(timer(u"时钟1")->isActive());
-    EXPECT_EQ(timer(u"时钟1")->interval(), 200);
-    EXPECT_EQ(timer(u"下载速度时钟")->interval(), 1000);
-    EXPECT_TRUE(label(u"速度透明标签")->isVisible());
+    const QStringList table[] = {{}, {u"MLSD"_qs}, {u"MLSD"_qs, u"LIST"_qs}};
+    for (const QStringList& unknown : table) {
+        SCOPED_TRACE(unknown.join(u',').toStdString());
+        prompts.clear();
+        QDir(tutorial_folder()).removeRecursively();
+        test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 32768,
+                                    unknown);
+        ASSERT_GT(server.port(), 0);
+        open_on(server.account());
+        window->begin();
+        ASSERT_TRUE(
+            wait_until([&] { return timer(u"时钟1")->isActive() || !window->isVisible(); }));
+        EXPECT_TRUE(timer(u"时钟1")->isActive());
+        EXPECT_EQ(timer(u"时钟1")->interval(), 200);
+        EXPECT_EQ(timer(u"下载速度时钟")->interval(), 1000);
+        EXPECT_TRUE(label(u"速度透明标签")->isVisible());
 
-    window->animate_download_label();
-    EXPECT_EQ(label(u"透明标签2")->text(), QStringLiteral("正在下载：■"));
-    ASSERT_TRUE(wait_until([&] { return window->isVisible() && window->transferring(); }));
-    ASSERT_TRUE(wait_until([&] {
-        window->show_download_progress();
-        return label(u"图片框2")->width() > 0 || !window->isVisible();
-    }));
-    EXPECT_TRUE(label(u"速度透明标签")
-                    ->text()
-                    .contains(u'/' + transfer_size_text(size) + QStringLiteral(" (")));
+        window->animate_download_label();
+        EXPECT_EQ(label(u"透明标签2")->text(), QStringLiteral("正在下载：■"));
+        ASSERT_TRUE(wait_until([&] { return window->isVisible() && window->transferring(); }));
+        ASSERT_TRUE(wait_until([&] {
+            window->show_download_progress();
+            return label(u"图片框2")->width() > 0 || !window->isVisible();
+        }));
+        EXPECT_TRUE(label(u"速度透明标签")
+                        ->text()
+                        .contains(u'/' + transfer_size_text(size) + QStringLiteral(" (")));
 
-    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
-    EXPECT_EQ(prompts.messages(), QStringList{kTutorialDownloaded});
-    EXPECT_EQ(opened(), QStringList{tutorial_folder() + QStringLiteral("/xxsz.mp4")});
-    EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/xxsz.mp4")), "school video");
-    EXPECT_EQ(QFileInfo(tutorial_folder() + QStringLiteral("/filler.bin")).size(), 96 * 1024);
-    EXPECT_TRUE(no_package_left());
-    EXPECT_FALSE(timer(u"时钟1")->isActive());
-    EXPECT_FALSE(timer(u"下载速度时钟")->isActive());
-    EXPECT_EQ(label(u"图片框2")->width(), kProgressBarFull);
+        ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
+        EXPECT_EQ(prompts.messages(), QStringList{kTutorialDownloaded});
+        EXPECT_EQ(opened().value(0), tutorial_folder() + QStringLiteral("/xxsz.mp4"));
+        EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/xxsz.mp4")),
+                  "school video");
+        EXPECT_EQ(QFileInfo(tutorial_folder() + QStringLiteral("/filler.bin")).size(), 96 * 1024);
+        EXPECT_TRUE(no_package_left());
+        EXPECT_FALSE(timer(u"时钟1")->isActive());
+        EXPECT_FALSE(timer(u"下载速度时钟")->isActive());
+        EXPECT_EQ(label(u"图片框2")->width(), kProgressBarFull);
+    }
 }
 
 TEST_F(TutorialDownloadTest, ClosingTheWindowCancelsTheTransfer) {
@@ -137,7 +205,7 @@ TEST_F(TutorialDownloadTest, ClosingTheWindowCancelsTheTransfer) {
     test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 4096);
     ASSERT_GT(server.port(), 0);
     open_on(server.account());
-    ASSERT_TRUE(window->begin());
+    window->begin();
     ASSERT_TRUE(wait_until([&] { return window->transferring(); }));
     window->close();
     EXPECT_FALSE(window->transferring());
@@ -157,7 +225,7 @@ TEST_F(TutorialDownloadTest, ALostConnectionStopsTheTimersAndSaysSo) {
     test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 4096);
     ASSERT_GT(server.port(), 0);
     open_on(server.account());
-    ASSERT_TRUE(window->begin());
+    window->begin();
     ASSERT_TRUE(wait_until([&] { return window->transferring(); }));
     server.stop();
     ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include "app/interface_style.h"
 #include "store/options_ini.h"
@@ -154,11 +156,49 @@ TEST_F(TutorialLauncherTest, OpensThePresentTutorialOfItsOwnTopic) {
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
+// Only a video is handed to the desktop's opener: a launcher, a script or a link of the
+// topic's name is never opened, and without a video the download is offered.
+TEST_F(TutorialLauncherTest, OnlyAVideoOfTheTopicIsOpened) {
+    const struct {
+        QStringList files;
+        QStringList links;  // name, then what it points to
+        QString opened;     // "" when the download is offered instead
+    } table[] = {
+        {{u"xxsz.desktop"_qs}, {}, {}},
+        {{u"xxsz.sh"_qs, u"xxsz"_qs, u"xxsz.exe"_qs, u"xxsz.mp4.desktop"_qs}, {}, {}},
+        {{u"xxsz.desktop"_qs, u"xxsz.webm"_qs}, {}, u"xxsz.webm"_qs},
+        {{u"xxsz.MP4"_qs}, {}, u"xxsz.MP4"_qs},
+        {{u"evil.desktop"_qs}, {u"xxsz.mp4"_qs, u"evil.desktop"_qs}, {}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.files.join(u' ').toStdString());
+        QDir(tutorial_folder()).removeRecursively();
+        prompts.clear();
+        for (const QString& f : row.files) put_tutorial(f);
+        if (!row.links.isEmpty()) {
+            ASSERT_TRUE(QFile::link(tutorial_folder() + u'/' + row.links[1],
+                                    tutorial_folder() + u'/' + row.links[0]));
+        }
+        prompts.answer_question(false);
+        play(TutorialVideo::School);
+        if (row.opened.isEmpty()) {
+            EXPECT_TRUE(opened().isEmpty());
+            EXPECT_EQ(prompts.messages(), QStringList{kOfferTutorialDownload});
+        } else {
+            EXPECT_EQ(opened(), QStringList{tutorial_folder() + u'/' + row.opened});
+        }
+    }
+}
+
 TEST_F(TutorialLauncherTest, UnpacksThePackageWholeThenDeletesItAndOpens) {
     ASSERT_TRUE(test::write_zip(tutorial_package_path(),
                                 {{QStringLiteral("kmsz.mp4"), "subjects"},
                                  {QStringLiteral("zdpk.mp4"), QByteArray(70000, 'z')}}));
+    // The unpack runs off the window's thread, which goes on handling its events meanwhile.
+    bool events_ran = false;
+    QTimer::singleShot(0, [&] { events_ran = true; });
     EXPECT_FALSE(play(TutorialVideo::Scheduling));
+    EXPECT_TRUE(events_ran);
     EXPECT_EQ(opened(), QStringList{tutorial_folder() + QStringLiteral("/zdpk.mp4")});
     EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/zdpk.mp4")),
               QByteArray(70000, 'z'));
@@ -172,6 +212,18 @@ TEST_F(TutorialLauncherTest, ADamagedPackageIsReportedAndDeleted) {
     EXPECT_EQ(prompts.messages(), QStringList{kTutorialUnpackFailed});
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
+
+    // So is one that would unpack to far more than it holds, leaving nothing unpacked.
+    prompts.clear();
+    ASSERT_TRUE(test::write_zip(tutorial_package_path(),
+                                {{QStringLiteral("kmsz.mp4"), "subjects"},
+                                 {QStringLiteral("xxsz.mp4"), QByteArray(64 << 20, '\0')}},
+                                true));
+    EXPECT_FALSE(play(TutorialVideo::School));
+    EXPECT_EQ(prompts.messages(), QStringList{kTutorialUnpackFailed});
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
+    EXPECT_FALSE(QFileInfo::exists(tutorial_folder()));
 }
 
 TEST_F(TutorialLauncherTest, WithNothingThereOffersTheDownload) {

@@ -1,15 +1,20 @@
 #include "platform/file_transfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <optional>
 
 #include "platform/archive.h"
 #include "support/local_ftp_server.h"
+#include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/zip_files.h"
 
@@ -34,6 +39,26 @@ TEST(MlsdListing, KeepsFilesAndFoldersWithTheirSizesInOrder) {
     };
     EXPECT_EQ(parse_mlsd_listing(reply), expected);
     EXPECT_TRUE(parse_mlsd_listing(QByteArray()).isEmpty());
+}
+
+TEST(ListListing, ReadsUnixAndDosLinesWithTheirSizes) {
+    const QByteArray reply =
+        "total 12\r\n"
+        "drwxr-xr-x   2 owner    group        4096 Jan 01 00:00 .\r\n"
+        "-rw-r--r--   1 owner    group        1536 Jan 01  2024 QHPKSP v2.zip\r\n"
+        "lrwxrwxrwx   1 owner    group          10 Mar 05 12:30 latest -> QHPKSP v2.zip\r\n"
+        "drwxr-xr-x   2 owner    group        4096 Jan 01 00:00 视频\r\n"
+        "01-01-24  12:00AM                 2048 QHPKSP.zip\r\n"
+        "01-01-24  12:00AM       <DIR>          folder\r\n";
+    const QList<FtpEntry> expected = {
+        {QStringLiteral("QHPKSP v2.zip"), 1536}, {QStringLiteral("latest"), 10},
+        {QStringLiteral("视频"), 4096},          {QStringLiteral("QHPKSP.zip"), 2048},
+        {QStringLiteral("folder"), 0},
+    };
+    EXPECT_EQ(parse_list_listing(reply), expected);
+    EXPECT_EQ(
+        parse_nlst_listing("./QHPKSP v2.zip\r\nreadme.txt\n.\r\n"),
+        (QList<FtpEntry>{{QStringLiteral("QHPKSP v2.zip"), 0}, {QStringLiteral("readme.txt"), 0}}));
 }
 
 TEST(FtpAddress, NamesTheServerPortAndAnEncodedName) {
@@ -61,13 +86,104 @@ TEST(ZipUnpacking, UnpacksEveryEntryAndRefusesEntriesOutsideTheFolder) {
         ASSERT_TRUE(test::write_zip(
             zip, {{QStringLiteral("first.mp4"), "one"}, {QString::fromUtf8(row.entry), "two"}}));
         EXPECT_EQ(unpack_zip_archive(zip, folder), row.accepted) << row.entry;
-        EXPECT_EQ(file_bytes(folder + QStringLiteral("/first.mp4")), "one") << row.entry;
+        // A refused archive unpacks nothing, not even the entries before the bad one.
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/first.mp4")), row.accepted)
+            << row.entry;
         if (row.accepted) {
+            EXPECT_EQ(file_bytes(folder + QStringLiteral("/first.mp4")), "one");
             EXPECT_EQ(file_bytes(folder + u'/' + QString::fromUtf8(row.entry)), "two");
         }
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("out/escape.mp4"))));
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("escape.mp4"))));
     }
+}
+
+// What a package may unpack to is capped in its total, its entry count and how far it
+// expands: past a cap nothing lands in the folder, what was there stays, and nothing of the
+// attempt is left beside it.
+TEST(ZipUnpacking, APackageAskingForTooMuchChangesNothing) {
+    QList<std::pair<QString, QByteArray>> many;
+    for (int i = 0; i < 1001; ++i) many.append({QStringLiteral("f%1.mp4").arg(i), "x"});
+    UnpackLimits small;
+    small.total_bytes = 1000;
+    std::atomic<bool> stopped{true};
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> entries;
+        bool deflate;
+        UnpackLimits limits;
+        const std::atomic<bool>* stop;
+        bool accepted;
+    } table[] = {
+        {"a bomb: 64 MiB of zeros deflated",
+         {{u"xxsz.mp4"_qs, QByteArray(64 << 20, '\0')}},
+         true,
+         {},
+         nullptr,
+         false},
+        {"a thousand and one entries", many, false, {}, nullptr, false},
+        {"more than the total",
+         {{u"a.mp4"_qs, QByteArray(600, 'a')}, {u"b.mp4"_qs, QByteArray(600, 'b')}},
+         false,
+         small,
+         nullptr,
+         false},
+        {"stopped", {{u"a.mp4"_qs, "a"}}, false, {}, &stopped, false},
+        {"within every cap",
+         {{u"a.mp4"_qs, QByteArray(600, 'a')}, {u"sub/xxsz.mp4"_qs, "new"}},
+         true,
+         {},
+         nullptr,
+         true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        test::TempHome home;
+        const QString zip = home.file(QStringLiteral("p.zip"));
+        const QString folder = home.file(QStringLiteral("视频教程"));
+        ASSERT_TRUE(test::write_zip(zip, row.entries, row.deflate));
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+        put_file_bytes(folder + QStringLiteral("/sub/xxsz.mp4"), "old");
+        EXPECT_EQ(unpack_zip_archive(zip, folder, row.limits, row.stop), row.accepted);
+        EXPECT_EQ(file_bytes(folder + QStringLiteral("/sub/xxsz.mp4")),
+                  row.accepted ? "new" : "old");
+        const QStringList in_folder =
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_EQ(in_folder,
+                  row.accepted ? (QStringList{u"a.mp4"_qs, u"sub"_qs}) : QStringList{u"sub"_qs});
+        EXPECT_EQ(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{u"p.zip"_qs, u"视频教程"_qs}));
+    }
+}
+
+// A disk that fills up while an entry is written fails the unpack, even when only the last
+// flush of the file finds the disk full, and the folder keeps what it had.
+TEST(ZipUnpacking, AFullDiskFailsTheUnpackAndChangesNothing) {
+    test::TempHome home;
+    const QString zip = home.file(QStringLiteral("p.zip"));
+    const QString folder = home.file(QStringLiteral("视频教程"));
+    // Smaller than the write buffer of a file, so the bytes reach the disk only at its flush.
+    ASSERT_TRUE(test::write_zip(zip, {{QStringLiteral("xxsz.mp4"), QByteArray(10000, 'v')}}));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put_file_bytes(folder + QStringLiteral("/xxsz.mp4"), "old");
+    bool unpacked = true;
+    {
+        // Files may grow to 4 KiB from here on, as on a disk with that much room left.
+        const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old_limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+        rlimit small = old_limit;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        unpacked = unpack_zip_archive(zip, folder);
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_signal);
+    }
+    EXPECT_FALSE(unpacked);
+    EXPECT_EQ(file_bytes(folder + QStringLiteral("/xxsz.mp4")), "old");
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{u"p.zip"_qs, u"视频教程"_qs}));
 }
 
 TEST(ZipUnpacking, ADamagedArchiveIsRefused) {
@@ -116,6 +232,65 @@ TEST_F(FileDownloadTest, ListsAndFetchesAFileWhole) {
     EXPECT_EQ(download.received(), payload.size());
     EXPECT_EQ(file_bytes(target), payload);
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+}
+
+// A server that knows no MLSD is listed by LIST, and one that knows neither by NLST (names
+// only); one that lists nothing gives nothing.
+TEST_F(FileDownloadTest, ListsByWhatTheServerKnows) {
+    put_file_bytes(served + QStringLiteral("/read me.txt"), "12345");
+    const auto sorted = [](QList<FtpEntry> entries) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const FtpEntry& a, const FtpEntry& b) { return a.name < b.name; });
+        return entries;
+    };
+    const QList<FtpEntry> with_sizes = {{QStringLiteral("QHPKSP.zip"), payload.size()},
+                                        {QStringLiteral("read me.txt"), 5}};
+    const QList<FtpEntry> names_only = {{QStringLiteral("QHPKSP.zip"), 0},
+                                        {QStringLiteral("read me.txt"), 0}};
+    const struct {
+        QStringList unknown;
+        std::optional<QList<FtpEntry>> expected;
+    } table[] = {
+        {{}, with_sizes},
+        {{u"MLSD"_qs}, with_sizes},
+        {{u"MLSD"_qs, u"LIST"_qs}, names_only},
+        {{u"MLSD"_qs, u"LIST"_qs, u"NLST"_qs}, std::nullopt},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.unknown.join(u',').toStdString());
+        test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 0,
+                                    row.unknown);
+        ASSERT_GT(server.port(), 0);
+        const auto listing = list_ftp_directory(server.account());
+        ASSERT_EQ(listing.has_value(), row.expected.has_value());
+        if (listing) {
+            EXPECT_EQ(sorted(*listing), *row.expected);
+        }
+    }
+}
+
+// A server that takes the connection and says nothing holds up only the listing's own thread,
+// and stopping the listing ends that thread at once, reporting nothing.
+TEST_F(FileDownloadTest, AListingOfASilentServerStopsWhenCancelled) {
+    test::SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    FtpAccount account;
+    account.host = QStringLiteral("127.0.0.1");
+    account.port = silent.port();
+    // Longer than any test may run: only the stop can end it.
+    account.listing_timeout_ms = 3600 * 1000;
+    std::atomic<int> reported{0};
+    {
+        FtpListing listing;
+        ASSERT_TRUE(listing.start(account, 2, [&](auto) { ++reported; }));
+        EXPECT_TRUE(listing.running());
+        ASSERT_TRUE(silent.accept());
+        listing.cancel();
+        EXPECT_FALSE(listing.running());
+        EXPECT_EQ(FileDownload::running_threads(), 0);
+        EXPECT_TRUE(silent.closed_by_peer());
+    }
+    EXPECT_EQ(reported.load(), 0);
 }
 
 TEST_F(FileDownloadTest, AWrongPasswordOrAStoppedServerGivesNothing) {

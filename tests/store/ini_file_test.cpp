@@ -98,12 +98,49 @@ TEST_F(IniFileTest, ReadsHandWrittenGbkFile) {
 }
 
 TEST_F(IniFileTest, RewritesOnlyWhatChanged) {
-    // Bare "\n" line ends are read too; a write turns every line end into "\r\n" and keeps
-    // the comment, the blank line and the unknown lines.
+    // Bare "\n" line ends are read too; a write keeps the comment, the blank line, the unknown
+    // lines and every line end it does not change, and adds no end after the last line.
     put_file_bytes(path, "; top\n[A]\na=1\nnot an item\nb=2\n\n[B]\nc=3");
     ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("9")));
-    EXPECT_EQ(file_bytes(path),
-              QByteArray("; top\r\n[A]\r\na=9\r\nnot an item\r\nb=2\r\n\r\n[B]\r\nc=3\r\n"));
+    EXPECT_EQ(file_bytes(path), QByteArray("; top\n[A]\na=9\nnot an item\nb=2\n\n[B]\nc=3"));
+}
+
+// Line ends are part of a line's bytes: the lines a write leaves alone keep theirs, a changed
+// line keeps the end of the line it replaces, and an added one takes the file's own.
+TEST_F(IniFileTest, LineEndsOfUntouchedLinesStayAsStored) {
+    struct Case {
+        const char* what;
+        QByteArray before;
+        std::function<bool(IniFile&)> change;
+        QByteArray after;
+    };
+    const auto set = [](const char16_t* section, const char16_t* key, const char16_t* value) {
+        return [=](IniFile& f) {
+            return f.write(QString::fromUtf16(section), QString::fromUtf16(key),
+                           QString::fromUtf16(value));
+        };
+    };
+    const Case cases[] = {
+        {"mixed ends, one item changed", "[A]\r\na=1\nb=2\r\n[B]\nc=3\r\n", set(u"A", u"b", u"9"),
+         "[A]\r\na=1\nb=9\r\n[B]\nc=3\r\n"},
+        {"no end after the last line, another line changed", "[A]\r\na=1\r\nb=2",
+         set(u"A", u"a", u"9"), "[A]\r\na=9\r\nb=2"},
+        {"no end after the last line, that line changed", "[A]\r\na=1\r\nb=2",
+         set(u"A", u"b", u"9"), "[A]\r\na=1\r\nb=9"},
+        {"bare ends, an item added", "[A]\na=1\n[B]\nc=3\n", set(u"A", u"z", u"5"),
+         "[A]\na=1\nz=5\n[B]\nc=3\n"},
+        {"bare ends, a section added", "[A]\na=1\n", set(u"N", u"k", u"v"), "[A]\na=1\n[N]\nk=v\n"},
+        {"a line with only a carriage return before its end kept", "[A]\r\n\r\r\na=1\r\n",
+         set(u"A", u"a", u"2"), "[A]\r\n\r\r\na=2\r\n"},
+        {"an item removed", "[A]\na=1\r\nb=2\n",
+         [](IniFile& f) { return f.remove_key(u"A"_qs, u"a"_qs); }, "[A]\nb=2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file_bytes(path, c.before);
+        ASSERT_TRUE(c.change(ini));
+        EXPECT_EQ(file_bytes(path), c.after);
+    }
 }
 
 // A file saved by an editor in UTF-8 (or holding any bytes that are not GBK) keeps those bytes on
@@ -148,6 +185,87 @@ TEST_F(IniFileTest, LinesAWriteLeavesAloneKeepTheirBytes) {
     put_file_bytes(path, "[C]\r\nc=" + stray);
     ASSERT_TRUE(ini.write(u"C"_qs, u"d"_qs, u"3"_qs));
     EXPECT_EQ(file_bytes(path), "[C]\r\nc=" + stray + "\r\nd=3\r\n");
+}
+
+// An editor that saves UTF-8 may begin the file with a byte order mark: the file is still read
+// whole, and a write keeps the mark and the file's encoding.
+TEST_F(IniFileTest, AFileWithAByteOrderMarkIsReadAndKeepsIt) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray original = bom + QStringLiteral(
+                                          "[最后操作课表]\r\n课表名=/家/初一.PKB\r\n"
+                                          "[界面风格]\r\n是否启用=是\r\n")
+                                          .toUtf8();
+    put_file_bytes(path, original);
+    EXPECT_EQ(ini.read(u"最后操作课表"_qs, u"课表名"_qs), u"/家/初一.PKB"_qs);
+    EXPECT_EQ(ini.read(u"界面风格"_qs, u"是否启用"_qs), u"是"_qs);
+    EXPECT_FALSE(ini.damaged());
+    ASSERT_TRUE(ini.write(u"界面风格"_qs, u"风格类型"_qs, u"风格3"_qs));
+    EXPECT_EQ(file_bytes(path), original + QStringLiteral("风格类型=风格3\r\n").toUtf8());
+    EXPECT_EQ(ini.read(u"界面风格"_qs, u"风格类型"_qs), u"风格3"_qs);
+
+    // A mark before GBK text is a stray mark: the text is read as GBK and stays so.
+    put_file_bytes(path, bom + kLastHeader + "\r\n" + kNameKey + "x.PKB\r\n");
+    EXPECT_EQ(ini.read(u"最后操作课表"_qs, u"课表名"_qs), u"x.PKB"_qs);
+    ASSERT_TRUE(ini.write(u"最后操作课表"_qs, u"课表名"_qs, u"是.PKB"_qs));
+    EXPECT_EQ(file_bytes(path), bom + kLastHeader + "\r\n" + kNameKey + "\xCA\xC7.PKB\r\n");
+}
+
+TEST_F(IniFileTest, ADamagedFileIsOneWithoutAnySectionOrWithNulBytes) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool damaged;
+    } table[] = {
+        {"no bytes", "", true},
+        {"NUL bytes", QByteArray(512, '\0'), true},
+        {"a NUL byte among good lines", "[A]\r\na=1\r\n" + QByteArray(1, '\0') + "\r\n", true},
+        {"text without a section", "a=1\r\nb=2\r\n", true},
+        {"bytes of no encoding", "\xFF\x80\x81\xFE", true},
+        {"a section", "[A]\r\n", false},
+        {"a section after stray lines", "\xFF\x80\r\n[A]\r\na=1", false},
+    };
+    EXPECT_FALSE(ini.damaged());  // no file at all is no damaged file
+    for (const auto& row : table) {
+        put_file_bytes(path, row.bytes);
+        EXPECT_EQ(ini.damaged(), row.damaged) << row.what;
+    }
+}
+
+// Held writes land in one replace of the file: reads see them at once, the file only when
+// they are written, and a refused or failed write leaves the file as it was.
+TEST_F(IniFileTest, HeldWritesLandTogetherOrNotAtAll) {
+    put_file_bytes(path, "[A]\na=1\n");
+    ini.hold_writes();
+    ASSERT_TRUE(ini.write(u"A"_qs, u"a"_qs, u"2"_qs));
+    ASSERT_TRUE(ini.write(u"B"_qs, u"b"_qs, u"3"_qs));
+    ASSERT_TRUE(ini.remove_key(u"A"_qs, u"a"_qs));
+    ASSERT_TRUE(ini.write(u"A"_qs, u"c"_qs, u"4"_qs));
+    EXPECT_EQ(ini.read(u"B"_qs, u"b"_qs), u"3"_qs);
+    EXPECT_EQ(file_bytes(path), "[A]\na=1\n");
+    ASSERT_TRUE(ini.write_held());
+    EXPECT_EQ(file_bytes(path), "[A]\nc=4\n[B]\nb=3\n");
+
+    // A refused write spoils the whole set.
+    ini.hold_writes();
+    ASSERT_TRUE(ini.write(u"A"_qs, u"c"_qs, u"5"_qs));
+    EXPECT_FALSE(ini.write(u"A"_qs, u"d"_qs, u"two\nlines"_qs));
+    EXPECT_FALSE(ini.write_held());
+    EXPECT_EQ(file_bytes(path), "[A]\nc=4\n[B]\nb=3\n");
+    EXPECT_EQ(ini.read(u"A"_qs, u"c"_qs), u"4"_qs);
+
+    // Nothing changed: no file is made where there was none.
+    IniFile missing(home.file(QStringLiteral("none.ini")));
+    missing.hold_writes();
+    EXPECT_TRUE(missing.write_held());
+    EXPECT_FALSE(QFileInfo::exists(missing.path()));
+
+    // A file that cannot be replaced keeps its bytes.
+    IniFile below_a_file(home.file(QStringLiteral("none.ini/配置.ini")));
+    put_file_bytes(home.file(QStringLiteral("none.ini")), "x");
+    below_a_file.hold_writes();
+    ASSERT_TRUE(below_a_file.write(u"A"_qs, u"a"_qs, u"1"_qs));
+    EXPECT_FALSE(below_a_file.write_held());
+    EXPECT_EQ(file_bytes(home.file(QStringLiteral("none.ini"))), "x");
 }
 
 TEST_F(IniFileTest, KeepsFileOrder) {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <random>
 
+#include "platform/text_codec.h"
 #include "store/program_paths.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
@@ -186,6 +192,60 @@ TEST_F(OptionsIniTest, FirstStartWritesTheThreeStyleKeys) {
     EXPECT_FALSE(options.backup_enabled());
     EXPECT_FALSE(options.allow_master_grid_swap());
     EXPECT_EQ(options.export_fonts(options_window_font_defaults()), options_window_font_defaults());
+}
+
+// A "配置.ini" damaged outside the program keeps what can be read; when the timetable's name is
+// lost with it, the timetable changed last is opened instead of a new one being made.
+TEST_F(OptionsIniTest, ADamagedFileKeepsTheLastTimetable) {
+    ASSERT_TRUE(QDir().mkpath(timetable_folder()));
+    const QString older = timetable_folder() + QStringLiteral("/初一.PKB");
+    const QString newer = timetable_folder() + QStringLiteral("/初二.PKB");
+    const QString backup = timetable_folder() + QStringLiteral("/初二(备份).PKB");
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::pair<QString, int> files[] = {{older, -300}, {newer, -200}, {backup, -100}};
+    for (const auto& [file, age] : files) {
+        put_file_bytes(file, "timetable");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(age), QFileDevice::FileModificationTime));
+    }
+    std::mt19937 random(7);
+    QByteArray noise;
+    for (int i = 0; i < 2048; ++i) noise.append(static_cast<char>(random() & 0xFF));
+
+    const QString recorded =
+        QStringLiteral("[界面风格]\r\n是否启用=是\r\n[最后操作课表]\r\n课表名=") + older + "\r\n";
+    const struct {
+        const char* what;
+        std::optional<QByteArray> bytes;
+        QString expected;
+    } table[] = {
+        {"no bytes", QByteArray(), newer},
+        {"random bytes", noise, newer},
+        {"NUL bytes", QByteArray(4096, '\0'), newer},
+        {"a UTF-8 byte order mark before the recorded name", "\xEF\xBB\xBF" + recorded.toUtf8(),
+         older},
+        {"the name after NUL bytes of their own",
+         QByteArray(64, '\0') + "\r\n" + encode_gbk(recorded), older},
+        // Neither damaged nor naming one: the first use of the program.
+        {"no file", std::nullopt, QString()},
+        {"only the first start's keys", encode_gbk(QStringLiteral("[界面风格]\r\n是否启用=是\r\n")),
+         QString()},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(options_path());
+        if (row.bytes) put_file_bytes(options_path(), *row.bytes);
+        EXPECT_EQ(options.last_timetable(), row.expected);
+    }
+
+    // Backups and empty files never count as the timetable used last.
+    QFile::remove(older);
+    QFile::remove(newer);
+    put_file_bytes(options_path(), QByteArray());
+    EXPECT_EQ(options.last_timetable(), QString());
+    put_file_bytes(newer, QByteArray());
+    EXPECT_EQ(options.last_timetable(), QString());
 }
 
 TEST(OptionsIniFolder, FirstStartInMissingFolderFails) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A throwaway FTP server for the download tests, on 127.0.0.1 only.
 
-Arguments: folder to serve, account, password, bytes per second (0: unthrottled). Prints the
+Arguments: folder to serve, account, password, bytes per second (0: unthrottled), and
+optionally the listing commands it does not know, joined by "," (MLSD, LIST, NLST). Prints the
 port it listens on, then serves until its standard input closes or it is killed.
 """
 import logging
@@ -16,12 +17,14 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     root, user, password, rate = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    unknown = [c for c in (sys.argv[5] if len(sys.argv) > 5 else '').split(',') if c]
     logging.basicConfig(level=logging.ERROR)
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm='elr')
 
     class Handler(FTPHandler):
-        pass
+        # A server without these commands answers them with "500 Command not understood".
+        proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in unknown}
 
     Handler.authorizer = authorizer
     if rate > 0:

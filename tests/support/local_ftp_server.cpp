@@ -5,11 +5,11 @@
 namespace qinghe::test {
 
 LocalFtpServer::LocalFtpServer(const QString& folder, const QString& user, const QString& password,
-                               int bytes_per_second) {
+                               int bytes_per_second, const QStringList& unknown) {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(QStringLiteral(QINGHE_SYSTEM_PYTHON),
                    {QStringLiteral(QINGHE_TEST_DIR "/support/ftp_server.py"), folder, user,
-                    password, QString::number(bytes_per_second)});
+                    password, QString::number(bytes_per_second), unknown.join(u',')});
     if (!process_.waitForStarted(10000)) return;
     // The port comes as the first line; bounded in total to about ten seconds.
     QByteArray out;

@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include "platform/file_transfer.h"
 
@@ -10,9 +11,10 @@ namespace qinghe::test {
 
 class LocalFtpServer {
   public:
-    // Serves `folder` to the account; `bytes_per_second` above 0 slows every transfer down.
+    // Serves `folder` to the account; `bytes_per_second` above 0 slows every transfer down;
+    // the listing commands in `unknown` ("MLSD", "LIST", "NLST") are refused as unknown.
     LocalFtpServer(const QString& folder, const QString& user, const QString& password,
-                   int bytes_per_second = 0);
+                   int bytes_per_second = 0, const QStringList& unknown = {});
     ~LocalFtpServer();
     LocalFtpServer(const LocalFtpServer&) = delete;
     LocalFtpServer& operator=(const LocalFtpServer&) = delete;

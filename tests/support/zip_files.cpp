@@ -6,7 +6,8 @@
 
 namespace qinghe::test {
 
-bool write_zip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
+bool write_zip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries,
+               bool deflate) {
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (zip == nullptr) return false;
@@ -20,7 +21,8 @@ bool write_zip(const QString& path, const QList<std::pair<QString, QByteArray>>&
             zip_discard(zip);
             return false;
         }
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
+                                 deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     }
     return zip_close(zip) == 0;
 }

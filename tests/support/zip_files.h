@@ -8,8 +8,9 @@
 
 namespace qinghe::test {
 
-// Writes a zip at `path` with the entries in order, stored without compression; false when the
-// archive could not be written.
-bool write_zip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries);
+// Writes a zip at `path` with the entries in order, stored without compression (or deflated
+// when `deflate`); false when the archive could not be written.
+bool write_zip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries,
+               bool deflate = false);
 
 }  // namespace qinghe::test
