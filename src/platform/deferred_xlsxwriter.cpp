@@ -29,6 +29,7 @@ namespace {
       (file, options))                                                                           \
     X(void, worksheet_center_horizontally, (lxw_worksheet* s), (s))                              \
     X(void, worksheet_center_vertically, (lxw_worksheet* s), (s))                                \
+    X(void, worksheet_fit_to_pages, (lxw_worksheet* s, uint16_t w, uint16_t h), (s, w, h))       \
     X(lxw_error, worksheet_merge_range,                                                          \
       (lxw_worksheet* s, lxw_row_t r1, lxw_col_t c1, lxw_row_t r2, lxw_col_t c2,                 \
        const char* text, lxw_format* f),                                                         \

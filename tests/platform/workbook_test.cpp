@@ -390,6 +390,8 @@ Workbook sample_workbook() {
     page.bottom_margin = 60;
     page.left_margin = 36;
     page.right_margin = 36;
+    page.fit_to_pages_wide = 1;
+    page.fit_to_pages_tall = 1;
 
     b.select_sheet(b.sheet_count());
     b.rename_current_sheet(QStringLiteral("总课表"));
@@ -461,6 +463,9 @@ TEST(WorkbookSave, WritesMergesSizesFontsBordersAndPageSetup) {
     const QByteArray sheet3 = x.part("xl/worksheets/sheet3.xml");
     EXPECT_TRUE(sheet3.contains(R"(<pageSetup paperSize="8" orientation="landscape")"));
     EXPECT_TRUE(sheet3.contains(R"(<mergeCell ref="A1:C1"/>)"));
+    // Fitting to one page is the first sheet's own; the others print at full size.
+    EXPECT_TRUE(sheet1.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
+    EXPECT_FALSE(sheet3.contains("fitToPage"));
 
     const char* s1 = "xl/worksheets/sheet1.xml";
     const CellLook title = x.look(s1, QStringLiteral("A1"));
