@@ -14,6 +14,8 @@ QINGHE_PACKAGES=(
   poppler-utils
   libreoffice-calc-nogui
   fonts-wqy-microhei
+  # Same metrics as the workbooks' default font, so the office suite lays sheets out as sized.
+  fonts-crosextra-carlito
 )
 
 ensure_packages() {

@@ -26,9 +26,10 @@ PrintPage attendance_records_page(const AttendanceRows& rows, const QString& tit
     for (const AttendanceRow& row : rows) {
         for (const QString& cell : row.cells) g.texts.append(cell);
     }
-    // A row keeps the height of a line of text; the page grows with the records.
+    // A row holds a line of text at the grid's size on A4 (about 0.38 points a unit); the page
+    // grows with the records.
     page.grid_width = 1400;
-    page.grid_height = 36.0 * g.rows;
+    page.grid_height = 60.0 * g.rows;
     return page;
 }
 

@@ -3,6 +3,7 @@
 #include "board/personal_timetable.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
+#include "timetable/master_grid.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -43,7 +44,13 @@ PrintPage personal_timetable_page(const PersonalTimetable& view, const StoreBatc
     g.columns = view.column_count() - 1;
     g.font_size = 18;
     for (int r = 0; r < g.rows; ++r) {
-        for (int c = 0; c < g.columns; ++c) g.texts << view.text(r, c);
+        for (int c = 0; c < g.columns; ++c) {
+            const QString t = view.text(r, c);
+            const std::optional<Lesson> lesson =
+                r > 0 && c > 0 ? split_lesson(t) : std::optional<Lesson>();
+            // The blank line between subject and teacher would only take room from the text.
+            g.texts << (lesson ? lesson->subject + u'\n' + lesson->teacher : t);
+        }
     }
     for (CellSpan span : view.spans()) {
         if (span.col >= g.columns) continue;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/text_codec.h"
 #include "store/item_store.h"
@@ -284,6 +285,25 @@ void write_lesson(SheetWriter& w, const PersonalFrame& f, int day, int period,
     w.range(day + 1, lower).value(lower_text).font(lower_font).size(lower_size).centre().height(30);
 }
 
+// Each sheet is one form: whatever the office suite's fonts make of the widths, it prints on one
+// page rather than spilling a row or a column onto the next.
+void fit_on_one_page(PageSetup& page) {
+    page.fit_to_pages_wide = 1;
+    page.fit_to_pages_tall = 1;
+}
+
+// The height a footer row needs for its text: a suite sizes no row to a merged cell's text, so
+// the default height would let the two footer lines run into each other. A line of CJK text
+// takes about its size per character across the merged columns (13 characters of the default
+// font, about 72 points, each); a long school name wraps onto further lines.
+double footer_row_height(const QString& text, int size, int columns) {
+    const double line = (size > 0 ? size : 11) * 1.35;
+    const double across = 72.0 * columns;
+    const double wide = gbk_length(text) * (size > 0 ? size : 11) / 2.0;
+    const int lines = std::max(1, static_cast<int>(std::ceil(wide / across)));
+    return std::min(409.0, std::ceil(lines * line));
+}
+
 void write_footer(Workbook& book, SheetWriter& w, const PersonalFrame& f) {
     const int last = f.last_column();
     const int first = f.right_first_column();
@@ -296,13 +316,15 @@ void write_footer(Workbook& book, SheetWriter& w, const PersonalFrame& f) {
         .font(kHeiti)
         .size(f.fonts.footer_size)
         .centre()
-        .wrap();
+        .wrap()
+        .height(footer_row_height(f.school, f.fonts.footer_size, last - first + 1));
     w.range(first, end + 3, last, end + 3)
         .merge()
         .value(f.date)
         .font(kHeiti)
         .size(f.fonts.footer_size)
-        .centre();
+        .centre()
+        .height(footer_row_height(QString(), f.fonts.footer_size, last - first + 1));
     PageSetup& page = book.page_setup();
     page.paper_size = paper_a4;
     page.center_horizontally = true;
@@ -311,6 +333,7 @@ void write_footer(Workbook& book, SheetWriter& w, const PersonalFrame& f) {
     page.bottom_margin = 60;
     page.left_margin = 36;
     page.right_margin = 36;
+    fit_on_one_page(page);
 }
 
 QStringList split_names(const QString& list) {
@@ -342,6 +365,7 @@ void write_master_sheet(Workbook& book, const MasterGrid& grid, const SheetFonts
     page.bottom_margin = 60;
     page.left_margin = 50;
     page.right_margin = 50;
+    fit_on_one_page(page);
 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -375,7 +399,8 @@ void write_master_sheet(Workbook& book, const MasterGrid& grid, const SheetFonts
                 w.text_format().value(t).centre();
             }
             if (c == 0) {
-                if (r >= 1) w.range(1, row, 1, r == 1 ? 3 : row + 1).merge().thin();
+                // Grid row 1 closes the corner block, both header rows of column A.
+                if (r >= 1) w.range(1, r == 1 ? 2 : row, 1, r == 1 ? 3 : row + 1).merge().thin();
                 continue;
             }
             if (!empty) w.range(column, row).thin();

@@ -19,23 +19,27 @@ struct PrintGrid {
     int columns = 0;
     QStringList texts;
     QList<CellSpan> merges;
-    QString font;           // empty: the default font
-    double font_size = 20;  // in page units; a text that does not fit its cell is shrunk
+    QString font;  // empty: the default font
+    // In points: the size a cell's text takes when it fits; text that does not fit its cell is
+    // shrunk, and breaks into lines only between words.
+    double font_size = 20;
     QString text(int row, int column) const { return texts.value(row * columns + column); }
 };
 
 // A line of text placed on the page: x from the page's left edge, y below the top margin by
-// the title's height plus `below_title`, which may be negative to sit beside the title.
+// the title's height plus `below_title`, which may be negative to sit beside the title. A line
+// that would run past the grid's right edge is moved left to end there.
 struct PrintText {
     QString text;
     QString font;
-    double size = 20;
+    double size = 20;  // points
     double x = 0;
     double below_title = 0;
 };
 
 // One page in page units: the grid's area plus the margins around it. The renderer scales the
-// whole to the paper, keeping its proportions, so the units only relate sizes to each other.
+// geometry to the paper, keeping its proportions, so the units only relate places to each other;
+// font sizes are points on the paper, whatever the scale.
 struct PrintPage {
     bool landscape = false;
     double left_margin = 50;
@@ -46,7 +50,7 @@ struct PrintPage {
     double grid_height = 1196;  // rows share it equally
     QString title;              // centred above the grid
     QString title_font;
-    double title_size = 60;
+    double title_size = 60;  // points
     QList<PrintText> lines;
     PrintGrid grid;
 };

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -51,19 +52,88 @@ QString cell_lines(QString text) {
     return text;
 }
 
-// The largest size up to `pixels` at which the text fits the rectangle, wrapped at words.
-QFont fitting_font(const QString& family, double pixels, const QString& text, const QRectF& box) {
-    QFont font = font_of(family, pixels);
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    while (font.pixelSize() > 1) {
-        const QRectF need = QFontMetricsF(font).boundingRect(box, flags, text);
-        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5) break;
-        font.setPixelSize(std::max(1, font.pixelSize() * 9 / 10));
+// A cell's text broken into lines only between words: at its own line breaks and at blanks,
+// never inside a word, so a narrow column shows 语文 whole rather than one character a line.
+// A line that fits keeps its blanks as written (the spaced 午 间 休 息 of a noon row).
+QStringList lines_between_words(const QString& text, const QFontMetricsF& metrics, double width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        if (metrics.horizontalAdvance(paragraph) <= width) {
+            lines << paragraph;
+            continue;
+        }
+        QString line;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+                line = longer;
+            } else {
+                lines << line;
+                line = word;
+            }
+        }
+        lines << line;
     }
-    return font;
+    return lines;
 }
 
-void draw_grid(QPainter& painter, const PrintGrid& grid, const QRectF& area, double scale) {
+struct CellLayout {
+    QFont font;
+    QStringList lines;
+    double line_height = 0;
+};
+
+bool layout_fits(const CellLayout& layout, const QFontMetricsF& metrics, const QSizeF& box) {
+    if (layout.lines.size() * layout.line_height > box.height() + 0.5) return false;
+    for (const QString& line : layout.lines)
+        if (metrics.horizontalAdvance(line) > box.width() + 0.5) return false;
+    return true;
+}
+
+CellLayout layout_at(const QString& family, int pixels, const QString& text, const QSizeF& box) {
+    CellLayout layout;
+    layout.font = font_of(family, pixels);
+    const QFontMetricsF metrics(layout.font);
+    layout.lines = lines_between_words(text, metrics, box.width());
+    layout.line_height = metrics.height();
+    return layout;
+}
+
+// The text at the largest size up to `max_pixels` at which it fits the box, so a roomy cell is
+// filled up to the size asked for and a small one shrinks rather than breaking words.
+CellLayout fitting_layout(const QString& family, double max_pixels, const QString& text,
+                          const QSizeF& box) {
+    int high = std::max(1, static_cast<int>(max_pixels));
+    CellLayout best = layout_at(family, high, text, box);
+    if (layout_fits(best, QFontMetricsF(best.font), box)) return best;
+    int low = 1;  // the smallest size is taken even when nothing fits
+    best = layout_at(family, low, text, box);
+    while (high - low > 1) {
+        const int mid = low + (high - low) / 2;
+        CellLayout tried = layout_at(family, mid, text, box);
+        if (layout_fits(tried, QFontMetricsF(tried.font), box)) {
+            low = mid;
+            best = std::move(tried);
+        } else {
+            high = mid;
+        }
+    }
+    return best;
+}
+
+void draw_cell_text(QPainter& painter, const CellLayout& layout, const QRectF& box) {
+    painter.setFont(layout.font);
+    double y = box.top() + (box.height() - layout.lines.size() * layout.line_height) / 2;
+    for (const QString& line : layout.lines) {
+        painter.drawText(QRectF(box.left(), y, box.width(), layout.line_height),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, line);
+        y += layout.line_height;
+    }
+}
+
+// `scale` turns page units into device pixels, `point` points into device pixels.
+void draw_grid(QPainter& painter, const PrintGrid& grid, const QRectF& area, double scale,
+               double point) {
     if (grid.rows <= 0 || grid.columns <= 0) return;
     const double cw = area.width() / grid.columns;
     const double rh = area.height() / grid.rows;
@@ -75,7 +145,9 @@ void draw_grid(QPainter& painter, const PrintGrid& grid, const QRectF& area, dou
             for (int c = m.col; c < m.col + m.cols && c < grid.columns; ++c)
                 covered[static_cast<size_t>(r * grid.columns + c)] = i;
     }
-    const double padding = 2 * scale;
+    const double padding = 2 * point;
+    // Cells of one size lay out a text alike, and a school's grid repeats its subjects and names.
+    QHash<QString, CellLayout> single_cell_layouts;
     painter.setPen(QPen(Qt::black, std::max(1.0, scale)));
     for (int r = 0; r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
@@ -92,8 +164,19 @@ void draw_grid(QPainter& painter, const PrintGrid& grid, const QRectF& area, dou
             const QString text = cell_lines(grid.text(r, c));
             if (text.isEmpty()) continue;
             const QRectF inner = box.adjusted(padding, padding, -padding, -padding);
-            painter.setFont(fitting_font(grid.font, grid.font_size * scale, text, inner));
-            painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, text);
+            if (rows == 1 && cols == 1) {
+                auto it = single_cell_layouts.constFind(text);
+                if (it == single_cell_layouts.constEnd()) {
+                    it = single_cell_layouts.insert(
+                        text,
+                        fitting_layout(grid.font, grid.font_size * point, text, inner.size()));
+                }
+                draw_cell_text(painter, *it, inner);
+            } else {
+                draw_cell_text(
+                    painter, fitting_layout(grid.font, grid.font_size * point, text, inner.size()),
+                    inner);
+            }
         }
     }
     painter.setPen(QPen(Qt::black, std::max(2.0, 3 * scale)));
@@ -137,42 +220,64 @@ bool render_print_page(const PrintPage& page, QPagedPaintDevice& device) {
     if (!painter.begin(&device)) return false;
     const double page_w = device.width();
     const double page_h = device.height();
+    // Font sizes are points, whatever the paper; the page's geometry is scaled to the paper.
+    const double point = device.logicalDpiY() / 72.0;
 
-    // The title's height is measured in page units first: the lines beside or under it and
-    // the grid's place depend on it.
-    const double title_units =
-        QFontMetricsF(font_of(page.title_font, page.title_size * 16)).height() / 16;
-    double below = title_units;
-    for (const PrintText& line : page.lines) {
-        const double line_units = QFontMetricsF(font_of(line.font, line.size * 16)).height() / 16;
-        below = std::max(below, title_units + line.below_title + line_units);
-    }
+    const QFont title_font = font_of(page.title_font, page.title_size * point);
+    const double title_h = QFontMetricsF(title_font).height();
+    std::vector<QFont> line_fonts;
+    for (const PrintText& line : page.lines)
+        line_fonts.push_back(font_of(line.font, line.size * point));
+    // The room the title and the lines beside or under it take above the grid, at a scale.
+    auto heading_height = [&](double scale) {
+        double below = title_h;
+        for (size_t i = 0; i < line_fonts.size(); ++i) {
+            below = std::max(below, title_h + page.lines[static_cast<int>(i)].below_title * scale +
+                                        QFontMetricsF(line_fonts[i]).height());
+        }
+        return below;
+    };
     const double gap = 10;
     const double canvas_w = page.left_margin + page.grid_width + page.right_margin;
-    const double canvas_h = page.top_margin + below + gap + page.grid_height + page.bottom_margin;
-    const double scale = std::min(page_w / canvas_w, page_h / canvas_h);
+    const double scaled_h = page.top_margin + gap + page.grid_height + page.bottom_margin;
+    // The largest scale at which the page fits the paper's width and, with its heading in
+    // points, the paper's height.
+    double scale = page_w / canvas_w;
+    if (scale * scaled_h + heading_height(scale) > page_h) {
+        double low = 0;
+        double high = scale;
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (low + high) / 2;
+            (mid * scaled_h + heading_height(mid) <= page_h ? low : high) = mid;
+        }
+        scale = low;
+    }
+    const double below = heading_height(scale);
     const double x0 = (page_w - canvas_w * scale) / 2;
+    const double right_edge = x0 + (page.left_margin + page.grid_width) * scale;
     auto at = [&](double x, double y) { return QPointF(x0 + x * scale, y * scale); };
 
     painter.setPen(Qt::black);
-    const QFont title_font = font_of(page.title_font, page.title_size * scale);
     painter.setFont(title_font);
-    const double title_h = QFontMetricsF(title_font).height();
     painter.drawText(
         QRectF(at(page.left_margin, page.top_margin), QSizeF(page.grid_width * scale, title_h)),
-        Qt::AlignHCenter | Qt::AlignTop, page.title);
-    for (const PrintText& line : page.lines) {
-        const QFont font = font_of(line.font, line.size * scale);
+        Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, page.title);
+    for (int i = 0; i < page.lines.size(); ++i) {
+        const PrintText& line = page.lines[i];
+        const QFont& font = line_fonts[static_cast<size_t>(i)];
         painter.setFont(font);
-        const QPointF top_left =
+        const QFontMetricsF metrics(font);
+        QPointF top_left =
             at(line.x, page.top_margin) + QPointF(0, title_h + line.below_title * scale);
-        painter.drawText(
-            QRectF(top_left, QSizeF(page_w - top_left.x(), QFontMetricsF(font).height())),
-            Qt::AlignLeft | Qt::AlignTop, line.text);
+        // A line placed near the right keeps within the grid's width rather than off the paper.
+        const double width = metrics.horizontalAdvance(line.text);
+        top_left.setX(std::max(x0, std::min(top_left.x(), right_edge - width)));
+        painter.drawText(QRectF(top_left, QSizeF(width + 1, metrics.height())),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line.text);
     }
-    const QRectF area(at(page.left_margin, page.top_margin + below + gap),
+    const QRectF area(at(page.left_margin, page.top_margin) + QPointF(0, below + gap * scale),
                       QSizeF(page.grid_width * scale, page.grid_height * scale));
-    draw_grid(painter, page.grid, area, scale);
+    draw_grid(painter, page.grid, area, scale, point);
     return painter.end();
 }
 

@@ -20,6 +20,25 @@ long long cell_count(const CellRange& r) {
            (r.last_column - r.first_column + 1);
 }
 
+// Merged areas up to this size have each cell in the sheet's index; a sheet holds few larger.
+constexpr long long max_indexed_merge_cells = 4096;
+
+std::int64_t cell_key(int row, int column) {
+    return static_cast<std::int64_t>(row) * sheet_max_columns + column;
+}
+
+void index_merge(Sheet& sheet, const CellRange& area, bool add) {
+    if (cell_count(area) > max_indexed_merge_cells) return;
+    for (int r = area.first_row; r <= area.last_row; ++r) {
+        for (int c = area.first_column; c <= area.last_column; ++c) {
+            if (add)
+                sheet.merged_cells[cell_key(r, c)] = area;
+            else
+                sheet.merged_cells.erase(cell_key(r, c));
+        }
+    }
+}
+
 bool is_known_alignment(int value) {
     switch (static_cast<HorizontalAlignment>(value)) {
         case HorizontalAlignment::general:
@@ -50,8 +69,15 @@ const SheetCell* Sheet::cell(int row, int column) const {
 }
 
 std::optional<CellRange> Sheet::merge_at(int row, int column) const {
+    if (!merged_cells.empty()) {
+        const auto it = merged_cells.find(cell_key(row, column));
+        if (it != merged_cells.end()) return it->second;
+    }
+    // Large areas are not indexed cell by cell, and a sheet put together by hand not at all.
     for (const CellRange& m : merges)
-        if (m.contains(row, column)) return m;
+        if ((merged_cells.empty() || cell_count(m) > max_indexed_merge_cells) &&
+            m.contains(row, column))
+            return m;
     return std::nullopt;
 }
 
@@ -172,27 +198,48 @@ bool Workbook::merge() {
     if (range_->is_single_cell()) return true;
     Sheet& sheet = current_sheet();
     CellRange area = *range_;
-    // An area overlapping older merges swallows them whole, which may reach further ones.
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto it = sheet.merges.begin(); it != sheet.merges.end();) {
-            if (!it->overlaps(area)) {
-                ++it;
-                continue;
-            }
-            area = CellRange{std::min(area.first_row, it->first_row),
-                             std::min(area.first_column, it->first_column),
-                             std::max(area.last_row, it->last_row),
-                             std::max(area.last_column, it->last_column)};
-            it = sheet.merges.erase(it);
-            grew = true;
+    // An older merge the area overlaps: a small area asks the index of small merges cell by cell
+    // and looks at the large ones; a large area looks at them all.
+    auto overlapping = [&sheet, &area]() -> std::optional<CellRange> {
+        const bool small = cell_count(area) <= max_indexed_merge_cells;
+        if (small) {
+            for (int r = area.first_row; r <= area.last_row; ++r)
+                for (int c = area.first_column; c <= area.last_column; ++c)
+                    if (auto it = sheet.merged_cells.find(cell_key(r, c));
+                        it != sheet.merged_cells.end())
+                        return it->second;
         }
+        for (const CellRange& m : sheet.merges)
+            if ((!small || cell_count(m) > max_indexed_merge_cells) && m.overlaps(area)) return m;
+        return std::nullopt;
+    };
+    // An area overlapping older merges swallows them whole, which may reach further ones.
+    while (const std::optional<CellRange> old = overlapping()) {
+        area = CellRange{std::min(area.first_row, old->first_row),
+                         std::min(area.first_column, old->first_column),
+                         std::max(area.last_row, old->last_row),
+                         std::max(area.last_column, old->last_column)};
+        index_merge(sheet, *old, false);
+        sheet.merges.erase(std::find(sheet.merges.begin(), sheet.merges.end(), *old));
     }
     sheet.merges.push_back(area);
-    for (auto& [pos, cell] : sheet.cells)
-        if (area.contains(pos.first, pos.second) &&
-            (pos.first != area.first_row || pos.second != area.first_column))
-            cell.value.clear();
+    index_merge(sheet, area, true);
+    auto clear_hidden = [&area](const std::pair<int, int>& pos, SheetCell& cell) {
+        if (pos.first != area.first_row || pos.second != area.first_column) cell.value.clear();
+    };
+    // A small area looks up its own cells; a large one goes through the cells the sheet has.
+    if (cell_count(area) <= static_cast<long long>(sheet.cells.size())) {
+        for (int r = area.first_row; r <= area.last_row; ++r) {
+            auto it = sheet.cells.lower_bound({r, area.first_column});
+            for (; it != sheet.cells.end() && it->first.first == r &&
+                   it->first.second <= area.last_column;
+                 ++it)
+                clear_hidden(it->first, it->second);
+        }
+    } else {
+        for (auto& [pos, cell] : sheet.cells)
+            if (area.contains(pos.first, pos.second)) clear_hidden(pos, cell);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct PageSetup {
     double bottom_margin = -1;
     double left_margin = -1;
     double right_margin = -1;
+    // Scales the print to this many pages across and down; 0 leaves that direction unbounded,
+    // and both 0 print at full size.
+    int fit_to_pages_wide = 0;
+    int fit_to_pages_tall = 0;
     bool operator==(const PageSetup&) const = default;
 };
 
@@ -101,6 +106,9 @@ struct Sheet {
     QString name;
     std::map<std::pair<int, int>, SheetCell> cells;  // (row, column) -> cell
     std::vector<CellRange> merges;
+    // The merged area of each cell of the small areas in `merges`, kept by Workbook so that a
+    // cell's area is found without searching them all; a sheet put together by hand has none.
+    std::unordered_map<std::int64_t, CellRange> merged_cells;
     std::map<int, double> row_heights;    // points
     std::map<int, double> column_widths;  // characters
     PageSetup page_setup;

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 #include <cstdio>
-#include <map>
+#include <functional>
+#include <unordered_map>
 
 namespace qinghe {
 
@@ -83,22 +85,22 @@ std::uint8_t file_alignment(HorizontalAlignment a) {
     return LXW_ALIGN_NONE;
 }
 
-QString format_key(const CellFormat& f) {
-    auto edge = [](const BorderEdge& e) {
-        return QStringLiteral("%1/%2/%3").arg(e.line_style).arg(e.weight).arg(e.colour);
-    };
-    return QStringList{f.font_name,
-                       QString::number(f.font_size),
-                       QString::number(f.bold),
-                       QString::number(static_cast<int>(f.alignment)),
-                       QString::number(f.wrap_text),
-                       f.number_format,
-                       edge(f.top),
-                       edge(f.bottom),
-                       edge(f.left),
-                       edge(f.right)}
-        .join(QChar(0x1F));
-}
+// Formats are told apart by value: a cell's format is looked up once per cell, so the key is
+// the format itself, hashed field by field, not a text built from it.
+struct FormatHash {
+    size_t operator()(const CellFormat& f) const noexcept {
+        size_t h = qHash(f.font_name);
+        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(qHash(f.number_format));
+        mix(std::hash<double>()(f.font_size));
+        mix(static_cast<size_t>(f.alignment) * 4 + f.bold * 2 + f.wrap_text);
+        for (const BorderEdge* e : {&f.top, &f.bottom, &f.left, &f.right})
+            mix((static_cast<size_t>(e->colour) << 24) ^
+                (static_cast<size_t>(static_cast<unsigned>(e->line_style)) << 8) ^
+                static_cast<size_t>(static_cast<unsigned>(e->weight)));
+        return h;
+    }
+};
 
 // One file format per distinct cell format; the plain default format is none at all.
 class FormatTable {
@@ -107,8 +109,7 @@ class FormatTable {
 
     lxw_format* get(const CellFormat& f) {
         if (f == CellFormat{}) return nullptr;
-        const QString key = format_key(f);
-        auto it = formats_.find(key);
+        auto it = formats_.find(f);
         if (it != formats_.end()) return it->second;
         lxw_format* format = workbook_add_format(book_);
         if (!format) return nullptr;
@@ -140,13 +141,13 @@ class FormatTable {
             format_set_right(format, border_style(f.right));
             format_set_right_color(format, file_colour(f.right.colour));
         }
-        formats_.emplace(key, format);
+        formats_.emplace(f, format);
         return format;
     }
 
   private:
     lxw_workbook* book_;
-    std::map<QString, lxw_format*> formats_;
+    std::unordered_map<CellFormat, lxw_format*, FormatHash> formats_;
 };
 
 bool write_sheet(lxw_workbook* book, FormatTable& formats, const Sheet& sheet) {
@@ -188,6 +189,9 @@ bool write_sheet(lxw_workbook* book, FormatTable& formats, const Sheet& sheet) {
         page.bottom_margin >= 0)
         worksheet_set_margins(ws, inches(page.left_margin), inches(page.right_margin),
                               inches(page.top_margin), inches(page.bottom_margin));
+    if (page.fit_to_pages_wide > 0 || page.fit_to_pages_tall > 0)
+        worksheet_fit_to_pages(ws, static_cast<std::uint16_t>(page.fit_to_pages_wide),
+                               static_cast<std::uint16_t>(page.fit_to_pages_tall));
     return true;
 }
 

@@ -101,6 +101,42 @@ TEST_F(MasterPrintTest, PageTitleFontFollowsTheOptionsButItsSizeIsThePrintsOwn) 
     EXPECT_EQ(page.grid.text(2, 1), QStringLiteral("语文\n张三"));
 }
 
+// The title is 60 points on the paper and the lessons fill their cells up to 20.
+TEST_F(MasterPrintTest, TitleAndLessonsPrintAtTheirSizesInPoints) {
+    const QString pdf = home_.file(QStringLiteral("总课表.pdf"));
+    prompts_.answer_path(pdf);
+    ASSERT_EQ(print_master_timetable(tt_), PrintOutcome::printed);
+    const QList<test::PdfWord> words = test::pdf_words(pdf);
+    const double title = test::pdf_word(words, QStringLiteral("青禾中学总课表")).height();
+    EXPECT_GE(title, 60 * 0.9);
+    EXPECT_LE(title, 60 * 1.4);
+    const double lesson = test::pdf_word(words, QStringLiteral("语文")).height();
+    EXPECT_GT(lesson, 6);
+    EXPECT_LE(lesson, 20 * 1.4);
+}
+
+// A week of seven days of ten periods leaves columns a few points wide: the text shrinks until
+// whole words fit, never breaking 语文 into a character a line.
+TEST_F(MasterPrintTest, NarrowColumnsShrinkTheTextRatherThanBreakWords) {
+    test::FixtureSchool school;
+    school.grades = {{2, QStringLiteral("5+5+0")}};
+    school.days = 7;
+    school.school_name = QStringLiteral("青禾中学");
+    school.subjects = {{QStringLiteral("语文"), {5}}};
+    school.teachers = {
+        {QStringLiteral("张三"), {{QStringLiteral("七(1)班"), QStringLiteral("语文")}}}};
+    school.placed = {{2, 1, QStringLiteral("语文"), QStringLiteral("张三")}};
+    open_school(school);
+    const QString pdf = home_.file(QStringLiteral("窄.pdf"));
+    prompts_.answer_path(pdf);
+    ASSERT_EQ(print_master_timetable(tt_), PrintOutcome::printed);
+    const QList<test::PdfWord> words = test::pdf_words(pdf);
+    for (const char* whole : {"语文", "张三", "七(1)班", "第10节"}) {
+        const test::PdfWord word = test::pdf_word(words, QString::fromUtf8(whole));
+        EXPECT_GT(word.height(), 0) << whole << " is not one word on one line";
+    }
+}
+
 // The renderer serves any grid with lines around its title: the class and teacher prints
 // carry their name, class head and load beside it.
 TEST_F(MasterPrintTest, RendererPrintsMergedMultiLineCellsAndPlacedLines) {

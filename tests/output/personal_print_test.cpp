@@ -60,6 +60,29 @@ TEST_F(PersonalPrintTest, AClassOrATeacherWeekPrintsWithItsTwoLinesAndWithoutThe
     }
 }
 
+// Sizes are points on the paper: a lesson fills its roomy cell up to 18 points and the two
+// lines are 15, whatever the page's own units; the box pdftotext gives a word is about its
+// size high.
+TEST_F(PersonalPrintTest, AClassWeekPrintsAtSizesAPersonCanRead) {
+    tt_.class_view_mode = u"班级表"_s;
+    PersonalTimetable view(tt_, GridPos{2, 1});
+    const QString pdf = home_.file(u"七(1)班.pdf"_s);
+    prompts_.answer_path(pdf);
+    ASSERT_EQ(print_personal_timetable(tt_, view), PrintOutcome::printed);
+    const QList<test::PdfWord> words = test::pdf_words(pdf);
+    struct Case {
+        QString word;
+        double points;
+    };
+    const Case cases[] = {{u"语文"_s, 18}, {u"张三"_s, 18}, {u"班级:七(1)班"_s, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const double height = test::pdf_word(words, c.word).height();
+        EXPECT_GE(height, c.points * 0.9);
+        EXPECT_LE(height, c.points * 1.4);
+    }
+}
+
 // The page's own lines when the file holds no class head or no stored value.
 TEST_F(PersonalPrintTest, AMissingClassHeadOrLoadLeavesTheLineBare) {
     tt_.class_view_mode = u"班级表"_s;

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "output/output_fixture.h"
 #include "output/timetable_workbook.h"
 #include "platform/workbook_reader.h"
+#include "scheduling/engine.h"
 #include "store/item_store.h"
 #include "support/office_convert.h"
 
@@ -217,6 +221,38 @@ TEST_F(TimetableExportTest, TheSavedWorkbookReadsBackInOrderWithTheLessonsOfTheB
     EXPECT_EQ(master_rows[3].value(0), QStringLiteral("七(1)班"));
     EXPECT_EQ(master_rows[3].value(1), QStringLiteral("语文"));
     EXPECT_EQ(master_rows[6].value(4), QStringLiteral("李明华"));
+}
+
+// A finished school of twelve classes, five days of 4+4+0, printed by the office suite from the
+// saved workbook: each class, teacher and master sheet is one page, its last period and footer
+// included, whatever the suite's fonts make of the column widths.
+TEST_F(TimetableExportTest, EverySheetOfAWholeSchoolPrintsOnOnePage) {
+    if (test::office_program().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    test::FixtureSchool school = test::make_large_fixture(12, 5, QStringLiteral("4+4+0"), 3);
+    school.school_name = QStringLiteral("青禾市第一中学");
+    school.term = QStringLiteral("2024-2025学年第一学期");
+    open_school(school);
+    run_auto_schedule(tt_, 3);
+    const QString path = home_.file(QStringLiteral("全校.xlsx"));
+    prompts_.answer_path(path);
+    ASSERT_TRUE(export_all_timetables(tt_));
+    const auto sheets = read_all_sheets(path);
+    ASSERT_TRUE(sheets);
+    ASSERT_GT(sheets->size(), 13u);  // twelve classes, their teachers and the master sheet
+
+    const QString out = home_.file(QStringLiteral("pdf"));
+    const test::OfficeConversion conversion =
+        test::convert_with_office(path, QStringLiteral("pdf"), out);
+    ASSERT_TRUE(conversion.ok) << conversion.output.toStdString();
+    QProcess info;
+    info.start(pdfinfo, {out + QStringLiteral("/全校.pdf")});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(pages.hasMatch());
+    EXPECT_EQ(pages.captured(1).toLongLong(), static_cast<long long>(sheets->size()));
 }
 
 }  // namespace

@@ -132,6 +132,17 @@ TEST_F(TimetableWorkbookTest, PersonalSheetGeometryFollowsDaysAndPartsOfTheDay) 
             EXPECT_EQ(merge_at(sheet, c.right_item), QString::fromLatin1(c.right_item));
             EXPECT_EQ(sheet.page_setup.paper_size, paper_a4);
             EXPECT_EQ(sheet.page_setup.orientation, orientation_portrait);
+            // A sheet is one form on one page, and its footer rows hold their 18-point lines
+            // (a suite sizes no row to a merged cell's text).
+            EXPECT_EQ(sheet.page_setup.fit_to_pages_wide, 1);
+            EXPECT_EQ(sheet.page_setup.fit_to_pages_tall, 1);
+            for (const char* footer : {c.school, c.date}) {
+                const int row =
+                    parse_cell_name(QString::fromLatin1(footer).section(u':', 0, 0))->first;
+                const auto height = sheet.row_heights.find(row);
+                ASSERT_NE(height, sheet.row_heights.end()) << footer;
+                EXPECT_GE(height->second, 18 * 1.2) << footer;
+            }
         }
         expect_no_overlapping_merges(book);
     }
@@ -287,6 +298,11 @@ TEST_F(TimetableWorkbookTest, MasterSheetCopiesTheSwappedGridTwoRowsPerClass) {
     EXPECT_EQ(value(m, "a1"), QStringLiteral("总") + QString(10, u' ') + QStringLiteral("课") +
                                   QString(10, u' ') + QStringLiteral("表"));
     EXPECT_EQ(merge_at(m, "a2"), QStringLiteral("a2:a3"));
+    // The corner block is outlined whole, not only its lower row.
+    EXPECT_EQ(format(m, "a2")->top.line_style, border_line_continuous);
+    EXPECT_EQ(format(m, "a2")->left.line_style, border_line_continuous);
+    EXPECT_EQ(format(m, "a3")->left.line_style, border_line_continuous);
+    EXPECT_EQ(format(m, "a3")->bottom.line_style, border_line_continuous);
     for (const char* block : {"b2:g2", "h2:m2", "n2:s2", "t2:y2", "z2:ae2"}) {
         const QString b = QString::fromLatin1(block);
         EXPECT_EQ(merge_at(m, block), b);
@@ -307,6 +323,8 @@ TEST_F(TimetableWorkbookTest, MasterSheetCopiesTheSwappedGridTwoRowsPerClass) {
     EXPECT_EQ(value(m, "e7"), QStringLiteral("李明华"));
     EXPECT_EQ(m.page_setup.paper_size, paper_a3);
     EXPECT_EQ(m.page_setup.orientation, orientation_landscape);
+    EXPECT_EQ(m.page_setup.fit_to_pages_wide, 1);
+    EXPECT_EQ(m.page_setup.fit_to_pages_tall, 1);
     expect_no_overlapping_merges(book);
 }
 

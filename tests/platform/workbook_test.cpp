@@ -291,6 +291,30 @@ TEST(WorkbookValuesAndMerges, ValuesLandWhereTheSpreadsheetPutsThem) {
     EXPECT_EQ(sheet.merges.size(), 2u);
 }
 
+// Large areas and small ones meet alike: a small merge inside a large area is swallowed by it, a
+// large one swallows the small ones it covers, and every cell then names its one area.
+TEST(WorkbookRanges, LargeAndSmallMergesSwallowEachOther) {
+    Workbook book;
+    const Sheet& sheet = book.sheet(1);
+    ASSERT_TRUE(book.set_range(QStringLiteral("b2"), QStringLiteral("c3")));
+    ASSERT_TRUE(book.write_value(QStringLiteral("小")));
+    ASSERT_TRUE(book.merge());
+    ASSERT_TRUE(book.set_range(QStringLiteral("a1"), QStringLiteral("z300")));  // 7800 cells
+    ASSERT_TRUE(book.merge());
+    ASSERT_EQ(sheet.merges.size(), 1u);
+    const CellRange large{0, 0, 299, 25};
+    EXPECT_EQ(*sheet.merge_at(1, 1), large);
+    EXPECT_EQ(*sheet.merge_at(299, 25), large);
+    EXPECT_EQ(sheet.cell(1, 1)->value, u"");  // no longer the top-left cell
+    EXPECT_FALSE(sheet.merge_at(300, 0));
+
+    ASSERT_TRUE(book.set_range(QStringLiteral("z300"), QStringLiteral("aa301")));
+    ASSERT_TRUE(book.merge());
+    ASSERT_EQ(sheet.merges.size(), 1u);
+    EXPECT_EQ(*sheet.merge_at(300, 26), (CellRange{0, 0, 300, 26}));
+    EXPECT_EQ(*sheet.merge_at(5, 5), (CellRange{0, 0, 300, 26}));
+}
+
 TEST(WorkbookBorders, TheBorderDrawnLastWinsOnEverySharedEdge) {
     Workbook book;
     // Thin boxes around each cell of a 2 x 2 block, then a thick frame around the block.
@@ -390,6 +414,8 @@ Workbook sample_workbook() {
     page.bottom_margin = 60;
     page.left_margin = 36;
     page.right_margin = 36;
+    page.fit_to_pages_wide = 1;
+    page.fit_to_pages_tall = 1;
 
     b.select_sheet(b.sheet_count());
     b.rename_current_sheet(QStringLiteral("总课表"));
@@ -461,6 +487,9 @@ TEST(WorkbookSave, WritesMergesSizesFontsBordersAndPageSetup) {
     const QByteArray sheet3 = x.part("xl/worksheets/sheet3.xml");
     EXPECT_TRUE(sheet3.contains(R"(<pageSetup paperSize="8" orientation="landscape")"));
     EXPECT_TRUE(sheet3.contains(R"(<mergeCell ref="A1:C1"/>)"));
+    // Fitting to one page is the first sheet's own; the others print at full size.
+    EXPECT_TRUE(sheet1.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
+    EXPECT_FALSE(sheet3.contains("fitToPage"));
 
     const char* s1 = "xl/worksheets/sheet1.xml";
     const CellLook title = x.look(s1, QStringLiteral("A1"));
