@@ -38,6 +38,12 @@ int ordinary_lessons_of(const OpenTimetable& tt, const LessonEntry& kind) {
     return count;
 }
 
+// The periods a click can still place: the tally's remaining, less the ordinary lessons of the
+// same kind already on the grid.
+int placeable_periods(const OpenTimetable& tt, const LessonEntry& kind) {
+    return std::max(0, kind.number - ordinary_lessons_of(tt, kind));
+}
+
 void show_placed_count(OpenTimetable& tt) {
     tt.shell().set_status(2, QStringLiteral("已排节数:") + QString::number(tt.placed_period_count));
 }
@@ -74,7 +80,7 @@ PreplaceInfo show_preplace_lesson_info(OpenTimetable& tt, const StoreBatch& file
         item.class_name = class_name;
         item.number = info.total;
     }
-    info.remaining = item.number;
+    info.remaining = placeable_periods(tt, item);
     list.append(item);
     return info;
 }
@@ -137,7 +143,12 @@ void place_hand_lesson(OpenTimetable& tt, GridPos at) {
             ++tt.unplaced_period_count;
             show_placed_count(tt);
         }
-    } else if (chosen.number > 0 && ordinary_lessons_of(tt, chosen) < chosen.number) {
+    } else if (chosen.number > 0 && placeable_periods(tt, chosen) == 0) {
+        // Silence here would look like a click that went astray.
+        prompts().information(chosen.class_name + QStringLiteral("的") + chosen.subject +
+                                  QStringLiteral("已经全部排在总课表里,不能再预排!"),
+                              QString());
+    } else if (chosen.number > 0) {
         const auto hold = grid.hold_changes();
         grid.set_text(at.row, at.col, chosen_text);
         grid.set_background(at.row, at.col, grid_colour::fixed_lesson);
@@ -149,7 +160,7 @@ void place_hand_lesson(OpenTimetable& tt, GridPos at) {
         ++tt.placed_period_count;
         show_placed_count(tt);
     }
-    if (panel) panel->show_remaining(chosen.number);
+    if (panel) panel->show_remaining(placeable_periods(tt, chosen));
 }
 
 int remove_all_hand_placed_lessons(OpenTimetable& tt) {

@@ -21,6 +21,12 @@ class Prompts {
     }
     // A question with the buttons Yes and No; true for Yes.
     virtual bool question(const QString& text, const QString& caption) = 0;
+    // A question with the buttons Yes, No and Cancel, for a step that can also be called off.
+    // Prompts that offer no Cancel answer it as the question above.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer question_or_cancel(const QString& text, const QString& caption) {
+        return question(text, caption) ? Answer::Yes : Answer::No;
+    }
     // A line of text; nothing when cancelled. `masked` hides what is typed.
     virtual std::optional<QString> input_text(const QString& text, const QString& caption,
                                               const QString& initial, bool masked) = 0;

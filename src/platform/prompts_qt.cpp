@@ -48,6 +48,20 @@ bool QtPrompts::question(const QString& text, const QString& caption) {
                         QMessageBox::No) == QMessageBox::Yes;
 }
 
+Prompts::Answer QtPrompts::question_or_cancel(const QString& text, const QString& caption) {
+    switch (show_message(QMessageBox::Question, caption, text,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                         QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            // The title bar's close and Escape call the step off as Cancel does.
+            return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtPrompts::input_text(const QString& text, const QString& caption,
                                              const QString& initial, bool masked) {
     QInputDialog dialog(parent_window());

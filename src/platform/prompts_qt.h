@@ -10,6 +10,7 @@ class QtPrompts final : public Prompts {
     void information(const QString& text, const QString& caption) override;
     void question_notice(const QString& text, const QString& caption) override;
     bool question(const QString& text, const QString& caption) override;
+    Answer question_or_cancel(const QString& text, const QString& caption) override;
     std::optional<QString> input_text(const QString& text, const QString& caption,
                                       const QString& initial, bool masked) override;
     QString open_file(const QString& caption, const QString& filter,

@@ -15,7 +15,7 @@ QStringList PromptRecorder::messages() const {
     QStringList out;
     for (const auto& s : shown_) {
         if (s.kind == Kind::Information || s.kind == Kind::QuestionNotice ||
-            s.kind == Kind::Question) {
+            s.kind == Kind::Question || s.kind == Kind::QuestionOrCancel) {
             out.append(s.text);
         }
     }
@@ -49,6 +49,17 @@ bool PromptRecorder::question(const QString& text, const QString& caption) {
     bool yes = questions_.front();
     questions_.pop_front();
     return yes;
+}
+
+Prompts::Answer PromptRecorder::question_or_cancel(const QString& text, const QString& caption) {
+    record({Kind::QuestionOrCancel, text, caption, {}});
+    if (three_way_.empty()) {
+        ++unanswered_;
+        return Answer::Cancel;
+    }
+    const Answer answer = three_way_.front();
+    three_way_.pop_front();
+    return answer;
 }
 
 std::optional<QString> PromptRecorder::input_text(const QString& text, const QString& caption,

@@ -23,6 +23,7 @@ class PromptRecorder final : public Prompts {
         ChooseFolder,
         OpenDocument,
         RevealFile,
+        QuestionOrCancel,
     };
     struct Shown {
         Kind kind;
@@ -41,6 +42,7 @@ class PromptRecorder final : public Prompts {
     // Answers are taken in order, each by the first prompt of its kind. A prompt without an
     // answer gets No or a cancel and is counted in unanswered().
     void answer_question(bool yes) { questions_.push_back(yes); }
+    void answer_question_or_cancel(Answer answer) { three_way_.push_back(answer); }
     void answer_text(std::optional<QString> text) { texts_.push_back(std::move(text)); }
     void answer_path(QString path) { paths_.push_back(std::move(path)); }
 
@@ -57,6 +59,8 @@ class PromptRecorder final : public Prompts {
     void information(const QString& text, const QString& caption) override;
     void question_notice(const QString& text, const QString& caption) override;
     bool question(const QString& text, const QString& caption) override;
+    // Unanswered, it is called off: a test that did not expect it loses nothing.
+    Answer question_or_cancel(const QString& text, const QString& caption) override;
     std::optional<QString> input_text(const QString& text, const QString& caption,
                                       const QString& initial, bool masked) override;
     QString open_file(const QString& caption, const QString& filter,
@@ -75,6 +79,7 @@ class PromptRecorder final : public Prompts {
     Prompts* previous_;
     QList<Shown> shown_;
     std::deque<bool> questions_;
+    std::deque<Answer> three_way_;
     std::deque<std::optional<QString>> texts_;
     std::deque<QString> paths_;
     int unanswered_ = 0;
