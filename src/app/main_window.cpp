@@ -133,7 +133,11 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
     if (personal_window_) {
         // Closed at once, so the old window's clean-up runs before the new one reads the board.
         personal_window_->setAttribute(Qt::WA_DeleteOnClose, false);
-        personal_window_->close();
+        if (!personal_window_->close()) {
+            // The attendance window it opened keeps unsaved records: both stay as they are.
+            personal_window_->setAttribute(Qt::WA_DeleteOnClose, true);
+            return;
+        }
         delete personal_window_;
     }
     // Beside the grid, where the tab pages are: the menu and the tool bar stay in sight.

@@ -479,8 +479,9 @@ void MainWindow::open_attendance(const QString& teacher) {
 void MainWindow::open_attendance_statistics_command() {
     if (scheduling_) return;
     // The statistics window shares the connection, so neither attendance window stays open.
-    if (attendance_window_) attendance_window_->close();
-    if (personal_window_) personal_window_->close();
+    // Either stays open when the user goes back to unsaved attendance records.
+    if (attendance_window_ && !attendance_window_->close()) return;
+    if (personal_window_ && !personal_window_->close()) return;
     open_attendance_statistics_window(tt_, attendance_, this);
 }
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/file_io.h"
+#include "platform/fault_points.h"
 #include "platform/prompts.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -16,18 +16,24 @@ void tell(const QString& text) {
     prompts().information(text, QString());
 }
 
-// The copy is written whole and renamed over the last one, so a failed copy never leaves a
-// cut-off backup.
-bool take_backup(const QString& db_path) {
+// Through the database, so that the copy holds what was committed and nothing of a transaction
+// a crash cut short; the copy is checked before it replaces the last one.
+bool take_backup(AttendanceDb& db, QString* error) {
     const QString backup = attendance_backup_path();
-    if (!QDir().mkpath(QFileInfo(backup).path())) return false;
-    const std::optional<QByteArray> bytes = read_whole_file(db_path);
-    return bytes && write_whole_file(backup, *bytes);
+    if (!QDir().mkpath(QFileInfo(backup).path())) {
+        *error = QStringLiteral("cannot make the folder");
+        return false;
+    }
+    return db.backup_to(backup, error);
 }
 
-void tell_backup_failed(const QString& db_path) {
-    tell(QStringLiteral("考勤数据文件无法备份:\n") + db_path + QStringLiteral("\n备份位置:") +
-         attendance_backup_path());
+// A missing copy is no reason to keep the user from the records: it is told, and the opening
+// goes on.
+void back_up(AttendanceDb& db) {
+    QString error;
+    if (take_backup(db, &error)) return;
+    tell(QStringLiteral("考勤数据文件无法备份:\n") + db.path() + QStringLiteral("\n备份位置:") +
+         attendance_backup_path() + (error.isEmpty() ? QString() : u'\n' + error));
 }
 
 bool create_database(AttendanceConnection& connection, const QString& timetable_path,
@@ -44,6 +50,7 @@ bool create_database(AttendanceConnection& connection, const QString& timetable_
         tell(QStringLiteral("课表文件无法写入,考勤数据文件没有创建!"));
         return false;
     }
+    fault_point("attendance password stored");
     AttendanceDb::Failure failure;
     QString error;
     std::unique_ptr<AttendanceDb> db = AttendanceDb::create(db_path, password, &failure, &error);
@@ -51,11 +58,79 @@ bool create_database(AttendanceConnection& connection, const QString& timetable_
         tell(QStringLiteral("考勤数据文件无法创建:\n") + db_path + u'\n' + error);
         return false;
     }
-    if (!take_backup(db_path)) {
-        tell_backup_failed(db_path);
+    back_up(*db);
+    connection.set(std::move(db), timetable_path);
+    return true;
+}
+
+QString opening_failure_text(AttendanceDb::Failure failure, const QString& db_path,
+                             const QString& error) {
+    switch (failure) {
+        case AttendanceDb::Failure::wrong_key:
+            return QStringLiteral(
+                       "考勤数据文件不能用课表中保存的密码打开,或者不是考勤数据文件:\n") +
+                   db_path;
+        case AttendanceDb::Failure::damaged:
+            return QStringLiteral("考勤数据文件已损坏:\n") + db_path + u'\n' + error;
+        default:
+            return QStringLiteral("考勤数据文件无法打开:\n") + db_path + u'\n' + error;
+    }
+}
+
+// Changes the file's key from `old_password` to `new_password` while `connection` may serve it.
+// With a timetable, the new password is written into it after the file under the new key is
+// ready and before that file takes the old one's place, so that at every moment the password
+// the timetable holds opens the file (an opening finishes a change cut short there).
+bool change_database_key(AttendanceConnection& connection, const QString& db_path,
+                         const QString& old_password, const QString& new_password,
+                         const QString& timetable_path) {
+    using namespace password_texts;
+    AttendanceDb::Failure failure;
+    QString error;
+    // A wrong old password is found before the connection, opened with the right one, closes.
+    if (!AttendanceDb::open(db_path, old_password, &failure, &error)) {
+        tell(kOpenFailed);
         return false;
     }
-    connection.set(std::move(db), timetable_path);
+    // The file is replaced by its rekeyed copy, which no open connection may hold.
+    const bool was_open =
+        connection.db() && QFileInfo(connection.db()->path()) == QFileInfo(db_path);
+    const QString served_timetable = was_open ? connection.timetable_path() : QString();
+    if (was_open) connection.close();
+    const auto reopen = [&](const QString& key) {
+        if (!was_open) return;
+        std::unique_ptr<AttendanceDb> db = AttendanceDb::open(db_path, key, &failure, &error);
+        if (db) connection.set(std::move(db), served_timetable);
+    };
+
+    if (!AttendanceDb::prepare_key_change(db_path, old_password, new_password, &failure, &error)) {
+        tell(failure == AttendanceDb::Failure::statement ? kChangeFailed : kOpenFailed);
+        reopen(old_password);
+        return false;
+    }
+    fault_point("attendance key copy made");
+    const bool stores = !timetable_path.isEmpty();
+    if (stores && !write_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey,
+                                    new_password)) {
+        AttendanceDb::discard_key_change(db_path);
+        tell(QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!"));
+        reopen(old_password);
+        return false;
+    }
+    fault_point("attendance password stored");
+    if (!AttendanceDb::finish_key_change(db_path, &error)) {
+        if (!stores || write_store_item(timetable_path, kDataPassword, kPasswordSection,
+                                        kPasswordKey, old_password)) {
+            AttendanceDb::discard_key_change(db_path);
+            tell(kChangeFailed);
+            reopen(old_password);
+            return false;
+        }
+        // The timetable keeps the new password and the copy under it stays: the opening with
+        // that password puts the copy in place, as after a crash at this point.
+    }
+    tell(kChangeSucceeded);
+    reopen(new_password);
     return true;
 }
 
@@ -100,31 +175,31 @@ bool open_attendance_database(AttendanceConnection& connection, const QString& t
         QDir().mkpath(QFileInfo(db_path).path());
         return create_database(connection, timetable_path, db_path);
     }
-    if (!take_backup(db_path)) {
-        tell_backup_failed(db_path);
-        return false;
-    }
+    // Opened with the stored password before the question, so that the backup is taken as
+    // before it, through the database.
     const QString stored =
         read_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey);
-    QString entered;
+    AttendanceDb::Failure failure;
+    QString error;
+    std::unique_ptr<AttendanceDb> db = AttendanceDb::open(db_path, stored, &failure, &error);
+    if (db) {
+        // The file opens with the stored password, so the copy of a key change cut short
+        // before that password was stored is of no use.
+        AttendanceDb::discard_key_change(db_path);
+        back_up(*db);
+    }
     if (!stored.isEmpty()) {
-        entered = prompts()
-                      .input_text(kDatabasePasswordPrompt, QString(), QString(), false)
-                      .value_or(QString());
+        const QString entered =
+            prompts()
+                .input_text(kDatabasePasswordPrompt, QString(), QString(), false)
+                .value_or(QString());
         if (entered != stored) {
             tell(kWrongPasswordMessage);
             return false;
         }
     }
-    AttendanceDb::Failure failure;
-    QString error;
-    std::unique_ptr<AttendanceDb> db = AttendanceDb::open(db_path, entered, &failure, &error);
     if (!db) {
-        tell(
-            failure == AttendanceDb::Failure::wrong_key
-                ? QStringLiteral("考勤数据文件不能用课表中保存的密码打开,或者不是考勤数据文件:\n") +
-                      db_path
-                : QStringLiteral("考勤数据文件无法打开:\n") + db_path + u'\n' + error);
+        tell(opening_failure_text(failure, db_path, error));
         return false;
     }
     connection.set(std::move(db), timetable_path);
@@ -148,33 +223,7 @@ RecordedDatabase open_recorded_attendance_database(AttendanceConnection& connect
 
 bool set_attendance_database_password(AttendanceConnection& connection, const QString& db_path,
                                       const QString& old_password, const QString& new_password) {
-    using namespace password_texts;
-    AttendanceDb::Failure failure;
-    QString error;
-    // A wrong old password is found before the connection, opened with the right one, closes.
-    if (!AttendanceDb::open(db_path, old_password, &failure, &error)) {
-        tell(kOpenFailed);
-        return false;
-    }
-    // The file is replaced by its rekeyed copy, which no open connection may hold.
-    const bool was_open =
-        connection.db() && QFileInfo(connection.db()->path()) == QFileInfo(db_path);
-    const QString served_timetable = was_open ? connection.timetable_path() : QString();
-    if (was_open) connection.close();
-
-    const bool changed =
-        AttendanceDb::change_key(db_path, old_password, new_password, &failure, &error);
-    if (!changed) {
-        tell(failure == AttendanceDb::Failure::statement ? kChangeFailed : kOpenFailed);
-    } else {
-        tell(kChangeSucceeded);
-    }
-    if (was_open) {
-        std::unique_ptr<AttendanceDb> db =
-            AttendanceDb::open(db_path, changed ? new_password : old_password, &failure, &error);
-        if (db) connection.set(std::move(db), served_timetable);
-    }
-    return changed;
+    return change_database_key(connection, db_path, old_password, new_password, QString());
 }
 
 void change_attendance_password(AttendanceConnection& connection, const QString& timetable_path) {
@@ -200,21 +249,9 @@ void change_attendance_password(AttendanceConnection& connection, const QString&
     const std::optional<QString> new_password =
         prompts().input_text(kNewPrompt, QString(), QString(), false);
     if (!new_password) return;
-    if (!set_attendance_database_password(connection, db_path, old_password, *new_password)) return;
-    if (!write_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey,
-                          *new_password)) {
-        // The file goes back to the key the timetable still holds, so that it opens again.
-        // The next opening asks for the stored password and opens anew.
-        connection.close();
-        AttendanceDb::Failure failure;
-        QString error;
-        const bool restored =
-            AttendanceDb::change_key(db_path, *new_password, old_password, &failure, &error);
-        tell(restored ? QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!")
-                      : QStringLiteral("课表文件无法写入,考勤数据文件的新密码是:") + *new_password);
-        return;
+    if (change_database_key(connection, db_path, old_password, *new_password, timetable_path)) {
+        tell(kChanged);
     }
-    tell(kChanged);
 }
 
 }  // namespace qinghe

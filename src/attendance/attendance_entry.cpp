@@ -41,6 +41,16 @@ EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& e
         out.message = kChoosePersonMessage;
         return out;
     }
+    if (!e.substitute.isEmpty()) {
+        if (e.substitute == e.person) {
+            out.message = kSubstituteIsAbsentMessage;
+            return out;
+        }
+        if (!e.teachers.contains(e.substitute)) {
+            out.message = kSubstituteUnknownHead + e.substitute + kSubstituteUnknownTail;
+            return out;
+        }
+    }
     const QString half = half_day_of(e.lesson, e.morning_periods);
     const QString day_unit = QStringLiteral("天");
 
@@ -79,9 +89,21 @@ EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& e
         if (same_period || covered) conflict = r;
     }
 
-    bool lesson_gone = false;
+    if (e.absence && e.lesson_count == 0) return out;
+    // A lateness or early leave of a new row takes its lesson out of the list: nobody covers it.
+    const bool lesson_gone = candidate < 0 && e.absence &&
+                             (e.item == kLateItem || e.item == kEarlyLeaveItem) &&
+                             !e.lesson.isEmpty();
+    const bool substitutes = !e.substitute.isEmpty() && !e.lesson.isEmpty() && !lesson_gone;
+    // Refused before anything changes, so that a retry with another teacher counts the lesson
+    // once.
+    if (substitutes && conflict >= 0) {
+        out.message = kAlreadyCoveredMessage;
+        out.current_row = conflict;
+        return out;
+    }
+
     if (candidate < 0) {
-        if (e.absence && e.lesson_count == 0) return out;
         AttendanceRow row;
         row[kNameColumn] = e.person;
         row[kDateColumn] = e.date_text;
@@ -98,13 +120,8 @@ EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& e
             row[kDaysColumn] = QStringLiteral("1");
         }
         rows.append(row);
-        if (e.absence && (e.item == kLateItem || e.item == kEarlyLeaveItem) &&
-            !e.lesson.isEmpty()) {
-            out.remove_lesson = true;
-            lesson_gone = true;
-        }
+        if (lesson_gone) out.remove_lesson = true;
     } else {
-        if (e.absence && e.lesson_count == 0) return out;
         AttendanceRow& k = rows[candidate];
         const AttendanceRow before = k;
         k[kHalfDayColumn] = add_half_day(k[kHalfDayColumn], half, e.unit);
@@ -121,12 +138,7 @@ EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& e
     }
 
     if (!e.substitute.isEmpty()) {
-        if (e.lesson.isEmpty() || lesson_gone) return out;
-        if (conflict >= 0) {
-            out.message = kAlreadyCoveredMessage;
-            out.current_row = conflict;
-            return out;
-        }
+        if (!substitutes) return out;
         AttendanceRow sub;
         sub[kNameColumn] = e.substitute;
         sub[kDateColumn] = e.date_text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "attendance/attendance_rows.h"
@@ -11,6 +12,10 @@ namespace qinghe {
 
 inline const QString kChoosePersonMessage = QStringLiteral("请选择请假或缺旷人!");
 inline const QString kAlreadyCoveredMessage = QStringLiteral("已安排代课!");
+inline const QString kSubstituteIsAbsentMessage = QStringLiteral("代课老师不能是请假或缺旷人本人!");
+// Followed by the name typed and kSubstituteUnknownTail.
+inline const QString kSubstituteUnknownHead = QStringLiteral("代课老师“");
+inline const QString kSubstituteUnknownTail = QStringLiteral("”不是本课表的教师!");
 
 // What the window's controls hold when 添加 is pressed.
 struct AttendanceEntry {
@@ -23,6 +28,7 @@ struct AttendanceEntry {
     QString lesson;            // the chosen lesson to cover, "" when none is chosen
     int lesson_count = 0;      // the lessons listed to cover
     QString substitute;        // 编辑框1
+    QStringList teachers;      // the timetable's teachers: a substitute must be one of them
     int morning_periods = 0;   // periods up to noon
     QString extra_items_text;  // 补充项目 as stored
 };
@@ -39,6 +45,10 @@ struct EntryOutcome {
 // The half-day of a lesson: 上午 up to the last morning period (or with no lesson), else 下午.
 QString half_day_of(const QString& lesson, int morning_periods);
 
+// `rows` holds every record of the entry's day, stored or not, so that an entry merges into
+// and is checked against the day whatever the grid shows. An entry that is refused (nobody
+// chosen, a substitute who is the absent teacher or no teacher of the timetable, a lesson or
+// substitute taken already) changes no row.
 EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& entry);
 
 }  // namespace qinghe

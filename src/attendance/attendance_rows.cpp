@@ -50,11 +50,11 @@ std::optional<QDate> chosen_date(const QString& year, const QString& month, cons
     const int y = year.trimmed().toInt(&ok_y);
     const int m = month.trimmed().toInt(&ok_m);
     const int d = day.trimmed().toInt(&ok_d);
-    if (!ok_y || !ok_m || !ok_d || y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) {
+    if (!ok_y || !ok_m || !ok_d || y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 ||
+        d > QDate(y, m, 1).daysInMonth()) {
         return std::nullopt;
     }
-    const int last = QDate(y, m, 1).daysInMonth();
-    return QDate(y, m, std::min(d, last));
+    return QDate(y, m, d);
 }
 
 int attendance_days(const QString& stored) {

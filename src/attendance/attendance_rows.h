@@ -67,8 +67,8 @@ QString weekday_caption(const QDate& date);
 // 星期一 .. 星期六 give 1 .. 6; any other caption gives 7.
 int weekday_of_caption(const QString& caption);
 
-// The date the three boxes name. A day past the month's end is brought back to its last day;
-// a text that is no number, or a month outside 1 to 12, gives nothing.
+// The date the three boxes name; nothing for a day the month does not have (2月31日), a month
+// outside 1 to 12 or a text that is no number, so that no record lands on a day not chosen.
 std::optional<QDate> chosen_date(const QString& year, const QString& month, const QString& day);
 
 // The school days per week as stored; 0, a negative or a non-number counts as 5.

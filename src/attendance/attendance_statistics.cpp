@@ -197,7 +197,7 @@ bool export_attendance_statistics(const QList<QStringList>& grid) {
     const QString chosen = prompts().save_file(QStringLiteral("导出考勤统计"),
                                                QStringLiteral("*.xlsx|*.xlsx"), QString());
     if (chosen.isEmpty()) {
-        prompts().information(workbook_texts::kNoFileName, QString());
+        prompts().question_notice(workbook_texts::kNoFileName, QString());
         return false;
     }
     const QString own_name = chosen.mid(chosen.lastIndexOf(u'/') + 1);

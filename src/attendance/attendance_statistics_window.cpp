@@ -162,6 +162,8 @@ void AttendanceStatisticsWindow::init_statistics_window() {
     const OptionsIni options;
     headers_ = attendance_statistics_headers(options.extra_attendance_items());
     refresh();
+    // The headers are readable also when no statistics follow.
+    autosize_grid_columns(*grid_);
 
     const StoreBatch file(timetable_path_, kDataPassword);
     teachers_ = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
@@ -189,7 +191,8 @@ void AttendanceStatisticsWindow::init_statistics_window() {
     }
     compute();
     autosize_grid_columns(*grid_);
-    count_->setText(QString::number(rows_.size() - 1));
+    // A failed query was reported and leaves no rows to count.
+    if (!rows_.isEmpty()) count_->setText(QString::number(rows_.size() - 1));
 }
 
 QString AttendanceStatisticsWindow::first_day() const {

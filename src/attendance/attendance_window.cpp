@@ -1,5 +1,6 @@
 #include "attendance/attendance_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,6 +39,7 @@ const QString kUnitPeriod = QStringLiteral("节");
 const QString kUnitTime = QStringLiteral("次");
 const QString kUnitDay = QStringLiteral("天");
 const QString kBadDate = QStringLiteral("日期不正确!");
+const QString kUnsavedQuestion = QStringLiteral("考勤记录已经修改,要保存吗?");
 
 QComboBox* make_combo(QWidget* parent, const QString& name, const QStringList& items = {},
                       bool editable = false) {
@@ -296,6 +300,7 @@ void AttendanceWindow::fill_lists() {
     }
     for (QComboBox* d : {day_, from_day_, to_day_}) d->setCurrentText(QString::number(today.day()));
     weekday_->setText(weekday_caption(today));
+    shown_day_ = today;
 
     const StoreBatch file(tt_.current_timetable_path, kDataPassword);
     for (const QString& name : file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
@@ -331,32 +336,33 @@ AttendanceDb* AttendanceWindow::database() {
     return nullptr;
 }
 
-void AttendanceWindow::tell(const QString& text) {
-    // The message must not hide behind a window kept on top.
+void AttendanceWindow::off_top(const std::function<void()>& show_message) {
     const bool on_top = isVisible() && (windowFlags() & Qt::WindowStaysOnTopHint);
     if (on_top) {
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
         show();
     }
-    prompts().information(text, QString());
+    show_message();
     if (on_top) {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
         show();
     }
 }
 
+void AttendanceWindow::tell(const QString& text) {
+    off_top([&] { prompts().information(text, QString()); });
+}
+
 bool AttendanceWindow::ask(const QString& text) {
-    const bool on_top = isVisible() && (windowFlags() & Qt::WindowStaysOnTopHint);
-    if (on_top) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        show();
-    }
-    const bool yes = prompts().question(text, QString());
-    if (on_top) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        show();
-    }
+    bool yes = false;
+    off_top([&] { yes = prompts().question(text, QString()); });
     return yes;
+}
+
+Prompts::Answer AttendanceWindow::ask_or_cancel(const QString& text) {
+    Prompts::Answer answer = Prompts::Answer::Cancel;
+    off_top([&] { answer = prompts().question_or_cancel(text, QString()); });
+    return answer;
 }
 
 void AttendanceWindow::fail_and_close(const QString& text) {
@@ -370,19 +376,67 @@ std::optional<QDate> AttendanceWindow::read_date(QComboBox* year, QComboBox* mon
                                                  QComboBox* day) {
     const std::optional<QDate> date =
         chosen_date(year->currentText(), month->currentText(), day->currentText());
-    if (!date) {
-        tell(kBadDate);
-        return std::nullopt;
-    }
-    // A day past the month's end shows as the month's last day, as it is queried.
-    if (day->currentText() != QString::number(date->day())) {
-        day->setCurrentText(QString::number(date->day()));
-    }
+    if (!date) tell(kBadDate);
     return date;
 }
 
 std::optional<QDate> AttendanceWindow::day() const {
     return chosen_date(year_->currentText(), month_->currentText(), day_->currentText());
+}
+
+void AttendanceWindow::show_day_in_boxes(const QDate& date) {
+    year_->setCurrentText(QString::number(date.year()));
+    month_->setCurrentText(QString::number(date.month()));
+    day_->setCurrentText(QString::number(date.day()));
+}
+
+bool AttendanceWindow::has_unsaved_rows() const {
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const AttendanceRow& row) { return !row.rowid || row.changed; });
+}
+
+bool AttendanceWindow::settle_unsaved_rows() {
+    if (failed_ || !has_unsaved_rows()) return true;
+    switch (ask_or_cancel(kUnsavedQuestion)) {
+        case Prompts::Answer::Yes:
+            save_attendance_entries();
+            return failed_ || !has_unsaved_rows();
+        case Prompts::Answer::No:
+            return true;
+        case Prompts::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void AttendanceWindow::closeEvent(QCloseEvent* event) {
+    if (!settle_unsaved_rows()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+std::optional<AttendanceRows> AttendanceWindow::rows_with_stored_day(const QDate& date) {
+    AttendanceDb* db = database();
+    if (!db) return std::nullopt;
+    const std::optional<QList<AttendanceRecord>> records = db->records_between(date, date);
+    if (!records) {
+        tell(QStringLiteral("考勤记录无法读取:\n") + db->last_error());
+        return std::nullopt;
+    }
+    QSet<qint64> shown;
+    qsizetype after_stored = 0;
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i].rowid) continue;
+        shown.insert(*rows_[i].rowid);
+        after_stored = i + 1;
+    }
+    AttendanceRows rows = rows_;
+    for (const AttendanceRecord& record : *records) {
+        if (!shown.contains(record.rowid)) rows.insert(after_stored++, row_from_record(record));
+    }
+    return rows;
 }
 
 bool AttendanceWindow::load(const QDate& from, const QDate& to) {
@@ -422,11 +476,12 @@ void AttendanceWindow::show_position() {
 }
 
 void AttendanceWindow::list_lessons_to_cover() {
-    const std::optional<QDate> date = day();
+    const std::optional<AttendanceRows> rows = rows_with_stored_day(shown_day_);
     const QStringList lessons =
-        date ? qinghe::list_lessons_to_cover(
-                   tt_.grid,
-                   {person_->currentText(), weekday_->text(), grid_date_text(*date), days_}, rows_)
+        rows ? qinghe::list_lessons_to_cover(tt_.grid,
+                                             {person_->currentText(), weekday_caption(shown_day_),
+                                              grid_date_text(shown_day_), days_},
+                                             *rows)
              : QStringList();
     const QSignalBlocker quiet(lessons_);
     lessons_->clear();
@@ -466,11 +521,12 @@ void AttendanceWindow::choose_absence_mode() {
 }
 
 void AttendanceWindow::list_free_substitutes() {
-    const std::optional<QDate> date = day();
+    const std::optional<AttendanceRows> rows = rows_with_stored_day(shown_day_);
+    if (!rows) return;
     SubstituteSearch search;
     search.lesson = chosen_text(lessons_);
-    search.weekday = weekday_->text();
-    search.date_text = date ? grid_date_text(*date) : QString();
+    search.weekday = weekday_caption(shown_day_);
+    search.date_text = grid_date_text(shown_day_);
     search.days = days_;
     const QString kind = absence_type_->currentText();
     search.late_or_early =
@@ -478,7 +534,7 @@ void AttendanceWindow::list_free_substitutes() {
     {
         const QSignalBlocker quiet(substitutes_);
         substitutes_->clear();
-        substitutes_->addItems(qinghe::list_free_substitutes(tt_.grid, teachers_, rows_, search));
+        substitutes_->addItems(qinghe::list_free_substitutes(tt_.grid, teachers_, *rows, search));
     }
     if (!search.late_or_early) substitute_->clear();
 }
@@ -488,9 +544,18 @@ void AttendanceWindow::choose_substitute() {
 }
 
 void AttendanceWindow::reload_day() {
+    // The question below takes the focus from a day box, whose leaving may choose the day again.
+    if (changing_day_) return;
+    const QScopedValueRollback changing(changing_day_, true);
     const std::optional<QDate> date = read_date(year_, month_, day_);
     if (!date) return;
+    if (!settle_unsaved_rows()) {
+        // The window keeps its day and its rows; the boxes say so again.
+        show_day_in_boxes(shown_day_);
+        return;
+    }
     if (!load(*date, *date)) return;
+    shown_day_ = *date;
     save_->setEnabled(false);
     weekday_->setText(weekday_caption(*date));
     list_lessons_to_cover();
@@ -502,6 +567,7 @@ void AttendanceWindow::filter_attendance_records() {
     if (!from) return;
     const std::optional<QDate> to = read_date(to_year_, to_month_, to_day_);
     if (!to) return;
+    if (!settle_unsaved_rows()) return;
     if (!load(*from, *to)) return;
     save_->setEnabled(false);
     refresh();
@@ -514,19 +580,30 @@ void AttendanceWindow::add_attendance_entry() {
         tell(kBadDate);
         return;
     }
+    // A day typed and not taken yet: the window moves to it first, so that the entry's weekday
+    // and lessons are that day's; the lessons are chosen again from its list.
+    if (*date != shown_day_) {
+        reload_day();
+        return;
+    }
+    std::optional<AttendanceRows> rows = rows_with_stored_day(shown_day_);
+    if (!rows) return;
     AttendanceEntry entry;
     entry.person = person_->currentText();
     entry.absence = absence_mode_->isChecked();
     entry.item = entry.absence ? absence_type_->currentText() : leave_type_->currentText();
     entry.unit = entry.absence ? absence_unit_->currentText() : leave_unit_->currentText();
-    entry.date_text = grid_date_text(*date);
-    entry.weekday = weekday_->text();
+    entry.date_text = grid_date_text(shown_day_);
+    entry.weekday = weekday_caption(shown_day_);
     entry.lesson = chosen_text(lessons_);
     entry.lesson_count = lessons_->count();
-    entry.substitute = substitute_->text();
+    entry.substitute = substitute_->text().trimmed();
+    entry.teachers = teachers_;
     entry.morning_periods = tt_.periods_per_day.morning_periods;
     entry.extra_items_text = extra_items_text_;
-    const EntryOutcome out = qinghe::add_attendance_entry(rows_, entry);
+    const EntryOutcome out = qinghe::add_attendance_entry(*rows, entry);
+    // The day's stored rows join the grid when the entry used them or points at one of them.
+    if (out.message.isEmpty() || out.current_row) rows_ = std::move(*rows);
     // Every row added is shown, coloured and counted, whatever the entry ended with.
     refresh();
     if (!out.message.isEmpty()) tell(out.message);

@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "attendance/attendance_rows.h"
+#include "platform/prompts.h"
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -55,8 +57,14 @@ class AttendanceWindow : public QWidget {
     void save_attendance_entries();
     void delete_attendance_record();
     void print_attendance_records();
+    // Rows added or merged and not stored yet.
+    bool has_unsaved_rows() const;
     // 统计\查找 runs `command`, which closes this window; the button is off until one is given.
     void set_statistics_command(std::function<void()> command);
+
+  protected:
+    // Unsaved rows are saved, dropped or kept (the window stays) as the user answers.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void build();
@@ -67,19 +75,33 @@ class AttendanceWindow : public QWidget {
     void refresh();
     void show_position();
     void list_lessons_to_cover();
+    // The day the boxes name now, which may not be the window's day while one is typed.
     std::optional<QDate> day() const;
     std::optional<QDate> read_date(QComboBox* year, QComboBox* month, QComboBox* day);
+    void show_day_in_boxes(const QDate& day);
+    // The rows with every stored record of `day` that they lack, put after the stored rows:
+    // what an entry of that day is merged into and checked against, whatever range the grid
+    // shows. Nothing after a failure was reported.
+    std::optional<AttendanceRows> rows_with_stored_day(const QDate& day);
+    // Before unsaved rows would be dropped: true when they were saved or may go, false when
+    // the user chose to go back to them.
+    bool settle_unsaved_rows();
     // The database of the timetable the window was opened on, or none (reported) once another
     // timetable is open.
     AttendanceDb* database();
     void tell(const QString& text);
     bool ask(const QString& text);
+    Prompts::Answer ask_or_cancel(const QString& text);
+    // Runs `show` with the window no longer kept on top, so the message is not hidden behind it.
+    void off_top(const std::function<void()>& show);
     void fail_and_close(const QString& text);
 
     OpenTimetable& tt_;
     AttendanceConnection& connection_;
     PersonalTimetable* personal_;
     QString timetable_path_;
+    // The window's day: the weekday label, the lessons to cover and the entries belong to it.
+    QDate shown_day_;
     AttendanceDb* db_;
     QStringList teachers_;
     int days_ = 5;
@@ -87,6 +109,7 @@ class AttendanceWindow : public QWidget {
     AttendanceRows rows_;
     QList<int> widths_;
     bool failed_ = false;
+    bool changing_day_ = false;
     std::function<void()> statistics_command_;
 
     std::unique_ptr<AttendanceCells> cells_;

@@ -44,6 +44,21 @@ int placeable_periods(const OpenTimetable& tt, const LessonEntry& kind) {
     return std::max(0, kind.number - ordinary_lessons_of(tt, kind));
 }
 
+// Before any run the unplaced lessons hold nothing of the week: a lesson taken out then is as
+// unplaced as every other period not yet on the board, and is no more listed than they are. A
+// board a run has filled (an ordinary lesson on it, or lessons it left over) lists every
+// lesson it lacks.
+bool unplaced_lessons_listed(const OpenTimetable& tt) {
+    if (!tt.lesson_list.isEmpty()) return true;
+    bool ordinary = false;
+    tt.grid.for_each_data_cell([&](int r, int c) {
+        if (!ordinary && !tt.grid.is_fixed(r, c) && split_lesson(tt.grid.text(r, c))) {
+            ordinary = true;
+        }
+    });
+    return ordinary;
+}
+
 void show_placed_count(OpenTimetable& tt) {
     tt.shell().set_status(2, QStringLiteral("已排节数:") + QString::number(tt.placed_period_count));
 }
@@ -134,13 +149,16 @@ void place_hand_lesson(OpenTimetable& tt, GridPos at) {
         // neither the grid nor the unplaced lessons.
         if (text == chosen_text && grid.is_fixed(at.row, at.col)) {
             const auto hold = grid.hold_changes();
+            const bool listed = unplaced_lessons_listed(tt);
             grid.set_text(at.row, at.col, QString());
             grid.set_background(at.row, at.col, grid_colour::white);
-            add_unplaced_lesson(tt.lesson_list, chosen.teacher, class_name, chosen.subject);
+            if (listed) {
+                add_unplaced_lesson(tt.lesson_list, chosen.teacher, class_name, chosen.subject);
+                ++tt.unplaced_period_count;
+            }
             ++chosen.number;
             ++tt.manual_period_count;
             --tt.placed_period_count;
-            ++tt.unplaced_period_count;
             show_placed_count(tt);
         }
     } else if (chosen.number > 0 && placeable_periods(tt, chosen) == 0) {

@@ -99,7 +99,7 @@ void colour_targets(OpenTimetable& tt, GridPos at, const SwapConditions& conditi
 
 }  // namespace
 
-void pick_master_cell(OpenTimetable& tt, GridPos at) {
+SecondClick pick_master_cell(OpenTimetable& tt, GridPos at) {
     MasterGrid& grid = tt.grid;
     Shell& shell = tt.shell();
     const QString text = grid.text(at.row, at.col);
@@ -111,47 +111,56 @@ void pick_master_cell(OpenTimetable& tt, GridPos at) {
         if (text != kExcludedText && !grid.is_fixed(at.row, at.col)) {
             grid.set_background(at.row, at.col, grid_colour::picked);
         }
-        return;
+        return SecondClick::None;
     }
     if (grid.is_fixed(at.row, at.col) || text == kExcludedText) {
         clear_master_highlights(tt);
-        return;
+        return SecondClick::None;
     }
-    if (tt.exclusion_edit_mode || tt.open_windows.preplace) return;
+    if (tt.exclusion_edit_mode || tt.open_windows.preplace) return SecondClick::None;
     if (tt.locked) {
         shell.set_status(3, kLockedSwapHint);
         shell.set_status(4, kRightClickHint);
-        return;
+        return SecondClick::None;
     }
-    if (!grid.transposed()) evaluate_and_swap_lesson(tt, at);
+    const SecondClick second =
+        grid.transposed() ? SecondClick::None : evaluate_and_swap_lesson(tt, at);
     shell.set_status(3, kSwapHint);
     shell.set_status(4, kRightClickHint);
+    return second;
 }
 
-void evaluate_and_swap_lesson(OpenTimetable& tt, GridPos at) {
+SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, GridPos at) {
     MasterGrid& grid = tt.grid;
     const SwapConditions conditions = read_swap_conditions(tt.current_timetable_path);
     const Colorref background = grid.background(at.row, at.col);
+    SecondClick second = SecondClick::None;
     if (tt.open_windows.personal_timetable) {
         // The class window adjusts the week then: nothing moves here and the pick stays.
         if (background == grid_colour::blocked_target) {
             show_refusal(tt, at, u',' + kRefusalTail);
+            second = SecondClick::Refused;
         }
         colour_targets(tt, at, conditions);
-        return;
+        return second;
     }
     const auto hold = grid.hold_changes();
     BoardClicks& k = tt.clicks;
     if (k.pick && !grid.is_fixed(at.row, at.col) && !grid.is_fixed(k.pick->row, k.pick->col)) {
         if (background == grid_colour::swap_target) {
-            if (pick_still_holds(tt, at)) exchange_with_pick(tt, at);
+            if (pick_still_holds(tt, at)) {
+                exchange_with_pick(tt, at);
+                second = SecondClick::Exchanged;
+            }
         } else if (background == grid_colour::blocked_target) {
             if (!OptionsIni().swap_refusals_silent()) show_refusal(tt, at, kRefusalTail);
+            second = SecondClick::Refused;
         }
     }
     k.pick = at;
     k.pick_text = grid.text(at.row, at.col);
     colour_targets(tt, at, conditions);
+    return second;
 }
 
 void show_filter_period_hint(OpenTimetable& tt, GridPos at) {
@@ -178,15 +187,24 @@ void show_filter_period_hint(OpenTimetable& tt, GridPos at) {
         0, QStringLiteral("本节课有 ") + QString::number(count) + QStringLiteral(" 节") + subject);
 }
 
-void free_exchange(OpenTimetable& tt, GridPos at) {
+void free_exchange(OpenTimetable& tt, GridPos at, SecondClick after) {
     MasterGrid& grid = tt.grid;
     BoardClicks& k = tt.clicks;
     const QString current = grid.text(at.row, at.col);
     const std::optional<GridPos> before = k.free_swap_at;
     k.free_swap_at = at;
-    if (k.free_swap_text.isEmpty() || !before || *before == at ||
+    if (after == SecondClick::Refused || k.free_swap_text.isEmpty() || !before || *before == at ||
         grid.background(before->row, before->col) != grid_colour::swap_target ||
-        grid.text(before->row, before->col) != k.free_swap_text) {
+        grid.text(before->row, before->col) != k.free_swap_text ||
+        class_of(grid, *before) != class_of(grid, at)) {
+        k.free_swap_text = current;
+        return;
+    }
+    // The colour is only the last pick's word: the exchange itself must keep every condition,
+    // for the lesson that comes and for the one that goes.
+    const SwapConditions conditions = read_swap_conditions(tt.current_timetable_path);
+    const SwapBoard board{grid, tt.periods_per_day, tt.days_per_week};
+    if (swap_refusal(board, conditions, at, *before)) {
         k.free_swap_text = current;
         return;
     }
@@ -198,7 +216,7 @@ void free_exchange(OpenTimetable& tt, GridPos at) {
     // cell before, and the colours are worked out for it, not for what was there.
     k.pick = at;
     k.pick_text = grid.text(at.row, at.col);
-    colour_targets(tt, at, read_swap_conditions(tt.current_timetable_path));
+    colour_targets(tt, at, conditions);
 }
 
 }  // namespace qinghe

@@ -33,7 +33,7 @@ void show_hand_placed_hint(OpenTimetable& tt) {
 }
 
 // The same cell clicked twice deselects; any other cell is picked, and with the free exchange
-// on it may change places with the cell clicked before.
+// on it may change places with the cell clicked before, unless this click was refused.
 void normal_click(OpenTimetable& tt, GridPos pos) {
     BoardClicks& k = tt.clicks;
     const bool free_exchange_on = OptionsIni().allow_master_grid_swap();
@@ -47,8 +47,8 @@ void normal_click(OpenTimetable& tt, GridPos pos) {
         return;
     }
     k.last_clicked = pos;
-    pick_master_cell(tt, pos);
-    if (free_exchange_on) free_exchange(tt, pos);
+    const SecondClick second = pick_master_cell(tt, pos);
+    if (free_exchange_on) free_exchange(tt, pos, second);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "board/personal_timetable_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -288,6 +289,16 @@ void PersonalTimetableWindow::fit_cells() {
 bool PersonalTimetableWindow::eventFilter(QObject* watched, QEvent* event) {
     if (grid_ && watched == grid_->viewport() && event->type() == QEvent::Resize) fit_cells();
     return QWidget::eventFilter(watched, event);
+}
+
+void PersonalTimetableWindow::closeEvent(QCloseEvent* event) {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible() && !child->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void PersonalTimetableWindow::open_statistics_or_substitution() {

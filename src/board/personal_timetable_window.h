@@ -43,6 +43,9 @@ class PersonalTimetableWindow : public QWidget {
   protected:
     // The cells share out the grid's room whenever it changes size.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The windows opened from this one close first; one that keeps unsaved work open (the
+    // user went back to it) keeps this one open too.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void build();

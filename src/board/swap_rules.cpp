@@ -97,6 +97,14 @@ QString cat(std::initializer_list<QStringView> parts) {
     return out;
 }
 
+// One lesson of an exchange on its way to the other cell. The checks are the same for both
+// lessons; only some reasons name the picked lesson's move in words of their own.
+struct Move {
+    CellLesson lesson;
+    GridPos to;
+    bool picked = false;  // the picked lesson going to the target, else the target's to the pick
+};
+
 class SwapRun {
   public:
     SwapRun(const SwapBoard& board, const SwapConditions& conditions, GridPos picked,
@@ -114,6 +122,14 @@ class SwapRun {
     std::optional<QString> refusal();
 
   private:
+    using Check = std::optional<QString> (SwapRun::*)(const Move&) const;
+
+    // One check for each lesson of the exchange, `first` before `second`.
+    std::optional<QString> both(Check check, const Move& first, const Move& second) const {
+        if (std::optional<QString> reason = (this->*check)(first)) return reason;
+        return (this->*check)(second);
+    }
+
     int period(GridPos pos) const { return pos.row - 1; }
     int day(GridPos pos) const { return (pos.col - 1) / k_ + 1; }
     int base(GridPos pos) const { return block_base(pos.col, k_); }
@@ -200,19 +216,31 @@ class SwapRun {
         return count;
     }
 
-    // The first row of the day column holding the subject, from period 1 on; 0 when none.
-    int subject_row_in_column(int column, QStringView subject, int skipped_row) const {
+    // Whether the subject stays in the day column besides the two cells of the exchange,
+    // whose lessons change places and so never keep the subject there on their own account.
+    bool subject_stays_in_column(int column, QStringView subject) const {
         for (int r = MasterGrid::kFirstDataRow; r < grid_.row_count(); ++r) {
-            if (r == skipped_row) continue;
+            if (GridPos{r, column} == picked_ || GridPos{r, column} == target_) continue;
             const QString text = grid_.text(r, column);
             const CellLesson l = lesson_of(text);
-            if (l.holds && l.subject == subject) return r;
+            if (l.holds && l.subject == subject) return true;
         }
-        return 0;
+        return false;
     }
 
-    // Tests 7 to 9, the picked lesson's order conditions at the target period.
-    std::optional<QString> picked_order_refusal(QStringView ps) const;
+    // Each check looks at one lesson in the cell it goes to; a cell without a lesson has
+    // nothing to check.
+    std::optional<QString> clash(const Move& m, int first, int last) const;
+    std::optional<QString> subject_position(const Move& m) const;
+    std::optional<QString> order(const Move& m) const;
+    std::optional<QString> period_limit(const Move& m) const;
+    std::optional<QString> day_limit(const Move& m) const;
+    std::optional<QString> apart_in_period(const Move& m) const;
+    std::optional<QString> teacher_position(const Move& m) const;
+    std::optional<QString> teachers_apart(const Move& m) const;
+    std::optional<QString> teacher_day_limit(const Move& m) const;
+    std::optional<QString> apart_on_same_day(const Move& m) const;
+    std::optional<QString> class_position(const Move& m) const;
 
     const MasterGrid& grid_;
     PeriodsOfDay periods_;
@@ -224,26 +252,154 @@ class SwapRun {
     QString picked_class_;
 };
 
-std::optional<QString> SwapRun::picked_order_refusal(QStringView ps) const {
-    const int tp = period(target_);
+// A teacher in another class at the time the lesson goes to, looked for in the columns
+// `first` to `last` of that weekday's block.
+std::optional<QString> SwapRun::clash(const Move& m, int first, int last) const {
+    if (!m.lesson.holds || !clash_column(m.to.row, base(m.to), first, last, m.lesson.teacher)) {
+        return std::nullopt;
+    }
+    const QStringView tail = m.picked ? QStringView(u"老师的课会冲撞") : QStringView(u"的课会冲撞");
+    return cat(
+        {u"调整后", day_name(day(m.to)), u"第", num(period(m.to)), u"节", m.lesson.teacher, tail});
+}
+
+std::optional<QString> SwapRun::subject_position(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const SwapConditionEntry* e =
+        first_subject_entry(cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject);
+    if (!e || !position_matches(e->reference, day(m.to), period(m.to))) return std::nullopt;
+    return cat({m.lesson.subject, u" 不排在 ", e->reference});
+}
+
+// The subject's 排在前 and 排在后 (or those of 所有科目), then the class's own order for it.
+std::optional<QString> SwapRun::order(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const QStringView subject = m.lesson.subject;
+    const int p = period(m.to);
     QString reason;
-    if (check_order_conditions_for_swap(cond_.subjects, ps, ConditionKind::Before, 0, tp, reason)) {
+    if (check_order_conditions_for_swap(cond_.subjects, subject, ConditionKind::Before, 0, p,
+                                        reason)) {
         return reason;
     }
-    if (check_order_conditions_for_swap(cond_.subjects, ps, ConditionKind::After, p_count_, tp,
+    if (check_order_conditions_for_swap(cond_.subjects, subject, ConditionKind::After, p_count_, p,
                                         reason)) {
-        return QString();
+        // The picked lesson's 排在后 is known to refuse without words.
+        return m.picked ? QString() : reason;
     }
     for (const SwapConditionEntry& e : cond_.classes) {
         if (e.kind != ConditionKind::Before && e.kind != ConditionKind::After) continue;
-        if (e.class_name != picked_class_ || e.subject != ps) continue;
-        const bool refused = e.kind == ConditionKind::Before ? tp > e.number : tp <= e.number;
+        if (e.class_name != picked_class_ || e.subject != subject) continue;
+        // For a class, 排在后 N means after period N.
+        const bool refused = e.kind == ConditionKind::Before ? p > e.number : p <= e.number;
         if (refused) return QString();
         break;
     }
     return std::nullopt;
 }
 
+std::optional<QString> SwapRun::period_limit(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const QStringView subject = m.lesson.subject;
+    QString reason;
+    if (!check_period_limit_for_swap(grid_, cond_.subjects, subject, ConditionKind::MaxPerPeriod,
+                                     m.to.row, m.to.col, k_, reason)) {
+        return std::nullopt;
+    }
+    if (!m.picked) return reason;
+    const QString n =
+        num(first_subject_entry(cond_.subjects, ConditionKind::MaxPerPeriod, subject)->number);
+    return cat({subject, u" 一节课不超过 ", n, u" 节,调整后 ", day_name(day(m.to)), u"第",
+                num(period(m.to)), u"节课的 ", subject, u" 将超过", n, u"节,"});
+}
+
+// 一天不超过 of the subject or of 所有科目, in the class's day column the lesson goes to.
+std::optional<QString> SwapRun::day_limit(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const QStringView subject = m.lesson.subject;
+    const SwapConditionEntry* e =
+        first_subject_entry(cond_.subjects, ConditionKind::MaxPerDay, subject, true);
+    if (!e || count_subject_in_column(m.to.col, subject) < e->number) return std::nullopt;
+    const QString n = num(e->number);
+    return cat({subject, u" 一天不超过 ", n, u" 节,调整后 ", day_name(day(m.to)), u" ", subject,
+                u" 将超过", n, u"节,"});
+}
+
+// 同节课内错开: the time the lesson goes to, the cell it goes to included.
+std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const QStringView subject = m.lesson.subject;
+    const SwapConditionEntry* e =
+        first_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject);
+    if (!e) return std::nullopt;
+    const int c = subject_column(m.to.row, base(m.to), e->reference);
+    if (!c) return std::nullopt;
+    const QString& r = e->reference;
+    const QString when = cat({day_name(day(m.to)), u"第", num(period(m.to)), u"节"});
+    if (m.picked) {
+        return cat({subject, u" 同节课内错开 ", r, u",如果调换, ", when, subject, u"与", r,
+                    u"将处于同一节,"});
+    }
+    return cat({subject, u" 同节课内错开 ", r, u",调整后", grid_.class_of_column(c), u" ", subject,
+                u" ", when, subject, u"与", r, u"将处于同一节"});
+}
+
+std::optional<QString> SwapRun::teacher_position(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const SwapConditionEntry* e =
+        first_teacher_entry(cond_.teachers, ConditionKind::RefusedAt, m.lesson.teacher);
+    if (!e || !position_matches(e->reference, day(m.to), period(m.to))) return std::nullopt;
+    return cat({m.lesson.teacher, u" 不排在 ", e->reference});
+}
+
+// 尽量错开: the time the lesson goes to, the cell it goes to included.
+std::optional<QString> SwapRun::teachers_apart(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const SwapConditionEntry* e =
+        first_teacher_entry(cond_.teachers, ConditionKind::TeachersApart, m.lesson.teacher);
+    if (!e || !teacher_in_time(m.to.row, base(m.to), e->reference)) return std::nullopt;
+    return cat({m.lesson.teacher, u" 尽量错开 ", e->reference});
+}
+
+// The teacher's 一天不超过, counted over the whole weekday of all classes.
+std::optional<QString> SwapRun::teacher_day_limit(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const QStringView teacher = m.lesson.teacher;
+    const SwapConditionEntry* e =
+        first_teacher_entry(cond_.teachers, ConditionKind::MaxPerDay, teacher);
+    if (!e || count_teacher_in_day(base(m.to), teacher) < e->number) return std::nullopt;
+    const QString n = num(e->number);
+    return cat({teacher, u" 一天不超过", n, u" 节，若调整，", teacher, day_name(day(m.to)),
+                u"将超过", n, u"节课，"});
+}
+
+// 同一班一天内错开: the partner anywhere in the day column the lesson goes to, except in the two
+// cells of the exchange. A partner that is the other lesson of the exchange leaves the day, so
+// it refuses nothing; the tests after this one still run.
+std::optional<QString> SwapRun::apart_on_same_day(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    const QStringView subject = m.lesson.subject;
+    const SwapConditionEntry* e =
+        first_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject);
+    if (!e || !subject_stays_in_column(m.to.col, e->reference)) return std::nullopt;
+    return cat({subject, u" 同一班一天内错开 ", e->reference, u",如果调换,", subject, u"与",
+                e->reference, u"将排在", day_name(day(m.to)), u"同一天"});
+}
+
+std::optional<QString> SwapRun::class_position(const Move& m) const {
+    if (!m.lesson.holds) return std::nullopt;
+    for (const SwapConditionEntry& e : cond_.classes) {
+        if (e.kind != ConditionKind::RefusedAt || e.class_name != picked_class_ ||
+            e.subject != m.lesson.subject) {
+            continue;
+        }
+        if (!class_position_matches(e.reference, day(m.to), period(m.to))) return std::nullopt;
+        return cat({m.lesson.subject, u" 不排在 ", e.reference});
+    }
+    return std::nullopt;
+}
+
+// Every condition binds both lessons of the exchange, so the verdict is the same whichever of
+// the two was picked; the order of the tests decides only which reason is shown.
 std::optional<QString> SwapRun::refusal() {
     if (k_ <= 0 || !grid_.is_data(picked_.row, picked_.col) ||
         !grid_.is_data(target_.row, target_.col)) {
@@ -252,194 +408,39 @@ std::optional<QString> SwapRun::refusal() {
     picked_class_ = grid_.class_of_column(picked_.col);
     const QString picked_text = grid_.text(picked_.row, picked_.col);
     const QString target_text = grid_.text(target_.row, target_.col);
-    const CellLesson pl = lesson_of(picked_text);
-    const CellLesson tl = lesson_of(target_text);
-    const QStringView ps = pl.subject, pt = pl.teacher, ts = tl.subject, tt = tl.teacher;
-    const bool other_subject = ps != ts;
-    const bool other_teacher = pt != tt;
+    const Move to_target{lesson_of(picked_text), target_, true};
+    const Move to_pick{lesson_of(target_text), picked_, false};
+    const bool other_subject = to_target.lesson.subject != to_pick.lesson.subject;
+    const bool other_teacher = to_target.lesson.teacher != to_pick.lesson.teacher;
+    const bool other_day = picked_.col != target_.col;
 
-    const int pp = period(picked_), tp = period(target_);
-    const int pd = day(picked_), td = day(target_);
-    const int pb = base(picked_), tb = base(target_);
-    const int pr = picked_.row, tr = target_.row, pc = picked_.col, tc = target_.col;
-    QString reason;
-
-    // 1. Teacher clash of the target lesson in the picked time.
-    if (tl.holds && clash_column(pr, pb, 1, k_, tt)) {
-        return cat({u"调整后", day_name(pd), u"第", num(pp), u"节", tt, u"的课会冲撞"});
-    }
-    // 2, 3. Subject 不排在, each lesson at its new time.
-    if (pl.holds) {
-        if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::RefusedAt, ps);
-            e && position_matches(e->reference, td, tp)) {
-            return cat({ps, u" 不排在 ", e->reference});
+    if (auto reason = clash(to_pick, 1, k_)) return reason;
+    if (auto reason = both(&SwapRun::subject_position, to_target, to_pick)) return reason;
+    if (auto reason = order(to_pick)) return reason;
+    // The picked lesson's clash is looked for in the block's first column before its order
+    // tests and in the others after them, so an order refusal is reported before a clash
+    // further along.
+    if (auto reason = clash(to_target, 1, 1)) return reason;
+    if (auto reason = order(to_target)) return reason;
+    if (auto reason = clash(to_target, 2, k_)) return reason;
+    // Two lessons of one subject, or of one teacher, change nothing these tests count.
+    if (other_subject) {
+        if (auto reason = both(&SwapRun::period_limit, to_pick, to_target)) return reason;
+        // A move within the day column never changes a day's count.
+        if (other_day) {
+            if (auto reason = both(&SwapRun::day_limit, to_pick, to_target)) return reason;
         }
+        if (auto reason = both(&SwapRun::apart_in_period, to_pick, to_target)) return reason;
     }
-    if (tl.holds) {
-        if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::RefusedAt, ts);
-            e && position_matches(e->reference, pd, pp)) {
-            return cat({ts, u" 不排在 ", e->reference});
-        }
-        // 4, 5. The target subject's order conditions at the picked period.
-        if (check_order_conditions_for_swap(cond_.subjects, ts, ConditionKind::Before, 0, pp,
-                                            reason) ||
-            check_order_conditions_for_swap(cond_.subjects, ts, ConditionKind::After, p_count_, pp,
-                                            reason)) {
-            return reason;
-        }
-    }
-    // 6. Teacher clash of the picked lesson in the target time, with 7 to 9 run after the
-    // block's first column: an order refusal is reported before a clash further along.
-    if (pl.holds) {
-        auto clash = [&] {
-            return cat({u"调整后", day_name(td), u"第", num(tp), u"节", pt, u"老师的课会冲撞"});
-        };
-        if (clash_column(tr, tb, 1, 1, pt)) return clash();
-        if (auto order = picked_order_refusal(ps)) return order;
-        if (clash_column(tr, tb, 2, k_, pt)) return clash();
+    if (auto reason = both(&SwapRun::teacher_position, to_pick, to_target)) return reason;
+    if (auto reason = both(&SwapRun::teachers_apart, to_pick, to_target)) return reason;
+    if (other_teacher && other_day) {
+        if (auto reason = both(&SwapRun::teacher_day_limit, to_pick, to_target)) return reason;
     }
     if (other_subject) {
-        // 10. 一节课不超过, the target lesson in the picked time.
-        if (tl.holds &&
-            check_period_limit_for_swap(grid_, cond_.subjects, ts, ConditionKind::MaxPerPeriod, pr,
-                                        pc, k_, reason)) {
-            return reason;
-        }
-        // 11. 一节课不超过, the picked lesson in the target time.
-        if (pl.holds) {
-            if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::MaxPerPeriod, ps);
-                e && count_subject_in_row(grid_, tr, tb, k_, ps) >= e->number) {
-                const QString n = num(e->number);
-                return cat({ps, u" 一节课不超过 ", n, u" 节,调整后 ", day_name(td), u"第", num(tp),
-                            u"节课的 ", ps, u" 将超过", n, u"节,"});
-            }
-        }
-        // 12. 一天不超过, the target lesson in the picked day column.
-        if (tl.holds && tc != pc) {
-            if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::MaxPerDay, ts, true);
-                e && count_subject_in_column(pc, ts) >= e->number) {
-                const QString n = num(e->number);
-                return cat({ts, u" 一天不超过 ", n, u" 节,调整后 ", day_name(pd), u" ", ts,
-                            u" 将超过", n, u"节,"});
-            }
-        }
-        // 13. 一天不超过, the picked lesson in the target day column.
-        if (pl.holds && tc != pc) {
-            if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::MaxPerDay, ps);
-                e && count_subject_in_column(tc, ps) >= e->number) {
-                const QString n = num(e->number);
-                return cat({ps, u" 一天不超过 ", n, u" 节,调整后 ", day_name(td), u" ", ps,
-                            u" 将超过", n, u"节,"});
-            }
-        }
-        // 14, 15. 同节课内错开: the time each lesson moves into, the cell it leaves included.
-        if (tl.holds) {
-            if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, ts)) {
-                if (const int c = subject_column(pr, pb, e->reference)) {
-                    const QString& r = e->reference;
-                    return cat({ts, u" 同节课内错开 ", r, u",调整后", grid_.class_of_column(c),
-                                u" ", ts, u" ", day_name(pd), u"第", num(pp), u"节", ts, u"与", r,
-                                u"将处于同一节"});
-                }
-            }
-        }
-        if (pl.holds) {
-            if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, ps);
-                e && subject_column(tr, tb, e->reference)) {
-                const QString& r = e->reference;
-                return cat({ps, u" 同节课内错开 ", r, u",如果调换, ", day_name(td), u"第", num(tp),
-                            u"节", ps, u"与", r, u"将处于同一节,"});
-            }
-        }
+        if (auto reason = both(&SwapRun::apart_on_same_day, to_pick, to_target)) return reason;
     }
-    // 16, 17. Teacher 不排在.
-    if (tl.holds) {
-        if (auto* e = first_teacher_entry(cond_.teachers, ConditionKind::RefusedAt, tt);
-            e && position_matches(e->reference, pd, pp)) {
-            return cat({tt, u" 不排在 ", e->reference});
-        }
-    }
-    if (pl.holds) {
-        if (auto* e = first_teacher_entry(cond_.teachers, ConditionKind::RefusedAt, pt);
-            e && position_matches(e->reference, td, tp)) {
-            return cat({pt, u" 不排在 ", e->reference});
-        }
-    }
-    // 18, 19. 尽量错开: the time each lesson moves into, the cell it leaves included.
-    if (tl.holds) {
-        if (auto* e = first_teacher_entry(cond_.teachers, ConditionKind::TeachersApart, tt);
-            e && teacher_in_time(pr, pb, e->reference)) {
-            return cat({tt, u" 尽量错开 ", e->reference});
-        }
-    }
-    if (pl.holds) {
-        if (auto* e = first_teacher_entry(cond_.teachers, ConditionKind::TeachersApart, pt);
-            e && teacher_in_time(tr, tb, e->reference)) {
-            return cat({pt, u" 尽量错开 ", e->reference});
-        }
-    }
-    // 20, 21. Teacher 一天不超过, counted over the whole weekday of all classes.
-    if (other_teacher && tc != pc) {
-        if (tl.holds) {
-            if (auto* e = first_teacher_entry(cond_.teachers, ConditionKind::MaxPerDay, tt);
-                e && count_teacher_in_day(pb, tt) >= e->number) {
-                const QString n = num(e->number);
-                return cat({tt, u" 一天不超过", n, u" 节，若调整，", tt, day_name(pd), u"将超过", n,
-                            u"节课，"});
-            }
-        }
-        if (pl.holds) {
-            if (auto* e = first_teacher_entry(cond_.teachers, ConditionKind::MaxPerDay, pt);
-                e && count_teacher_in_day(tb, pt) >= e->number) {
-                const QString n = num(e->number);
-                return cat({pt, u" 一天不超过", n, u" 节，若调整，", pt, day_name(td), u"将超过", n,
-                            u"节课，"});
-            }
-        }
-    }
-    // 22, 23. 同一班一天内错开. When the partner found first is the target lesson itself, it
-    // leaves that day, and the exchange is allowed without the class tests.
-    if (other_subject) {
-        if (tl.holds) {
-            if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, ts)) {
-                if (const int r = subject_row_in_column(pc, e->reference, pr)) {
-                    if (r == tr && pc == tc) return std::nullopt;
-                    return cat({ts, u" 同一班一天内错开 ", e->reference, u",如果调换,", ts, u"与",
-                                e->reference, u"将排在", day_name(pd), u"同一天"});
-                }
-            }
-        }
-        if (pl.holds) {
-            if (auto* e = first_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, ps)) {
-                if (const int r = subject_row_in_column(tc, e->reference, 0)) {
-                    if (r == tr) return std::nullopt;
-                    return cat({ps, u" 同一班一天内错开 ", e->reference, u",如果调换,", ps, u"与",
-                                e->reference, u"将排在", day_name(td), u"同一天"});
-                }
-            }
-        }
-    }
-    // 24, 25. Class 不排在, each lesson at its new time.
-    auto class_entry = [&](QStringView subject) -> const SwapConditionEntry* {
-        for (const SwapConditionEntry& e : cond_.classes) {
-            if (e.kind == ConditionKind::RefusedAt && e.class_name == picked_class_ &&
-                e.subject == subject) {
-                return &e;
-            }
-        }
-        return nullptr;
-    };
-    if (pl.holds) {
-        if (auto* e = class_entry(ps); e && class_position_matches(e->reference, td, tp)) {
-            return cat({ps, u" 不排在 ", e->reference});
-        }
-    }
-    if (tl.holds) {
-        if (auto* e = class_entry(ts); e && class_position_matches(e->reference, pd, pp)) {
-            return cat({ts, u" 不排在 ", e->reference});
-        }
-    }
-    return std::nullopt;
+    return both(&SwapRun::class_position, to_target, to_pick);
 }
 
 SwapConditionEntry subject_entry(const QString& subject, ConditionKind kind,

@@ -42,7 +42,9 @@ struct SwapBoard {
 };
 // Nothing when the picked cell and the target cell (a cell of the picked cell's class) may
 // exchange their contents; otherwise the reason of the first test that refuses (may be empty).
-// Positions outside the data cells have nothing to test and are allowed.
+// Every condition binds both lessons, so the verdict is the same whichever of the two cells is
+// the picked one; only the reason shown may differ. Positions outside the data cells have
+// nothing to test and are allowed.
 std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions& conditions,
                                     GridPos picked, GridPos target);
 

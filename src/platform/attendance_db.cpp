@@ -4,7 +4,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+
+#include "platform/fault_points.h"
 
 namespace qinghe {
 namespace {
@@ -13,13 +20,16 @@ namespace {
 class Statement {
   public:
     Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+        prepared_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (prepared_ != SQLITE_OK) stmt_ = nullptr;
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     bool ok() const { return stmt_ != nullptr; }
+    // The result of preparing it: the schema is read then, so a damaged file may show here.
+    int prepared() const { return prepared_; }
     sqlite3_stmt* get() const { return stmt_; }
     bool bind(int i, const QString& text) {
         const QByteArray utf8 = text.toUtf8();
@@ -35,6 +45,7 @@ class Statement {
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
+    int prepared_ = SQLITE_OK;
 };
 
 const char* const kSelect =
@@ -51,6 +62,38 @@ const char* const kUpdate =
     "单位（次）=?8,单位（天）=?9 WHERE rowid=?10";
 const char* const kDelete = "DELETE FROM 考勤记录 WHERE rowid=?1";
 const char* const kIndex = "CREATE INDEX 考勤记录_日期_姓名 ON 考勤记录(日期,姓名)";
+const char* const kSchema =
+    "SELECT count(*),total(type='table' AND name=?1),total(type='index' AND name=?2) "
+    "FROM sqlite_master";
+const char* const kCount = "SELECT count(*) FROM 考勤记录";
+
+// Amounts as the fields hold them: a crafted file may hold any number in any column, and a
+// conversion out of a type's range is no number at all.
+qint64 clamped_int64(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+    if (value <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
+int clamped_int(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+float clamped_float(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<float>(
+        std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
+QString journal_of(const QString& path) {
+    return path + QStringLiteral("-journal");
+}
+void remove_with_journal(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(journal_of(path));
+}
+bool rename_file(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 bool bind_fields(Statement& s, const AttendanceRecord& r) {
     return s.bind(1, r.name) && s.bind(2, AttendanceDb::stored_date(r.date)) &&
@@ -93,21 +136,31 @@ std::unique_ptr<AttendanceDb> AttendanceDb::create(const QString& path, const QS
         if (error) *error = QStringLiteral("file exists");
         return nullptr;
     }
-    sqlite3* db = open_keyed(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
-    if (!db) return nullptr;
-    std::unique_ptr<AttendanceDb> made(new AttendanceDb(db, path));
-    const QByteArray table = kAttendanceTableStatement.toUtf8();
-    if (!made->execute(table.constData()) || !made->execute(kIndex)) {
-        *failure = Failure::statement;
-        if (error) *error = made->error_;
+    const QString made = path + QStringLiteral(".new");
+    // What an earlier creation cut short left under that name.
+    remove_with_journal(made);
+    {
+        sqlite3* db = open_keyed(made, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+        if (!db) return nullptr;
+        AttendanceDb making(db, made, key);
+        if (!making.make_table()) {
+            *failure = Failure::statement;
+            if (error) *error = making.error_;
+            remove_with_journal(made);
+            return nullptr;
+        }
+    }
+    fault_point("attendance database made");
+    if (QFileInfo::exists(path) || !rename_file(made, path)) {
+        if (error) *error = QStringLiteral("cannot name the new file ") + path;
+        remove_with_journal(made);
         return nullptr;
     }
-    *failure = Failure::none;
-    return made;
+    return open(path, key, failure, error);
 }
 
-std::unique_ptr<AttendanceDb> AttendanceDb::open(const QString& path, const QString& key,
-                                                 Failure* failure, QString* error) {
+std::unique_ptr<AttendanceDb> AttendanceDb::open_checked(const QString& path, const QString& key,
+                                                         Failure* failure, QString* error) {
     *failure = Failure::cannot_open;
     if (!QFileInfo(path).isFile()) {
         if (error) *error = QStringLiteral("no such file");
@@ -115,16 +168,95 @@ std::unique_ptr<AttendanceDb> AttendanceDb::open(const QString& path, const QStr
     }
     sqlite3* db = open_keyed(path, key, SQLITE_OPEN_READWRITE, error);
     if (!db) return nullptr;
-    std::unique_ptr<AttendanceDb> opened(new AttendanceDb(db, path));
-    // The cipher only finds out about the key when a page is read.
+    std::unique_ptr<AttendanceDb> opened(new AttendanceDb(db, path, key));
+    // The cipher only finds out about the key when a page is read; this first read is also
+    // where the library rolls back a transaction that a crash cut short.
     Statement probe(db, "SELECT count(*) FROM sqlite_master");
-    if (!probe.ok() || sqlite3_step(probe.get()) != SQLITE_ROW) {
-        *failure = Failure::wrong_key;
+    const int read = probe.ok() ? sqlite3_step(probe.get()) : probe.prepared();
+    if (read != SQLITE_ROW) {
+        // A wrong key reads as no database at all; a file that reads as one but not to its
+        // end is damaged.
+        *failure = read == SQLITE_CORRUPT ? Failure::damaged : Failure::wrong_key;
         if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    // A damaged plain file may read without an error, only wrongly: its structure is checked
+    // before anything is read from it.
+    Statement check(db, "PRAGMA quick_check");
+    const int rc = check.ok() ? sqlite3_step(check.get()) : SQLITE_ERROR;
+    if (rc != SQLITE_ROW || check.text(0) != QLatin1String("ok")) {
+        *failure = Failure::damaged;
+        if (error) {
+            *error = rc == SQLITE_ROW ? check.text(0) : QString::fromUtf8(sqlite3_errmsg(db));
+        }
         return nullptr;
     }
     *failure = Failure::none;
     return opened;
+}
+
+std::unique_ptr<AttendanceDb> AttendanceDb::open(const QString& path, const QString& key,
+                                                 Failure* failure, QString* error) {
+    std::unique_ptr<AttendanceDb> opened = open_checked(path, key, failure, error);
+    if (!opened && *failure == Failure::wrong_key && finish_cut_key_change(path, key)) {
+        opened = open_checked(path, key, failure, error);
+    }
+    if (!opened) return nullptr;
+    if (!opened->has_table(true, failure)) {
+        if (error) *error = opened->error_;
+        return nullptr;
+    }
+    return opened;
+}
+
+bool AttendanceDb::has_table(bool make_in_empty_file, Failure* failure) {
+    Statement s(db_, kSchema);
+    if (!s.ok() || !s.bind(1, QStringLiteral("考勤记录")) ||
+        !s.bind(2, QStringLiteral("考勤记录_日期_姓名")) || sqlite3_step(s.get()) != SQLITE_ROW) {
+        *failure = Failure::statement;
+        return fail();
+    }
+    const qint64 objects = sqlite3_column_int64(s.get(), 0);
+    const bool table = sqlite3_column_double(s.get(), 1) > 0;
+    const bool index = sqlite3_column_double(s.get(), 2) > 0;
+    if (table) {
+        // A creation before they were made in one transaction could stop between the two; the
+        // index only makes day queries quick, so a file that cannot take it is used without.
+        if (!index) execute(kIndex);
+        *failure = Failure::none;
+        return true;
+    }
+    if (objects == 0 && make_in_empty_file) {
+        if (!make_table()) {
+            *failure = Failure::statement;
+            return false;
+        }
+        *failure = Failure::none;
+        return true;
+    }
+    *failure = Failure::wrong_key;
+    error_ = QStringLiteral("no table 考勤记录");
+    return false;
+}
+
+bool AttendanceDb::make_table() {
+    const QByteArray table = kAttendanceTableStatement.toUtf8();
+    if (execute("BEGIN") && execute(table.constData()) && execute(kIndex) && execute("COMMIT")) {
+        return true;
+    }
+    const QString reason = error_;
+    execute("ROLLBACK");
+    error_ = reason;
+    return false;
+}
+
+std::optional<qint64> AttendanceDb::record_count() {
+    Statement s(db_, kCount);
+    if (!s.ok() || sqlite3_step(s.get()) != SQLITE_ROW) {
+        fail();
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(s.get(), 0);
 }
 
 AttendanceDb::~AttendanceDb() {
@@ -162,9 +294,9 @@ std::optional<QList<AttendanceRecord>> AttendanceDb::records_between(const QDate
         r.item = s.text(4);
         r.detail = s.text(5);
         r.half_day = s.text(6);
-        r.periods = sqlite3_column_int(s.get(), 7);
-        r.times = sqlite3_column_int(s.get(), 8);
-        r.days = static_cast<float>(sqlite3_column_double(s.get(), 9));
+        r.periods = clamped_int(sqlite3_column_int64(s.get(), 7));
+        r.times = clamped_int(sqlite3_column_int64(s.get(), 8));
+        r.days = clamped_float(sqlite3_column_double(s.get(), 9));
         records.append(r);
     }
     if (rc != SQLITE_DONE) {
@@ -187,9 +319,9 @@ std::optional<QList<AttendanceItemSums>> AttendanceDb::item_sums_between(const Q
         AttendanceItemSums sum;
         sum.name = s.text(0);
         sum.item = s.text(1);
-        sum.periods = static_cast<qint64>(sqlite3_column_double(s.get(), 2));
+        sum.periods = clamped_int64(sqlite3_column_double(s.get(), 2));
         sum.days = sqlite3_column_double(s.get(), 3);
-        sum.times = static_cast<qint64>(sqlite3_column_double(s.get(), 4));
+        sum.times = clamped_int64(sqlite3_column_double(s.get(), 4));
         sums.append(sum);
     }
     if (rc != SQLITE_DONE) {
@@ -199,47 +331,119 @@ std::optional<QList<AttendanceItemSums>> AttendanceDb::item_sums_between(const Q
     return sums;
 }
 
-bool AttendanceDb::change_key(const QString& path, const QString& old_key, const QString& new_key,
-                              Failure* failure, QString* error) {
-    std::unique_ptr<AttendanceDb> db = open(path, old_key, failure, error);
-    if (!db) return false;
-    *failure = Failure::statement;
-    const QString copy = path + QStringLiteral(".rekey");
-    QFile::remove(copy);
+bool AttendanceDb::export_to(const QString& target, const QString& key) {
+    remove_with_journal(target);
     // The connection may not create files, so the attached copy starts as an empty file.
-    if (!QFile(copy).open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("cannot write beside the file");
+    if (!QFile(target).open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("cannot write ") + target;
         return false;
     }
     // The export copies schema and rows into a file keyed (or not) by the attached key; an
     // in-place rekey cannot add a key to a plain file nor take one away.
-    bool copied = false;
     {
-        Statement attach(db->db_, "ATTACH DATABASE ?1 AS rekeyed KEY ?2");
-        copied = attach.ok() && attach.bind(1, copy) && attach.bind(2, new_key) &&
-                 sqlite3_step(attach.get()) == SQLITE_DONE;
+        Statement attach(db_, "ATTACH DATABASE ?1 AS copied KEY ?2");
+        if (!attach.ok() || !attach.bind(1, target) || !attach.bind(2, key) ||
+            sqlite3_step(attach.get()) != SQLITE_DONE) {
+            return fail();
+        }
     }
-    if (copied) {
-        copied = db->execute("SELECT sqlcipher_export('rekeyed')");
-        copied = db->execute("DETACH DATABASE rekeyed") && copied;
-    } else {
-        db->fail();
+    const bool copied = execute("SELECT sqlcipher_export('copied')");
+    const QString reason = error_;
+    const bool detached = execute("DETACH DATABASE copied");
+    if (!copied) error_ = reason;
+    return copied && detached;
+}
+
+bool AttendanceDb::backup_to(const QString& target, QString* error) {
+    const QString copy = target + QStringLiteral(".new");
+    bool done = export_to(copy, key_);
+    if (done) {
+        Failure failure;
+        QString check_error;
+        std::unique_ptr<AttendanceDb> copied = open_checked(copy, key_, &failure, &check_error);
+        const std::optional<qint64> records = record_count();
+        done = copied && copied->has_table(false, &failure) && records &&
+               copied->record_count() == records;
+        if (!done) {
+            error_ = check_error.isEmpty() ? QStringLiteral("the copy does not read back whole")
+                                           : check_error;
+        }
     }
-    const QString db_error = db->error_;
+    fault_point("attendance backup copied");
+    if (done && !rename_file(copy, target)) {
+        error_ = QStringLiteral("cannot replace ") + target;
+        done = false;
+    }
+    if (!done) {
+        remove_with_journal(copy);
+        if (error) *error = error_;
+    }
+    return done;
+}
+
+QString AttendanceDb::key_change_copy(const QString& path) {
+    return path + QStringLiteral(".rekey");
+}
+
+bool AttendanceDb::prepare_key_change(const QString& path, const QString& old_key,
+                                      const QString& new_key, Failure* failure, QString* error) {
+    std::unique_ptr<AttendanceDb> db = open(path, old_key, failure, error);
+    if (!db) return false;
+    *failure = Failure::statement;
+    const QString copy = key_change_copy(path);
+    if (!db->export_to(copy, new_key)) {
+        if (error) *error = db->error_;
+        remove_with_journal(copy);
+        return false;
+    }
     db.reset();
-    if (copied) {
-        // The copy must read back with the new key before it stands in for the file.
-        Failure check;
-        copied = open(copy, new_key, &check, nullptr) != nullptr;
-    }
-    if (!copied || std::rename(QFile::encodeName(copy).constData(),
-                               QFile::encodeName(path).constData()) != 0) {
-        if (error)
-            *error = db_error.isEmpty() ? QStringLiteral("cannot replace the file") : db_error;
-        QFile::remove(copy);
+    // The copy must read back with the new key before it may stand in for the file.
+    Failure check;
+    std::unique_ptr<AttendanceDb> copied = open_checked(copy, new_key, &check, error);
+    if (!copied || !copied->has_table(false, &check)) {
+        copied.reset();
+        remove_with_journal(copy);
         return false;
     }
     *failure = Failure::none;
+    return true;
+}
+
+bool AttendanceDb::finish_key_change(const QString& path, QString* error) {
+    // A journal left beside the file belongs to the file being replaced; played back into the
+    // copy it would mix the two.
+    QFile::remove(journal_of(path));
+    if (!rename_file(key_change_copy(path), path)) {
+        if (error) *error = QStringLiteral("cannot replace the file");
+        return false;
+    }
+    return true;
+}
+
+void AttendanceDb::discard_key_change(const QString& path) {
+    remove_with_journal(key_change_copy(path));
+}
+
+bool AttendanceDb::finish_cut_key_change(const QString& path, const QString& key) {
+    const QString copy = key_change_copy(path);
+    // A copy with a journal was still being written, so the change never came to its rename.
+    if (!QFileInfo(copy).isFile() || QFileInfo::exists(journal_of(copy))) return false;
+    {
+        Failure failure;
+        std::unique_ptr<AttendanceDb> copied = open_checked(copy, key, &failure, nullptr);
+        if (!copied || !copied->has_table(false, &failure)) return false;
+    }
+    return finish_key_change(path, nullptr);
+}
+
+bool AttendanceDb::change_key(const QString& path, const QString& old_key, const QString& new_key,
+                              Failure* failure, QString* error) {
+    if (!prepare_key_change(path, old_key, new_key, failure, error)) return false;
+    if (!finish_key_change(path, error)) {
+        *failure = Failure::statement;
+        discard_key_change(path);
+        return false;
+    }
     return true;
 }
 
@@ -254,15 +458,24 @@ std::optional<qint64> AttendanceDb::insert(const AttendanceRecord& record) {
 
 bool AttendanceDb::insert_all(QList<AttendanceRecord>& records) {
     if (!execute("BEGIN")) return false;
+    bool stored = true;
     for (AttendanceRecord& record : records) {
         const std::optional<qint64> rowid = insert(record);
         if (!rowid) {
-            execute("ROLLBACK");
-            return false;
+            stored = false;
+            break;
         }
         record.rowid = *rowid;
     }
-    return execute("COMMIT");
+    if (stored && execute("COMMIT")) return true;
+    // A full disk ends the transaction by itself, a failed commit may leave it open: the roll
+    // back is asked for either way, so that no later write joins a transaction never
+    // committed, and its own refusal does not hide the reason.
+    const QString reason = error_;
+    execute("ROLLBACK");
+    error_ = reason;
+    for (AttendanceRecord& record : records) record.rowid = 0;
+    return false;
 }
 
 bool AttendanceDb::update(const AttendanceRecord& record) {

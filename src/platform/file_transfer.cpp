@@ -7,42 +7,15 @@
 #include <QFile>
 #include <QUrl>
 
-#include "platform/lazy_library.h"
+#include "platform/curl_library.h"
 
 namespace qinghe {
 namespace {
 
 std::atomic<int> live_threads{0};
 
-// libcurl is opened by the first transfer, not linked into the program: it brings a dozen
-// libraries of its own (TLS, SSH, LDAP, Kerberos) that every start would load and relocate
-// for a download that most starts never make.
-struct Curl {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
-    decltype(&::curl_easy_perform) easy_perform = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-};
-
-// Nothing when the library or one of its functions cannot be had: every transfer then fails.
-const Curl* curl_library() {
-    static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
-        static LazyLibrary library(QINGHE_CURL_LIBRARY,
-                                   {"curl_global_init", "curl_easy_init", "curl_easy_setopt",
-                                    "curl_easy_perform", "curl_easy_cleanup"});
-        if (!library.ready()) return std::nullopt;
-        Curl c;
-        c.global_init = lazy_function<decltype(c.global_init)>(library, 0);
-        c.easy_init = lazy_function<decltype(c.easy_init)>(library, 1);
-        c.easy_setopt = lazy_function<decltype(c.easy_setopt)>(library, 2);
-        c.easy_perform = lazy_function<decltype(c.easy_perform)>(library, 3);
-        c.easy_cleanup = lazy_function<decltype(c.easy_cleanup)>(library, 4);
-        c.global_init(CURL_GLOBAL_DEFAULT);
-        return c;
-    }();
-    return loaded ? &*loaded : nullptr;
-}
+// Opened by the first transfer (platform/curl_library.h); without it every transfer fails.
+using Curl = CurlLibrary;
 
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_library()->easy_cleanup(c); }

@@ -680,6 +680,9 @@ ScheduleOutcome Request::finish() {
         outcome.end = ScheduleOutcome::End::Finished;
         outcome.message = kFinished;
         outcome.lesson_cells = current.lesson_cells;
+        // The fill ratio needed the run's own count; from now on it counts the board's lessons,
+        // hand-placed ones included, as a reopened timetable does.
+        tt_.placed_period_count = current.lesson_cells;
     } else {
         // The run that stands has the most lessons among the runs kept from earlier requests,
         // those stored by this one and the one just made; the earliest wins among equals.
@@ -700,6 +703,8 @@ ScheduleOutcome Request::finish() {
             cells = restore_run(best);
         } else {
             tt_.unplaced_period_count = best.unplaced;
+            // The run's own count left out the hand-placed lessons; what stands is the board.
+            tt_.placed_period_count = cells;
         }
         tt_.schedule_run_results = {best};
         const int unplaced = tt_.unplaced_period_count;

@@ -1,12 +1,16 @@
 // Opening a timetable's attendance database: where it lies, its creation with and without a
-// password, the password check, the backup at the first opening, another timetable, failures.
+// password, the password check, the backup at the first opening, another timetable, failures;
+// and crashes at every step of a creation, a password change and a backup.
 #include "attendance/attendance_database.h"
 
+#define SQLITE_HAS_CODEC 1
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFileInfo>
 
+#include "fault_injection.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -50,8 +54,15 @@ TEST_F(AttendanceDatabaseTest, ANewDatabaseWithoutPasswordIsAskedForOnceAndBacke
     EXPECT_TRUE(QFileInfo::exists(database_of(QStringLiteral("初一"))));
     EXPECT_EQ(StoreBatch(tt, kDataPassword).read(kPasswordSection, kPasswordKey), QString());
     EXPECT_TRUE(StoreBatch(tt, kDataPassword).has_section(kPasswordSection));
-    EXPECT_EQ(test::file_bytes(attendance_backup_path()),
-              test::file_bytes(database_of(QStringLiteral("初一"))));
+    // The backup holds the database's records and table, under the database's key.
+    {
+        AttendanceDb::Failure failure;
+        QString error;
+        auto backup = AttendanceDb::open(attendance_backup_path(), {}, &failure, &error);
+        ASSERT_NE(backup, nullptr) << test::s(error);
+        EXPECT_EQ(backup->records_between(QDate(2000, 1, 1), QDate(2100, 1, 1)),
+                  connection.db()->records_between(QDate(2000, 1, 1), QDate(2100, 1, 1)));
+    }
 
     // Later openings in the run ask nothing and take no copy; a new run copies again.
     QFile::remove(attendance_backup_path());
@@ -139,13 +150,6 @@ TEST_F(AttendanceDatabaseTest, FailuresAreReportedAndStopTheOpening) {
              test::put_file_bytes(database_of(QStringLiteral("初一")), "plain text");
          },
          "考勤数据文件不能用课表中保存的密码打开"},
-        {"no room for the backup",
-         [&] {
-             // A file where the backup folder would go.
-             QDir(QFileInfo(attendance_backup_path()).path()).removeRecursively();
-             test::put_file_bytes(QFileInfo(attendance_backup_path()).path(), "x");
-         },
-         "考勤数据文件无法备份"},
         {"a chosen file in a folder that cannot be made",
          [&] {
              test::put_file_bytes(home.file(QStringLiteral("不是文件夹")), "x");
@@ -184,6 +188,279 @@ TEST_F(AttendanceDatabaseTest, TheLocationNeverNamesTheTimetableItself) {
     options.set_use_custom_database(false);
     EXPECT_EQ(locate_attendance_database(options, lower),
               home.file(QStringLiteral("a.PKB/初二 考勤.db")));
+}
+
+// The database as a crash may leave it, with a good backup of it taken before.
+class AttendanceCrashTest : public AttendanceDatabaseTest {
+  protected:
+    // The timetable 初一 with its database (password `key`) holding one record, no connection.
+    QString timetable_with_database(const QString& key) {
+        const QString tt = timetable(QStringLiteral("初一"));
+        PromptRecorder answers;
+        answers.answer_question(!key.isEmpty());
+        answers.answer_text(key);
+        EXPECT_TRUE(open(tt));
+        EXPECT_TRUE(connection.db()->insert(record(QStringLiteral("张三"))));
+        connection.close();
+        return tt;
+    }
+    static AttendanceRecord record(const QString& name) {
+        AttendanceRecord r;
+        r.name = name;
+        r.date = QDate(2026, 3, 2);
+        r.item = QStringLiteral("事假");
+        r.days = 1;
+        return r;
+    }
+    // The names of the records in the file, read with `key`; "unreadable" when it does not open.
+    static QStringList names_in(const QString& path, const QString& key) {
+        AttendanceDb::Failure failure;
+        QString error;
+        auto db = AttendanceDb::open(path, key, &failure, &error);
+        if (!db) return {QStringLiteral("unreadable: ") + error};
+        const auto records = db->records_between(QDate(2000, 1, 1), QDate(2100, 1, 1));
+        if (!records) return {QStringLiteral("unreadable: ") + db->last_error()};
+        QStringList names;
+        for (const AttendanceRecord& r : *records) names << r.name;
+        return names;
+    }
+    // The first opening of a run, as the user answers it: the stored password when one is asked.
+    bool reopen(const QString& tt) {
+        connection.close();
+        PromptRecorder answers;
+        answers.answer_question(false);
+        answers.answer_text(read_store_item(tt, kDataPassword, kPasswordSection, kPasswordKey));
+        const bool opened = open(tt);
+        if (!opened) ADD_FAILURE() << test::s(answers.messages().join(u'|'));
+        return opened;
+    }
+};
+
+// After a kill inside a transaction the database has a hot journal; the backup is taken through
+// the database, so it holds what was committed and nothing of the cut transaction.
+TEST_F(AttendanceCrashTest, TheBackupAfterAKilledTransactionHoldsWhatWasCommitted) {
+    for (const char* key : {"", "钥"}) {
+        SCOPED_TRACE(key);
+        test::TempHome trial;
+        const QString password = QString::fromUtf8(key);
+        const QString tt = timetable_with_database(password);
+        const QString db_path = database_of(QStringLiteral("初一"));
+        test::run_and_kill([&](const std::function<void()>& die) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(db_path).constData(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr);
+            const QByteArray k = password.toUtf8();
+            if (!password.isEmpty()) sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
+            // Committed records first, so that the cut transaction changes pages of a tree;
+            // a small cache, so that its pages reach the file before its end.
+            sqlite3_exec(
+                db,
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300)"
+                " INSERT INTO 考勤记录(姓名,日期,项目,详细情况) SELECT '已提交',"
+                " '2026-03-02','事假',hex(randomblob(30)) FROM n;"
+                "PRAGMA cache_size=8; BEGIN;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000)"
+                " INSERT INTO 考勤记录(姓名,日期,项目,详细情况) SELECT '未提交',"
+                " '2026-03-02','事假',hex(randomblob(100)) FROM n",
+                nullptr, nullptr, nullptr);
+            die();
+        });
+        ASSERT_TRUE(QFileInfo::exists(db_path + QStringLiteral("-journal")));
+        ASSERT_TRUE(reopen(tt));
+        QStringList committed(300, QStringLiteral("已提交"));
+        committed.append(QStringLiteral("张三"));
+        EXPECT_EQ(names_in(attendance_backup_path(), password), committed);
+        EXPECT_EQ(names_in(db_path, password), committed);
+    }
+}
+
+// A backup that cannot be taken is told, and the attendance window and the statistics open all
+// the same; a good backup taken before is never replaced by a cut or unchecked copy.
+TEST_F(AttendanceCrashTest, ABackupThatCannotBeTakenIsToldAndTheOpeningGoesOn) {
+    // In the program folder of the case that runs.
+    const auto backup_folder = [] { return QFileInfo(attendance_backup_path()).path(); };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool keeps_the_old_backup;
+    } cases[] = {
+        {"a file where the backup folder goes",
+         [&] {
+             QDir(backup_folder()).removeRecursively();
+             test::put_file_bytes(backup_folder(), "x");
+         },
+         false},
+        {"a full disk under the backup folder", [] {}, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool statistics : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (statistics ? " (statistics)" : " (window)"));
+            test::TempHome trial;
+            const QString tt = timetable_with_database(QStringLiteral("钥"));
+            // The good backup of another database.
+            QDir().mkpath(backup_folder());
+            test::put_file_bytes(attendance_backup_path(), "the good backup");
+            c.arrange();
+            std::optional<test::FullDiskForDatabase> full;
+            if (c.keeps_the_old_backup) full.emplace(backup_folder());
+            PromptRecorder answers;
+            answers.answer_text(QStringLiteral("钥"));
+            const bool opened = statistics
+                                    ? open_recorded_attendance_database(
+                                          connection, tt, OptionsIni()) == RecordedDatabase::opened
+                                    : open(tt);
+            full.reset();
+            EXPECT_TRUE(opened);
+            ASSERT_NE(connection.db(), nullptr);
+            EXPECT_EQ(
+                connection.db()->records_between(QDate(2026, 3, 1), QDate(2026, 3, 31))->size(), 1);
+            ASSERT_EQ(answers.messages().size(), 1) << test::s(answers.messages().join(u'|'));
+            EXPECT_TRUE(answers.messages()[0].startsWith(QStringLiteral("考勤数据文件无法备份")));
+            if (c.keeps_the_old_backup) {
+                EXPECT_EQ(test::file_bytes(attendance_backup_path()), "the good backup");
+                EXPECT_EQ(QDir(backup_folder()).entryList(QDir::Files),
+                          QStringList{QStringLiteral("beifen.db")});
+            }
+            connection.close();
+        }
+    }
+
+    // At the creation too: the new database is made and used.
+    test::TempHome trial;
+    const QString tt = timetable(QStringLiteral("初二"));
+    test::put_file_bytes(backup_folder(), "x");
+    PromptRecorder answers;
+    answers.answer_question(false);
+    EXPECT_TRUE(open(tt));
+    EXPECT_NE(connection.db(), nullptr);
+    EXPECT_EQ(answers.messages().size(), 2);
+    EXPECT_TRUE(answers.last_message().startsWith(QStringLiteral("考勤数据文件无法备份")));
+}
+
+// A damaged database is told and not used, and the good backup stays.
+TEST_F(AttendanceCrashTest, ADamagedDatabaseIsToldAndTheBackupKept) {
+    const QString tt = timetable_with_database(QString());
+    const QString db_path = database_of(QStringLiteral("初一"));
+    const QByteArray whole = test::file_bytes(db_path);
+    const QByteArray good_backup = test::file_bytes(attendance_backup_path());
+    ASSERT_FALSE(good_backup.isEmpty());
+    const int page = (static_cast<uchar>(whole[16]) << 8) | static_cast<uchar>(whole[17]);
+    const QByteArray damaged = whole.left(whole.size() - page);
+    test::put_file_bytes(db_path, damaged);
+    PromptRecorder answers;
+    EXPECT_FALSE(open(tt));
+    EXPECT_EQ(connection.db(), nullptr);
+    EXPECT_TRUE(answers.last_message().startsWith(QStringLiteral("考勤数据文件已损坏")))
+        << test::s(answers.last_message());
+    EXPECT_EQ(test::file_bytes(db_path), damaged);
+    EXPECT_EQ(test::file_bytes(attendance_backup_path()), good_backup);
+}
+
+// A crash at any step of the first opening leaves either no database (the next opening creates
+// it, asking again) or one with its table that opens with the stored password.
+TEST_F(AttendanceCrashTest, ACrashAtAnyStepOfTheCreationLeavesAUsableDatabaseOrNone) {
+    for (const char* key : {"", "钥"}) {
+        SCOPED_TRACE(key);
+        const QString password = QString::fromUtf8(key);
+        const auto first_opening = [&] {
+            PromptRecorder answers;
+            answers.answer_question(!password.isEmpty());
+            answers.answer_text(password);
+            open(timetable_folder() + QStringLiteral("/初一.PKB"));
+        };
+        int points = 0;
+        {
+            test::TempHome trial;
+            timetable(QStringLiteral("初一"));
+            points = static_cast<int>(test::fault_points_of(first_opening).size());
+        }
+        EXPECT_GE(points, 3);
+        for (int i = 0; i < points; ++i) {
+            SCOPED_TRACE(i);
+            test::TempHome trial;
+            const QString tt = timetable(QStringLiteral("初一"));
+            ASSERT_TRUE(test::run_killed_at(i, first_opening));
+            const bool made = QFileInfo::exists(database_of(QStringLiteral("初一")));
+            connection.close();
+            PromptRecorder answers;
+            answers.answer_question(!password.isEmpty());
+            answers.answer_text(password);
+            ASSERT_TRUE(open(tt)) << test::s(answers.messages().join(u'|'));
+            EXPECT_EQ(answers.messages().contains(kCreateDatabaseQuestion), !made);
+            ASSERT_TRUE(connection.db()->insert(record(QStringLiteral("李四"))));
+            ASSERT_TRUE(reopen(tt));
+            EXPECT_EQ(names_in(database_of(QStringLiteral("初一")), password),
+                      QStringList{QStringLiteral("李四")});
+        }
+    }
+}
+
+// A crash at any step of a password change leaves the password the timetable holds opening the
+// file with every record; once the new password is stored, it is the one that opens.
+TEST_F(AttendanceCrashTest, ACrashAtAnyStepOfAPasswordChangeLeavesTheStoredPasswordOpening) {
+    const auto change = [](const QString& tt) {
+        return [tt] {
+            PromptRecorder answers;
+            answers.answer_text(QStringLiteral("旧"));
+            answers.answer_text(QStringLiteral("新"));
+            AttendanceConnection unused;
+            change_attendance_password(unused, tt);
+        };
+    };
+    int points = 0;
+    {
+        test::TempHome trial;
+        const QString tt = timetable_with_database(QStringLiteral("旧"));
+        points = static_cast<int>(test::fault_points_of(change(tt)).size());
+        EXPECT_EQ(names_in(database_of(QStringLiteral("初一")), QStringLiteral("新")),
+                  QStringList{QStringLiteral("张三")});
+    }
+    EXPECT_GE(points, 2);
+    QStringList stored_after;
+    for (int i = 0; i < points; ++i) {
+        SCOPED_TRACE(i);
+        test::TempHome trial;
+        const QString tt = timetable_with_database(QStringLiteral("旧"));
+        ASSERT_TRUE(test::run_killed_at(i, change(tt)));
+        const QString stored = read_store_item(tt, kDataPassword, kPasswordSection, kPasswordKey);
+        stored_after << stored;
+        ASSERT_TRUE(reopen(tt));
+        EXPECT_EQ(connection.db()->records_between(QDate(2026, 3, 1), QDate(2026, 3, 31))->size(),
+                  1);
+        connection.close();
+        // And the password can be changed again from there.
+        PromptRecorder answers;
+        answers.answer_text(stored);
+        answers.answer_text(QStringLiteral("再"));
+        change_attendance_password(connection, tt);
+        EXPECT_EQ(answers.last_message(), password_texts::kChanged);
+        EXPECT_EQ(names_in(database_of(QStringLiteral("初一")), QStringLiteral("再")),
+                  QStringList{QStringLiteral("张三")});
+    }
+    EXPECT_TRUE(stored_after.contains(QStringLiteral("旧")));
+    EXPECT_TRUE(stored_after.contains(QStringLiteral("新")));
+}
+
+// When the timetable cannot take the new password the file keeps its old one, and the user is
+// told only that.
+TEST_F(AttendanceCrashTest, ATimetableThatCannotTakeTheNewPasswordLeavesTheOldOneWithOneMessage) {
+    const QString tt = timetable_with_database(QStringLiteral("旧"));
+    const QByteArray timetable_bytes = test::file_bytes(tt);
+    PromptRecorder answers;
+    answers.answer_text(QStringLiteral("旧"));
+    answers.answer_text(QStringLiteral("新"));
+    answers.on_shown([&](const PromptRecorder::Shown& shown) {
+        // The timetable turns unreadable, so no write to it can succeed.
+        if (shown.text == password_texts::kNewPrompt) test::put_file_bytes(tt, "damaged");
+    });
+    change_attendance_password(connection, tt);
+    EXPECT_EQ(answers.messages(),
+              QStringList{QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!")});
+    test::put_file_bytes(tt, timetable_bytes);
+    forget_store_files();
+    EXPECT_EQ(names_in(database_of(QStringLiteral("初一")), QStringLiteral("旧")),
+              QStringList{QStringLiteral("张三")});
+    EXPECT_TRUE(reopen(tt));
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The attendance database on temporary files: creation with and without a key, the key checked
-// at opening, ISO dates and ranges, rowids, and the file as the sqlcipher tool reads it.
+// at opening, ISO dates and ranges, rowids, and the file as the sqlcipher tool reads it; files
+// without the table, damaged files, crafted amounts and a full disk.
 #include "platform/attendance_db.h"
 
+#define SQLITE_HAS_CODEC 1
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <cfloat>
+#include <limits>
 
+#include "fault_injection.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
@@ -28,6 +34,21 @@ AttendanceRecord record(const QString& name, QDate date, const QString& item,
     r.half_day = QStringLiteral("上午");
     r.periods = periods;
     return r;
+}
+
+// Runs SQL on the file as any program could, past the wrapper; false with the reason printed.
+bool run_sql(const QString& path, const QString& key, const char* sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    const QByteArray k = key.toUtf8();
+    if (ok && !key.isEmpty()) ok = sqlite3_key(db, k.constData(), static_cast<int>(k.size())) == 0;
+    char* message = nullptr;
+    if (ok) ok = sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok) ADD_FAILURE() << (message ? message : db ? sqlite3_errmsg(db) : "no connection");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
 }
 
 class AttendanceDbTest : public ::testing::Test {
@@ -197,6 +218,191 @@ TEST_F(AttendanceDbTest, TheTableIsTheOfficeStatementWithItsIndexAndDatesArePadd
     EXPECT_TRUE(without.contains(QStringLiteral("not a database")) ||
                 without.contains(QStringLiteral("encrypted")))
         << test::s(without);
+}
+
+// A file whose creation was cut short (nothing in it, or a database without a table) gets the
+// table when it is opened; a database of something else is refused and left as it was.
+TEST_F(AttendanceDbTest, AFileWithoutTheTableGetsItAndAForeignDatabaseIsRefused) {
+    const QByteArray table = kAttendanceTableStatement.toUtf8();
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* sql;  // run on a new file; none: an empty file
+        Failure expected;
+    } cases[] = {
+        {"an empty file", "", nullptr, Failure::none},
+        {"an empty file opened with a key", "钥", nullptr, Failure::none},
+        {"a database without tables", "", "PRAGMA user_version=3", Failure::none},
+        {"a keyed database without tables", "钥", "PRAGMA user_version=3", Failure::none},
+        {"the table without its index", "钥", table.constData(), Failure::none},
+        {"a database of something else", "", "CREATE TABLE 成绩(姓名 TEXT)", Failure::wrong_key},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        const QString key = QString::fromUtf8(c.key);
+        if (c.sql) {
+            ASSERT_TRUE(run_sql(path, key, c.sql));
+        } else {
+            test::put_file_bytes(path, {});
+        }
+        const QByteArray before = test::file_bytes(path);
+        Failure failure;
+        {
+            auto db = open(key, &failure);
+            EXPECT_EQ(failure, c.expected);
+            if (!db) {
+                EXPECT_EQ(test::file_bytes(path), before);
+                continue;
+            }
+            ASSERT_TRUE(db->insert(
+                record(QStringLiteral("张三"), QDate(2026, 3, 2), QStringLiteral("事假"))));
+        }
+        auto again = open(key, &failure);
+        ASSERT_NE(again, nullptr);
+        const auto records = again->records_between(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        ASSERT_TRUE(records);
+        EXPECT_EQ(records->size(), 1);
+        if (!key.isEmpty()) {
+            EXPECT_EQ(AttendanceDb::open(path, {}, &failure, nullptr), nullptr);
+        }
+    }
+}
+
+// Damaged copies of a plain database are found when it is opened, not read as if they were
+// whole, and the file is left as it was.
+TEST_F(AttendanceDbTest, ADamagedFileIsRefusedAtOpeningAndKeptAsItWas) {
+    {
+        auto db = create({});
+        ASSERT_NE(db, nullptr);
+        QList<AttendanceRecord> many;
+        for (int i = 0; i < 600; ++i) {
+            many.append(record(QStringLiteral("教师%1").arg(i % 40),
+                               QDate(2026, 1, 1).addDays(i % 300), QStringLiteral("事假"),
+                               QStringLiteral("第%1节 七(%2)班 语文").arg(i % 8).arg(i % 12)));
+        }
+        ASSERT_TRUE(db->insert_all(many));
+    }
+    const QByteArray whole = test::file_bytes(path);
+    // The page size, as the file's header gives it.
+    const int page = (static_cast<uchar>(whole[16]) << 8) | static_cast<uchar>(whole[17]);
+    ASSERT_GE(page, 512);
+    ASSERT_GT(whole.size(), 8 * page);
+    const int pages = static_cast<int>(whole.size() / page);
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> damage;
+    } cases[] = {
+        {"a page of the table zeroed",
+         [&](QByteArray b) { return b.replace(3 * page, page, QByteArray(page, '\0')); }},
+        {"the last page cut off", [&](QByteArray b) { return b.left((pages - 1) * page); }},
+        {"two pages exchanged",
+         [&](QByteArray b) {
+             const QByteArray second = b.mid(2 * page, page);
+             const QByteArray last = b.mid((pages - 1) * page, page);
+             b.replace(2 * page, page, last);
+             return b.replace((pages - 1) * page, page, second);
+         }},
+        {"a page header overwritten",
+         [&](QByteArray b) { return b.replace((pages / 2) * page, 12, QByteArray(12, '\x7f')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray damaged = c.damage(whole);
+        test::put_file_bytes(path, damaged);
+        Failure failure;
+        QString error;
+        EXPECT_EQ(AttendanceDb::open(path, {}, &failure, &error), nullptr);
+        EXPECT_EQ(failure, Failure::damaged) << test::s(error);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(test::file_bytes(path), damaged);
+    }
+    test::put_file_bytes(path, whole);
+    Failure failure;
+    EXPECT_NE(open({}, &failure), nullptr);
+}
+
+// Amounts that no entry writes but a crafted file may hold are clamped to what the numbers can
+// hold instead of wrapping to the other end.
+TEST_F(AttendanceDbTest, HugeAmountsInTheFileAreClampedWhenRead) {
+    ASSERT_NE(create({}), nullptr);
+    ASSERT_TRUE(run_sql(
+        path, {},
+        "INSERT INTO 考勤记录(姓名,日期,项目,单位（节）,单位（次）,单位（天）) VALUES"
+        "('大','2026-03-02','事假',1e300,1e300,1e300),('大','2026-03-03','事假',1e300,1e300,1),"
+        "('负','2026-03-02','事假',-1e300,-1e300,-1e300),"
+        "('无穷','2026-03-02','事假',1e308,1e308,1),('无穷','2026-03-03','事假',1e308,1e308,1)"));
+    Failure failure;
+    auto db = open({}, &failure);
+    ASSERT_NE(db, nullptr);
+    const auto records = db->records_between(QDate(2026, 3, 2), QDate(2026, 3, 2));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 3);
+    for (const AttendanceRecord& r : *records) {
+        SCOPED_TRACE(r.name.toStdString());
+        const bool negative = r.name == u"负";
+        EXPECT_EQ(r.periods,
+                  negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+        EXPECT_EQ(r.times, r.periods);
+        if (r.name != u"无穷") {
+            EXPECT_EQ(r.days, negative ? -FLT_MAX : FLT_MAX);
+        }
+    }
+    const auto sums = db->item_sums_between(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_TRUE(sums);
+    ASSERT_EQ(sums->size(), 3);
+    for (const AttendanceItemSums& sum : *sums) {
+        SCOPED_TRACE(sum.name.toStdString());
+        const qint64 expected = sum.name == u"负" ? std::numeric_limits<qint64>::min()
+                                                  : std::numeric_limits<qint64>::max();
+        EXPECT_EQ(sum.periods, expected);
+        EXPECT_EQ(sum.times, expected);
+    }
+}
+
+// A full disk refuses the whole batch with the disk's own reason, keeps what was stored before,
+// and leaves the connection out of any transaction, so later writes are stored for good.
+TEST_F(AttendanceDbTest, AFullDiskRefusesTheWholeBatchAndSaysTheDiskIsFull) {
+    struct Case {
+        const char* name;
+        int records;
+        int detail_bytes;
+    } cases[] = {
+        {"a few records", 5, 10},
+        {"more records than the cache holds", 400, 12000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        {
+            auto db = create(QStringLiteral("k"));
+            ASSERT_NE(db, nullptr);
+            ASSERT_TRUE(db->insert(
+                record(QStringLiteral("早"), QDate(2026, 3, 2), QStringLiteral("事假"))));
+            QList<AttendanceRecord> batch;
+            for (int i = 0; i < c.records; ++i) {
+                batch.append(record(QStringLiteral("张三"), QDate(2026, 3, 3),
+                                    QStringLiteral("事假"), QString(c.detail_bytes, u'x')));
+            }
+            {
+                test::FullDiskForDatabase full(path);
+                EXPECT_FALSE(db->insert_all(batch));
+            }
+            EXPECT_TRUE(db->last_error().contains(QStringLiteral("full")))
+                << test::s(db->last_error());
+            for (const AttendanceRecord& r : batch) EXPECT_EQ(r.rowid, 0);
+            ASSERT_TRUE(db->insert(
+                record(QStringLiteral("晚"), QDate(2026, 3, 4), QStringLiteral("事假"))));
+        }
+        Failure failure;
+        auto db = open(QStringLiteral("k"), &failure);
+        ASSERT_NE(db, nullptr);
+        const auto stored = db->records_between(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        ASSERT_TRUE(stored);
+        QStringList names;
+        for (const AttendanceRecord& r : *stored) names << r.name;
+        EXPECT_EQ(names, (QStringList{QStringLiteral("早"), QStringLiteral("晚")}));
+    }
 }
 
 }  // namespace

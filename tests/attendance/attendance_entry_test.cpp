@@ -69,6 +69,8 @@ AttendanceEntry entry_of(const Press& p) {
     e.lesson = QString::fromUtf8(p.lesson);
     e.lesson_count = p.listed;
     e.substitute = QString::fromUtf8(p.substitute);
+    e.teachers = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+                  QStringLiteral("赵六")};
     e.morning_periods = 3;
     e.extra_items_text = QString::fromUtf8(p.extra);
     return e;
@@ -93,6 +95,10 @@ TEST(AttendanceEntry, EveryRuleOfAddingAsOneTable) {
     taken_substitute.current = 1;
     Outcome nobody;
     nobody.message = "请选择请假或缺旷人!";
+    Outcome absent_substitute;
+    absent_substitute.message = "代课老师不能是请假或缺旷人本人!";
+    Outcome unknown_substitute;
+    unknown_substitute.message = "代课老师“李”不是本课表的教师!";
     Outcome late_two = kRefreshed(1);
     late_two.remove_lesson = true;
     Outcome late_third = kRefreshed(2);
@@ -226,20 +232,55 @@ TEST(AttendanceEntry, EveryRuleOfAddingAsOneTable) {
          {{.unit = "天", .substitute = "李四"}},
          {"张三||星期三|事假|共3节|整天|||1"},
          {}},
-        {"the lesson is covered already, by anyone",
+        {"the lesson is covered already, by anyone: the entry changes nothing",
          {"王五||星期三|代课|第1节 七(1)班 语文|上午|1||"},
          {{.lesson = kL1, .substitute = "李四"}},
-         {"王五||星期三|代课|第1节 七(1)班 语文|上午|1||",
-          "张三||星期三|事假|第1节 七(1)班 语文|上午|1||"},
+         {"王五||星期三|代课|第1节 七(1)班 语文|上午|1||"},
          covered},
-        {"the substitute covers another class in that period already",
+        {"the substitute covers another class in that period already: the entry changes nothing",
          {"赵六||星期三|事假|第1节 七(2)班 数学|上午|1||",
           "李四||星期三|代课|第1节 七(2)班 数学|上午|1||"},
          {{.lesson = kL1, .substitute = "李四"}},
          {"赵六||星期三|事假|第1节 七(2)班 数学|上午|1||",
-          "李四||星期三|代课|第1节 七(2)班 数学|上午|1||",
-          "张三||星期三|事假|第1节 七(1)班 语文|上午|1||"},
+          "李四||星期三|代课|第1节 七(2)班 数学|上午|1||"},
          taken_substitute},
+        {"a refused substitute, then a free one: the lesson counts once",
+         {"李四||星期三|代课|第1节 七(2)班 数学|上午|1||"},
+         {{.lesson = kL1, .substitute = "李四"}, {.lesson = kL1, .substitute = "王五"}},
+         {"李四||星期三|代课|第1节 七(2)班 数学|上午|1||",
+          "张三||星期三|事假|第1节 七(1)班 语文|上午|1||",
+          "王五||星期三|代课|第1节 七(1)班 语文|上午|1||"},
+         [] {
+             Outcome o = kRefreshed(2);
+             o.remove_lesson = o.remove_substitute = true;
+             return o;
+         }()},
+        {"a refused substitute merges nothing into the day's leave",
+         {"张三||星期三|事假|第2节 七(2)班 语文|上午|1||",
+          "李四||星期三|代课|第1节 七(2)班 数学|上午|1||"},
+         {{.lesson = kL1, .substitute = "李四"}},
+         {"张三||星期三|事假|第2节 七(2)班 语文|上午|1||",
+          "李四||星期三|代课|第1节 七(2)班 数学|上午|1||"},
+         taken_substitute},
+        {"the absent teacher cannot cover his own lesson",
+         {},
+         {{.lesson = kL1, .substitute = "张三"}},
+         {},
+         absent_substitute},
+        {"a substitute who is no teacher of the timetable is refused, names compared whole",
+         {"张三||星期三|事假|第2节 七(2)班 语文|上午|1||"},
+         {{.lesson = kL1, .substitute = "李"}},
+         {"张三||星期三|事假|第2节 七(2)班 语文|上午|1||"},
+         unknown_substitute},
+        {"a substitute refused also when no lesson is chosen",
+         {},
+         {{.unit = "天", .substitute = "李四四"}},
+         {},
+         [] {
+             Outcome o;
+             o.message = "代课老师“李四四”不是本课表的教师!";
+             return o;
+         }()},
         {"a covered lesson of another day stands in no way",
          {"李四|2026年3月3日|星期二|代课|第1节 七(1)班 语文|上午|1||"},
          {{.lesson = kL1, .substitute = "李四"}},

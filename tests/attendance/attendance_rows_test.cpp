@@ -69,9 +69,13 @@ TEST(AttendanceRows, DatesWeekdaysAndTheSchoolWeek) {
         const char *y, *m, *d;
         std::optional<QDate> date;
     } chosen[] = {
-        {"2026", "4", "31", QDate(2026, 4, 30)},  // no 31 April: the month's last day
-        {"2026", "2", "30", QDate(2026, 2, 28)},
-        {"2024", "2", "31", QDate(2024, 2, 29)},
+        // Days the month does not have name no day at all.
+        {"2026", "4", "31", std::nullopt},
+        {"2026", "2", "29", std::nullopt},
+        {"2026", "2", "31", std::nullopt},
+        {"2024", "2", "29", QDate(2024, 2, 29)},
+        {"2024", "2", "30", std::nullopt},
+        {"2026", "4", "30", QDate(2026, 4, 30)},
         {"2026", "3", "1", QDate(2026, 3, 1)},
         {"2070", "12", "31", QDate(2070, 12, 31)},
         {"2026", "13", "1", std::nullopt},

@@ -3,6 +3,7 @@
 #include "attendance/attendance_statistics_window.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
@@ -180,6 +182,92 @@ TEST_F(StatisticsWindowTest, WithoutADatabaseItSaysSoAndCreatesNothingAndEmptyBo
     EXPECT_EQ(prompts.messages(), QStringList{u"请选择起止日期!"_s});
     EXPECT_EQ(statistics()->grid()->model()->rowCount(), 1);
     statistics()->close();
+}
+
+// Opening and querying when the database is missing or cannot answer, a day the month does
+// not have, and an export without a file name.
+TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
+    using Kind = PromptRecorder::Kind;
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // ahead of the opening
+        std::function<void()> steps;   // in the open window
+        QList<Kind> kinds;             // of what was shown, in order
+        QStringList starts;            // how each message starts
+        QString count;                 // 总人数 at the end
+    };
+    const auto no_database = [] {};
+    // A database file without the table: it opens, and every query fails.
+    // A sound database whose table lacks the columns the query reads: it opens, the query fails.
+    const auto damaged_database = [this] {
+        sqlite3* db = nullptr;
+        const QByteArray file = locate_attendance_database(OptionsIni(), path).toUtf8();
+        ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, "CREATE TABLE 考勤记录(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"no database: the columns are sized for their headers all the same",
+         no_database,
+         nothing,
+         {Kind::Information},
+         {u"未进行考勤登记!"_s},
+         u"0"_s},
+        {"the first query fails: reported, and no count below zero",
+         damaged_database,
+         nothing,
+         {Kind::Information},
+         {u"考勤记录无法读取:\n"_s},
+         u"0"_s},
+        {"a day the month does not have",
+         [this] { make_database(); },
+         [this] {
+             set_range({u"2026"_s, u"2"_s, u"1"_s, u"2026"_s, u"2"_s, u"31"_s});
+             click(u"按钮1"_s);
+         },
+         {Kind::Information},
+         {u"日期不正确!"_s},
+         u"2"_s},
+        {"an export without a file name asks for one with the question notice",
+         [this] { make_database(); },
+         [this] { click(u"按钮2"_s); },
+         {Kind::SaveFile, Kind::QuestionNotice},
+         {u"请填入保存的文件名！"_s},
+         u"2"_s},
+    };
+    // A header wider than a column is by default.
+    OptionsIni options;
+    ASSERT_TRUE(options.file().write(u"考勤数据库"_s, u"补充项目"_s, u"外出学习培训|缺旷|次"_s));
+    const int wide = 137;  // 9.1 × the 15 bytes of "外出学习培训(次)"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A program of its own for each case: the connection stays open for a program's run.
+        window.reset();
+        QFile::remove(locate_attendance_database(OptionsIni(), path));
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        window = std::make_unique<MainWindow>(tt);
+        window->set_program_end([](int) {});
+        window->show();
+        c.before();
+        prompts.clear();
+        window->action(u"考勤|查询统计考勤"_s)->trigger();
+        ASSERT_NE(statistics(), nullptr);
+        c.steps();
+        QList<Kind> kinds;
+        for (const PromptRecorder::Shown& shown : prompts.shown()) kinds << shown.kind;
+        EXPECT_EQ(kinds, c.kinds);
+        const QStringList messages = prompts.messages();
+        ASSERT_EQ(messages.size(), c.starts.size());
+        for (int i = 0; i < messages.size(); ++i) {
+            EXPECT_TRUE(messages[i].startsWith(c.starts[i])) << test::s(messages[i]);
+        }
+        EXPECT_EQ(in<QLabel>(u"总人数"_s)->text(), c.count);
+        EXPECT_GE(statistics()->grid()->columnWidth(16), wide);
+        statistics()->close();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

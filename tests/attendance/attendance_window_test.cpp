@@ -89,11 +89,12 @@ class AttendanceWindowTest : public ::testing::Test {
         const QAbstractItemModel* m = attendance()->grid()->model();
         return m->data(m->index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
     }
-    // The day the office enters: Wednesday, 4 March 2026.
+    // The day the office enters: Wednesday, 4 March 2026. The day is chosen first, so that no
+    // step passes a day the month does not have.
     void choose_wednesday() {
-        test::choose(in<QComboBox>(u"代课_年框"_s), u"2026"_s);
-        test::choose(in<QComboBox>(u"代课_月框"_s), u"3"_s);
         test::choose(in<QComboBox>(u"代课_日框"_s), u"4"_s);
+        test::choose(in<QComboBox>(u"代课_月框"_s), u"3"_s);
+        test::choose(in<QComboBox>(u"代课_年框"_s), u"2026"_s);
     }
     void click(const QString& button) {
         QTest::mouseClick(in<QPushButton>(button), Qt::LeftButton);

@@ -141,6 +141,45 @@ TEST_F(HandPlacement, AnOrdinaryLessonNeverVanishesUnderThePlacementWindow) {
     EXPECT_EQ(test::lessons_of(tt.grid).count(lesson_text(u"数学"_s, u"李四"_s)), 2);
 }
 
+// A lesson placed and taken out again leaves the unplaced lessons and the counts as they were:
+// before any run they hold nothing of the week, on a scheduled board every lesson not on it.
+TEST_F(HandPlacement, PlacingAndTakingOutAgainLeavesTheUnplacedLessonsAsTheyWere) {
+    struct Case {
+        const char* name;
+        QList<test::FixtureLesson> placed;  // ordinary lessons a run left
+        QList<test::FixtureLesson> hand_placed;
+    };
+    const Case cases[] = {
+        {"before any run: placed, then taken out", {}, {}},
+        {"on a scheduled board: taken out, then placed back",
+         {{3, 1, u"语文"_s, u"张三"_s}},
+         {{2, 1, u"数学"_s, u"李四"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FixtureSchool school = small_school();
+        school.placed = c.placed;
+        school.hand_placed = c.hand_placed;
+        open(school);
+        open_window(u"七(1)班"_s, u"数学"_s);
+        const QList<LessonEntry> unplaced = tt.lesson_list;
+        const int unplaced_count = tt.unplaced_period_count;
+        const int placed_count = tt.placed_period_count;
+        const QStringList texts = tt.grid.texts();
+
+        master_grid_click(tt, 2, 1);
+        EXPECT_NE(tt.grid.texts(), texts) << "the first click placed or took out";
+        EXPECT_EQ(tt.placed_period_count, count_lessons(tt.grid));
+        master_grid_click(tt, 2, 1);
+
+        EXPECT_EQ(tt.grid.texts(), texts);
+        EXPECT_EQ(tt.lesson_list, unplaced);
+        EXPECT_EQ(tt.unplaced_period_count, unplaced_count);
+        EXPECT_EQ(tt.placed_period_count, placed_count);
+        EXPECT_EQ(tt.placed_period_count, count_lessons(tt.grid));
+    }
+}
+
 TEST_F(HandPlacement, FixAndReleaseKeepTheTallyItemInStep) {
     test::FixtureSchool school = small_school();
     school.teachers[0].assignments[0].periods = 5;

@@ -17,8 +17,8 @@ namespace qinghe {
 namespace {
 
 // Any sequence of clicks, allowed, refused or anywhere at all, only ever moves lessons: none is
-// lost or doubled, no hand-placed or excluded cell moves, and without the free exchange no
-// teacher ends up in two classes at once.
+// lost or doubled, no hand-placed or excluded cell moves, and, with the free exchange or
+// without, no teacher ends up in two classes at once.
 class RandomClicks : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RandomClicks, KeepTheLessonsAndTheFixedCells) {
@@ -59,9 +59,7 @@ TEST_P(RandomClicks, KeepTheLessonsAndTheFixedCells) {
         if (tt.grid.texts() != before) ++exchanges;
         ASSERT_EQ(test::lessons_of(tt.grid), lessons) << "click " << k;
         ASSERT_EQ(test::fixed_cells_of(tt.grid), fixed) << "click " << k;
-        if (!free_exchange) {
-            ASSERT_EQ(test::teacher_clashes(tt.grid), 0) << "click " << k;
-        }
+        ASSERT_EQ(test::teacher_clashes(tt.grid), 0) << "click " << k;
     }
     EXPECT_GT(exchanges, 50) << "the clicks exchanged lessons at all";
 }

@@ -252,6 +252,47 @@ TEST(QtPrompts, QuestionIsTrueOnlyForYes) {
     }
 }
 
+// Asked before unsaved work is dropped: each button gives its own answer, and a box closed
+// any other way calls the step off.
+TEST(QtPrompts, QuestionOrCancelAnswersByItsButton) {
+    using Answer = Prompts::Answer;
+    const struct {
+        std::optional<QMessageBox::StandardButton> button;  // none: closed with Escape
+        Answer expected;
+    } cases[] = {{QMessageBox::Yes, Answer::Yes},
+                 {QMessageBox::No, Answer::No},
+                 {QMessageBox::Cancel, Answer::Cancel},
+                 {std::nullopt, Answer::Cancel}};
+    for (const auto& c : cases) {
+        QtPrompts qt;
+        bool seen = false;
+        on_message_box(QStringLiteral("提示"), QStringLiteral("考勤记录已经修改,要保存吗?"), seen,
+                       [&](QMessageBox* box) {
+                           EXPECT_EQ(box->icon(), QMessageBox::Question);
+                           EXPECT_EQ(box->standardButtons(),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                           if (c.button) {
+                               box->button(*c.button)->click();
+                           } else {
+                               QTest::keyClick(box, Qt::Key_Escape);
+                           }
+                       });
+        EXPECT_EQ(qt.question_or_cancel(QStringLiteral("考勤记录已经修改,要保存吗?"),
+                                        QStringLiteral("提示")),
+                  c.expected);
+        EXPECT_TRUE(seen);
+    }
+
+    // The recorder calls off a question nobody answered, so a test never drops work by chance.
+    PromptRecorder rec;
+    rec.answer_question_or_cancel(Answer::No);
+    EXPECT_EQ(prompts().question_or_cancel(QStringLiteral("问"), {}), Answer::No);
+    EXPECT_EQ(prompts().question_or_cancel(QStringLiteral("问"), {}), Answer::Cancel);
+    EXPECT_EQ(rec.unanswered(), 1);
+    EXPECT_EQ(rec.shown().front().kind, PromptRecorder::Kind::QuestionOrCancel);
+    EXPECT_EQ(rec.messages(), (QStringList{QStringLiteral("问"), QStringLiteral("问")}));
+}
+
 // A button's text as read, without the keyboard shortcut the translation adds ("是(&Y)").
 QString button_words(const QAbstractButton* button) {
     return button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));

@@ -170,6 +170,43 @@ TEST_F(EngineTest, TheRunJustFinishedStandsWhenItHasTheMostLessons) {
     EXPECT_TRUE(tt.lesson_list.isEmpty());
 }
 
+// The placed count after a request is of the lessons on the board, hand-placed ones included,
+// as a reopened file counts them; the run's own count serves only the fill ratio.
+TEST_F(EngineTest, AfterARequestThePlacedCountIsTheLessonsOnTheBoard) {
+    // Fifty periods, one of them fixed (2 per cent): the first run reaches the threshold.
+    Scenario school{.periods = "5+5+0", .days = 5, .fixed = {{2, 1, "语文", "甲"}}};
+    const char* names[] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛"};
+    for (int i = 0, left = 50; left > 0; ++i, left -= 7) {
+        school.teachers.append({names[i], {{"七(1)班", "语文", std::min(7, left)}}});
+    }
+    RunResult kept;
+    kept.slots = 50;
+    kept.lesson_cells = 1;
+    kept.unplaced = 49;
+    kept.cells = "2,1,语文,甲";
+    struct Case {
+        const char* name;
+        QList<RunResult> kept_before;
+        ScheduleOutcome::End end;
+    };
+    const Case cases[] = {
+        {"the first run stands alone", {}, ScheduleOutcome::End::Finished},
+        {"the run just made beats a run kept from before", {kept}, ScheduleOutcome::End::BestRun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(school);
+        tt.schedule_run_results = c.kept_before;
+        const ScheduleOutcome out = schedule();
+        EXPECT_EQ(out.end, c.end);
+        EXPECT_EQ(out.runs, 1);
+        ASSERT_EQ(placed_cells(), 49);
+        EXPECT_EQ(tt.placed_period_count, 50);
+        EXPECT_EQ(out.placed, 50);
+        EXPECT_EQ(tt.unplaced_period_count, 0);
+    }
+}
+
 TEST_F(EngineTest, AKeptRunWithMoreLessonsIsRestoredAsItWasStored) {
     // Four lessons in five periods, kept; then 甲 may teach only periods 1 and 2.
     load(Scenario{.periods = "5+0+0", .teachers = {jia("语文", 4)}});

@@ -1,17 +1,26 @@
 #!/usr/bin/env python3
 """Checks the direction of includes between the source folders.
 
-- Nothing outside app/ includes app/: the application is the top and nothing builds on it.
-- The folders have no include cycle.
-- Logic (every source the build puts into `core`) includes no widget header, directly or
-  through a header of ours, so tests and benchmarks link it without a display.
+- The folders are ranked (LAYERS, lowest first); a file includes only headers of its own folder
+  or of a folder ranked below it. So nothing includes app/, and no two folders include each
+  other.
+- Every folder under src/ has its place in the order; a new one is added there first.
+- Logic includes no widget header, directly or through a header of ours, so tests and
+  benchmarks link it without a display. Which sources are logic the build says: the file
+  given lists every source built without the widget library (the `core` library and the
+  programs that link only it), as CMake has sorted them.
+
+Usage: check_layers.py SRC_DIR QT_WIDGETS_INCLUDE_DIR LOGIC_SOURCES_FILE
 """
 import os
 import re
 import sys
 
+LAYERS = ['platform', 'store', 'timetable', 'setup', 'scheduling', 'board', 'output',
+          'attendance', 'app']
+RANK = {name: rank for rank, name in enumerate(LAYERS)}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
-UI_SOURCE = re.compile(r'_(window|view|widgets|qt)\.cpp$')
 
 
 def sources(src):
@@ -22,43 +31,46 @@ def sources(src):
                 yield os.path.relpath(path, src).replace(os.sep, '/')
 
 
-def main():
-    src, widgets_dir = sys.argv[1], sys.argv[2]
-    widget_headers = {n for n in os.listdir(widgets_dir)} | {'QtWidgets'}
+def logic_sources(src, listing):
+    """The listed sources that lie under src, relative to it."""
+    found = set()
+    with open(listing, encoding='utf-8') as f:
+        for line in f:
+            path = line.strip()
+            if not path:
+                continue
+            rel = os.path.relpath(os.path.abspath(path), os.path.abspath(src))
+            if not rel.startswith('..'):
+                found.add(rel.replace(os.sep, '/'))
+    return found
+
+
+def check(src, widgets_dir, logic):
+    """Every problem found, one line each."""
+    widget_headers = set(os.listdir(widgets_dir)) | {'QtWidgets'}
     includes = {}
-    for rel in sources(src):
+    for rel in sorted(sources(src)):
         with open(os.path.join(src, rel), encoding='utf-8') as f:
             includes[rel] = INCLUDE.findall(f.read())
+    folders = sorted(n for n in os.listdir(src) if os.path.isdir(os.path.join(src, n)))
 
     problems = []
-    graph = {}
+    for folder in folders:
+        if folder not in RANK:
+            problems.append(f'{folder}/ has no place in the order of layers: '
+                            + ' < '.join(LAYERS))
+
     for rel, found in includes.items():
         folder = rel.split('/')[0]
         for kind, target in found:
             if kind != '"' or '/' not in target:
                 continue
             to = target.split('/')[0]
-            if to == 'app' and folder != 'app':
-                problems.append(f'{rel} includes {target}: nothing outside app/ may include app/')
-            if to != folder and target in includes:
-                graph.setdefault(folder, set()).add(to)
-
-    # A cycle between folders, found by depth-first search.
-    state = {}
-
-    def visit(node, path):
-        state[node] = 'open'
-        for nxt in sorted(graph.get(node, ())):
-            if state.get(nxt) == 'open':
-                cycle = path[path.index(nxt):] + [nxt] if nxt in path else [node, nxt]
-                problems.append('include cycle between folders: ' + ' -> '.join(cycle))
-            elif nxt not in state:
-                visit(nxt, path + [nxt])
-        state[node] = 'done'
-
-    for node in sorted(graph):
-        if node not in state:
-            visit(node, [node])
+            if to == folder or to not in folders or folder not in RANK or to not in RANK:
+                continue
+            if RANK[to] > RANK[folder]:
+                problems.append(f'{rel} includes {target}: {to}/ is above {folder}/ '
+                                f'({" < ".join(LAYERS)})')
 
     # Which of our headers bring in widgets, directly or through another header of ours.
     memo = {}
@@ -79,18 +91,31 @@ def main():
                     break
         return memo[rel]
 
-    for rel in includes:
-        if rel.endswith('.cpp') and not UI_SOURCE.search(rel) and rel != 'app/main.cpp':
-            chain = widget_path(rel)
-            if chain:
-                problems.append(f'{rel} is logic but reaches a widget header: ' +
-                                ' -> '.join(chain))
+    for rel in sorted(logic):
+        if rel not in includes:
+            problems.append(f'{rel} is built as logic but is not in the tree')
+            continue
+        chain = widget_path(rel)
+        if chain:
+            problems.append(f'{rel} is logic but reaches a widget header: ' + ' -> '.join(chain))
+    return problems, len(includes)
 
+
+def main(argv):
+    if len(argv) != 4:
+        print(__doc__)
+        return 2
+    src, widgets_dir, listing = argv[1:]
+    logic = logic_sources(src, listing)
+    if not logic:
+        print(f'{listing} names no source under {src}')
+        return 1
+    problems, checked = check(src, widgets_dir, logic)
     for p in problems:
         print(p)
-    print(f'{len(includes)} files checked, {len(problems)} problems')
+    print(f'{checked} files checked, {len(logic)} of them logic, {len(problems)} problems')
     return 1 if problems else 0
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))

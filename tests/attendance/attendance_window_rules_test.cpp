@@ -1,0 +1,488 @@
+// The attendance window's rules as one table of cases walked through the window: entries are
+// merged into and checked against the day's stored records whatever the grid shows, a refused
+// entry stores nothing, the weekday and lessons follow the date typed, unsaved rows are never
+// dropped unasked and a day the month does not have is refused. Each case ends by reading the
+// database file back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "app/main_window.h"
+#include "app/timetable_lifecycle.h"
+#include "attendance/attendance_database.h"
+#include "attendance/attendance_window.h"
+#include "board/personal_timetable_window.h"
+#include "store/options_ini.h"
+#include "support/fixture_school.h"
+#include "support/gui_steps.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
+#include "support/temp_folder.h"
+#include "timetable/open_timetable.h"
+
+namespace qinghe {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using Answer = Prompts::Answer;
+
+const QString kUnsaved = u"考勤记录已经修改,要保存吗?"_s;
+const QString kL1 = u"第1节 七(1)班 语文"_s;
+const QString kL1Other = u"第1节 七(2)班 英语"_s;
+
+// One grade of two classes, two morning periods and one afternoon period on five days.
+// Wednesday (columns 5 and 6): 张三 teaches 七(1)班 and 王五 七(2)班 in period 1, 李四 七(2)班
+// in period 2. Thursday (columns 7 and 8): 张三 teaches 七(1)班 in period 2. 赵六 has no
+// lesson on either day.
+test::FixtureSchool school() {
+    test::FixtureSchool s;
+    s.grades = {{2, u"2+1+0"_s}};
+    s.subjects = {{u"语文"_s, {2}}, {u"数学"_s, {1}}, {u"英语"_s, {1}}};
+    s.teachers = {{u"张三"_s, {{u"七(1)班"_s, u"语文"_s}}},
+                  {u"李四"_s, {{u"七(2)班"_s, u"数学"_s}}},
+                  {u"王五"_s, {{u"七(2)班"_s, u"英语"_s}}},
+                  {u"赵六"_s, {}}};
+    s.placed = {{2, 5, u"语文"_s, u"张三"_s},
+                {2, 6, u"英语"_s, u"王五"_s},
+                {3, 6, u"数学"_s, u"李四"_s},
+                {3, 7, u"语文"_s, u"张三"_s}};
+    return s;
+}
+
+// The program with the attendance window open beside the teacher window, on a new database
+// without a password, and the steps the office takes in it.
+class Desk {
+  public:
+    Desk() {
+        path_ = home_.file(u"课表.PKB"_s);
+        EXPECT_TRUE(school().write(path_));
+        EXPECT_TRUE(load_timetable_file(tt_, path_, true));
+        main_ = std::make_unique<MainWindow>(tt_);
+        main_->set_program_end([](int) {});
+        main_->show();
+        prompts.answer_question(false);  // no password for the new database
+        main_->action(u"考勤|登记考勤"_s)->trigger();
+        EXPECT_NE(window(), nullptr);
+        window()->activateWindow();
+        prompts.clear();
+    }
+
+    AttendanceWindow* window() const { return main_->findChild<AttendanceWindow*>(); }
+    PersonalTimetableWindow* teacher_window() const {
+        return main_->findChild<PersonalTimetableWindow*>();
+    }
+    template <typename T>
+    T* in(const QString& name) const {
+        return test::child<T>(*window(), name);
+    }
+    QString label(const QString& name) const { return in<QLabel>(name)->text(); }
+    QStringList listed(const QString& name) const {
+        QStringList items;
+        const auto* list = in<QListWidget>(name);
+        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+        return items;
+    }
+    QString day_boxes() const {
+        return in<QComboBox>(u"代课_年框"_s)->currentText() + u'-' +
+               in<QComboBox>(u"代课_月框"_s)->currentText() + u'-' +
+               in<QComboBox>(u"代课_日框"_s)->currentText();
+    }
+
+    // Chosen in the lists with the keyboard; the day first, so that no step passes a day the
+    // month does not have on the way.
+    void choose_day(const QString& year, const QString& month, const QString& day) {
+        test::choose(in<QComboBox>(u"代课_日框"_s), day);
+        test::choose(in<QComboBox>(u"代课_月框"_s), month);
+        test::choose(in<QComboBox>(u"代课_年框"_s), year);
+    }
+    void choose_wednesday() { choose_day(u"2026"_s, u"3"_s, u"4"_s); }
+    // The next day chosen from the keyboard in the day's list.
+    void next_day() { QTest::keyClick(in<QComboBox>(u"代课_日框"_s), Qt::Key_Down); }
+    // Typed over the boxes' texts, without Enter and without leaving them.
+    void type_day(const QString& year, const QString& month, const QString& day) {
+        in<QComboBox>(u"代课_年框"_s)->setCurrentText(year);
+        in<QComboBox>(u"代课_月框"_s)->setCurrentText(month);
+        in<QComboBox>(u"代课_日框"_s)->setCurrentText(day);
+    }
+    void absent(const QString& teacher) { test::choose(in<QComboBox>(u"请假人"_s), teacher); }
+    void leave(const QString& kind, const QString& unit) {
+        test::choose(in<QComboBox>(u"请假类型"_s), kind);
+        in<QComboBox>(u"单位一"_s)->setCurrentText(unit);
+    }
+    void pick(const QString& list, const QString& text) {
+        auto* box = in<QListWidget>(list);
+        const auto found = box->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                          box->visualItemRect(found.front()).center());
+    }
+    void lesson(const QString& text) { pick(u"要代的课列表框"_s, text); }
+    void substitute(const QString& name) { pick(u"代课人列表框"_s, name); }
+    void type_substitute(const QString& name) { in<QLineEdit>(u"编辑框1"_s)->setText(name); }
+    void click(const QString& button) {
+        QTest::mouseClick(in<QPushButton>(button), Qt::LeftButton);
+    }
+    void add() { click(u"添加"_s); }
+    void save() { click(u"代课_保存"_s); }
+    // Lists 1 to 3 March, before the day being entered.
+    void filter_earlier() {
+        for (const auto& [box, text] : {std::pair{u"代课_年框1"_s, u"2026"_s},
+                                        {u"代课_月框1"_s, u"3"_s},
+                                        {u"代课_日框1"_s, u"1"_s},
+                                        {u"代课_年框2"_s, u"2026"_s},
+                                        {u"代课_月框2"_s, u"3"_s},
+                                        {u"代课_日框2"_s, u"3"_s}}) {
+            in<QComboBox>(box)->setCurrentText(text);
+        }
+        click(u"按钮1"_s);
+    }
+    void close_window() {
+        window()->close();
+        QApplication::processEvents();
+    }
+    void close_teacher_window() {
+        teacher_window()->close();
+        QApplication::processEvents();
+    }
+
+    // name|date|weekday|item|detail|half-day|periods|times|days of every stored record.
+    QStringList stored() const {
+        AttendanceDb::Failure failure;
+        QString error;
+        auto db = AttendanceDb::open(locate_attendance_database(OptionsIni(), path_), {}, &failure,
+                                     &error);
+        if (!db) return {u"unreadable: "_s + error};
+        QStringList lines;
+        for (const AttendanceRecord& r : db->records_between(QDate(2000, 1, 1), QDate(2100, 1, 1))
+                                             .value_or(QList<AttendanceRecord>())) {
+            lines << QStringList{r.name,
+                                 r.date.toString(u"yyyy-MM-dd"_s),
+                                 r.weekday,
+                                 r.item,
+                                 r.detail,
+                                 r.half_day,
+                                 QString::number(r.periods),
+                                 QString::number(r.times),
+                                 QString::number(r.days)}
+                         .join(u'|');
+        }
+        return lines;
+    }
+
+    PromptRecorder prompts;
+
+  private:
+    test::TempHome home_;
+    test::ScopedDataHome data_home_{home_.file(u"xdg"_s)};
+    OpenTimetable tt_;
+    QString path_;
+    std::unique_ptr<MainWindow> main_;
+};
+
+// 张三 away on Wednesday for the whole day, 李四 covering his lesson: both stored.
+void whole_day_covered_and_saved(Desk& d) {
+    d.choose_wednesday();
+    d.absent(u"张三"_s);
+    d.leave(u"事假"_s, u"天"_s);
+    d.lesson(kL1);
+    d.substitute(u"李四"_s);
+    d.add();
+    d.save();
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Desk&)> steps;
+    QStringList messages;  // everything shown by the steps, in order
+    QStringList stored;    // the database read back after the steps
+    // What the window shows at the end, checked when given.
+    std::function<void(Desk&)> shows = {};
+};
+
+TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
+    const Case cases[] = {
+        {"after a range filter the same entry merges into the stored day, nothing twice",
+         [](Desk& d) {
+             whole_day_covered_and_saved(d);
+             d.filter_earlier();
+             d.absent(u"张三"_s);
+             d.add();
+             d.save();
+         },
+         {},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s,
+          u"李四|2026-03-04|星期三|代课|第1节 七(1)班 语文|上午|1|0|0"_s},
+         [](Desk& d) {
+             EXPECT_TRUE(d.listed(u"要代的课列表框"_s).isEmpty()) << "the lesson is covered";
+         }},
+        {"after a range filter a lesson entry merges into the stored record and rewrites it",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.add();
+             d.save();
+             d.filter_earlier();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.add();
+             d.save();
+         },
+         {},
+         {u"张三|2026-03-04|星期三|事假|共2节|上午|2|0|0"_s}},
+        {"after a range filter the stored substitutions still stand in the way",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"王五"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1Other);
+             d.substitute(u"李四"_s);
+             d.add();
+             d.save();
+             d.filter_earlier();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1);
+             EXPECT_EQ(d.listed(u"代课人列表框"_s), QStringList{u"赵六"_s});
+             d.type_substitute(u"李四"_s);
+             d.add();
+             d.save();
+         },
+         {u"已安排代课!"_s},
+         {u"李四|2026-03-04|星期三|代课|第1节 七(2)班 英语|上午|1|0|0"_s,
+          u"王五|2026-03-04|星期三|事假|第1节 七(2)班 英语|上午|1|0|0"_s}},
+        {"a refused substitute, then a free one: the lesson counts once",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"王五"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1Other);
+             d.substitute(u"李四"_s);
+             d.add();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1);
+             d.type_substitute(u"李四"_s);
+             d.add();
+             d.substitute(u"赵六"_s);
+             d.add();
+             d.save();
+         },
+         {u"已安排代课!"_s},
+         {u"张三|2026-03-04|星期三|事假|第1节 七(1)班 语文|上午|1|0|0"_s,
+          u"李四|2026-03-04|星期三|代课|第1节 七(2)班 英语|上午|1|0|0"_s,
+          u"王五|2026-03-04|星期三|事假|第1节 七(2)班 英语|上午|1|0|0"_s,
+          u"赵六|2026-03-04|星期三|代课|第1节 七(1)班 语文|上午|1|0|0"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"总人数1"_s), u"2"_s);
+             EXPECT_EQ(d.label(u"选择位置1"_s), u"2"_s);
+         }},
+        {"a date typed without Enter: 添加 moves to it first, its weekday and lessons follow",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.type_day(u"2026"_s, u"3"_s, u"5"_s);
+             d.leave(u"事假"_s, u"天"_s);
+             d.add();
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+             EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{u"第2节 七(1)班 语文"_s});
+             d.add();
+             d.save();
+         },
+         {},
+         {u"张三|2026-03-05|星期四|事假|共1节|整天|0|0|1"_s}},
+        {"a date typed and left: the window moves to it",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
+             auto* day = d.in<QComboBox>(u"代课_日框"_s);
+             day->lineEdit()->setFocus();
+             day->setCurrentText(u"5"_s);
+             d.in<QComboBox>(u"请假人"_s)->setFocus();
+         },
+         {},
+         {},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+             EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{u"第2节 七(1)班 语文"_s});
+         }},
+        {"another day with unsaved rows: 取消 keeps the day and the rows",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.prompts.answer_question_or_cancel(Answer::Cancel);
+             d.next_day();
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             EXPECT_EQ(d.window()->rows().size(), 1);
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
+             EXPECT_EQ(d.day_boxes(), u"2026-3-4"_s);
+         }},
+        {"another day with unsaved rows: 是 saves them first",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.next_day();
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) {
+             EXPECT_TRUE(d.window()->rows().isEmpty());
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+         }},
+        {"another day with unsaved rows: 否 drops them",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.next_day();
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) { EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s); }},
+        {"the range filter with unsaved rows: 取消 keeps them",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.filter_earlier();
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) { EXPECT_EQ(d.window()->rows().size(), 1); }},
+        {"a merge into a loaded row is unsaved work too",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.add();
+             d.save();
+             d.add();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.filter_earlier();
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共2节|上午|2|0|0"_s}},
+        {"closing the window with unsaved rows: 取消 keeps it open",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.close_window();
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_TRUE(d.window()->isVisible());
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"closing the window with unsaved rows: 是 saves them and closes",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.close_window();
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+        {"closing the teacher window with unsaved rows: 取消 keeps both open",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.close_teacher_window();
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             ASSERT_NE(d.teacher_window(), nullptr);
+             EXPECT_TRUE(d.teacher_window()->isVisible());
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"closing the teacher window with unsaved rows: 是 saves them and both close",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.close_teacher_window();
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.window(), nullptr);
+             EXPECT_EQ(d.teacher_window(), nullptr);
+         }},
+        {"the absent teacher typed as his own substitute is refused",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1);
+             d.type_substitute(u"张三"_s);
+             d.add();
+             d.save();
+         },
+         {u"代课老师不能是请假或缺旷人本人!"_s},
+         {}},
+        {"a substitute typed who is no teacher of the timetable is refused",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1);
+             d.type_substitute(u"赵六六"_s);
+             d.add();
+             d.save();
+         },
+         {u"代课老师“赵六六”不是本课表的教师!"_s},
+         {}},
+        {"2月31日 is refused when chosen and when added, the day stays",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             test::choose(d.in<QComboBox>(u"代课_日框"_s), u"31"_s);
+             test::choose(d.in<QComboBox>(u"代课_月框"_s), u"2"_s);
+             d.add();
+         },
+         {u"日期不正确!"_s, u"日期不正确!"_s},
+         {},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期二"_s) << "still 31 March";
+             EXPECT_TRUE(d.window()->rows().isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        ASSERT_NE(desk.window(), nullptr);
+        c.steps(desk);
+        EXPECT_EQ(desk.prompts.messages(), c.messages);
+        if (c.shows) c.shows(desk);
+        EXPECT_EQ(desk.stored(), c.stored);
+    }
+}
+
+}  // namespace
+}  // namespace qinghe
