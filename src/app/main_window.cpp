@@ -20,6 +20,7 @@
 #include "app/program_icon.h"
 #include "app/timetable_lifecycle.h"
 #include "app/welcome_page_widgets.h"
+#include "board/lesson_swap.h"
 #include "board/master_grid_click.h"
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
@@ -139,7 +140,10 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
         }
         delete personal_window_;
     }
-    PersonalTimetableWindow* window = open_personal_timetable_window(tt_, mode, at, this);
+    // Beside the grid, where the tab pages are: the menu and the tool bar stay in sight.
+    const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
+    PersonalTimetableWindow* window =
+        open_personal_timetable_window(tt_, mode, at, this, isVisible() ? grid_area : QRect());
     personal_window_ = window;
     if (!window) return;
     window->set_substitution([this](const QString& teacher) { open_attendance(teacher); });
@@ -268,6 +272,10 @@ void MainWindow::lock_changed(bool locked) {
     if (QAction* item = action(QStringLiteral("文件|锁定课表"))) {
         item->setText(locked ? kLockCaptionLocked : kLockCaptionUnlocked);
     }
+    // A hint that no longer holds would keep telling the user the board cannot be adjusted.
+    if (!locked && status_pane(3) && status_pane(3)->text() == kLockedSwapHint) {
+        set_status(3, QString());
+    }
 }
 
 void MainWindow::view_modes_reset() {
@@ -290,16 +298,15 @@ void MainWindow::exclusion_mode_changed(bool on) {
 }
 
 void MainWindow::show_layout_marks() {
-    // The check mark always tells the layout shown; the button is released whenever the grid
-    // is back in the default layout, also when a command other than 换表头 brought it back.
+    // The check mark and the button always tell the layout shown, whichever command changed it.
     action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
-    if (!tt_.grid.transposed()) set_toolbar_checked(kHeaderButton, false);
+    set_toolbar_checked(kHeaderButton, tt_.grid.transposed());
 }
 
 void MainWindow::open(ShellWindow window) {
     switch (window) {
         case ShellWindow::SchoolSetup: {
-            SchoolSetupWindow setup(tt_, reload_timetable, this);
+            SchoolSetupWindow setup(tt_, reload_after_profile_change, this);
             setup.exec();
             return;
         }
@@ -358,7 +365,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // A request cannot be stopped halfway; the window stays until it ends.
-    if (scheduling_ || !prompts().question(kExitQuestion, kExitCaption)) {
+    if (scheduling_ || !may_quit(true)) {
         event->ignore();
         return;
     }
@@ -367,12 +374,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     finish_program(0);
 }
 
+bool MainWindow::may_quit(bool confirm) {
+    // Unsaved work is asked about instead: its three answers already hold "stay".
+    if (tt_.is_open() && tt_.changed_since_saved()) return settle_unsaved_changes(tt_);
+    return !confirm || prompts().question(kExitQuestion, kExitCaption);
+}
+
 void MainWindow::tray_exit() {
-    if (!prompts().question(kExitQuestion, kExitCaption)) return;
+    if (!may_quit(true)) return;
     end_program(0);
 }
 
 void MainWindow::exit_program() {
+    if (!may_quit(false)) return;
     end_program(0);
 }
 

@@ -166,6 +166,9 @@ class MainWindow : public QMainWindow, public Shell {
     // 考勤 | 查询统计考勤 and 统计\查找: both attendance windows close, then the statistics window
     // opens modal.
     void open_attendance_statistics_command();
+    // Whether the program may end now: unsaved work is asked about (saved, dropped or kept
+    // with the window); otherwise the exit question is asked when `confirm` is set.
+    bool may_quit(bool confirm);
     void tray_exit();
     void exit_program();
     // Ends the program without asking; the window closes without the exit question.

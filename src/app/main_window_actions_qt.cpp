@@ -339,17 +339,18 @@ void MainWindow::dispatch_toolbar_button(int index) {
         set_toolbar_checked(kZoomButton, grid_view_ && grid_view_->zoomed());
         return;
     }
-    // Every click starts with 设不排 and 换表头 released; a branch that switches its mode on
-    // presses its button again.
+    // Every click starts with 设不排 released; a branch that switches its mode on presses its
+    // button again.
     set_toolbar_checked(kExclusionButton, false);
-    set_toolbar_checked(kHeaderButton, false);
     const bool went_on = toolbar_runs_[index]();
     if (index != kExclusionButton && went_on && tt_.exclusion_edit_mode) {
         tt_.exclusion_edit_mode = false;
         exclusion_mode_changed(false);
     }
-    // The button shows the mode, also when a lock guard stopped the click.
+    // The buttons show the modes, also when a lock guard stopped the click: a swapped grid keeps
+    // 换表头 pressed whatever button was clicked, since clicks on it mean another cell then.
     set_toolbar_checked(kExclusionButton, tt_.exclusion_edit_mode);
+    set_toolbar_checked(kHeaderButton, tt_.grid.transposed());
 }
 
 // ---- Commands of the window ----
@@ -393,13 +394,18 @@ void MainWindow::open_lesson_filter_window() {
         return;
     }
     filter_window_ = new LessonFilterWindow(
-        tt_, [this](const QString& group) { export_group_timetables(tt_, group); }, this);
+        tt_,
+        [this](const QString& group) {
+            export_group_timetables(tt_, group);
+            show_layout_marks();
+        },
+        this);
     filter_window_->show();
 }
 
 void MainWindow::toggle_header_orientation_command() {
     toggle_header_orientation(tt_);
-    set_toolbar_checked(kHeaderButton, tt_.grid.transposed());
+    show_layout_marks();
 }
 
 void MainWindow::toggle_master_zoom() {
@@ -419,7 +425,6 @@ void MainWindow::print_master_command() {
 void MainWindow::export_command(bool (*run)(OpenTimetable&)) {
     run(tt_);
     show_layout_marks();
-    set_toolbar_checked(kHeaderButton, tt_.grid.transposed());
 }
 
 void MainWindow::pop_up_check_menu() {
@@ -441,6 +446,13 @@ void MainWindow::open_attendance_command() {
     if (scheduling_) return;
     open_personal_timetable(kTeacherViewMode, -1, -1);
     open_attendance(QString());
+    // The database's questions hand the focus back to this window when they close: the teacher
+    // window, and the attendance window on it, come to the front again.
+    for (QWidget* w : {personal_window_.data(), attendance_window_.data()}) {
+        if (!w) continue;
+        w->raise();
+        w->activateWindow();
+    }
 }
 
 void MainWindow::open_attendance(const QString& teacher) {

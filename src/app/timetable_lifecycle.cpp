@@ -79,7 +79,21 @@ void reset_timetable_state(OpenTimetable& tt) {
     tt.shell().view_modes_reset();
 }
 
+bool settle_unsaved_changes(OpenTimetable& tt) {
+    if (!tt.is_open() || !tt.changed_since_saved()) return true;
+    switch (prompts().question_or_cancel(kUnsavedQuestion, QString())) {
+        case Prompts::Answer::Yes:
+            return save_timetable_menu(tt);
+        case Prompts::Answer::No:
+            return true;
+        case Prompts::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
 bool new_timetable(OpenTimetable& tt) {
+    if (!settle_unsaved_changes(tt)) return false;
     const std::optional<QString> answer = prompts().input_text(
         QStringLiteral("请填入课表名称"), QStringLiteral("新建课表"), {}, false);
     if (!answer || answer->isEmpty()) return false;
@@ -111,6 +125,7 @@ bool new_timetable(OpenTimetable& tt) {
     tt.set_locked(false);
     // The old board goes at once: what is shown must be the timetable that saves would write.
     tt.grid.build(tt.grid_shape());
+    tt.mark_saved();
     tt.shell().set_caption(timetable_caption(path));
     tt.show_period_status();
     tt.shell().open(ShellWindow::SchoolSetup);
@@ -167,6 +182,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     load_unplaced_lessons(tt, file, names);
     load_hand_placed_lessons(tt, file);
     build_teacher_assignment_list(tt, file);
+    tt.mark_saved();
     shell.set_status(0, QStringLiteral("课表读取完毕"));
     shell.set_busy(false);
     // A board cut to the bounds leaves lessons without a place: the user must know why.
@@ -180,6 +196,10 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
 
 bool reload_timetable(OpenTimetable& tt) {
     return load_timetable_file(tt, tt.current_timetable_path, false);
+}
+
+bool reload_after_profile_change(OpenTimetable& tt) {
+    return settle_unsaved_changes(tt) && reload_timetable(tt);
 }
 
 bool load_timetable(OpenTimetable& tt) {
@@ -210,6 +230,7 @@ bool load_timetable(OpenTimetable& tt) {
 }
 
 bool open_timetable(OpenTimetable& tt) {
+    if (!settle_unsaved_changes(tt)) return false;
     Shell& shell = tt.shell();
     const int page = shell.current_page();
     shell.show_page(0);
@@ -291,8 +312,10 @@ bool save_timetable(OpenTimetable& tt) {
     }
     tt.pending_subject_renames.clear();
     tt.pending_teacher_renames.clear();
+    tt.mark_saved();
     // The logs live in the options file; a save that lost them must not say it was whole.
     if (!save_adjustment_logs(tt)) {
+        tt.mark_changed();
         prompts().information(QStringLiteral("课表已经保存,但调课记录无法写入配置.ini!"),
                               QString());
         return false;

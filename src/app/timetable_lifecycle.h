@@ -28,11 +28,24 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
 // Reads the open timetable again from its file, keeping nothing of the board in memory.
 bool reload_timetable(OpenTimetable& tt);
 
+// The school setup's reload once a new profile is written: unsaved work on the board is asked
+// about first. Saved or dropped, the board is read again from the file; kept (取消, or a save
+// that failed), false leaves the board in memory for the setup to lay into the new frame.
+bool reload_after_profile_change(OpenTimetable& tt);
+
 // Copies the timetable file under a chosen name and makes the copy the open timetable.
 bool save_timetable_as(OpenTimetable& tt);
 
 // Clears everything that belongs to the open timetable in memory.
 void reset_timetable_state(OpenTimetable& tt);
+
+inline const QString kUnsavedQuestion = QStringLiteral("课表已经修改,要保存吗?");
+
+// Before the open timetable is left (quitting, opening or creating another): when it holds
+// work not saved, asks whether to save it. True when the caller may go on: nothing was
+// changed, the answer was 否, or 是 and the save succeeded; false for 取消 and for a save that
+// failed, so that the work stays where it is.
+bool settle_unsaved_changes(OpenTimetable& tt);
 
 // 文件 | 保存: the lock guard, then save_timetable.
 bool save_timetable_menu(OpenTimetable& tt);

@@ -38,6 +38,12 @@ int ordinary_lessons_of(const OpenTimetable& tt, const LessonEntry& kind) {
     return count;
 }
 
+// The periods a click can still place: the tally's remaining, less the ordinary lessons of the
+// same kind already on the grid.
+int placeable_periods(const OpenTimetable& tt, const LessonEntry& kind) {
+    return std::max(0, kind.number - ordinary_lessons_of(tt, kind));
+}
+
 // Before any run the unplaced lessons hold nothing of the week: a lesson taken out then is as
 // unplaced as every other period not yet on the board, and is no more listed than they are. A
 // board a run has filled (an ordinary lesson on it, or lessons it left over) lists every
@@ -89,7 +95,7 @@ PreplaceInfo show_preplace_lesson_info(OpenTimetable& tt, const StoreBatch& file
         item.class_name = class_name;
         item.number = info.total;
     }
-    info.remaining = item.number;
+    info.remaining = placeable_periods(tt, item);
     list.append(item);
     return info;
 }
@@ -155,7 +161,12 @@ void place_hand_lesson(OpenTimetable& tt, GridPos at) {
             --tt.placed_period_count;
             show_placed_count(tt);
         }
-    } else if (chosen.number > 0 && ordinary_lessons_of(tt, chosen) < chosen.number) {
+    } else if (chosen.number > 0 && placeable_periods(tt, chosen) == 0) {
+        // Silence here would look like a click that went astray.
+        prompts().information(chosen.class_name + QStringLiteral("的") + chosen.subject +
+                                  QStringLiteral("已经全部排在总课表里,不能再预排!"),
+                              QString());
+    } else if (chosen.number > 0) {
         const auto hold = grid.hold_changes();
         grid.set_text(at.row, at.col, chosen_text);
         grid.set_background(at.row, at.col, grid_colour::fixed_lesson);
@@ -167,7 +178,7 @@ void place_hand_lesson(OpenTimetable& tt, GridPos at) {
         ++tt.placed_period_count;
         show_placed_count(tt);
     }
-    if (panel) panel->show_remaining(chosen.number);
+    if (panel) panel->show_remaining(placeable_periods(tt, chosen));
 }
 
 int remove_all_hand_placed_lessons(OpenTimetable& tt) {

@@ -14,8 +14,10 @@ class StoreBatch;
 // What the pre-placement window shows of the chosen class and subject.
 struct PreplaceInfo {
     QString teacher;
-    int total = 0;      // weekly periods of the assignment
-    int remaining = 0;  // periods not yet placed by hand
+    int total = 0;  // weekly periods of the assignment
+    // Periods a click can still place: not yet placed by hand, and not already on the grid as
+    // ordinary lessons.
+    int remaining = 0;
 };
 
 // 人工预排 and 人工排: refused while locked; otherwise the grid page in its default layout, so
@@ -37,6 +39,7 @@ void release_hand_lesson(OpenTimetable& tt, GridPos at);
 // A click while the pre-placement window is open: the window follows the clicked column's
 // class; an empty cell takes the chosen lesson while periods remain, and a hand-placed cell
 // holding it gives it back. Counts and the unplaced lessons follow, so none is lost or doubled.
+// When every period of the lesson is on the grid already, the click says so and places nothing.
 void place_hand_lesson(OpenTimetable& tt, GridPos at);
 
 // 删除所有预排课: every hand-placed lesson goes back to the unplaced lessons; every hand-placed

@@ -49,6 +49,8 @@ QString apply_lesson_filter(OpenTimetable& tt, const StoreBatch& file, FilterMod
 
 void close_lesson_filter(OpenTimetable& tt) {
     tt.grid.clear_filter();
+    // An export meanwhile leaves the grid swapped; the board the window found comes back.
+    ensure_default_layout(tt);
     tt.open_windows.lesson_filter = false;
     tt.open_windows.filter_subject.clear();
 }

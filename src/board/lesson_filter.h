@@ -27,7 +27,7 @@ QStringList filter_choices(const StoreBatch& file, FilterMode mode);
 QString apply_lesson_filter(OpenTimetable& tt, const StoreBatch& file, FilterMode mode,
                             bool show_only, const QString& name);
 
-// The window closes: every lesson shows again.
+// The window closes: every lesson shows again, in the default layout.
 void close_lesson_filter(OpenTimetable& tt);
 
 }  // namespace qinghe

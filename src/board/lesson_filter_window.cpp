@@ -85,6 +85,11 @@ void LessonFilterWindow::dock() {
 void LessonFilterWindow::fill_choices() {
     show_box_->clear();
     hide_box_->clear();
+    // Another way of filtering starts with nothing filtered: neither the grid nor the count may
+    // still tell of a choice the boxes no longer hold.
+    count_label_->clear();
+    if (tt_.grid.filtered()) tt_.grid.clear_filter();
+    tt_.open_windows.filter_subject.clear();
     const StoreBatch file(tt_.current_timetable_path, kDataPassword);
     const FilterMode mode = mode_of(mode_box_);
     const QStringList choices = filter_choices(file, mode);

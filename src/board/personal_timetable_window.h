@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -88,9 +89,12 @@ class PlacementStatisticsWindow : public QDialog {
 };
 
 // 课表 | 打开班级课表 / 打开老师课表 and the master grid's right button: sets the mode and opens
-// the window, which deletes itself when closed.
+// the window in front, which deletes itself when closed. `grid_area` is where the master grid
+// is on the screen: the window opens at its top right, clear of the menu and the tool bar above
+// it, and no larger than the screen leaves it; an empty area leaves the placing to the desktop.
 PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, const QString& mode,
                                                         std::optional<GridPos> master_current,
-                                                        QWidget* parent);
+                                                        QWidget* parent,
+                                                        const QRect& grid_area = {});
 
 }  // namespace qinghe

@@ -63,18 +63,22 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidge
     teacher_box_ = make_number_box(this, u"任课老师框", QRect(296, 70, 63, 24));
     auto* release_all = make_button(this, u"按钮3", u"取消所有预排课", QRect(10, 106, 170, 28));
     auto* remove_all = make_button(this, u"按钮2", u"删除所有预排课", QRect(190, 106, 169, 28));
-    auto* release_mode = make_button(this, u"按钮4", u"逐一转为可调课", QRect(10, 140, 170, 28));
-    auto* fix_mode = make_button(this, u"按钮5", u"逐一转为预排课", QRect(190, 140, 169, 28));
+    release_button_ = make_button(this, u"按钮4", u"逐一转为可调课", QRect(10, 140, 170, 28));
+    fix_button_ = make_button(this, u"按钮5", u"逐一转为预排课", QRect(190, 140, 169, 28));
+    // A mode changes what every click on the grid does: its button stays pressed while it lasts,
+    // and a second press ends it.
+    release_button_->setCheckable(true);
+    fix_button_->setCheckable(true);
     auto* close_button = make_button(this, u"按钮1", u"关闭", QRect(279, 174, 80, 28));
 
     connect(class_box_, &QComboBox::activated, this, [this] {
         if (!subject_box_->currentText().isEmpty()) show_lesson_info();
     });
     connect(subject_box_, &QComboBox::activated, this, [this] { show_lesson_info(); });
-    connect(fix_mode, &QPushButton::clicked, this,
-            [this] { tt_.open_windows.hand_mode = HandMode::Fix; });
-    connect(release_mode, &QPushButton::clicked, this,
-            [this] { tt_.open_windows.hand_mode = HandMode::Release; });
+    connect(fix_button_, &QPushButton::clicked, this,
+            [this](bool on) { set_hand_mode(on ? HandMode::Fix : HandMode::None); });
+    connect(release_button_, &QPushButton::clicked, this,
+            [this](bool on) { set_hand_mode(on ? HandMode::Release : HandMode::None); });
     connect(remove_all, &QPushButton::clicked, this,
             [this] { remove_all_hand_placed_lessons(tt_); });
     connect(release_all, &QPushButton::clicked, this,
@@ -82,7 +86,7 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidge
     connect(close_button, &QPushButton::clicked, this, [this] { close_asking(); });
 
     tt_.open_windows.preplace = this;
-    tt_.open_windows.hand_mode = HandMode::None;
+    set_hand_mode(HandMode::None);
     if (grid_viewport_) grid_viewport_->setCursor(Qt::PointingHandCursor);
     fit_width_to_title(this);
 }
@@ -110,20 +114,22 @@ void PreplaceWindow::show_lesson_info() {
     remaining_box_->setText(QString::number(info.remaining));
 }
 
+void PreplaceWindow::set_hand_mode(HandMode mode) {
+    tt_.open_windows.hand_mode = mode;
+    fix_button_->setChecked(mode == HandMode::Fix);
+    release_button_->setChecked(mode == HandMode::Release);
+}
+
 void PreplaceWindow::end_modes() {
     tt_.open_windows.hand_mode = HandMode::None;
     if (grid_viewport_) grid_viewport_->unsetCursor();
 }
 
 void PreplaceWindow::close_asking() {
-    // The question must not hide behind a window that stays on top.
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    tt_.open_windows.hand_mode = HandMode::None;
-    if (!prompts().question(kPreplaceCloseQuestion, QString())) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        show();
-        return;
-    }
+    // The window keeps its place on top: the question is its own dialog, which the desktop keeps
+    // above it, while a window whose flags change is hidden until it is shown again.
+    set_hand_mode(HandMode::None);
+    if (!prompts().question(kPreplaceCloseQuestion, QString())) return;
     save_hand_placed_lessons(tt_);
     close();
 }

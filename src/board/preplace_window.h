@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 namespace qinghe {
 
@@ -34,6 +35,8 @@ class PreplaceWindow : public QDialog, public PreplacePanel {
 
   private:
     void show_lesson_info();
+    // The one-by-one mode and the pressed look of its button, which tells it.
+    void set_hand_mode(HandMode mode);
     void end_modes();
 
     OpenTimetable& tt_;
@@ -43,6 +46,8 @@ class PreplaceWindow : public QDialog, public PreplacePanel {
     QLineEdit* total_box_;
     QLineEdit* remaining_box_;
     QLineEdit* teacher_box_;
+    QPushButton* release_button_;
+    QPushButton* fix_button_;
 };
 
 }  // namespace qinghe

@@ -20,8 +20,8 @@ bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, 
 bool export_all_timetables(OpenTimetable& tt);
 // 课表|导出|调整的课表: the classes and teachers of the adjustment logs.
 bool export_adjusted_timetables(OpenTimetable& tt);
-// The lesson filter's 导出: the members of the teacher group. The filter only hides lessons from
-// the views, so the class sheets and 总课表 hold the whole timetable.
+// The lesson filter's 导出: the members of the teacher group. Every sheet holds what the grid
+// shows, so the workbook is the filtered view; the board itself keeps every lesson.
 bool export_group_timetables(OpenTimetable& tt, const QString& group_name);
 
 }  // namespace qinghe

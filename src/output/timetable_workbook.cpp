@@ -490,7 +490,7 @@ Workbook build_timetable_workbook(OpenTimetable& tt, const StoreBatch& file,
         write_frame(w, f, SheetKind::Class);
         for (int d = 1; d <= f.days; ++d) {
             for (int p = 1; p <= f.periods; ++p) {
-                const QString t = grid.text(p + 1, (d - 1) * classes + i);
+                const QString t = grid.shown_text(p + 1, (d - 1) * classes + i);
                 if (t.isEmpty() || t == kExcludedText) continue;
                 const std::optional<Lesson> lesson = split_lesson(t);
                 write_lesson(w, f, d, p, lesson ? lesson->subject : t,
@@ -505,7 +505,7 @@ Workbook build_timetable_workbook(OpenTimetable& tt, const StoreBatch& file,
     QHash<QString, QList<TeacherLesson>> lessons;
     for (int p = 1; p <= f.periods; ++p) {
         for (int c = 1; c < grid.column_count(); ++c) {
-            const std::optional<Lesson> lesson = split_lesson(grid.text(p + 1, c));
+            const std::optional<Lesson> lesson = split_lesson(grid.shown_text(p + 1, c));
             if (!lesson) continue;
             if (request.adjusted_only && !request.teachers.contains(lesson->teacher)) continue;
             lessons[lesson->teacher].append(

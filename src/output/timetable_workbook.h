@@ -43,6 +43,8 @@ struct TimetableExportRequest {
 
 // Builds the whole workbook from the open timetable: class sheets and teacher sheets from the
 // default layout, then the master sheet from the swapped layout, in which the grid is left.
+// Every sheet holds the lessons the grid shows: while the lesson filter hides some, they are
+// left out.
 // Progress goes to status panes 3 and 4. Names the workbook refuses as sheet names are made
 // valid and unique, so every sheet is there.
 Workbook build_timetable_workbook(OpenTimetable& tt, const StoreBatch& file,

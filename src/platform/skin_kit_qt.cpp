@@ -116,6 +116,8 @@ QString skin_style_sheet(const SkinLook& look, int degrees, int saturation, int 
                "padding: 2px 6px; }\n"
                "QPushButton:hover { border-color: %4; }\n"
                "QPushButton:pressed { background: %4; }\n"
+               // A button that stands for a mode stays pressed while the mode lasts.
+               "QPushButton:checked { background: %4; border-color: %2; }\n"
                "QPushButton:disabled { background: %5; }\n"
                "QGroupBox { border: 1px solid %2; border-radius: %3; margin-top: 8px; }\n"
                "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: %4; }\n"

@@ -506,6 +506,8 @@ void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_
     QStringList& pending =
         kind == RenameKind::Subject ? tt.pending_subject_renames : tt.pending_teacher_renames;
     pending.append(rename_entry(old_name, new_name));
+    // The file takes the new name with the next save.
+    tt.mark_changed();
 }
 
 bool rename_in_file(StoreBatch& file, RenameKind kind, const QString& old_name,

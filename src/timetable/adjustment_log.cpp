@@ -42,8 +42,12 @@ void load_adjustment_logs(OpenTimetable& tt) {
 
 void log_adjustment(OpenTimetable& tt, const QString& class_name, const QString& teacher) {
     if (tt.unplaced_period_count != 0) return;
+    const QString classes = tt.class_swap_log;
+    const QString teachers = tt.teacher_swap_log;
     append_name(tt.class_swap_log, class_name);
     append_name(tt.teacher_swap_log, teacher);
+    // The logs reach the options file with the save, like the board.
+    if (tt.class_swap_log != classes || tt.teacher_swap_log != teachers) tt.mark_changed();
 }
 
 AdjustmentLogLists list_adjustment_logs(const OpenTimetable& tt) {

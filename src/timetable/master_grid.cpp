@@ -137,6 +137,7 @@ MasterGrid& MasterGrid::operator=(const MasterGrid& other) {
     filter_ = other.filter_;
     // Never back to a revision a view may have shown for other cells.
     revision_ = std::max(revision_, other.revision_);
+    content_revision_ = std::max(content_revision_, other.content_revision_) + 1;
     changed();
     return *this;
 }
@@ -152,6 +153,7 @@ void MasterGrid::build(const GridShape& shape) {
     cells_.assign(static_cast<size_t>(periods_) * static_cast<size_t>(classes_ * shape_.days),
                   Cell{});
     layout_ = Layout::Default;
+    ++content_revision_;
     changed();
 }
 
@@ -188,6 +190,7 @@ QStringView MasterGrid::text_view(int row, int col) const {
 
 void MasterGrid::set_text(int row, int col, const QString& text) {
     if (Cell* c = cell(row, col)) {
+        if (c->text != text) ++content_revision_;
         c->text = text;
         changed();
     }
@@ -201,6 +204,7 @@ Colorref MasterGrid::background(int row, int col) const {
 void MasterGrid::set_background(int row, int col, Colorref colour) {
     Cell* c = cell(row, col);
     if (!c) return;
+    const bool was_fixed = c->fixed;
     switch (colour) {
         case grid_colour::white:
             c->highlight = kNoHighlight;
@@ -220,6 +224,7 @@ void MasterGrid::set_background(int row, int col, Colorref colour) {
             c->highlight = colour;
             break;
     }
+    if (c->fixed != was_fixed) ++content_revision_;
     changed();
 }
 
@@ -368,7 +373,11 @@ QStringList MasterGrid::texts() const {
 
 bool MasterGrid::restore_texts(const QStringList& texts) {
     if (texts.size() != static_cast<qsizetype>(cells_.size())) return false;
-    for (size_t i = 0; i < cells_.size(); ++i) cells_[i].text = texts[static_cast<qsizetype>(i)];
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        const QString& text = texts[static_cast<qsizetype>(i)];
+        if (cells_[i].text != text) ++content_revision_;
+        cells_[i].text = text;
+    }
     changed();
     return true;
 }

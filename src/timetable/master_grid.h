@@ -193,6 +193,10 @@ class MasterGrid {
 
     // Changes whenever anything of the grid changes; views compare it to know when to repaint.
     std::uint64_t revision() const { return revision_; }
+    // Changes only when what a save keeps changes: a cell's text or its hand-placed mark, or
+    // the frame. Highlights, text colours, layouts and filters leave it as it is, so it tells
+    // whether the timetable itself changed since a moment remembered.
+    std::uint64_t content_revision() const { return content_revision_; }
     // Every change is announced here; views subscribe and repaint themselves.
     const ModelChanges& changes() const { return changes_; }
     // While the result lives, changes are announced once, when the last hold ends.
@@ -227,6 +231,7 @@ class MasterGrid {
     std::vector<Cell> cells_;
     Layout layout_ = Layout::Default;
     std::uint64_t revision_ = 0;
+    std::uint64_t content_revision_ = 0;
     ModelChanges changes_;
     CellFilter filter_;
 };

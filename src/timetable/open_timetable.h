@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 #include "timetable/lesson_entry.h"
@@ -115,6 +116,20 @@ class OpenTimetable : public TimetableFileState {
     QString current_timetable_path;
     bool is_open() const { return !current_timetable_path.isEmpty(); }
 
+    // Whether the open timetable holds work its file does not: every change of the board's
+    // lessons and hand-placed marks counts by itself, and what is kept beside the board (the
+    // adjustment logs, renames waiting for the save) is marked by the routine that keeps it.
+    // Quitting, opening or creating another timetable asks before such work is dropped.
+    bool changed_since_saved() const {
+        return changed_ || grid.content_revision() != saved_board_revision_;
+    }
+    void mark_changed() { changed_ = true; }
+    // The file now holds what memory holds: it was just read, made or saved.
+    void mark_saved() {
+        changed_ = false;
+        saved_board_revision_ = grid.content_revision();
+    }
+
     // The school's frame as last loaded. It is read again with every file, so it is not part of
     // the file state: a reset keeps it until then.
     QString school_type = kDefaultSchoolType;
@@ -143,6 +158,8 @@ class OpenTimetable : public TimetableFileState {
   private:
     HeadlessShell own_shell_;
     Shell* shell_;
+    bool changed_ = false;
+    std::uint64_t saved_board_revision_ = 0;
 };
 
 }  // namespace qinghe

@@ -562,7 +562,7 @@ TEST_F(MainWindowTest, ExclusionButtonTogglesAndAnyOtherButtonEndsTheMode) {
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
-TEST_F(MainWindowTest, HeaderButtonSwapsAndAnyOtherClickReleasesIt) {
+TEST_F(MainWindowTest, HeaderButtonSwapsAndStaysPressedWhileTheGridIsSwapped) {
     load(full_week_school());
     click(QStringLiteral("换表头"));
     EXPECT_TRUE(tt.grid.transposed());
@@ -570,15 +570,17 @@ TEST_F(MainWindowTest, HeaderButtonSwapsAndAnyOtherClickReleasesIt) {
     EXPECT_TRUE(menu_checked(QStringLiteral("显示|表头换向")));
     EXPECT_EQ(window->grid_view()->model()->rowCount(), tt.grid.view_row_count());
 
-    // Another button releases 换表头; the swapped layout and its check mark stay.
+    // Another button leaves the layout, its check mark and the pressed look of 换表头 as they
+    // are: the button never tells another layout than the one shown.
     click(QStringLiteral("总课表"));
-    EXPECT_FALSE(tool_checked(QStringLiteral("换表头")));
+    EXPECT_TRUE(tool_checked(QStringLiteral("换表头")));
     EXPECT_TRUE(tt.grid.transposed());
     EXPECT_TRUE(menu_checked(QStringLiteral("显示|表头换向")));
 
     window->action(QStringLiteral("显示|表头换向"))->trigger();
     EXPECT_FALSE(tt.grid.transposed());
     EXPECT_FALSE(menu_checked(QStringLiteral("显示|表头换向")));
+    EXPECT_FALSE(tool_checked(QStringLiteral("换表头")));
 }
 
 TEST_F(MainWindowTest, OpeningATimetableClearsTheModesAndTheirLooks) {

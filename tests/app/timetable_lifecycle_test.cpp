@@ -426,10 +426,13 @@ TEST_F(OpenPassword, ARefusalKeepsTheOpenTimetableOpenAndIntact) {
           std::optional<QString>()}) {
         SCOPED_TRACE(answer.value_or("cancelled").toStdString());
         prompts.clear();
+        // The work on the board is let go for the other timetable, which then refuses to open.
+        prompts.answer_question_or_cancel(Prompts::Answer::No);
         prompts.answer_path(guarded);
         prompts.answer_text(answer);
         EXPECT_FALSE(open_timetable(tt));
-        EXPECT_EQ(prompts.messages(), QStringList{kPasswordRefused});
+        EXPECT_EQ(prompts.messages(), (QStringList{kUnsavedQuestion, kPasswordRefused}));
+        EXPECT_TRUE(tt.changed_since_saved()) << "the work is still there, and still unsaved";
         EXPECT_EQ(tt.current_timetable_path, open);
         EXPECT_EQ(OptionsIni().last_timetable(), open);
         EXPECT_EQ(tt.grid.texts(), cells);

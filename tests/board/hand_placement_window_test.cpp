@@ -100,6 +100,85 @@ TEST_F(HandPlacementWindows, NoOnCloseKeepsTheWindowWithTheModesOffAndYesSaves) 
     EXPECT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)), "2,1,语文,张三");
 }
 
+TEST_F(HandPlacementWindows, TheOneByOneModesShowOnTheirButtonsAndASecondPressEndsThem) {
+    open_preplace();
+    QPushButton* fix = child<QPushButton>(*preplace, u"按钮5"_s);
+    QPushButton* release = child<QPushButton>(*preplace, u"按钮4"_s);
+    struct Step {
+        const char* press;
+        HandMode mode;
+    };
+    const Step steps[] = {
+        {"按钮5", HandMode::Fix},     {"按钮5", HandMode::None},    {"按钮4", HandMode::Release},
+        {"按钮5", HandMode::Fix},     {"按钮4", HandMode::Release}, {"按钮4", HandMode::None},
+        {"按钮4", HandMode::Release},
+    };
+    for (const Step& step : steps) {
+        press(preplace, QString::fromUtf8(step.press));
+        EXPECT_EQ(tt.open_windows.hand_mode, step.mode) << step.press;
+        EXPECT_EQ(fix->isChecked(), step.mode == HandMode::Fix) << step.press;
+        EXPECT_EQ(release->isChecked(), step.mode == HandMode::Release) << step.press;
+    }
+    // The closing question ends the mode, and its button shows it.
+    prompts.answer_question(false);
+    press(preplace, u"按钮1"_s);
+    EXPECT_EQ(tt.open_windows.hand_mode, HandMode::None);
+    EXPECT_FALSE(fix->isChecked());
+    EXPECT_FALSE(release->isChecked());
+    // With the mode ended a click on a lesson no longer fixes it.
+    master_grid_click(tt, 2, 1);
+    EXPECT_FALSE(tt.grid.is_fixed(2, 1));
+}
+
+TEST_F(HandPlacementWindows, PeriodsLeftAreThoseAClickCanPlaceAndARefusalSaysWhy) {
+    // 七(1)班 语文 has three periods a week and one of them is on the grid as an ordinary lesson.
+    open_preplace();
+    choose(child<QComboBox>(*preplace, u"班级组合框"_s), u"七(1)班"_s);
+    choose(child<QComboBox>(*preplace, u"科目组合框"_s), u"语文"_s);
+    QLineEdit* left = child<QLineEdit>(*preplace, u"剩下节数框"_s);
+    EXPECT_EQ(s(child<QLineEdit>(*preplace, u"总节数框"_s)->text()), "3");
+    EXPECT_EQ(s(left->text()), "2");
+    const QString chinese = lesson_text(u"语文"_s, u"张三"_s);
+    const QString refused = u"七(1)班的语文已经全部排在总课表里,不能再预排!"_s;
+    struct Click {
+        int row;
+        const char* left;
+        bool placed;
+        bool refused;
+    };
+    const Click clicks[] = {
+        {3, "1", true, false}, {4, "0", true, false},
+        {5, "0", false, true}, {3, "1", false, false},  // a hand-placed one taken out again
+        {5, "0", true, false},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.row);
+        prompts.clear();
+        master_grid_click(tt, c.row, 1);
+        EXPECT_EQ(s(left->text()), c.left);
+        EXPECT_EQ(tt.grid.text(c.row, 1) == chinese, c.placed);
+        EXPECT_EQ(prompts.messages(), c.refused ? QStringList{refused} : QStringList{});
+    }
+    // Choosing the lesson again shows the same count.
+    choose(child<QComboBox>(*preplace, u"科目组合框"_s), u"语文"_s);
+    EXPECT_EQ(s(left->text()), "0");
+}
+
+TEST_F(HandPlacementWindows, TheWindowStaysInSightWhileItsClosingQuestionIsShown) {
+    open_preplace();
+    bool shown_while_asked = false;
+    prompts.on_shown([&](const PromptRecorder::Shown&) {
+        shown_while_asked = !preplace.isNull() && preplace->isVisible();
+    });
+    prompts.answer_question(false);
+    press(preplace, u"按钮1"_s);
+    prompts.on_shown(nullptr);
+    EXPECT_TRUE(shown_while_asked);
+    ASSERT_FALSE(preplace.isNull());
+    EXPECT_TRUE(preplace->isVisible());
+    EXPECT_TRUE(preplace->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST_F(HandPlacementWindows, ClosingByTheTitleBarEndsFixModeWithoutSaving) {
     open_preplace();
     press(preplace, u"按钮5"_s);
@@ -145,6 +224,42 @@ TEST_F(HandPlacementWindows, TheFilterExportsOnlyInGroupModeAndClosingShowsEvery
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tt.open_windows.lesson_filter);
     EXPECT_EQ(tt.grid.shown_text(2, 1), lesson_text(u"语文"_s, u"张三"_s));
+}
+
+TEST_F(HandPlacementWindows, AnotherWayOfFilteringStartsWithNothingFilteredOrCounted) {
+    filter = new LessonFilterWindow(tt, [](const QString&) {});
+    filter->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(filter.data()));
+    QLabel* count = child<QLabel>(*filter, u"标签4"_s);
+    for (const char* mode : {"分组", "分科目"}) {
+        SCOPED_TRACE(mode);
+        choose(child<QComboBox>(*filter, u"组合框1"_s),
+               QString::fromUtf8(mode) == u"分组"_s ? u"数学"_s : u"理科组"_s);
+        ASSERT_FALSE(count->text().isEmpty());
+        ASSERT_EQ(tt.grid.shown_text(2, 1), QString());
+        choose(child<QComboBox>(*filter, u"组合框3"_s), QString::fromUtf8(mode));
+        EXPECT_TRUE(count->text().isEmpty());
+        EXPECT_EQ(tt.grid.shown_text(2, 1), lesson_text(u"语文"_s, u"张三"_s));
+    }
+}
+
+TEST_F(HandPlacementWindows, ClosingTheFilterBringsBackTheDefaultLayout) {
+    filter = new LessonFilterWindow(tt, [this](const QString&) {
+        // As the export does: the master sheet is written from the swapped layout.
+        toggle_header_orientation(tt);
+    });
+    filter->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(filter.data()));
+    choose(child<QComboBox>(*filter, u"组合框3"_s), u"分组"_s);
+    choose(child<QComboBox>(*filter, u"组合框1"_s), u"文科组"_s);
+    QTest::mouseClick(child<QPushButton>(*filter, u"按钮1"_s), Qt::LeftButton);
+    ASSERT_TRUE(tt.grid.transposed());
+    filter->close();
+    EXPECT_FALSE(tt.grid.transposed());
+    EXPECT_FALSE(tt.grid.filtered());
+    // A click now picks the lesson it lands on.
+    master_grid_click(tt, 2, 1);
+    EXPECT_EQ(tt.grid.background(2, 1), grid_colour::picked);
 }
 
 }  // namespace

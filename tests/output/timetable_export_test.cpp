@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "board/lesson_filter.h"
 #include "output/output_fixture.h"
 #include "output/timetable_workbook.h"
 #include "platform/workbook_reader.h"
@@ -134,6 +135,44 @@ TEST_F(TimetableExportTest, EachCommandHandsOverItsOwnTeachersAndClasses) {
     prompts_.answer_path(home_.file(QStringLiteral("空组.xlsx")));
     ASSERT_TRUE(export_group_timetables(tt_, QStringLiteral("没有的组")));
     EXPECT_EQ(sheet_names_of(home_.file(QStringLiteral("空组.xlsx"))).size(), 3);
+}
+
+// The lesson filter's 导出 writes what the filter shows; the board keeps every lesson.
+TEST_F(TimetableExportTest, TheGroupExportWritesTheFilteredView) {
+    {
+        StoreBatch file(path_, kDataPassword);
+        ASSERT_TRUE(file.write(QStringLiteral("老师分组"), QStringLiteral("数学组"),
+                               QStringLiteral("李明,李明华,")));
+        ASSERT_TRUE(file.commit());
+    }
+    open_lesson_filter(tt_);
+    apply_lesson_filter(tt_, StoreBatch(path_, kDataPassword), FilterMode::Group, true,
+                        QStringLiteral("数学组"));
+    const QStringList board = tt_.grid.texts();
+    const QString path = home_.file(QStringLiteral("数学组.xlsx"));
+    prompts_.answer_path(path);
+    ASSERT_TRUE(export_group_timetables(tt_, QStringLiteral("数学组")));
+    EXPECT_EQ(tt_.grid.texts(), board);
+
+    const auto sheets = read_all_sheets(path);
+    ASSERT_TRUE(sheets);
+    ASSERT_EQ(sheets->size(), 5u);
+    const SheetTexts& one = (*sheets)[0];
+    ASSERT_EQ(one.sheet_name(), QStringLiteral("七(1)班"));
+    EXPECT_EQ(one.cell_text(QStringLiteral("B5")), QString()) << "张三 is not of the group";
+    EXPECT_EQ(one.cell_text(QStringLiteral("B6")), QString());
+    EXPECT_EQ(one.cell_text(QStringLiteral("C7")), QStringLiteral("数学"));
+    EXPECT_EQ((*sheets)[2].sheet_name(), QStringLiteral("李明"));
+    EXPECT_EQ((*sheets)[2].cell_text(QStringLiteral("C8")), QStringLiteral("七(1)班"));
+    const SheetTexts& master = sheets->back();
+    EXPECT_EQ(master.cell_text(QStringLiteral("A4")), QStringLiteral("七(1)班"));
+    EXPECT_EQ(master.cell_text(QStringLiteral("B4")), QString());
+
+    // With the filter gone the same export holds every lesson again.
+    close_lesson_filter(tt_);
+    prompts_.answer_path(path);
+    ASSERT_TRUE(export_group_timetables(tt_, QStringLiteral("数学组")));
+    EXPECT_EQ((*read_all_sheets(path))[0].cell_text(QStringLiteral("B5")), QStringLiteral("语文"));
 }
 
 // ---------------------------------------------------------------------------------------------

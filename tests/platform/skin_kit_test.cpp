@@ -90,6 +90,28 @@ TEST(SkinLooks, TwoStylesAndTwoHuesLookDifferent) {
     EXPECT_EQ(first, draw_in_look(1, 0));
 }
 
+// A button that stands for a mode shows it in every look: checked, it is drawn pressed.
+TEST(SkinLooks, ACheckedButtonLooksPressedInEveryLook) {
+    for (int style = 1; style <= kSkinStyleCount; ++style) {
+        const SkinLook look = skin_look(style);
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* button = new QPushButton(QStringLiteral("逐一转为预排课"));
+        button->setCheckable(true);
+        layout->addWidget(button);
+        QStyle* qt_style = QStyleFactory::create(QString::fromLatin1(look.base_style));
+        form.setStyle(qt_style);
+        button->setStyle(qt_style);
+        form.setPalette(skin_palette(look, 0));
+        form.setStyleSheet(skin_style_sheet(look, 0));
+        form.resize(180, 40);
+        const QImage up = form.grab().toImage();
+        button->setChecked(true);
+        EXPECT_NE(form.grab().toImage(), up) << style;
+        delete qt_style;
+    }
+}
+
 // The kit dresses the whole application; the test puts Qt's own look back afterwards.
 class QtSkinKitTest : public ::testing::Test {
   protected:
