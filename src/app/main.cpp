@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(program_icon());
     const std::unique_ptr<QTranslator> qt_chinese = load_qt_chinese_translation();
     if (qt_chinese) QApplication::installTranslator(qt_chinese.get());
+    use_chinese_locale();
     // The program ends through its ways out only (closing the main window asks first), never
     // because the login or a setup window closed while the main window is still hidden.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -50,11 +50,16 @@ QByteArray new_timetable_bytes() {
     return encrypt_store_bytes(encode_gbk(doc.text()), kDataPassword);
 }
 
+// The backup copy's name; only the file's own suffix names the copy, a path without it has none.
+QString backup_path_of(const QString& path) {
+    if (!path.endsWith(QStringLiteral(".PKB"))) return {};
+    return path.left(path.size() - 4) + QStringLiteral("(备份).PKB");
+}
+
 void make_backup(const QString& path, const StoreBatch& file) {
     if (!OptionsIni().backup_enabled()) return;
-    // Only the file's own suffix names the copy; a path without it gets none.
-    if (!path.endsWith(QStringLiteral(".PKB"))) return;
-    const QString backup = path.left(path.size() - 4) + QStringLiteral("(备份).PKB");
+    const QString backup = backup_path_of(path);
+    if (backup.isEmpty()) return;
     const std::optional<QByteArray> bytes = read_whole_file(path);
     // An empty timetable is what a failed save or a full disk leaves: the backup is then the
     // only good copy, so it is never replaced by one.
@@ -143,6 +148,29 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
             QStringLiteral("课表文件已损坏或不是本程序的课表文件,未打开课表!\r\n") + path,
             QString());
         return false;
+    }
+    // An empty timetable is what a failed write or a full disk leaves. Opened as it is, its
+    // first save would give it content, and the next opening would copy that over the backup,
+    // the only good copy: the backup is offered instead, and refusing it opens nothing.
+    if (file.plain_text().trimmed().isEmpty()) {
+        const QString backup = backup_path_of(path);
+        const StoreBatch kept(backup, kDataPassword);
+        if (!backup.isEmpty() && kept.state() == StoreState::Readable &&
+            !kept.plain_text().trimmed().isEmpty()) {
+            if (!prompts().question(QStringLiteral("课表文件是空的:\r\n") + path +
+                                        QStringLiteral("\r\n它的备份中还有课表:\r\n") + backup +
+                                        QStringLiteral("\r\n要用备份恢复这个课表吗?\r\n"
+                                                       "选“否”不打开这个课表,备份保持不变。"),
+                                    QStringLiteral("打开课表"))) {
+                return false;
+            }
+            const std::optional<QByteArray> bytes = read_whole_file(backup);
+            if (!bytes || !write_whole_file(path, *bytes)) {
+                prompts().information(QStringLiteral("无法用备份恢复课表:\r\n") + path, QString());
+                return false;
+            }
+            return load_timetable_file(tt, path, reset_first);
+        }
     }
     const QString password = file.read(QStringLiteral("操作密码"), QStringLiteral("密码"));
     if (!password.isEmpty()) {
@@ -251,10 +279,13 @@ bool save_timetable_as(OpenTimetable& tt) {
         prompts().information(kNoTimetable, QString());
         return false;
     }
-    QString target =
-        prompts().save_file(QStringLiteral("课表另存为"), kTimetableFilter, timetable_folder());
+    const QString target = choose_save_path(QStringLiteral("课表另存为"), kTimetableFilter,
+                                            timetable_folder(), [](const QString& chosen) {
+                                                return chosen.contains(QStringLiteral(".PKB"))
+                                                           ? chosen
+                                                           : chosen + QStringLiteral(".PKB");
+                                            });
     if (target.isEmpty()) return false;
-    if (!target.contains(QStringLiteral(".PKB"))) target += QStringLiteral(".PKB");
     if (!same_file(target, tt.current_timetable_path)) {
         const auto bytes = read_whole_file(tt.current_timetable_path);
         if (!bytes || !write_whole_file(target, *bytes)) {

@@ -194,15 +194,16 @@ QList<NoticeStep> attendance_summary_steps(const QList<QStringList>& grid, const
 }
 
 bool export_attendance_statistics(const QList<QStringList>& grid) {
-    const QString chosen = prompts().save_file(QStringLiteral("导出考勤统计"),
-                                               QStringLiteral("*.xlsx|*.xlsx"), QString());
-    if (chosen.isEmpty()) {
+    const QString path = choose_save_path(
+        QStringLiteral("导出考勤统计"), QStringLiteral("*.xlsx|*.xlsx"), QString(),
+        [](const QString& chosen) {
+            const QString own_name = chosen.mid(chosen.lastIndexOf(u'/') + 1);
+            return own_name.contains(u'.') ? chosen : chosen + workbook_texts::kWorkbookSuffix;
+        });
+    if (path.isEmpty()) {
         prompts().question_notice(workbook_texts::kNoFileName, QString());
         return false;
     }
-    const QString own_name = chosen.mid(chosen.lastIndexOf(u'/') + 1);
-    const QString path =
-        own_name.contains(u'.') ? chosen : chosen + workbook_texts::kWorkbookSuffix;
 
     Workbook book;
     bool written = book.select_sheet(1);

@@ -38,9 +38,8 @@ bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, 
                                 const QDate& today) {
     Shell& shell = tt.shell();
     if (shell.current_page() != 1) shell.show_page(1);
-    const QString chosen = prompts().save_file(kDialogCaption, kFilter, QString());
-    if (chosen.isEmpty()) return false;
-    const QString path = with_workbook_suffix(chosen);
+    const QString path = choose_save_path(kDialogCaption, kFilter, QString(), with_workbook_suffix);
+    if (path.isEmpty()) return false;
 
     BusyPointer busy(shell);
     shell.set_status(3, kExporting);

@@ -6,7 +6,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 
@@ -39,8 +38,8 @@ bool unpack_entry(zip_t* zip, zip_uint64_t index, const QString& target, qint64&
                   const std::atomic<bool>* stop) {
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(zip, index, 0));
     if (!entry) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    ReplacingFile out(target);
+    if (!out.open()) return false;
     char buffer[64 * 1024];
     for (;;) {
         if (stop != nullptr && stop->load()) return false;
@@ -49,9 +48,9 @@ bool unpack_entry(zip_t* zip, zip_uint64_t index, const QString& target, qint64&
         if (n == 0) break;
         allowance -= n;
         if (allowance < 0) return false;
-        if (out.write(buffer, n) != n) return false;
+        if (out.device().write(buffer, n) != n) return false;
     }
-    return commit_whole_file(out);
+    return out.commit();
 }
 
 // Unpacks everything into `staging`; false at the first thing that does not fit.

@@ -12,13 +12,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextDocument>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/prompts.h"
 
 namespace qinghe {
@@ -195,6 +195,14 @@ void print_document_on(const QTextDocument& document, QPagedPaintDevice& device)
     copy->print(&device);
 }
 
+// The writer ends a file with its end-of-file mark; a file cut by a full disk has none.
+bool pdf_is_whole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 5) return false;
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    return file.readAll().contains("%%EOF");
+}
+
 }  // namespace
 
 void install_cjk_font_substitutions() {
@@ -282,34 +290,31 @@ bool render_print_page(const PrintPage& page, QPagedPaintDevice& device) {
 }
 
 bool write_print_pdf(const PrintPage& page, const QString& path) {
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) return false;
+    ReplacingFile file(path);
+    if (!file.open()) return false;
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&file.device());
         pdf.setCreator(QStringLiteral("青禾排课系统"));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         pdf.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-        if (!render_print_page(page, pdf)) {
-            file.cancelWriting();
-            return false;
-        }
+        if (!render_print_page(page, pdf)) return false;
     }
-    return file.commit();
+    return file.commit(pdf_is_whole);
 }
 
 bool write_document_pdf(const QTextDocument& document, const QString& path) {
     install_cjk_font_substitutions();
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) return false;
+    ReplacingFile file(path);
+    if (!file.open()) return false;
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&file.device());
         pdf.setCreator(QStringLiteral("青禾排课系统"));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(kDocumentMargins, QPageLayout::Millimeter);
         print_document_on(document, pdf);
     }
-    return file.commit();
+    return file.commit(pdf_is_whole);
 }
 
 PrintOutcome QtPrinting::print_documents(const QList<DocumentJob>& jobs, DocumentPaper paper) {
@@ -335,16 +340,33 @@ PrintOutcome QtPrinting::print_documents(const QList<DocumentJob>& jobs, Documen
     // Without a printer every job becomes a PDF of its own name in one folder the user chooses.
     const QString folder = prompts().choose_folder(kPdfFolderCaption, QString());
     if (folder.isEmpty()) return PrintOutcome::cancelled;
-    QString first;
+    QStringList paths;
+    int existing = 0;
     for (const DocumentJob& job : jobs) {
-        const QString path = folder + u'/' + job_file_name(job.job);
-        if (!write_document_pdf(*job.document, path)) {
-            prompts().information(kFileRefused + path, QString());
+        paths << folder + u'/' + job_file_name(job.job);
+        if (QFileInfo::exists(paths.last())) ++existing;
+    }
+    // One question for the whole batch: letters are written many at a time.
+    if (existing > 0 &&
+        !prompts().question(QStringLiteral("文件夹中已有 ") + QString::number(existing) +
+                                QStringLiteral(" 个同名的PDF文件,要替换它们吗?\r\n") + folder,
+                            kPdfFolderCaption)) {
+        return PrintOutcome::cancelled;
+    }
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        if (!write_document_pdf(*jobs[i].document, paths[i])) {
+            QString text = kFileRefused + paths[i];
+            if (i > 0)
+                text += QStringLiteral("\r\n此前已写入 ") + QString::number(i) +
+                        QStringLiteral(" 个PDF文件,保存在:\r\n") + folder;
+            prompts().information(text, QString());
             return PrintOutcome::failed;
         }
-        if (first.isEmpty()) first = path;
     }
-    prompts().reveal_file(first);
+    prompts().information(QStringLiteral("已写入 ") + QString::number(jobs.size()) +
+                              QStringLiteral(" 个PDF文件,保存在:\r\n") + folder,
+                          QString());
+    prompts().reveal_file(paths.first());
     return PrintOutcome::printed;
 }
 
@@ -361,15 +383,22 @@ PrintOutcome QtPrinting::print(const PrintPage& page, const QString& job) {
         }
         return PrintOutcome::printed;
     }
-    QString path = prompts().save_file(kPdfCaption, kPdfFilter, job + QStringLiteral(".pdf"));
+    const QString path = choose_save_path(
+        kPdfCaption, kPdfFilter, job + QStringLiteral(".pdf"), [](const QString& chosen) {
+            return QFileInfo(chosen).fileName().endsWith(QStringLiteral(".pdf"),
+                                                         Qt::CaseInsensitive)
+                       ? chosen
+                       : chosen + QStringLiteral(".pdf");
+        });
     if (path.isEmpty()) return PrintOutcome::cancelled;
-    if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     if (!write_print_pdf(page, path)) {
         prompts().information(kFileRefused + path, QString());
         return PrintOutcome::failed;
     }
-    prompts().open_document(path);
+    // Without a program to show it the user must still learn where the print went.
+    if (!prompts().open_document(path))
+        prompts().information(QStringLiteral("已打印到PDF文件,但没有可以显示它的程序:\r\n") + path,
+                              QString());
     return PrintOutcome::printed;
 }
 

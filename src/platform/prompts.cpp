@@ -1,5 +1,6 @@
 #include "platform/prompts.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace qinghe {
@@ -18,6 +19,34 @@ Prompts* install_prompts(Prompts* p) {
     Prompts* old = installed == &silent ? nullptr : installed;
     installed = p ? p : &silent;
     return old;
+}
+
+QString choose_save_path(const QString& caption, const QString& filter, const QString& initial,
+                         const std::function<QString(const QString&)>& complete) {
+    QString start = initial;
+    for (;;) {
+        const QString chosen = prompts().save_file(caption, filter, start);
+        if (chosen.isEmpty()) return {};
+        const QString path = complete ? complete(chosen) : chosen;
+        // The dialog asked about the name it returned; an ending added after it was never asked.
+        if (path == chosen || !QFileInfo::exists(path)) return path;
+        if (prompts().question(QStringLiteral("“") + QFileInfo(path).fileName() +
+                                   QStringLiteral("”已经存在。\r\n要替换它吗?"),
+                               caption)) {
+            return path;
+        }
+        start = path;
+    }
+}
+
+QString default_suffix(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2) return {};
+    const QString pattern = parts[1].section(u';', 0, 0).trimmed();
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3) return {};
+    const QString suffix = pattern.mid(2);
+    if (suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'[')) return {};
+    return suffix;
 }
 
 QString qt_file_filter(const QString& filter) {

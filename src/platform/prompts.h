@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qinghe {
@@ -66,6 +67,18 @@ Prompts& prompts();
 // Installs `p` (not owned) and returns the one it replaces; nullptr restores the default,
 // which answers every question with No and every choice with a cancel.
 Prompts* install_prompts(Prompts* p);
+
+// The one way a file to be written is chosen. The save dialog is told the ending its filter
+// names, so it asks itself before a file of the typed name with that ending is replaced; then
+// `complete` adds the caller's ending by the caller's rule. When that changed the name and a file
+// of the completed name is there, the user is asked before it is replaced, and No shows the
+// dialog again. The completed path, or "" when the dialog was cancelled.
+QString choose_save_path(const QString& caption, const QString& filter, const QString& initial,
+                         const std::function<QString(const QString&)>& complete);
+
+// The ending a save dialog gives a typed name without one: that of the filter's first pattern
+// ("pdf" for "PDF文件|*.pdf"), none when it names no plain ending.
+QString default_suffix(const QString& filter);
 
 // Turns "description|pattern|..." into Qt's "description (pattern);;..." form.
 QString qt_file_filter(const QString& filter);

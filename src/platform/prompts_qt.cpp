@@ -80,8 +80,21 @@ QString QtPrompts::open_file(const QString& caption, const QString& filter, cons
 
 QString QtPrompts::save_file(const QString& caption, const QString& filter,
                              const QString& initial_path) {
-    return QFileDialog::getSaveFileName(parent_window(), caption, initial_path,
-                                        qt_file_filter(filter));
+    QFileDialog dialog(parent_window(), caption, QString(), qt_file_filter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A typed name gets its ending before the dialog looks for a file to replace, so the
+    // question comes for the file that will be written.
+    dialog.setDefaultSuffix(default_suffix(filter));
+    const QFileInfo initial(initial_path);
+    if (initial_path.isEmpty() || initial.isDir()) {
+        dialog.setDirectory(initial_path);
+    } else {
+        if (initial_path.contains(u'/')) dialog.setDirectory(initial.absolutePath());
+        dialog.selectFile(initial.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtPrompts::choose_folder(const QString& caption, const QString& folder) {

@@ -1,6 +1,7 @@
 #include "platform/translations_qt.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 
 namespace qinghe {
 
@@ -10,6 +11,10 @@ std::unique_ptr<QTranslator> load_qt_chinese_translation() {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return nullptr;
     return translator;
+}
+
+void use_chinese_locale() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 }  // namespace qinghe

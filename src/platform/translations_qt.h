@@ -10,4 +10,8 @@ namespace qinghe {
 // language; nothing when the translations are not installed, and Qt's English stays.
 std::unique_ptr<QTranslator> load_qt_chinese_translation();
 
+// Qt's dialogs write dates and kinds of file in the program's locale, not through the
+// translation: the locale becomes Chinese too, whatever the desktop's language.
+void use_chinese_locale();
+
 }  // namespace qinghe

@@ -1,17 +1,13 @@
 #include "platform/workbook_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <functional>
 #include <unordered_map>
+
+#include "platform/file_io.h"
+#include "platform/xlsx_package.h"
 
 namespace qinghe {
 
@@ -195,27 +191,6 @@ bool write_sheet(lxw_workbook* book, FormatTable& formats, const Sheet& sheet) {
     return true;
 }
 
-bool sync_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return false;
-    return ::fsync(file.handle()) == 0;
-}
-
-// The temporary file is private to its owner; the saved workbook gets the permissions of the file
-// it replaces, or those of any new file.
-void give_final_permissions(const QString& temp_path, const QString& target) {
-    struct stat old {};
-    mode_t mode;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::chmod(QFile::encodeName(temp_path).constData(), mode);
-}
-
 }  // namespace
 
 bool is_plain_number_text(const QString& text) {
@@ -241,18 +216,16 @@ bool is_plain_number_text(const QString& text) {
 bool write_workbook_xlsx(const std::vector<Sheet>& sheets, const QString& path) {
     const QFileInfo target(path);
     if (target.fileName().isEmpty() || sheets.empty()) return false;
-    if (target.exists() && (target.isDir() || !target.isWritable())) return false;
-    const QString folder = target.absolutePath();
-    if (!QFileInfo(folder).isDir()) return false;
+    ReplacingFile file(path);
+    if (!file.open()) return false;
 
-    QTemporaryFile temp(folder + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open()) return false;
-    const QString temp_path = temp.fileName();
-    temp.close();
-
+    // The library writes every part to a temporary file of its own before it packs them, by
+    // default in /tmp; beside the target they share the disk whose space the file needs anyway.
+    QByteArray parts_folder = QFile::encodeName(target.absolutePath());
     lxw_workbook_options options{};
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(temp_path).constData(), &options);
+    options.tmpdir = parts_folder.data();
+    lxw_workbook* book =
+        workbook_new_opt(QFile::encodeName(file.temp_path()).constData(), &options);
     if (!book) return false;
     FormatTable formats(book);
     bool ok = true;
@@ -264,13 +237,11 @@ bool write_workbook_xlsx(const std::vector<Sheet>& sheets, const QString& path) 
     }
     // Closing writes the file and frees the workbook; it must run even after a failure.
     if (workbook_close(book) != LXW_NO_ERROR) ok = false;
-    if (!ok || !sync_file(temp_path)) return false;
-    give_final_permissions(temp_path, path);
-    if (std::rename(QFile::encodeName(temp_path).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    // The library goes on over a part it could not write whole and still reports success.
+    const int sheet_count = static_cast<int>(sheets.size());
+    return ok && file.commit([sheet_count](const QString& written) {
+        return xlsx_package_is_whole(written, sheet_count);
+    });
 }
 
 }  // namespace qinghe

@@ -159,13 +159,12 @@ bool export_assignment_template(const QStringList& header_row) {
 }
 
 bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& rows) {
-    const QString chosen =
-        prompts().save_file(QStringLiteral("导出任课表格"), kWorkbookFilter, QString());
-    if (chosen.isEmpty()) {
+    const QString path = choose_save_path(QStringLiteral("导出任课表格"), kWorkbookFilter,
+                                          QString(), with_workbook_suffix);
+    if (path.isEmpty()) {
         prompts().question_notice(kNoFileName, QString());
         return false;
     }
-    const QString path = with_workbook_suffix(chosen);
 
     tt.shell().set_busy(true);
     const bool written = write_texts_to_workbook(rows, path);

@@ -102,13 +102,14 @@ Workbook subject_grid_workbook(const SubjectGridRows& rows) {
 }
 
 bool export_subject_settings(const SubjectGridRows& grid) {
-    const QString chosen = prompts().save_file(QStringLiteral("导出科目设置"),
-                                               QStringLiteral("*.xlsx|*.xlsx"), QString());
-    if (chosen.isEmpty()) {
+    const QString path =
+        choose_save_path(QStringLiteral("导出科目设置"), QStringLiteral("*.xlsx|*.xlsx"), QString(),
+                         with_workbook_suffix);
+    if (path.isEmpty()) {
         prompts().question_notice(kNoFileName, QString());
         return false;
     }
-    return write_and_reveal(grid, with_workbook_suffix(chosen));
+    return write_and_reveal(grid, path);
 }
 
 bool export_subject_template(const SubjectGridRows& grid) {

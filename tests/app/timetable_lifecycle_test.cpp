@@ -299,24 +299,75 @@ TEST_F(TimetableLifecycle, LoadingMakesAnExactBackupWhenEnabled) {
     EXPECT_EQ(test::file_bytes(backup), test::file_bytes(path));
 }
 
-TEST_F(TimetableLifecycle, AnEmptyTimetableNeverReplacesItsBackup) {
+// An empty timetable is what a failed write leaves: its backup is offered, and refused it opens
+// nothing, so no save can give the empty file content that the next opening would copy over
+// the backup.
+TEST_F(TimetableLifecycle, AnEmptyTimetableOffersItsBackupAndNeverReplacesIt) {
     const QString good = write_school(QStringLiteral("好"));
     const QByteArray good_bytes = test::file_bytes(good);
     const std::pair<const char*, QByteArray> emptied[] = {
         {"no bytes at all", QByteArray()},
         {"sealed with nothing inside", encrypt_store_bytes(QByteArray(), kDataPassword)},
     };
+    const QString path = timetable_path(QStringLiteral("甲"));
+    const QString backup = timetable_path(QStringLiteral("甲(备份)"));
+    const QString question = QStringLiteral("课表文件是空的:\r\n") + path +
+                             QStringLiteral("\r\n它的备份中还有课表:\r\n") + backup +
+                             QStringLiteral(
+                                 "\r\n要用备份恢复这个课表吗?\r\n"
+                                 "选“否”不打开这个课表,备份保持不变。");
+    for (bool backups_on : {true, false}) {
+        ASSERT_TRUE(OptionsIni().set_backup_enabled(backups_on));
+        for (const auto& [why, bytes] : emptied) {
+            SCOPED_TRACE(std::string(why) + (backups_on ? ", backups on" : ", backups off"));
+            test::put_file_bytes(path, bytes);
+            test::put_file_bytes(backup, good_bytes);
+
+            // No: nothing opens, nothing can be saved into it, and the next opening asks again.
+            tt.current_timetable_path.clear();
+            prompts.clear();
+            prompts.answer_question(false);
+            EXPECT_FALSE(start_with(path));
+            EXPECT_EQ(prompts.messages(), QStringList{question});
+            EXPECT_FALSE(tt.is_open());
+            EXPECT_FALSE(save_timetable(tt));
+            EXPECT_EQ(test::file_bytes(path), bytes);
+            EXPECT_EQ(test::file_bytes(backup), good_bytes);
+
+            // Yes: the backup comes back as the timetable and opens; the backup stays.
+            prompts.clear();
+            prompts.answer_question(true);
+            EXPECT_TRUE(start_with(path));
+            EXPECT_EQ(prompts.messages(), QStringList{question});
+            EXPECT_EQ(tt.current_timetable_path, path);
+            EXPECT_EQ(test::file_bytes(path), good_bytes);
+            EXPECT_EQ(test::file_bytes(backup), good_bytes);
+        }
+    }
+}
+
+TEST_F(TimetableLifecycle, AnEmptyTimetableWithoutAUsableBackupOpensAsItIs) {
+    const QString path = timetable_path(QStringLiteral("甲"));
+    const QString backup = timetable_path(QStringLiteral("甲(备份)"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     ASSERT_TRUE(OptionsIni().set_backup_enabled(true));
-    for (const auto& [why, bytes] : emptied) {
+    const std::pair<const char*, std::optional<QByteArray>> backups[] = {
+        {"no backup", std::nullopt},
+        {"an empty backup", QByteArray()},
+        {"a backup that does not open", QByteArray("damaged")},
+    };
+    for (const auto& [why, kept] : backups) {
         SCOPED_TRACE(why);
-        const QString path = timetable_path(QStringLiteral("甲"));
-        const QString backup = timetable_path(QStringLiteral("甲(备份)"));
-        test::put_file_bytes(path, bytes);
-        test::put_file_bytes(backup, good_bytes);
+        QFile::remove(backup);
+        if (kept) test::put_file_bytes(backup, *kept);
+        test::put_file_bytes(path, {});
         prompts.clear();
-        start_with(path);
-        EXPECT_EQ(test::file_bytes(backup), good_bytes);
-        for (const QString& m : prompts.messages()) EXPECT_FALSE(m.contains(u"备份")) << test::s(m);
+        EXPECT_TRUE(start_with(path));
+        EXPECT_EQ(count_of(prompts, Kind::Question), 0);
+        EXPECT_EQ(tt.current_timetable_path, path);
+        if (kept) {
+            EXPECT_EQ(test::file_bytes(backup), *kept);
+        }
     }
 }
 

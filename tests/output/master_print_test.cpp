@@ -83,6 +83,17 @@ TEST_F(MasterPrintTest, AFileThatCannotBeWrittenIsReported) {
     for (const auto& shown : prompts_.shown()) EXPECT_NE(shown.kind, Kind::OpenDocument);
 }
 
+// Without a program to show a PDF the print is not lost: the user is told where it went.
+TEST_F(MasterPrintTest, WithoutAViewerThePrintSaysWhereThePdfWasWritten) {
+    const QString pdf = home_.file(QStringLiteral("总课表.pdf"));
+    prompts_.set_document_viewer(false);
+    prompts_.answer_path(pdf);
+    EXPECT_EQ(print_master_timetable(tt_), PrintOutcome::printed);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(prompts_.messages(),
+              QStringList{QStringLiteral("已打印到PDF文件,但没有可以显示它的程序:\r\n") + pdf});
+}
+
 TEST_F(MasterPrintTest, PageTitleFontFollowsTheOptionsButItsSizeIsThePrintsOwn) {
     OptionsIni options;
     ExportFontSettings fonts = options_window_font_defaults();

@@ -197,9 +197,43 @@ TEST_F(TeachingNoticesTest, EveryNoticePrintsAsAPdfOfItsOwn) {
             EXPECT_FALSE(text.contains(u8("张三"))) << teachers[i].first;
         }
     }
-    // The folder is shown once every notice is written.
+    // The user is told how many were written and where, then the folder is shown.
+    EXPECT_EQ(prompts_.messages(), QStringList{u8("已写入 4 个PDF文件,保存在:\r\n") + folder});
     ASSERT_FALSE(prompts_.shown().isEmpty());
     EXPECT_EQ(prompts_.shown().last().kind, PromptRecorder::Kind::RevealFile);
+}
+
+// Printing the notices again into the same folder would replace every letter of the first
+// run: asked once for the whole batch, and No leaves every file as it was.
+TEST_F(TeachingNoticesTest, PrintingIntoAFolderWithSameNamedPdfsAsksOnceFirst) {
+    QtPrinting printing(false);
+    install_printing(&printing);
+    const QString folder = home_.file(QStringLiteral("通知"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString first = folder + u8("/任课通知书-1-张三.pdf");
+    const QString third = folder + u8("/任课通知书-3-李明华.pdf");
+    test::put_file_bytes(first, "older");
+    test::put_file_bytes(third, "older");
+    const QString question = u8("文件夹中已有 2 个同名的PDF文件,要替换它们吗?\r\n") + folder;
+
+    prompts_.answer_path(folder);
+    prompts_.answer_question(false);
+    EXPECT_EQ(print_teaching_notices(grid(), kTexts, true, true), PrintOutcome::cancelled);
+    EXPECT_EQ(prompts_.messages(), QStringList{question});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(test::file_bytes(first), "older");
+    EXPECT_EQ(test::file_bytes(third), "older");
+
+    prompts_.clear();
+    prompts_.answer_path(folder);
+    prompts_.answer_question(true);
+    EXPECT_EQ(print_teaching_notices(grid(), kTexts, true, true), PrintOutcome::printed);
+    EXPECT_EQ(prompts_.messages(),
+              (QStringList{question, u8("已写入 4 个PDF文件,保存在:\r\n") + folder}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(test::file_bytes(first).startsWith("%PDF"));
+    EXPECT_TRUE(test::file_bytes(third).startsWith("%PDF"));
+    install_printing(nullptr);
 }
 
 TEST_F(TeachingNoticesTest, ACancelledOrUnwritableFolderPrintsNothingAndIsToldApart) {

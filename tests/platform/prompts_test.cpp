@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -381,7 +385,7 @@ TEST(QtPrompts, InputTextGivesTypedTextOrNothing) {
             edit->selectAll();
             QTest::keyClicks(edit, QStringLiteral("Secret12"));
             if (c.accept) {
-                dialog->accept();
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
             } else {
                 dialog->reject();
             }
@@ -396,6 +400,84 @@ TEST(QtPrompts, InputTextGivesTypedTextOrNothing) {
             EXPECT_EQ(got, std::nullopt);
         }
     }
+}
+
+}  // namespace
+}  // namespace qinghe
+
+namespace qinghe {
+namespace {
+
+// The save dialog adds the filter's ending to a typed name before it looks for the file, so
+// its own question about replacing comes for the file that will be written.
+TEST(QtPrompts, TheSaveDialogEndsATypedNameAsItsFilterAndAsksBeforeReplacingIt) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    QtPrompts qt;
+    auto type_name = [](const QString& name, std::function<void()> then = {}) {
+        on_modal([name, then](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->defaultSuffix(), u"xlsx");
+            dialog->selectFile(name);
+            if (then) then();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        });
+    };
+    type_name(QStringLiteral("课表"));
+    EXPECT_EQ(qt.save_file(QStringLiteral("导出Excel"), QStringLiteral("*.xlsx|*.xlsx"), folder),
+              folder + QStringLiteral("课表.xlsx"));
+
+    QFile existing(folder + QStringLiteral("课表.xlsx"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    bool asked = false;
+    type_name(QStringLiteral("课表"), [&asked] {
+        on_modal([&asked](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            asked = box->text().contains(QStringLiteral("课表.xlsx"));
+            box->button(QMessageBox::Yes)->click();
+        });
+    });
+    EXPECT_EQ(qt.save_file(QStringLiteral("导出Excel"), QStringLiteral("*.xlsx|*.xlsx"), folder),
+              folder + QStringLiteral("课表.xlsx"));
+    EXPECT_TRUE(asked);
+}
+
+TEST(DefaultSuffix, IsTheEndingOfTheFiltersFirstPlainPattern) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"*.xlsx|*.xlsx", "xlsx"}, {"PDF文件|*.pdf", "pdf"}, {"*.PKB|*.PKB", "PKB"},
+        {"课表|*.pk;*.pkb", "pk"}, {"所有文件|*", ""},       {"", ""},
+    };
+    for (const auto& [filter, suffix] : cases)
+        EXPECT_EQ(default_suffix(QString::fromUtf8(filter)), QString::fromUtf8(suffix)) << filter;
+}
+
+}  // namespace
+}  // namespace qinghe
+
+namespace qinghe {
+namespace {
+
+// The file dialogs name kinds of file in the program's locale; the translation alone leaves
+// them English ("PDF document").
+TEST(QtPrompts, FileDialogsNameKindsOfFileInChinese) {
+    QTemporaryDir dir;
+    QFile pdf(dir.path() + QStringLiteral("/课表.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    use_chinese_locale();
+    EXPECT_EQ(QLocale().name(), u"zh_CN");
+    QFileSystemModel model;
+    model.setRootPath(dir.path());
+    QModelIndex kind;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        kind = model.index(pdf.fileName(), 2);
+        return kind.isValid() && !model.data(kind).toString().isEmpty();
+    }));
+    EXPECT_EQ(model.data(kind).toString(), u"PDF 文档");
+    QLocale::setDefault(QLocale::system());
 }
 
 }  // namespace

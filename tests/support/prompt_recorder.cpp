@@ -109,7 +109,7 @@ namespace qinghe {
 
 bool PromptRecorder::open_document(const QString& path) {
     record({Kind::OpenDocument, {}, {}, path});
-    return true;
+    return document_viewer_;
 }
 
 bool PromptRecorder::reveal_file(const QString& path) {

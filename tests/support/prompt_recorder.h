@@ -68,7 +68,9 @@ class PromptRecorder final : public Prompts {
     QString save_file(const QString& caption, const QString& filter,
                       const QString& initial_path) override;
     QString choose_folder(const QString& caption, const QString& folder) override;
-    // Recorded with the path in `initial`; they report success.
+    // Recorded with the path in `initial`; they report success, opening a document only while
+    // a program to show it is there.
+    void set_document_viewer(bool present) { document_viewer_ = present; }
     bool open_document(const QString& path) override;
     bool reveal_file(const QString& path) override;
 
@@ -83,6 +85,7 @@ class PromptRecorder final : public Prompts {
     std::deque<std::optional<QString>> texts_;
     std::deque<QString> paths_;
     int unanswered_ = 0;
+    bool document_viewer_ = true;
     std::function<void(const Shown&)> on_shown_;
 };
 

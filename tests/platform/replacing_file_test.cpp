@@ -1,0 +1,258 @@
+// Every file the program writes replaces the old one only when whole: workbooks, PDFs and the
+// program's own files on a full /tmp, on a nearly full disk and under the longest names.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <functional>
+
+#include "platform/file_io.h"
+#include "platform/printing_qt.h"
+#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
+#include "support/prompt_recorder.h"
+#include "support/qt_printers.h"
+#include "support/small_disks.h"
+#include "support/temp_folder.h"
+
+namespace qinghe {
+namespace {
+
+using test::fill_disk_leaving;
+using test::inside_small_disks;
+using test::rerun_on_small_disks;
+using test::small_disk;
+using Kind = PromptRecorder::Kind;
+
+constexpr qint64 kPage = 4096;
+
+QString lesson_text(int row, int column) {
+    return QStringLiteral("语文\r\n\r\n张老师%1-%2").arg(row).arg(column);
+}
+
+// Three sheets, the first large enough that its parts pass any small /tmp many times over.
+Workbook big_workbook() {
+    Workbook book;
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        book.select_sheet(sheet);
+        const int rows = sheet == 1 ? 80 : 20;
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= 20; ++c) {
+                book.set_range(sheet_column_name(c) + QString::number(r));
+                book.write_value(lesson_text(r, c));
+            }
+        }
+    }
+    return book;
+}
+
+Workbook small_workbook() {
+    Workbook book;
+    book.set_range(QStringLiteral("a1"));
+    book.write_value(QStringLiteral("旧的课表"));
+    return book;
+}
+
+PrintPage page_of(int rows, int columns) {
+    PrintPage page;
+    page.title = QStringLiteral("青禾中学总课表");
+    page.title_font = QStringLiteral("黑体");
+    page.grid.rows = rows;
+    page.grid.columns = columns;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) page.grid.texts << lesson_text(r, c);
+    return page;
+}
+
+// A part of a zip package as stored, read with the zip library itself.
+QByteArray zip_part(const QString& path, const char* part) {
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip) return {};
+    QByteArray out;
+    if (zip_file_t* f = zip_fopen(zip, part, 0)) {
+        char buffer[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0) out.append(buffer, n);
+        if (zip_fclose(f) != 0 || n < 0) out.clear();
+    }
+    zip_discard(zip);
+    return out;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+qint64 pages(qint64 bytes) {
+    return (bytes + kPage - 1) / kPage;
+}
+
+// Free space to leave for a file of `size` bytes that can never fit: a page short, a few pages
+// short, half of it, nothing.
+QList<qint64> too_little_for(qint64 size) {
+    const qint64 n = pages(size);
+    QList<qint64> keep;
+    for (qint64 p : {n - 1, n - 2, n / 2, qint64{0}})
+        if (p >= 0 && !keep.contains(p * kPage)) keep << p * kPage;
+    return keep;
+}
+
+// ---- names as long as a name may be --------------------------------------------------------
+
+// How each writer writes a file and how it is known to be whole.
+struct Writer {
+    const char* what;
+    const char* suffix;
+    std::function<bool(const QString&)> write;
+    std::function<bool(const QString&)> whole;
+};
+
+QList<Writer> writers() {
+    return {
+        {"program file", ".PKB",
+         [](const QString& path) { return write_whole_file(path, "课表的内容"); },
+         [](const QString& path) { return test::file_bytes(path) == "课表的内容"; }},
+        {"workbook", ".xlsx", [](const QString& path) { return small_workbook().save_as(path); },
+         [](const QString& path) {
+             const auto sheet = read_first_sheet(path);
+             return sheet && sheet->cell_text(0, 0) == u"旧的课表";
+         }},
+        {"page PDF", ".pdf",
+         [](const QString& path) { return write_print_pdf(page_of(3, 3), path); },
+         [](const QString& path) {
+             const QByteArray bytes = test::file_bytes(path);
+             return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF");
+         }},
+        {"document PDF", ".pdf",
+         [](const QString& path) {
+             QTextDocument document(QStringLiteral("任课通知书"));
+             return write_document_pdf(document, path);
+         },
+         [](const QString& path) {
+             const QByteArray bytes = test::file_bytes(path);
+             return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF");
+         }},
+    };
+}
+
+// A file name of exactly `bytes` bytes as the file system counts them.
+QString name_of_bytes(int bytes, const char* suffix) {
+    const QString start = QStringLiteral("课表");
+    const int used = static_cast<int>(QFile::encodeName(start).size() + qstrlen(suffix));
+    return start + QString(bytes - used, u'a') + QString::fromLatin1(suffix);
+}
+
+TEST(ReplacingFile, NamesAsLongAsAFileNameMayBeAreWrittenAndReplaced) {
+    for (const Writer& w : writers()) {
+        for (int bytes : {248, 255}) {
+            SCOPED_TRACE(std::string(w.what) + " " + std::to_string(bytes));
+            test::TempHome home;
+            const QString name = name_of_bytes(bytes, w.suffix);
+            ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+            const QString path = home.file(name);
+            test::put_file_bytes(path, "older");
+            EXPECT_TRUE(w.write(path));
+            EXPECT_TRUE(w.whole(path));
+            EXPECT_EQ(entries(home.path()), QStringList{name});
+        }
+    }
+}
+
+// ---- a full /tmp and a nearly full disk ------------------------------------------------------
+
+// The writer library keeps each part in a temporary file until it packs them: with /tmp full
+// those parts were cut and the cut workbook replaced the user's.
+TEST(ReplacingFileOnSmallDisks, AWorkbookThroughAFullTmpIsWrittenWhole) {
+    if (!inside_small_disks()) return rerun_on_small_disks({.tmp_kib = 16, .disk_kib = 8192});
+    fill_disk_leaving(QStringLiteral("/tmp"), 0);
+    const QString path = small_disk() + QStringLiteral("/课表.xlsx");
+    test::put_file_bytes(path, "an older workbook");
+
+    ASSERT_TRUE(big_workbook().save_as(path));
+    const auto sheet = read_first_sheet(path);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->cell_text(79, 19), lesson_text(80, 20));
+    for (const char* part : {"xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"})
+        EXPECT_TRUE(zip_part(path, part).trimmed().endsWith("</worksheet>")) << part;
+    EXPECT_EQ(entries(small_disk()), QStringList{QStringLiteral("课表.xlsx")});
+}
+
+TEST(ReplacingFileOnSmallDisks, AWorkbookThatCannotFitFailsAndKeepsTheOldOne) {
+    if (!inside_small_disks()) return rerun_on_small_disks({.tmp_kib = 16384, .disk_kib = 1024});
+    const QString measure = QStringLiteral("/tmp/measure.xlsx");
+    ASSERT_TRUE(big_workbook().save_as(measure));
+    const qint64 size = QFileInfo(measure).size();
+    const QString path = small_disk() + QStringLiteral("/课表.xlsx");
+    ASSERT_TRUE(small_workbook().save_as(path));
+    const QByteArray before = test::file_bytes(path);
+
+    for (qint64 keep : too_little_for(size)) {
+        SCOPED_TRACE("free bytes " + std::to_string(keep));
+        fill_disk_leaving(small_disk(), keep);
+        EXPECT_FALSE(big_workbook().save_as(path));
+        EXPECT_EQ(test::file_bytes(path), before);
+        EXPECT_EQ(entries(small_disk()),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("课表.xlsx")}));
+        QFile::remove(small_disk() + QStringLiteral("/filler"));
+    }
+}
+
+// A print into a PDF that does not fit is reported and never replaces the older PDF, nor is
+// anything opened; notices are refused the same way.
+TEST(ReplacingFileOnSmallDisks, APdfThatCannotFitIsReportedAndKeepsTheOldOne) {
+    if (!inside_small_disks()) return rerun_on_small_disks({.tmp_kib = 16384, .disk_kib = 2048});
+    PromptRecorder prompts;
+    QtPrinting printing(false);
+    const PrintPage big = page_of(30, 20);
+    const QString measure = QStringLiteral("/tmp/measure.pdf");
+    ASSERT_TRUE(write_print_pdf(big, measure));
+    const QString path = small_disk() + QStringLiteral("/总课表.pdf");
+    ASSERT_TRUE(write_print_pdf(page_of(1, 1), path));
+    const QByteArray before = test::file_bytes(path);
+
+    for (qint64 keep : too_little_for(QFileInfo(measure).size())) {
+        SCOPED_TRACE("free bytes " + std::to_string(keep));
+        fill_disk_leaving(small_disk(), keep);
+        prompts.clear();
+        prompts.answer_path(path);
+        EXPECT_EQ(printing.print(big, QStringLiteral("总课表")), PrintOutcome::failed);
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{QStringLiteral("打印失败,无法写入文件:\r\n") + path});
+        for (const auto& shown : prompts.shown()) EXPECT_NE(shown.kind, Kind::OpenDocument);
+        EXPECT_EQ(test::file_bytes(path), before);
+        EXPECT_EQ(entries(small_disk()),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("总课表.pdf")}));
+        QFile::remove(small_disk() + QStringLiteral("/filler"));
+    }
+
+    QString letter;
+    for (int i = 0; i < 400; ++i) letter += lesson_text(i, i) + u'\n';
+    QTextDocument document(letter);
+    ASSERT_TRUE(write_document_pdf(document, measure));
+    const QString notice = small_disk() + QStringLiteral("/张三.pdf");
+    ASSERT_TRUE(write_document_pdf(QTextDocument(QStringLiteral("旧通知")), notice));
+    const QByteArray old_notice = test::file_bytes(notice);
+    for (qint64 keep : too_little_for(QFileInfo(measure).size())) {
+        SCOPED_TRACE("notice, free bytes " + std::to_string(keep));
+        fill_disk_leaving(small_disk(), keep);
+        prompts.clear();
+        prompts.answer_path(small_disk());
+        prompts.answer_question(true);
+        EXPECT_EQ(
+            printing.print_documents({{&document, QStringLiteral("张三")}}, DocumentPaper::a4),
+            PrintOutcome::failed);
+        EXPECT_EQ(prompts.last_message(), QStringLiteral("打印失败,无法写入文件:\r\n") + notice);
+        EXPECT_EQ(test::file_bytes(notice), old_notice);
+        EXPECT_EQ(entries(small_disk()),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("张三.pdf"),
+                               QStringLiteral("总课表.pdf")}));
+        QFile::remove(small_disk() + QStringLiteral("/filler"));
+    }
+}
+
+}  // namespace
+}  // namespace qinghe
