@@ -3,6 +3,7 @@
 #include "attendance/attendance_statistics_window.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -196,10 +197,15 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         QString count;                 // 总人数 at the end
     };
     const auto no_database = [] {};
-    // A database file without the table: it opens, and every query fails.
-    const auto empty_database = [this] {
-        QFile file(locate_attendance_database(OptionsIni(), path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A database whose table lacks the record's columns: it opens, and every query fails. (An
+    // empty file is no such case: the opening makes the table in it.)
+    const auto database_without_columns = [this] {
+        const QByteArray file = QFile::encodeName(locate_attendance_database(OptionsIni(), path));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE 考勤记录 (x)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
     };
     const auto nothing = [] {};
     const Case cases[] = {
@@ -210,7 +216,7 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
          {u"未进行考勤登记!"_s},
          u"0"_s},
         {"the first query fails: reported, and no count below zero",
-         empty_database,
+         database_without_columns,
          nothing,
          {Kind::Information},
          {u"考勤记录无法读取:\n"_s},
