@@ -1,6 +1,5 @@
 #include "fault_injection.h"
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -70,11 +69,7 @@ ssize_t full_pwrite64(int fd, const void* bytes, size_t n, off64_t at) {
 
 // The library's own file layer: its system calls can be swapped, as its own tests do.
 sqlite3_vfs* database_file_layer() {
-    void* library = ::dlopen(QINGHE_SQLCIPHER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) throw std::runtime_error("no database library");
-    auto find =
-        reinterpret_cast<sqlite3_vfs* (*)(const char*)>(::dlsym(library, "sqlite3_vfs_find"));
-    sqlite3_vfs* vfs = find ? find(nullptr) : nullptr;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (vfs == nullptr || vfs->iVersion < 3) throw std::runtime_error("no replaceable file layer");
     return vfs;
 }
