@@ -8,9 +8,11 @@
 
 namespace qinghe {
 
-// Writes to a temporary file beside `path` and renames it over `path`. False, with the old file
-// untouched and no temporary left behind, when any part fails: a folder that cannot be written, a
-// target that is a folder or a read-only file, a sheet the format refuses.
+// Every workbook the program writes goes through here. Writes to a temporary file beside `path`,
+// reads the package back and only then renames it over `path`. False, with the old file untouched
+// and no temporary left behind, when any part fails: a folder that cannot be written, a target
+// that is a folder or a read-only file, a sheet the format refuses, a disk too full for the parts
+// or the package.
 bool write_workbook_xlsx(const std::vector<Sheet>& sheets, const QString& path);
 
 // Whether the text goes into a cell as a number, as a spreadsheet takes typed numbers: plain
