@@ -231,7 +231,11 @@ bool render_print_page(const PrintPage& page, QPagedPaintDevice& device) {
     // Font sizes are points, whatever the paper; the page's geometry is scaled to the paper.
     const double point = device.logicalDpiY() / 72.0;
 
-    const QFont title_font = font_of(page.title_font, page.title_size * point);
+    QFont title_font = font_of(page.title_font, page.title_size * point);
+    // A long school name before 总课表 would run off the paper at the title's size.
+    const double title_w = QFontMetricsF(title_font).horizontalAdvance(page.title);
+    if (title_w > page_w)
+        title_font = font_of(page.title_font, page.title_size * point * page_w / title_w);
     const double title_h = QFontMetricsF(title_font).height();
     std::vector<QFont> line_fonts;
     for (const PrintText& line : page.lines)

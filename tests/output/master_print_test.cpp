@@ -126,6 +126,21 @@ TEST_F(MasterPrintTest, TitleAndLessonsPrintAtTheirSizesInPoints) {
     EXPECT_LE(lesson, 20 * 1.4);
 }
 
+// A school name too long for the title's size keeps the title on the paper, smaller.
+TEST_F(MasterPrintTest, ALongSchoolNameKeepsTheTitleOnThePaper) {
+    test::FixtureSchool school = small_school();
+    school.school_name = QStringLiteral("青禾市第一实验中学高中部国际课程中心");
+    open_school(school);
+    const QString pdf = home_.file(QStringLiteral("长校名.pdf"));
+    prompts_.answer_path(pdf);
+    ASSERT_EQ(print_master_timetable(tt_), PrintOutcome::printed);
+    const test::PdfWord title =
+        test::pdf_word(test::pdf_words(pdf), school.school_name + QStringLiteral("总课表"));
+    ASSERT_GT(title.height(), 0);
+    EXPECT_GE(title.left, 0);
+    EXPECT_LE(title.right, 842);  // A4 landscape
+}
+
 // A week of seven days of ten periods leaves columns a few points wide: the text shrinks until
 // whole words fit, never breaking 语文 into a character a line.
 TEST_F(MasterPrintTest, NarrowColumnsShrinkTheTextRatherThanBreakWords) {
