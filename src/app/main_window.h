@@ -14,7 +14,7 @@
 
 #include "attendance/attendance_database.h"
 #include "scheduling/engine.h"
-#include "timetable/model_changes.h"
+#include "platform/model_changes.h"
 #include "timetable/shell.h"
 
 class QAction;

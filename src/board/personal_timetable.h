@@ -15,7 +15,7 @@
 #include "timetable/lesson_entry.h"
 #include "timetable/lesson_list.h"
 #include "timetable/master_grid.h"
-#include "timetable/model_changes.h"
+#include "platform/model_changes.h"
 
 namespace qinghe {
 

@@ -17,7 +17,14 @@ CellTableModel::CellTableModel(CellSource& source, std::optional<Qt::Alignment> 
       alignment_(alignment),
       rows_(source.row_count()),
       columns_(source.column_count()),
-      spans_(source.spans()) {}
+      spans_(source.spans()) {
+    if (const ModelChanges* changes = source.changes()) {
+        source_changes_ = changes->subscribe([this] {
+            ++announcements_;
+            source_changed();
+        });
+    }
+}
 
 int CellTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
@@ -82,10 +89,12 @@ bool CellTableModel::setData(const QModelIndex& index, const QVariant& value, in
     const QString text = value.toString();
     // An editor left with the text it opened with is no edit, as in a plain grid widget.
     if (text == source_.text(r, c)) return true;
+    const int announced = announcements_;
     const bool taken = source_.set_text(r, c, text);
     // Taken or refused, the source decides what every cell shows now; an edit may reach well
-    // beyond its own cell (totals, colours, a new row).
-    source_changed();
+    // beyond its own cell (totals, colours, a new row). A source that announced the edit has
+    // been shown already.
+    if (announcements_ == announced) source_changed();
     return taken;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/grid_cell_types.h"
+#include "platform/model_changes.h"
 
 class QTableView;
 
@@ -32,6 +33,9 @@ class CellSource {
     virtual QList<CellSpan> spans() const { return {}; }
     // The column's heading, for views that show the header.
     virtual QString header(int /*col*/) const { return {}; }
+    // Where the source announces its changes; the table model follows them by itself. None
+    // leaves the owner to call source_changed() after each change.
+    virtual const ModelChanges* changes() const { return nullptr; }
 
   protected:
     ~CellSource() = default;
@@ -40,7 +44,8 @@ class CellSource {
 class CellTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    // The source outlives the model. Cells are aligned as `alignment` asks, or as the view's
+    // The source outlives the model and, when it announces its changes, is followed from here
+    // on. Cells are aligned as `alignment` asks, or as the view's
     // default when it is none.
     explicit CellTableModel(CellSource& source, std::optional<Qt::Alignment> alignment = {},
                             QObject* parent = nullptr);
@@ -67,6 +72,9 @@ class CellTableModel : public QAbstractTableModel {
     bool in_source(const QModelIndex& index) const;
 
     CellSource& source_;
+    ModelChanges::Subscription source_changes_;
+    // Counts the source's announcements, so an edit it announced is not shown twice.
+    int announcements_ = 0;
     std::optional<Qt::Alignment> alignment_;
     int rows_ = 0;
     int columns_ = 0;

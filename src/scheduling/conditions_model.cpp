@@ -172,6 +172,7 @@ void ConditionGrid::set_text(int row, int col, const QString& text,
     if (row < 0 || row >= rows_.size() || col < 0 || col >= columns()) return;
     rows_[row].cells[col] = text;
     if (colour) rows_[row].colours[col] = *colour;
+    changes_.announce();
 }
 
 int ConditionGrid::append_row(const QStringList& cells) {
@@ -181,6 +182,7 @@ int ConditionGrid::append_row(const QStringList& cells) {
         row.colours.append(grid_colour::black);
     }
     rows_.append(row);
+    changes_.announce();
     return row_count() - 1;
 }
 
@@ -189,12 +191,14 @@ void ConditionGrid::remove_row(int row) {
     rows_.removeAt(row);
     if (current_ >= row_count()) current_ = row_count() - 1;
     selection_first_ = selection_last_ = -1;
+    changes_.announce();
 }
 
 void ConditionGrid::clear() {
     rows_.clear();
     current_ = -1;
     selection_first_ = selection_last_ = -1;
+    changes_.announce();
 }
 
 ConditionRecord ConditionGrid::record(int row) const {
@@ -209,11 +213,13 @@ QList<ConditionRecord> ConditionGrid::records() const {
 
 void ConditionGrid::set_current_row(int row) {
     current_ = row >= 0 && row < row_count() ? row : -1;
+    changes_.announce();
 }
 
 void ConditionGrid::set_selection(int first, int last) {
     selection_first_ = first;
     selection_last_ = last;
+    changes_.announce();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,6 +261,7 @@ const NamedPage& teacher_page() {
 template <typename Draft, typename AppendRow>
 AddOutcome add_named_condition(ConditionGrid& grid, const Draft& d, const NamedPage& page,
                                bool stagger, const QStringList& who_items, AppendRow append_row) {
+    const ModelChanges::Hold hold = grid.hold_changes();
     AddOutcome out;
     out.shown_who = d.who;
     auto refused = [&](ConditionRefusal r) {
@@ -320,6 +327,7 @@ QString class_reference(ConditionKind kind, const QString& weekday, const QStrin
 }
 
 AddOutcome add_class_condition(ConditionGrid& grid, const ClassDraft& d, const MasterGrid& master) {
+    const ModelChanges::Hold hold = grid.hold_changes();
     AddOutcome out;
     out.shown_who = d.subject;
     auto refused = [&](ConditionRefusal r) {
@@ -405,6 +413,7 @@ std::optional<ConditionRefusal> modify_named_condition(ConditionGrid& grid, cons
     if (auto r = no_current_row(grid)) return r;
     if (auto r = check_who(page.name_kind, d.who, page.all_word)) return r;
     if (auto r = check_reference(d.kind, d.reference)) return r;
+    const ModelChanges::Hold hold = grid.hold_changes();
     const int row = grid.current_row();
     grid.set_text(row, 0, d.who);
     grid.set_text(row, 1, condition_kind_text(d.kind));
@@ -417,6 +426,7 @@ std::optional<ConditionRefusal> modify_named_condition(ConditionGrid& grid, cons
 
 std::optional<ConditionRefusal> modify_subject_condition(ConditionGrid& grid,
                                                          const SubjectDraft& d) {
+    const ModelChanges::Hold hold = grid.hold_changes();
     auto refusal = modify_named_condition(grid, d, subject_page());
     if (!refusal) grid.set_text(grid.current_row(), 4, d.priority);
     return refusal;
@@ -436,6 +446,7 @@ std::optional<ConditionRefusal> modify_class_condition(ConditionGrid& grid, cons
             check_fixed_position(d.kind, blank < 0 ? QString() : who.mid(blank + 1), d.period)) {
         return r;
     }
+    const ModelChanges::Hold hold = grid.hold_changes();
     grid.set_text(row, 1, condition_kind_text(d.kind));
     grid.set_text(row, 2, class_reference(d.kind, d.weekday, d.period));
     grid.set_text(row, 3, d.flag, flag_colour(d.flag));
@@ -444,6 +455,7 @@ std::optional<ConditionRefusal> modify_class_condition(ConditionGrid& grid, cons
 
 void fill_down(ConditionGrid& grid, int row, int col) {
     if (row < 0) return;
+    const ModelChanges::Hold hold = grid.hold_changes();
     const QString value = grid.text(row, col);
     for (int r = row + 1; r < grid.row_count(); ++r)
         grid.set_text(r, col, value, flag_colour(value));
@@ -451,6 +463,7 @@ void fill_down(ConditionGrid& grid, int row, int col) {
 
 void fill_up(ConditionGrid& grid, int row, int col, bool include_current) {
     if (row < 0) return;
+    const ModelChanges::Hold hold = grid.hold_changes();
     const QString value = grid.text(row, col);
     const int last = include_current ? row : row - 1;
     for (int r = 0; r <= last; ++r) grid.set_text(r, col, value, flag_colour(value));
@@ -470,6 +483,9 @@ void ConditionsModel::load(const StoreBatch& file, const QList<GradeRecord>& gra
         parse_name_list(file.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")));
 
     const StoredConditions stored = read_stored_conditions(file);
+    const ModelChanges::Hold subject_hold = subject.hold_changes();
+    const ModelChanges::Hold teacher_hold = teacher.hold_changes();
+    const ModelChanges::Hold class_hold = klass.hold_changes();
     subject.clear();
     teacher.clear();
     klass.clear();
@@ -519,6 +535,7 @@ bool ConditionsModel::set_recommended_daily_limit(const StoreBatch& file, int ro
 }
 
 int ConditionsModel::set_all_recommended_daily_limits(const StoreBatch& file) {
+    const ModelChanges::Hold hold = teacher.hold_changes();
     QList<ConditionRecord> records = teacher.records();
     const int written =
         qinghe::set_all_recommended_daily_limits(file, records, kRecommendedLimitFloor);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/model_changes.h"
 #include "scheduling/condition_records.h"
 #include "timetable/master_grid.h"
 #include "timetable/school_structure.h"
@@ -61,6 +62,11 @@ class ConditionGrid {
     int selection_last() const { return selection_last_; }
     void set_selection(int first, int last);
 
+    // Every change of cells, current row or selection is announced here; views follow.
+    const ModelChanges& changes() const { return changes_; }
+    // While the result lives, changes are announced once, when the last hold ends.
+    [[nodiscard]] ModelChanges::Hold hold_changes() const { return ModelChanges::Hold(changes_); }
+
   private:
     struct Row {
         QStringList cells;
@@ -71,6 +77,7 @@ class ConditionGrid {
     int current_ = -1;
     int selection_first_ = -1;
     int selection_last_ = -1;
+    ModelChanges changes_;
 };
 
 // Where a refusal sends the input focus.

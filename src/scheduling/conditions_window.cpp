@@ -73,6 +73,7 @@ class ConditionsWindow::GridCells : public CellSource {
         return grid_.text_colour(row, col);
     }
     QString header(int col) const override { return grid_.header().value(col); }
+    const ModelChanges* changes() const override { return &grid_.changes(); }
 
   private:
     const ConditionGrid& grid_;
@@ -84,6 +85,9 @@ struct ConditionsWindow::GridShown {
     GridCells cells;
     CellTableModel* model = nullptr;
     QTableView* view = nullptr;
+    // The view's current column, which a reset of the model drops.
+    int column = 0;
+    ModelChanges::Subscription changes;
 };
 
 // The models read the grids, members: they go before the members do, not when the dialog's
@@ -106,14 +110,14 @@ QTableView* ConditionsWindow::make_grid(QWidget* parent, const QString& name, Co
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setGeometry(where);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [&shown](const QModelIndex& at) {
+                if (at.isValid()) shown.column = at.column();
+            });
+    // Subscribed after the table model, so the view holds the grid's rows before its current
+    // row and selection are put on it.
+    shown.changes = grid.changes().subscribe([this, &shown] { follow_grid(shown); });
     return view;
-}
-
-ConditionsWindow::GridShown& ConditionsWindow::shown(const ConditionGrid& grid) {
-    for (const auto& s : shown_) {
-        if (s->grid == &grid) return *s;
-    }
-    Q_UNREACHABLE();
 }
 
 ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent) : QDialog(parent), tt_(tt) {
@@ -202,7 +206,7 @@ void ConditionsWindow::build_subject_page(QWidget* page) {
             [this] { on_subject_reference_chosen(); });
     connect(subject_grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) {
-                model_.subject.set_current_row(at.row());
+                take_view_row(model_.subject, at.row());
                 show_subject_condition_row();
             });
     connect(subject_grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -252,7 +256,7 @@ void ConditionsWindow::build_teacher_page(QWidget* page) {
             [this] { on_teacher_reference_chosen(); });
     connect(teacher_grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) {
-                model_.teacher.set_current_row(at.row());
+                take_view_row(model_.teacher, at.row());
                 show_teacher_condition_row();
             });
     connect(teacher_grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -301,7 +305,7 @@ void ConditionsWindow::build_class_page(QWidget* page) {
     connect(period_box_, &QComboBox::activated, this, [this] { on_class_period_chosen(); });
     connect(class_grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) {
-                model_.klass.set_current_row(at.row());
+                take_view_row(model_.klass, at.row());
                 show_class_condition_row();
             });
     connect(class_box_, &DropDownCheckList::menu_requested, this,
@@ -341,7 +345,6 @@ void ConditionsWindow::load() {
     refill_box(teacher_box_, QStringList{kAllTeachers} + model_.choices.teachers);
     show_box_text(class_subject_box_, QStringLiteral("语文"));
     show_box_text(class_flag_box_, condition_keys::kYes);
-    refresh_grids();
 }
 
 bool ConditionsWindow::page_shown(Page page) const {
@@ -350,19 +353,20 @@ bool ConditionsWindow::page_shown(Page page) const {
 
 // ---------------------------------------------------------------------------------------------
 
-void ConditionsWindow::show_grid(const ConditionGrid& grid) {
-    GridShown& s = shown(grid);
+void ConditionsWindow::follow_grid(GridShown& s) {
+    // The user's own move of the current row is in the view already.
+    if (taking_view_row_) return;
+    const ConditionGrid& grid = *s.grid;
     QTableView* view = s.view;
-    // The column survives a reset of the model that drops the view's current cell.
-    const int column = std::max(view->currentIndex().column(), 0);
-    s.model->source_changed();
     QItemSelectionModel* selection = view->selectionModel();
     {
-        // The view follows the model here; only the user's moves are news to the model.
+        // The view follows the model here; only the user's moves are news to the model. The
+        // table model has just announced every cell changed, so the view paints the selection
+        // set here with them.
         const QSignalBlocker quiet(selection);
         selection->clearSelection();
         if (grid.current_row() >= 0) {
-            selection->setCurrentIndex(s.model->index(grid.current_row(), column),
+            selection->setCurrentIndex(s.model->index(grid.current_row(), s.column),
                                        QItemSelectionModel::NoUpdate);
         } else {
             selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -378,13 +382,12 @@ void ConditionsWindow::show_grid(const ConditionGrid& grid) {
     }
     // The view's own handlers of current and selection did not run while quiet.
     if (view->currentIndex().isValid()) view->scrollTo(view->currentIndex());
-    view->viewport()->update();
 }
 
-void ConditionsWindow::refresh_grids() {
-    show_grid(model_.subject);
-    show_grid(model_.teacher);
-    show_grid(model_.klass);
+void ConditionsWindow::take_view_row(ConditionGrid& grid, int row) {
+    taking_view_row_ = true;
+    grid.set_current_row(row);
+    taking_view_row_ = false;
 }
 
 void ConditionsWindow::focus(ConditionFocus where, Page page) {
@@ -458,7 +461,6 @@ void ConditionsWindow::add_subject_condition() {
     const AddOutcome out = qinghe::add_subject_condition(model_.subject, subject_draft(),
                                                          items_after_first(subject_box_));
     show_box_text(subject_box_, out.shown_who);
-    show_grid(model_.subject);
     if (model_.subject.current_row() != before || out.appended > 0) show_subject_condition_row();
     if (out.refusal) report(*out.refusal, Page::Subject);
 }
@@ -468,7 +470,6 @@ void ConditionsWindow::modify_subject_condition() {
         report(*refusal, Page::Subject);
         return;
     }
-    show_grid(model_.subject);
 }
 
 void ConditionsWindow::delete_subject_condition() {
@@ -542,7 +543,6 @@ void ConditionsWindow::add_teacher_condition() {
     const AddOutcome out = qinghe::add_teacher_condition(model_.teacher, teacher_draft(),
                                                          items_after_first(teacher_box_));
     show_box_text(teacher_box_, out.shown_who);
-    show_grid(model_.teacher);
     if (model_.teacher.current_row() != before || out.appended > 0) show_teacher_condition_row();
     if (out.refusal) report(*out.refusal, Page::Teacher);
 }
@@ -552,7 +552,6 @@ void ConditionsWindow::modify_teacher_condition() {
         report(*refusal, Page::Teacher);
         return;
     }
-    show_grid(model_.teacher);
 }
 
 void ConditionsWindow::fill_teacher_condition_choices() {
@@ -636,7 +635,6 @@ void ConditionsWindow::show_teacher_condition_row() {
 
 AddOutcome ConditionsWindow::add_class_condition() {
     const AddOutcome out = qinghe::add_class_condition(model_.klass, class_draft(), tt_.grid);
-    show_grid(model_.klass);
     if (out.refusal) report(*out.refusal, Page::Class);
     return out;
 }
@@ -690,7 +688,6 @@ void ConditionsWindow::modify_class_condition() {
         report(*refusal, Page::Class);
         return;
     }
-    show_grid(model_.klass);
 }
 
 void ConditionsWindow::on_class_condition_kind() {
@@ -772,19 +769,16 @@ void ConditionsWindow::fill_grid(bool down) {
     } else {
         fill_up(grid, row, col, !subject);
     }
-    show_grid(grid);
 }
 
 void ConditionsWindow::set_recommended_daily_limit() {
     if (!page_shown(Page::Teacher)) return;
     model_.set_recommended_daily_limit(StoreBatch(tt_.current_timetable_path, kDataPassword),
                                        model_.teacher.current_row());
-    show_grid(model_.teacher);
 }
 
 void ConditionsWindow::set_all_recommended_daily_limits() {
     model_.set_all_recommended_daily_limits(StoreBatch(tt_.current_timetable_path, kDataPassword));
-    show_grid(model_.teacher);
 }
 
 void ConditionsWindow::set_all_class_ticks(Qt::CheckState state) {
@@ -800,7 +794,6 @@ void ConditionsWindow::invert_class_ticks() {
 
 void ConditionsWindow::delete_all(ConditionGrid& grid) {
     grid.clear();
-    refresh_grids();
 }
 
 void ConditionsWindow::delete_current(ConditionGrid& grid, bool move_to_kind_column) {
@@ -808,7 +801,6 @@ void ConditionsWindow::delete_current(ConditionGrid& grid, bool move_to_kind_col
     if (row < 0) return;
     grid.remove_row(row);
     grid.set_current_row(row < grid.row_count() ? row : grid.row_count() - 1);
-    refresh_grids();
     if (move_to_kind_column && row < grid.row_count()) {
         class_grid_->setCurrentIndex(class_grid_->model()->index(row, 1));
     }

@@ -35,6 +35,7 @@ class ConditionsWindow : public QDialog, private ClassPageLink {
     ~ConditionsWindow() override;
 
     const ConditionsModel& model() const { return model_; }
+    ConditionsModel& model() { return model_; }
 
   private:
     class GridCells;
@@ -50,13 +51,14 @@ class ConditionsWindow : public QDialog, private ClassPageLink {
     void load();
     bool page_shown(Page page) const;
 
-    // Shows what a grid's model holds now; the view's current row follows the model.
-    void show_grid(const ConditionGrid& grid);
+    // Puts the grid's current row and selection on its view, which the table model does not
+    // carry; run on each of the grid's announcements.
+    void follow_grid(GridShown& shown);
+    // The user moved the view's current row: the grid takes it without being shown again.
+    void take_view_row(ConditionGrid& grid, int row);
     // Makes a grid's view, shown over its model, with the header of its columns.
     QTableView* make_grid(QWidget* parent, const QString& name, ConditionGrid& grid,
                           const QRect& where);
-    GridShown& shown(const ConditionGrid& grid);
-    void refresh_grids();
     void focus(ConditionFocus where, Page page);
     void report(const ConditionRefusal& refusal, Page page);
 
@@ -124,6 +126,7 @@ class ConditionsWindow : public QDialog, private ClassPageLink {
 
     // The subject, teacher and class grids' sources and models, in that order.
     std::vector<std::unique_ptr<GridShown>> shown_;
+    bool taking_view_row_ = false;
 
     QTabWidget* tabs_;
     QTableView* subject_grid_;

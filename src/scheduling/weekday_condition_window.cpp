@@ -44,6 +44,7 @@ class WeekdayConditionWindow::Cells : public CellSource {
     std::optional<Colorref> background(int row, int col) const override {
         return grid_.background(row, col);
     }
+    const ModelChanges* changes() const override { return &grid_.changes(); }
 
   private:
     const WeekdayGrid& grid_;
@@ -115,7 +116,6 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
             class_box_->add_item(tick.name, tick.ticked);
         }
     }
-    show_grid();
 
     connect(view_, &QTableView::clicked, this,
             [this](const QModelIndex& at) { toggle_weekday_cell(at.row(), at.column()); });
@@ -143,13 +143,8 @@ WeekdayConditionWindow::~WeekdayConditionWindow() {
     delete model_;
 }
 
-void WeekdayConditionWindow::show_grid() {
-    model_->source_changed();
-}
-
 void WeekdayConditionWindow::toggle_weekday_cell(int row, int col) {
     grid_.toggle(row, col, page_.class_condition_kind());
-    show_grid();
 }
 
 void WeekdayConditionWindow::apply_weekday_condition_window() {
@@ -166,7 +161,6 @@ void WeekdayConditionWindow::apply_weekday_condition_window() {
 
 void WeekdayConditionWindow::clear_weekday_grid() {
     grid_.clear_marks();
-    show_grid();
 }
 
 void WeekdayConditionWindow::on_weekday_subject_chosen() {
@@ -182,9 +176,9 @@ void WeekdayConditionWindow::on_weekday_class_ticked(int index) {
 }
 
 void WeekdayConditionWindow::repaint_for_classes() {
+    const ModelChanges::Hold hold(grid_.changes());
     grid_.paint_white();
     grid_.mark_excluded(tt_.grid, class_box_->ticked());
-    show_grid();
 }
 
 void WeekdayConditionWindow::set_tick(int index, bool ticked) {
@@ -203,7 +197,6 @@ void WeekdayConditionWindow::select_all_weekday_classes() {
 void WeekdayConditionWindow::clear_weekday_classes() {
     for (int i = 0; i < class_list_->count(); ++i) set_tick(i, false);
     grid_.paint_white();
-    show_grid();
 }
 
 void WeekdayConditionWindow::invert_weekday_classes() {

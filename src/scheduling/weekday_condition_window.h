@@ -54,6 +54,7 @@ class WeekdayConditionWindow : public QDialog {
     ~WeekdayConditionWindow() override;
 
     const WeekdayGrid& grid() const { return grid_; }
+    WeekdayGrid& grid() { return grid_; }
 
   private:
     class Cells;

@@ -23,6 +23,7 @@ Colorref WeekdayGrid::background(int row, int col) const {
 }
 
 void WeekdayGrid::toggle(int row, int col, ConditionKind kind) {
+    const ModelChanges::Change change(changes_);
     if (!is_data(row, col) || colours_[index(row, col)] != grid_colour::white) return;
     QString& cell = texts_[index(row, col)];
     if (!cell.isEmpty()) {
@@ -33,10 +34,12 @@ void WeekdayGrid::toggle(int row, int col, ConditionKind kind) {
 }
 
 void WeekdayGrid::paint_white() {
+    const ModelChanges::Change change(changes_);
     colours_.fill(grid_colour::white);
 }
 
 void WeekdayGrid::mark_excluded(const MasterGrid& master, const QStringList& ticked) {
+    const ModelChanges::Change change(changes_);
     // The master grid keeps its cells by default-layout position whatever layout it shows.
     for (int p = 1; p <= master.periods(); ++p) {
         for (int m = 1; m < master.column_count(); ++m) {
@@ -53,6 +56,7 @@ void WeekdayGrid::mark_excluded(const MasterGrid& master, const QStringList& tic
 }
 
 void WeekdayGrid::clear_marks() {
+    const ModelChanges::Change change(changes_);
     for (QString& t : texts_) t.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/model_changes.h"
 #include "timetable/condition_kind.h"
 #include "timetable/master_grid.h"
 
@@ -40,6 +41,9 @@ class WeekdayGrid {
     // The marked cells period by period, weekday by weekday within a period.
     QList<Mark> marks() const;
 
+    // Every change of marks or colours is announced here; views follow.
+    const ModelChanges& changes() const { return changes_; }
+
   private:
     int index(int row, int col) const { return (row - 1) * days_ + (col - 1); }
     bool is_data(int row, int col) const {
@@ -50,6 +54,7 @@ class WeekdayGrid {
     int periods_;
     QStringList texts_;
     QList<Colorref> colours_;
+    ModelChanges changes_;
 };
 
 }  // namespace qinghe

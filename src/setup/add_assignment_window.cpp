@@ -147,6 +147,7 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     connect(entries_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (entries_->currentItem()) delete_menu_->popup(entries_->viewport()->mapToGlobal(at));
     });
+    grid_changes_ = grid_.grid_changes().subscribe([this] { refresh_from_grid(); });
     fit_width_to_title(this);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "platform/model_changes.h"
 #include "setup/add_assignment.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignments.h"
@@ -31,9 +32,11 @@ class AssignmentGridLink {
     virtual int current_column() const = 0;
     // Moves the grid cursor and does what the assignment window does when its cursor moves.
     virtual void set_current_cell(int row, int column) = 0;
-    // The layout was changed here: show it again (texts, columns, summary, highlighting);
-    // `columns_added` asks to fit the columns to their texts as well.
+    // The layout was changed here: the grid puts its rows, colours and summary in order again
+    // and announces it; `columns_added` asks to fit the columns to their texts as well.
     virtual void teacher_layout_changed(bool columns_added) = 0;
+    // Where the grid announces its changes, whoever made them; the window's lists follow.
+    virtual const ModelChanges& grid_changes() const = 0;
 };
 
 class AddAssignmentWindow : public QDialog {
@@ -43,7 +46,8 @@ class AddAssignmentWindow : public QDialog {
 
     // The assignment grid's cursor moved to `row`: that teacher becomes the current one.
     void follow_grid_row(int row);
-    // A cell of the assignment grid was clicked: the chosen teacher's entries are listed again.
+    // The assignment grid changed: the teachers and the chosen teacher's entries are listed
+    // again, the choices kept where the lists did not change.
     void refresh_from_grid();
 
     // The current teacher's grid row (0 while none is chosen).
@@ -66,6 +70,7 @@ class AddAssignmentWindow : public QDialog {
 
     OpenTimetable& tt_;
     AssignmentGridLink& grid_;
+    ModelChanges::Subscription grid_changes_;
     int teacher_row_ = 0;
     int listed_row_ = 0;  // the row whose entries 列表框4 shows
 
@@ -85,8 +90,8 @@ class AddAssignmentWindow : public QDialog {
 
 // 编辑任课: opens the window beside the assignment window, not modally, for the cursor row's
 // teacher; the caller shows its grid by teachers first. The window deletes itself when closed. The
-// caller keeps the pointer (QPointer) to forward cursor moves and grid clicks and to close it when
-// the assignment window closes.
+// caller keeps the pointer (QPointer) to forward cursor moves and to close it when the
+// assignment window closes.
 AddAssignmentWindow* open_add_assignment_window(OpenTimetable& tt, AssignmentGridLink& grid,
                                                 QWidget* parent);
 

@@ -167,6 +167,7 @@ QString without_blanks(QString text) {
 // ---------------------------------------------------------------------------------------------
 
 void AssignmentGrid::load_teacher_layout(const StoreBatch& file) {
+    const ModelChanges::Change change(changes_);
     TeacherLayoutLoad load = load_assignment_teacher_layout(file);
     layout_ = Layout::Teachers;
     teachers_ = std::move(load.layout);
@@ -184,6 +185,7 @@ void AssignmentGrid::load_teacher_layout(const StoreBatch& file) {
 }
 
 void AssignmentGrid::load_class_layout(AssignmentClassLayout grid) {
+    const ModelChanges::Change change(changes_);
     layout_ = Layout::Classes;
     classes_ = std::move(grid);
     widths_.clear();
@@ -268,7 +270,13 @@ int AssignmentGrid::column_width(int col) const {
     return widths_.value(col, kEntryWidth);
 }
 
+void AssignmentGrid::set_frozen_columns(int count) {
+    const ModelChanges::Change change(changes_);
+    frozen_columns_ = count;
+}
+
 void AssignmentGrid::widen_column(int col, int width) {
+    const ModelChanges::Change change(changes_);
     if (!teacher_layout_shown() || col < 0 || col >= widths_.size()) return;
     widths_[col] = std::max(widths_[col], width);
 }
@@ -305,6 +313,7 @@ void AssignmentGrid::pad_rows() {
 }
 
 void AssignmentGrid::changed() {
+    const ModelChanges::Change change(changes_);
     if (teacher_layout_shown()) {
         pad_rows();
         for (const AssignmentTeacherRow& r : teachers_.rows) {
@@ -327,6 +336,7 @@ void AssignmentGrid::changed() {
 }
 
 void AssignmentGrid::move_cursor(int row, int col) {
+    const ModelChanges::Change change(changes_);
     if (row < 1 || row >= row_count() || col < 0 || col >= column_count()) {
         row_ = -1;
         col_ = -1;
@@ -357,6 +367,7 @@ void AssignmentGrid::move_cursor(int row, int col) {
 }
 
 void AssignmentGrid::add_teacher_row() {
+    const ModelChanges::Change change(changes_);
     if (!teacher_layout_shown()) return;
     frozen_columns_ = 0;
     teachers_.rows.append(AssignmentTeacherRow{});
@@ -367,6 +378,7 @@ void AssignmentGrid::add_teacher_row() {
 }
 
 void AssignmentGrid::move_teacher_row(int step) {
+    const ModelChanges::Change change(changes_);
     const int r = row_;
     const int target = r + step;
     if (!teacher_layout_shown() || r < 1 || target < 1 || target >= row_count()) return;
@@ -380,6 +392,7 @@ void AssignmentGrid::remove_entry(int row, int entry_index) {
 }
 
 bool AssignmentGrid::remove_entry_at_cursor() {
+    const ModelChanges::Change change(changes_);
     if (!teacher_layout_shown() || row_ < 1 || col_ < 2) return false;
     if (!AssignmentEntry::parse(stored_entry_text(text(row_, col_)))) return false;
     remove_entry(row_, col_ - 2);
@@ -388,6 +401,7 @@ bool AssignmentGrid::remove_entry_at_cursor() {
 }
 
 void AssignmentGrid::enter_key() {
+    const ModelChanges::Change change(changes_);
     const int r = row_;
     const int c = col_;
     if (r < 1) return;
@@ -400,6 +414,7 @@ void AssignmentGrid::enter_key() {
 }
 
 void AssignmentGrid::clear_all() {
+    const ModelChanges::Change change(changes_);
     if (!teacher_layout_shown()) {
         // By classes every cell names a teacher: clearing leaves the subjects without any.
         for (QStringList& row : classes_.teachers) {
@@ -418,6 +433,7 @@ void AssignmentGrid::clear_all() {
 }
 
 void AssignmentGrid::insert_teacher_row() {
+    const ModelChanges::Change change(changes_);
     if (!teacher_layout_shown()) return;
     frozen_columns_ = 0;
     const int r = row_;
@@ -434,6 +450,7 @@ void AssignmentGrid::insert_teacher_row() {
 }
 
 void AssignmentGrid::add_entry_column() {
+    const ModelChanges::Change change(changes_);
     if (!teacher_layout_shown()) return;
     ++teachers_.entry_columns;
     changed();
@@ -450,6 +467,7 @@ QStringList AssignmentGrid::last_column_entries() const {
 }
 
 bool AssignmentGrid::remove_last_entry_column() {
+    const ModelChanges::Change change(changes_);
     if (!teacher_layout_shown() || teachers_.entry_columns < 1) return false;
     const int last = teachers_.entry_columns - 1;
     for (int i = 0; i < teachers_.rows.size(); ++i) {
@@ -463,6 +481,7 @@ bool AssignmentGrid::remove_last_entry_column() {
 }
 
 void AssignmentGrid::paste_teacher_list(const QString& clipboard) {
+    const ModelChanges::Change change(changes_);
     const int r = row_;
     // An empty clipboard names nobody; pasting it must not wipe the cursor's teacher.
     if (!teacher_layout_shown() || r < 1 || clipboard.trimmed().isEmpty()) return;
@@ -497,6 +516,7 @@ void AssignmentGrid::paste_teacher_list(const QString& clipboard) {
 }
 
 bool AssignmentGrid::mark_duplicate_teachers() {
+    const ModelChanges::Change change(changes_);
     duplicate_marks_.fill(false, std::max(0, row_count() - 1));
     if (!teacher_layout_shown()) return false;
     bool named_twice = false;
@@ -541,6 +561,7 @@ void AssignmentGrid::recount_row(const StoreBatch& file, int row) {
 
 void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int row, int col,
                                const QString& text) {
+    const ModelChanges::Change change(changes_);
     if (row < 1 || row >= row_count() || col < 0 || col >= column_count()) return;
     if (!teacher_layout_shown()) {
         if (col == 0) return;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/model_changes.h"
 #include "setup/assignment_removal.h"
 #include "setup/assignments.h"
 #include "timetable/master_grid.h"
@@ -47,6 +48,10 @@ class AssignmentGrid {
 
     bool teacher_layout_shown() const { return layout_ == Layout::Teachers; }
 
+    // Every change of what the grid shows (cells, colours, widths, cursor, labels) is announced
+    // here; the views follow by themselves.
+    const ModelChanges& changes() const { return changes_; }
+
     // The data behind the grid; callers that change rows call changed() afterwards.
     AssignmentTeacherLayout& teachers() { return teachers_; }
     const AssignmentTeacherLayout& teachers() const { return teachers_; }
@@ -77,7 +82,7 @@ class AssignmentGrid {
     void widen_column(int col, int width);
     // Leading columns that take no typing.
     int frozen_columns() const { return frozen_columns_; }
-    void set_frozen_columns(int count) { frozen_columns_ = count; }
+    void set_frozen_columns(int count);
     Colorref cursor_colour() const { return cursor_colour_; }
 
     int current_row() const { return row_; }
@@ -154,6 +159,7 @@ class AssignmentGrid {
     QString summary_ = assignment_grid_texts::kEmptySummary;
     QString position_;
     QString count_;
+    ModelChanges changes_;
 };
 
 // Refusals of the save besides the lock: two rows of one name, entries on a row without a

@@ -105,6 +105,7 @@ class AssignmentWindow::Cells : public CellSource {
         return true;
     }
     QString header(int col) const override { return grid_.header().value(col); }
+    const ModelChanges* changes() const override { return &grid_.changes(); }
 
   private:
     AssignmentWindow& window_;
@@ -171,26 +172,21 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, Assignmen
 
     build_menu();
 
+    // Subscribed after the table model, so the view holds the grid's cells before the cursor
+    // and widths are put on it.
+    grid_changes_ = grid_.changes().subscribe([this] { follow_grid(); });
     grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
-    show_grid();
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) { on_current_cell_changed(at.row(), at.column()); });
     // A double click lets the name and total columns take typing too; the grid opens the
     // editor itself once the signal returns.
-    connect(table_, &QTableView::doubleClicked, this, [this] {
-        grid_.set_frozen_columns(0);
-        show_grid();
-    });
-    connect(table_, &QTableView::clicked, this, [this] {
-        if (add_window_) add_window_->refresh_from_grid();
-    });
+    connect(table_, &QTableView::doubleClicked, this, [this] { grid_.set_frozen_columns(0); });
     connect(table_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { show_menu(table_->viewport()->mapToGlobal(at)); });
 
     connect(add_teacher_, &QPushButton::clicked, this, [this] {
         grid_.add_teacher_row();
-        show_grid();
         table_->setFocus();
     });
     connect(edit_, &QPushButton::clicked, this, [this] { edit_assignments(false); });
@@ -208,22 +204,13 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, Assignmen
         if (!may_leave_shown_layout(file, QStringLiteral("老师任课"))) return;
         show_teacher_layout();
     });
-    connect(clear_all_, &QPushButton::clicked, this, [this] {
-        grid_.clear_all();
-        show_grid();
-    });
+    connect(clear_all_, &QPushButton::clicked, this, [this] { grid_.clear_all(); });
     connect(export_, &QPushButton::clicked, this, [this] { export_grid(); });
     connect(notices_, &QPushButton::clicked, this, [this] { open_notices(); });
     connect(save_, &QPushButton::clicked, this, [this] { save_button(); });
     connect(next_, &QPushButton::clicked, this, [this] { next_button(); });
-    connect(up_, &QPushButton::clicked, this, [this] {
-        grid_.move_teacher_row(-1);
-        show_grid();
-    });
-    connect(down_, &QPushButton::clicked, this, [this] {
-        grid_.move_teacher_row(1);
-        show_grid();
-    });
+    connect(up_, &QPushButton::clicked, this, [this] { grid_.move_teacher_row(-1); });
+    connect(down_, &QPushButton::clicked, this, [this] { grid_.move_teacher_row(1); });
 
     resize(746, 499);
     fit_width_to_title(this);
@@ -240,27 +227,20 @@ void AssignmentWindow::build_menu() {
         return action;
     };
     add(u"添加任课", true, [this] { edit_assignments(true); });
-    add(u"插入教师", true, [this] {
-        grid_.insert_teacher_row();
-        show_grid();
-    });
+    add(u"插入教师", true, [this] { grid_.insert_teacher_row(); });
     add(u"删除教师", true, [this] { delete_teacher_row(); });
     add(u"删除所选任课", true, [this] { delete_selected(); });
     add(u"删除此教师任课", true, [this] { delete_teacher_entries(); });
     // Left visible by classes: there it empties every cell and clears the board as well.
     add(u"删除所有教师任课", false, [this] { delete_every_assignment(); });
-    add(u"添加科目数", true, [this] {
-        grid_.add_entry_column();
-        show_grid();
-    });
+    add(u"添加科目数", true, [this] { grid_.add_entry_column(); });
     add(u"减少科目数", true, [this] { remove_last_column(); });
     add(u"导出教课模板空表", false, [this] { export_template(); });
     add(u"导入任课设置", false, [this] { import_workbook(); });
     add(u"粘贴教师名单", true, [this] { paste_names(); });
 }
 
-void AssignmentWindow::show_grid() {
-    model_->source_changed();
+void AssignmentWindow::follow_grid() {
     for (int c = 0; c < grid_.column_count(); ++c) table_->setColumnWidth(c, grid_.column_width(c));
     const QString cursor = QStringLiteral("QTableView { selection-background-color: %1; }")
                                .arg(colorref_to_qcolor(grid_.cursor_colour()).name());
@@ -280,27 +260,24 @@ void AssignmentWindow::on_current_cell_changed(int row, int col) {
     // The view only follows the grid's cursor here: a cell the grid already has is no move.
     if (row < 0 || (row + 1 == grid_.current_row() && col == grid_.current_column())) return;
     grid_.move_cursor(row + 1, col);
-    show_grid();
     if (add_window_ && grid_.teacher_layout_shown()) add_window_->follow_grid_row(row + 1);
 }
 
 void AssignmentWindow::on_cell_edited(int row, int col, const QString& text) {
     grid_.edit_cell(tt_, StoreBatch(tt_.current_timetable_path, kDataPassword), row + 1, col, text);
-    show_grid();
-    if (add_window_) add_window_->refresh_from_grid();
 }
 
 void AssignmentWindow::set_current_cell(int row, int column) {
     grid_.move_cursor(row, column);
-    show_grid();
 }
 
 void AssignmentWindow::teacher_layout_changed(bool columns_added) {
     grid_.changed();
-    show_grid();
     if (!columns_added) return;
-    // A new column fits every column to its texts, and the grid keeps the widths it was given.
+    // A new column fits every column to its texts (the view shows them by now), and the grid
+    // keeps the widths it was given.
     autosize_grid_columns(*table_);
+    const ModelChanges::Hold hold(grid_.changes());
     for (int c = 0; c < grid_.column_count(); ++c) grid_.widen_column(c, table_->columnWidth(c));
 }
 
@@ -335,7 +312,6 @@ bool AssignmentWindow::eventFilter(QObject* watched, QEvent* event) {
 void AssignmentWindow::key_down(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         grid_.enter_key();
-        show_grid();
         return;
     }
     if (!grid_.teacher_layout_shown()) {
@@ -343,14 +319,13 @@ void AssignmentWindow::key_down(int key) {
         if (grid_.current_row() >= 1 && grid_.current_column() >= 1) {
             grid_.edit_cell(tt_, StoreBatch(tt_.current_timetable_path, kDataPassword),
                             grid_.current_row(), grid_.current_column(), QString());
-            show_grid();
         }
         return;
     }
     // In an entry cell Delete takes that one entry; only the name or total cell stands for the
     // whole teacher.
     if (grid_.current_column() >= 2) {
-        if (grid_.remove_entry_at_cursor()) show_grid();
+        grid_.remove_entry_at_cursor();
         return;
     }
     delete_teacher_row();
@@ -375,7 +350,6 @@ void AssignmentWindow::show_teacher_layout() {
     if (grid_.teacher_layout_shown()) return;
     forget_unsaved_keys(grid_.state());
     grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
-    show_grid();
 }
 
 void AssignmentWindow::show_class_layout() {
@@ -392,7 +366,6 @@ void AssignmentWindow::show_class_layout(const StoreBatch& file) {
     QStringList pending = tt_.pending_teacher_renames;
     apply_pending_renames(renamed, RenameKind::Teacher, pending);
     grid_.load_class_layout(build_assignment_class_layout(renamed));
-    show_grid();
 }
 
 void AssignmentWindow::delete_teacher_row() {
@@ -404,11 +377,11 @@ void AssignmentWindow::delete_teacher_row() {
                                  : QStringLiteral("确定要删除教师 ") + name +
                                        QStringLiteral(" 及其任课吗?他在总课表中的课也将一并删除。");
     if (!prompts().question(question, QStringLiteral("删除教师"))) return;
+    const ModelChanges::Hold hold(grid_.changes());
     const int next = delete_teacher(tt_, grid_.teachers(), grid_.state(), row);
     grid_.changed();
     grid_.mark_duplicate_teachers();
     grid_.move_cursor(next, 0);
-    show_grid();
 }
 
 void AssignmentWindow::delete_selected() {
@@ -416,7 +389,6 @@ void AssignmentWindow::delete_selected() {
     if (delete_selected_assignment(tt_, grid_.teachers(), grid_.state(), grid_.current_row(),
                                    grid_.current_column())) {
         grid_.changed();
-        show_grid();
     }
 }
 
@@ -424,7 +396,6 @@ void AssignmentWindow::delete_teacher_entries() {
     if (!grid_.teacher_layout_shown() || grid_.current_row() < 1) return;
     delete_teacher_assignments(tt_, grid_.teachers(), grid_.state(), grid_.current_row());
     grid_.changed();
-    show_grid();
 }
 
 void AssignmentWindow::delete_every_assignment() {
@@ -442,7 +413,6 @@ void AssignmentWindow::delete_every_assignment() {
         grid_.clear_all();
     }
     grid_.changed();
-    show_grid();
 }
 
 void AssignmentWindow::remove_last_column() {
@@ -454,12 +424,11 @@ void AssignmentWindow::remove_last_column() {
                             QStringLiteral("减少科目数"))) {
         return;
     }
-    if (grid_.remove_last_entry_column()) show_grid();
+    grid_.remove_last_entry_column();
 }
 
 void AssignmentWindow::paste_names() {
     grid_.paste_teacher_list(QGuiApplication::clipboard()->text());
-    show_grid();
 }
 
 void AssignmentWindow::edit_assignments(bool modal) {
@@ -473,12 +442,10 @@ void AssignmentWindow::edit_assignments(bool modal) {
         }
         forget_unsaved_keys(grid_.state());
         grid_.load_teacher_layout(read_with_pending_renames(tt_, RenameKind::Teacher));
-        show_grid();
     }
     if (modal) {
         exec_add_assignment_window(tt_, *this, this);
         grid_.changed();
-        show_grid();
         return;
     }
     if (add_window_) {
@@ -504,11 +471,7 @@ void AssignmentWindow::import_workbook() {
         show_class_layout(file);
     }
     // The imported teachers are shown before "导入完毕!" appears, not after it is dismissed.
-    import_assignments_from_excel(tt_, grid_.classes(), [this] {
-        grid_.changed();
-        show_grid();
-    });
-    show_grid();
+    import_assignments_from_excel(tt_, grid_.classes(), [this] { grid_.changed(); });
 }
 
 void AssignmentWindow::save_button() {

@@ -49,6 +49,7 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     int current_row() const override { return grid_.current_row(); }
     int current_column() const override { return grid_.current_column(); }
     void set_current_cell(int row, int column) override;
+    const ModelChanges& grid_changes() const override { return grid_.changes(); }
     void teacher_layout_changed(bool columns_added) override;
 
     // Every way the window closes takes the add-assignment window with it.
@@ -62,8 +63,8 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     class Cells;
 
     void build_menu();
-    // Shows what the grid holds now: cells, column widths, cursor and labels.
-    void show_grid();
+    // Puts on the view what the table model does not carry: column widths, cursor and labels.
+    void follow_grid();
     void on_current_cell_changed(int row, int col);
     void on_cell_edited(int row, int col, const QString& text);
     void show_menu(const QPoint& at);
@@ -95,6 +96,7 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     AssignmentGrid grid_;
     std::unique_ptr<Cells> cells_;
     CellTableModel* model_;
+    ModelChanges::Subscription grid_changes_;
     QPointer<AddAssignmentWindow> add_window_;
 
     QTableView* table_;         // 高级表格1

@@ -361,6 +361,7 @@ bool SubjectGridEditor::is_editable(int row, int col) const {
 }
 
 void SubjectGridEditor::set_current_cell(int row, int col) {
+    const ModelChanges::Change change(changes_);
     if (row < 0 || row >= grid_.row_count() || col < 0 || col >= grid_.column_count()) return;
     current_ = {row, col};
     // The 总节数 row and the header are no subject and never half of a rename.
@@ -399,6 +400,7 @@ void SubjectGridEditor::move_to(int row, int col) {
 }
 
 bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
+    const ModelChanges::Change change(changes_);
     if (!is_editable(row, col)) return false;
     if (col != 0) {
         if (!is_period_text(typed)) {
@@ -443,6 +445,7 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
 }
 
 void SubjectGridEditor::paste_text(const QString& text) {
+    const ModelChanges::Change change(changes_);
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     const GridPos start = current_;
@@ -467,6 +470,7 @@ void SubjectGridEditor::paste_text(const QString& text) {
 }
 
 void SubjectGridEditor::insert_row_above() {
+    const ModelChanges::Change change(changes_);
     const int r = current_.row;
     if (r <= 0) return;
     old_text_.clear();
@@ -476,12 +480,14 @@ void SubjectGridEditor::insert_row_above() {
 }
 
 void SubjectGridEditor::append_row() {
+    const ModelChanges::Change change(changes_);
     grid_.insert_row(grid_.row_count() - 1);
     colour_part_time_column(grid_);
     move_to(grid_.row_count() - 1, 0);
 }
 
 void SubjectGridEditor::enter_key() {
+    const ModelChanges::Change change(changes_);
     const int r = current_.row;
     if (r == grid_.row_count() - 2 && !grid_.text(r, 0).isEmpty()) {
         grid_.insert_row(grid_.row_count() - 1);
@@ -491,6 +497,7 @@ void SubjectGridEditor::enter_key() {
 }
 
 void SubjectGridEditor::delete_row() {
+    const ModelChanges::Change change(changes_);
     const int r = current_.row;
     if (r <= 0) return;
     const bool was_subject = grid_.is_subject_row(r);
@@ -509,6 +516,7 @@ void SubjectGridEditor::delete_row() {
 }
 
 void SubjectGridEditor::fill_right() {
+    const ModelChanges::Change change(changes_);
     const auto [r, c] = current_;
     if (r <= 0 || c <= 0) return;
     for (int col = c + 1; col < grid_.column_count(); ++col)
@@ -517,6 +525,7 @@ void SubjectGridEditor::fill_right() {
 }
 
 void SubjectGridEditor::fill_down() {
+    const ModelChanges::Change change(changes_);
     const auto [r, c] = current_;
     if (r <= 0 || c <= 0) return;
     for (int row = r + 1; row < grid_.row_count(); ++row) grid_.set_text(row, c, grid_.text(r, c));
@@ -524,6 +533,7 @@ void SubjectGridEditor::fill_down() {
 }
 
 void SubjectGridEditor::mark_row_unscheduled() {
+    const ModelChanges::Change change(changes_);
     const int r = current_.row;
     if (!grid_.is_subject_row(r)) return;
     for (int c = 2; c < grid_.column_count(); ++c) {
@@ -533,6 +543,7 @@ void SubjectGridEditor::mark_row_unscheduled() {
 }
 
 void SubjectGridEditor::restore_row_scheduled() {
+    const ModelChanges::Change change(changes_);
     const int r = current_.row;
     if (!grid_.is_subject_row(r)) return;
     for (int c = 2; c < grid_.column_count(); ++c) grid_.set_background(r, c, grid_colour::white);
@@ -540,6 +551,7 @@ void SubjectGridEditor::restore_row_scheduled() {
 }
 
 void SubjectGridEditor::replace_grid(SubjectGridLayout grid) {
+    const ModelChanges::Change change(changes_);
     grid_ = std::move(grid);
     old_text_.clear();
     move_to(1, 0);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "platform/model_changes.h"
 #include "timetable/master_grid.h"
 #include "timetable/school_structure.h"
 
@@ -156,6 +157,8 @@ class SubjectGridEditor {
 
     const SubjectGridLayout& grid() const { return grid_; }
     GridPos current() const { return current_; }
+    // Every command and edit announces here when it ends, refused or not; views follow.
+    const ModelChanges& changes() const { return changes_; }
     // The name the current name cell had when it became current, or after its last rename.
     const QString& subject_cell_old_text() const { return old_text_; }
 
@@ -195,6 +198,7 @@ class SubjectGridEditor {
     SubjectGridLayout grid_;
     GridPos current_{1, 0};
     QString old_text_;
+    ModelChanges changes_;
 };
 
 }  // namespace qinghe

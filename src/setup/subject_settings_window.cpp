@@ -87,6 +87,7 @@ class SubjectSettingsWindow::Cells : public CellSource {
     bool set_text(int row, int col, const QString& text) override {
         return window_.on_cell_edited(row, col, text);
     }
+    const ModelChanges* changes() const override { return &window_.editor_.changes(); }
 
   private:
     const SubjectGridLayout& grid() const { return window_.editor_.grid(); }
@@ -169,12 +170,8 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
     grid_->on_delete = [this] {
         const GridPos at = editor_.current();
         if (editor_.is_editable(at.row, at.col)) editor_.edit_cell(at.row, at.col, QString());
-        refresh();
     };
-    grid_->on_paste = [this] {
-        editor_.paste_text(QApplication::clipboard()->text());
-        refresh();
-    };
+    grid_->on_paste = [this] { editor_.paste_text(QApplication::clipboard()->text()); };
     connect(insert_above_button_, &QPushButton::clicked, this,
             [this] { run(&SubjectGridEditor::insert_row_above); });
     connect(append_button_, &QPushButton::clicked, this,
@@ -185,7 +182,10 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
 
     resize(678, 495);
     layout_subject_window();
-    refresh();
+    // The table model subscribed first, so the view holds the cells before the cursor is put
+    // on it.
+    editor_changes_ = editor_.changes().subscribe([this] { follow_editor(); });
+    follow_editor();
     fit_width_to_title(this);
 }
 
@@ -216,8 +216,7 @@ SubjectSettingsWindow::~SubjectSettingsWindow() {
     delete model_;
 }
 
-void SubjectSettingsWindow::refresh() {
-    model_->source_changed();
+void SubjectSettingsWindow::follow_editor() {
     // The grid shows no headers to drag: a long subject name widens its column instead of being
     // cut short.
     grid_->setColumnWidth(
@@ -269,13 +268,10 @@ void SubjectSettingsWindow::on_current_cell(int row, int col) {
     const GridPos at = editor_.current();
     if (row < 0 || col < 0 || (row == at.row && col == at.col)) return;
     editor_.set_current_cell(row, col);
-    refresh();
 }
 
 bool SubjectSettingsWindow::on_cell_edited(int row, int col, const QString& text) {
-    const bool taken = editor_.edit_cell(row, col, text);
-    refresh();
-    return taken;
+    return editor_.edit_cell(row, col, text);
 }
 
 void SubjectSettingsWindow::show_grid_menu(const QPoint& at) {
@@ -287,7 +283,6 @@ void SubjectSettingsWindow::show_grid_menu(const QPoint& at) {
 
 void SubjectSettingsWindow::run(void (SubjectGridEditor::*command)()) {
     (editor_.*command)();
-    refresh();
 }
 
 void SubjectSettingsWindow::save_button() {
@@ -329,7 +324,6 @@ void SubjectSettingsWindow::import_grid() {
     // The new rows are shown before "导入完毕!" appears, not after it is dismissed.
     import_subject_settings(editor_.grid().texts(), [this](const SubjectGridRows& rows) {
         editor_.replace_grid(subject_grid_from_texts(rows));
-        refresh();
     });
 }
 

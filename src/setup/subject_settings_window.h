@@ -26,6 +26,7 @@ class SubjectSettingsWindow : public QDialog {
     ~SubjectSettingsWindow() override;
 
     const SubjectGridEditor& editor() const { return editor_; }
+    SubjectGridEditor& editor() { return editor_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,8 +35,9 @@ class SubjectSettingsWindow : public QDialog {
     class Cells;
 
     void build_menu();
-    // Shows what the editor's grid holds now: cells, cursor, marker colour and buttons.
-    void refresh();
+    // Puts on the view what the table model does not carry: cursor, marker colour, the name
+    // column's width and the buttons; run on each of the editor's announcements.
+    void follow_editor();
     void layout_subject_window();
 
     void on_current_cell(int row, int col);
@@ -54,6 +56,7 @@ class SubjectSettingsWindow : public QDialog {
     SubjectGridEditor editor_;
     std::unique_ptr<Cells> cells_;
     CellTableModel* model_;
+    ModelChanges::Subscription editor_changes_;
 
     SubjectGridWidget* grid_;
     QPushButton* insert_above_button_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/grid_cell_types.h"
-#include "timetable/model_changes.h"
+#include "platform/model_changes.h"
 
 namespace qinghe {
 

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QSignalSpy>
 #include <QTableView>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,16 +39,19 @@ class FakeCells : public CellSource {
         rows[row][col].text = text;
         // Typing into the last row gives a new empty row below it, as the entry grids do.
         if (row == row_count() - 1) rows.push_back(std::vector<Cell>(columns));
+        if (announcer) announcer->announce();
         return true;
     }
     QList<CellSpan> spans() const override { return merges; }
     QString header(int col) const override { return headers.value(col); }
+    const ModelChanges* changes() const override { return announcer; }
 
     int columns = 3;
     std::vector<std::vector<Cell>> rows;
     QList<CellSpan> merges;
     QStringList headers;
     int edits = 0;
+    const ModelChanges* announcer = nullptr;
 };
 
 // Two rows of three: a header row that cannot be typed into, then a row of entries. The
@@ -174,6 +178,87 @@ TEST(CellTableModel, ASourceChangeReachesTheView) {
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(view.model()->rowCount(), 1);
     EXPECT_EQ(view.model()->index(0, 1).data().toString(), QStringLiteral("物理"));
+}
+
+// A source that announces its changes is followed without anyone calling source_changed(): a
+// change of texts is one dataChanged, a change of shape one reset, an edit the source announced
+// is shown once, and a hold shows many changes once.
+TEST(CellTableModel, AnAnnouncingSourceIsFollowedByItself) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeCells&, CellTableModel&, const ModelChanges&)> change;
+        int data_changes;
+        int resets;
+        const char* shown;  // cell (1, 1) afterwards
+    };
+    const Case cases[] = {
+        {"a text changed",
+         [](FakeCells& cells, CellTableModel&, const ModelChanges& changes) {
+             cells.rows[1][1].text = QStringLiteral("物理");
+             changes.announce();
+         },
+         1, 0, "物理"},
+        {"a row added",
+         [](FakeCells& cells, CellTableModel&, const ModelChanges& changes) {
+             cells.rows.push_back(std::vector<FakeCells::Cell>(3));
+             changes.announce();
+         },
+         0, 1, "语文"},
+        {"an edit the source announced",
+         [](FakeCells&, CellTableModel& model, const ModelChanges&) {
+             // Typed into the last row, which grows a row below it.
+             model.setData(model.index(1, 0), QStringLiteral("化学"), Qt::EditRole);
+         },
+         0, 1, "语文"},
+        {"three changes under a hold",
+         [](FakeCells& cells, CellTableModel&, const ModelChanges& changes) {
+             const ModelChanges::Hold hold(changes);
+             for (const char* text : {"一", "二", "三"}) {
+                 cells.rows[1][1].text = QString::fromUtf8(text);
+                 changes.announce();
+             }
+         },
+         1, 0, "三"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCells cells = small_grid();
+        const ModelChanges changes;
+        cells.announcer = &changes;
+        CellTableModel model(cells, Qt::AlignCenter);
+        QTableView view;
+        show_cell_table(view, model);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+        c.change(cells, model, changes);
+        EXPECT_EQ(data.count(), c.data_changes);
+        EXPECT_EQ(resets.count(), c.resets);
+        EXPECT_EQ(view.model()->rowCount(), cells.row_count());
+        EXPECT_EQ(view.model()->index(1, 1).data().toString(), QString::fromUtf8(c.shown));
+    }
+}
+
+// An edit that a source with announcements does not announce (refused, nothing changed) is
+// still shown once, so the cell the editor covered is painted again.
+TEST(CellTableModel, AnUnannouncedEditIsShownOnce) {
+    FakeCells cells = small_grid();
+    const ModelChanges changes;
+    cells.announcer = &changes;
+    CellTableModel model(cells, Qt::AlignCenter);
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_FALSE(model.setData(model.index(1, 1), QStringLiteral("英语,数学"), Qt::EditRole));
+    EXPECT_EQ(data.count(), 1);
+}
+
+// The table model may go before the source it followed; the source announces on unheard.
+TEST(CellTableModel, ASourceOutlivesItsTableModel) {
+    FakeCells cells = small_grid();
+    const ModelChanges changes;
+    cells.announcer = &changes;
+    { const CellTableModel model(cells); }
+    cells.rows[1][1].text = QStringLiteral("物理");
+    changes.announce();
+    SUCCEED();
 }
 
 TEST(CellTableModel, TheViewTakesTheSourcesMerges) {

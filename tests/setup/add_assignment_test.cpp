@@ -235,7 +235,10 @@ class FakeGrid : public AssignmentGridLink {
     void teacher_layout_changed(bool added) override {
         ++changes;
         columns_added = columns_added || added;
+        announcer.announce();
     }
+    const ModelChanges& grid_changes() const override { return announcer; }
+    ModelChanges announcer;
 };
 
 QStringList items_of(const QListWidget* list) {

@@ -1,4 +1,4 @@
-#include "timetable/model_changes.h"
+#include "platform/model_changes.h"
 
 #include <algorithm>
 

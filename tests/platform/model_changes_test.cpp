@@ -1,4 +1,4 @@
-#include "timetable/model_changes.h"
+#include "platform/model_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,26 @@ TEST(ModelChanges, NestedHoldsAnnounceOnceAtTheEndAndOnlyWhenSomethingChanged) {
     EXPECT_EQ(heard, 1);
     { const ModelChanges::Hold idle(changes); }
     EXPECT_EQ(heard, 1) << "a hold over no change announces nothing";
+}
+
+// A command announces once when it ends, also when it runs other commands; inside a hold it
+// waits for the hold.
+TEST(ModelChanges, ACommandAnnouncesOnceWhenItEnds) {
+    ModelChanges changes;
+    int heard = 0;
+    auto watch = changes.subscribe([&heard] { ++heard; });
+    {
+        const ModelChanges::Change outer(changes);
+        { const ModelChanges::Change inner(changes); }
+        EXPECT_EQ(heard, 0) << "the inner command ends inside the outer one";
+    }
+    EXPECT_EQ(heard, 1);
+    {
+        const ModelChanges::Hold hold(changes);
+        { const ModelChanges::Change command(changes); }
+        EXPECT_EQ(heard, 1);
+    }
+    EXPECT_EQ(heard, 2);
 }
 
 TEST(ModelChanges, ASubscriptionMayOutliveItsModel) {

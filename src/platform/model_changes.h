@@ -49,6 +49,20 @@ class ModelChanges {
         std::shared_ptr<State> state_;
     };
 
+    // A command that changes the model: announces once when it ends, as one change with
+    // whatever it changed meanwhile, however many steps it took.
+    class Change {
+      public:
+        explicit Change(const ModelChanges& changes) : changes_(changes), hold_(changes) {}
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+        ~Change() { changes_.announce(); }
+
+      private:
+        const ModelChanges& changes_;
+        Hold hold_;
+    };
+
     ModelChanges() = default;
     ModelChanges(const ModelChanges&) {}
     ModelChanges& operator=(const ModelChanges&) { return *this; }
