@@ -375,6 +375,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::may_quit(bool confirm) {
+    // Attendance records are asked about by their own window, which can also call the quit off.
+    if (!close_attendance_windows()) return false;
     // Unsaved work is asked about instead: its three answers already hold "stay".
     if (tt_.is_open() && tt_.changed_since_saved()) return settle_unsaved_changes(tt_);
     return !confirm || prompts().question(kExitQuestion, kExitCaption);

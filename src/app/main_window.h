@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "attendance/attendance_database.h"
-#include "scheduling/engine.h"
 #include "platform/model_changes.h"
+#include "scheduling/engine.h"
 #include "timetable/shell.h"
 
 class QAction;
@@ -166,6 +166,9 @@ class MainWindow : public QMainWindow, public Shell {
     // 考勤 | 查询统计考勤 and 统计\查找: both attendance windows close, then the statistics window
     // opens modal.
     void open_attendance_statistics_command();
+    // Closes the attendance window and the teacher window it sits on; false when the user goes
+    // back to unsaved attendance records in either.
+    bool close_attendance_windows();
     // Whether the program may end now: unsaved work is asked about (saved, dropped or kept
     // with the window); otherwise the exit question is asked when `confirm` is set.
     bool may_quit(bool confirm);

@@ -472,10 +472,13 @@ void MainWindow::open_attendance(const QString& teacher) {
 void MainWindow::open_attendance_statistics_command() {
     if (scheduling_) return;
     // The statistics window shares the connection, so neither attendance window stays open.
-    // Either stays open when the user goes back to unsaved attendance records.
-    if (attendance_window_ && !attendance_window_->close()) return;
-    if (personal_window_ && !personal_window_->close()) return;
+    if (!close_attendance_windows()) return;
     open_attendance_statistics_window(tt_, attendance_, this);
+}
+
+bool MainWindow::close_attendance_windows() {
+    if (attendance_window_ && !attendance_window_->close()) return false;
+    return !personal_window_ || personal_window_->close();
 }
 
 void MainWindow::run_daily_limit_check() {

@@ -67,7 +67,7 @@ class Desk {
         EXPECT_TRUE(school().write(path_));
         EXPECT_TRUE(load_timetable_file(tt_, path_, true));
         main_ = std::make_unique<MainWindow>(tt_);
-        main_->set_program_end([](int) {});
+        main_->set_program_end([this](int) { ended_ = true; });
         main_->show();
         prompts.answer_question(false);  // no password for the new database
         main_->action(u"考勤|登记考勤"_s)->trigger();
@@ -157,6 +157,12 @@ class Desk {
         teacher_window()->close();
         QApplication::processEvents();
     }
+    // The main window's ✕.
+    void quit() {
+        main_->close();
+        QApplication::processEvents();
+    }
+    bool ended() const { return ended_; }
 
     // name|date|weekday|item|detail|half-day|periods|times|days of every stored record.
     QStringList stored() const {
@@ -190,6 +196,7 @@ class Desk {
     OpenTimetable tt_;
     QString path_;
     std::unique_ptr<MainWindow> main_;
+    bool ended_ = false;
 };
 
 // 张三 away on Wednesday for the whole day, 李四 covering his lesson: both stored.
@@ -468,6 +475,32 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              EXPECT_EQ(d.window()->rows().size(), 1);
              EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
          }},
+        {"quitting the program with unsaved rows: 取消 keeps both windows and the program",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.quit();
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             EXPECT_FALSE(d.ended());
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"quitting the program with unsaved rows: 是 saves them before the program ends",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.add();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_question(true);
+             d.quit();
+         },
+         {kUnsaved, u"确认要退出程序吗?"_s},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { EXPECT_TRUE(d.ended()); }},
         {"the absent teacher typed as his own substitute is refused",
          [](Desk& d) {
              d.choose_wednesday();
