@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "attendance/attendance_database.h"
-#include "scheduling/engine.h"
 #include "platform/model_changes.h"
+#include "scheduling/engine.h"
 #include "timetable/shell.h"
 
 class QAction;
