@@ -11,11 +11,11 @@
 
 #include "board/swap_rules.h"
 #include "platform/grid_cell_types.h"
+#include "platform/model_changes.h"
 #include "timetable/adjustment_log.h"
 #include "timetable/lesson_entry.h"
 #include "timetable/lesson_list.h"
 #include "timetable/master_grid.h"
-#include "platform/model_changes.h"
 
 namespace qinghe {
 
