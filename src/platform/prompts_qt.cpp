@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +18,33 @@ namespace {
 
 QWidget* parent_window() {
     return QApplication::activeWindow();
+}
+
+// Qt's file model writes dates and sizes in the system's locale, whatever the program's is, so a
+// Chinese dialog would list "13 Dec" beside 修改日期.
+class ProgramLocaleFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+            case 1:
+                return files->isDir(source) ? QString()
+                                            : QLocale().formattedDataSize(files->size(source));
+            case 3:
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            default:
+                return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+// The dialogs' own lists follow the program's locale (a desktop's native dialog ignores this and
+// shows the desktop's).
+void list_in_program_locale(QFileDialog& dialog) {
+    dialog.setProxyModel(new ProgramLocaleFileColumns(&dialog));
 }
 
 // A message without a caption of its own carries the program's name.
@@ -75,7 +104,11 @@ std::optional<QString> QtPrompts::input_text(const QString& text, const QString&
 }
 
 QString QtPrompts::open_file(const QString& caption, const QString& filter, const QString& folder) {
-    return QFileDialog::getOpenFileName(parent_window(), caption, folder, qt_file_filter(filter));
+    QFileDialog dialog(parent_window(), caption, folder, qt_file_filter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    list_in_program_locale(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtPrompts::save_file(const QString& caption, const QString& filter,
@@ -86,6 +119,7 @@ QString QtPrompts::save_file(const QString& caption, const QString& filter,
     // A typed name gets its ending before the dialog looks for a file to replace, so the
     // question comes for the file that will be written.
     dialog.setDefaultSuffix(default_suffix(filter));
+    list_in_program_locale(dialog);
     const QFileInfo initial(initial_path);
     if (initial_path.isEmpty() || initial.isDir()) {
         dialog.setDirectory(initial_path);
@@ -98,7 +132,12 @@ QString QtPrompts::save_file(const QString& caption, const QString& filter,
 }
 
 QString QtPrompts::choose_folder(const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(parent_window(), caption, folder);
+    QFileDialog dialog(parent_window(), caption, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    list_in_program_locale(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace qinghe

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "platform/prompts_qt.h"
@@ -477,6 +480,60 @@ TEST(QtPrompts, FileDialogsNameKindsOfFileInChinese) {
         return kind.isValid() && !model.data(kind).toString().isEmpty();
     }));
     EXPECT_EQ(model.data(kind).toString(), u"PDF 文档");
+    QLocale::setDefault(QLocale::system());
+}
+
+// Qt's file model dates its entries in the system's locale; every dialog of the program lists
+// them in the program's own.
+TEST(QtPrompts, FileDialogsDateEntriesInTheProgramsLocale) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("课表文件")));
+    const QString entry = dir.path() + QStringLiteral("/课表文件");
+    use_chinese_locale();
+    QtPrompts qt;
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"open",
+         [&] {
+             qt.open_file(QStringLiteral("打开课表"), QStringLiteral("*.PKB|*.PKB"), dir.path());
+         }},
+        {"save",
+         [&] {
+             qt.save_file(QStringLiteral("导出Excel"), QStringLiteral("*.xlsx|*.xlsx"),
+                          dir.path() + u'/');
+         }},
+        {"folder", [&] { qt.choose_folder(QStringLiteral("选择文件夹"), dir.path()); }},
+    };
+    for (const auto& [name, show] : dialogs) {
+        SCOPED_TRACE(name);
+        QString shown;
+        QString expected;
+        on_modal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            auto* view = dialog->findChild<QTreeView*>();
+            ASSERT_NE(view, nullptr);
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            ASSERT_NE(files, nullptr);
+            // The view's entries, through whatever stands between it and the file model.
+            const auto shown_index = [&](const QModelIndex& source) {
+                auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model());
+                return proxy ? proxy->mapFromSource(source) : source;
+            };
+            QModelIndex date;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                date = shown_index(files->index(entry, 3));
+                return date.isValid() && files->lastModified(files->index(entry, 0)).isValid();
+            }));
+            shown = view->model()->data(date).toString();
+            expected =
+                QLocale(QLocale::Chinese, QLocale::China)
+                    .toString(files->lastModified(files->index(entry, 0)), QLocale::ShortFormat);
+            dialog->reject();
+        });
+        show();
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(shown, expected);
+    }
     QLocale::setDefault(QLocale::system());
 }
 
