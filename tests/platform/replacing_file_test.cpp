@@ -12,10 +12,12 @@
 #include "platform/printing_qt.h"
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
+#include "platform/xlsx_package.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/small_disks.h"
 #include "support/temp_folder.h"
+#include "support/zip_files.h"
 
 namespace qinghe {
 namespace {
@@ -251,6 +253,93 @@ TEST(ReplacingFileOnSmallDisks, APdfThatCannotFitIsReportedAndKeepsTheOldOne) {
                   (QStringList{QStringLiteral("filler"), QStringLiteral("张三.pdf"),
                                QStringLiteral("总课表.pdf")}));
         QFile::remove(small_disk() + QStringLiteral("/filler"));
+    }
+}
+
+// The check before a workbook replaces the old one: each part read to its end, each XML part
+// ending with its root, the workbook and every sheet there. Parts both shorter and longer than
+// what the check keeps of their ends.
+TEST(XlsxPackage, AWorkbookIsWholeOnlyWithEveryPartEndedAndEverySheet) {
+    const auto sheet_xml = [](int rows) {
+        QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                         "\n<worksheet xmlns=\"x\"><sheetData>";
+        for (int r = 1; r <= rows; ++r) xml += "<row r=\"" + QByteArray::number(r) + "\"/>";
+        return xml + "</sheetData></worksheet>";
+    };
+    const QByteArray types = "<Types><Default Extension=\"xml\"/></Types>";
+    const QByteArray workbook = "<workbook><sheets/></workbook>";
+    const QByteArray big = sheet_xml(2000);
+    ASSERT_GT(big.size(), 3 * 4096);
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, QByteArray>> parts;
+        int sheets;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"small parts",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", workbook},
+          {"xl/worksheets/sheet1.xml", sheet_xml(3)}},
+         1,
+         true},
+        {"a long sheet",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", workbook},
+          {"xl/worksheets/sheet1.xml", big},
+          {"xl/worksheets/sheet2.xml", big}},
+         2,
+         true},
+        {"an empty root closes itself",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", "<workbook/>"},
+          {"xl/worksheets/sheet1.xml", sheet_xml(1)}},
+         1,
+         true},
+        {"a long sheet cut short",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", workbook},
+          {"xl/worksheets/sheet1.xml", big.left(big.size() - 9000)}},
+         1,
+         false},
+        {"a long sheet cut just before its end",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", workbook},
+          {"xl/worksheets/sheet1.xml", big.chopped(3)}},
+         1,
+         false},
+        {"an empty part",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", workbook},
+          {"xl/worksheets/sheet1.xml", {}}},
+         1,
+         false},
+        {"a sheet missing",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", workbook},
+          {"xl/worksheets/sheet1.xml", sheet_xml(3)}},
+         2,
+         false},
+        {"a sheet of another number",
+         {{"[Content_Types].xml", types},
+          {"xl/workbook.xml", workbook},
+          {"xl/worksheets/sheet12.xml", sheet_xml(3)}},
+         1,
+         false},
+        {"no workbook part",
+         {{"[Content_Types].xml", types}, {"xl/worksheets/sheet1.xml", big}},
+         1,
+         false},
+    };
+    const test::TempHome folder;
+    for (const bool deflate : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (deflate ? ", deflated" : ", stored"));
+            const QString path = folder.file(QStringLiteral("book.xlsx"));
+            QFile::remove(path);
+            ASSERT_TRUE(test::write_zip(path, c.parts, deflate));
+            EXPECT_EQ(xlsx_package_is_whole(path, c.sheets), c.whole);
+        }
     }
 }
 
