@@ -31,9 +31,13 @@ void rerun_on_small_disks(SmallDisks disks) {
     const QString filter = QStringLiteral("--gtest_filter=") +
                            QString::fromUtf8(info->test_suite_name()) + u'.' +
                            QString::fromUtf8(info->name());
+    // The program is started from its own folder, entered before the small /tmp hides it: a
+    // build that lives under /tmp is still reached through the working folder.
     const QString script = QStringLiteral(
+                               "cd \"$(dirname \"$0\")\" && program=\"./$(basename \"$0\")\" && "
                                "mount -t tmpfs -o size=%1k tmpfs /tmp && mkdir %3 && "
-                               "mount -t tmpfs -o size=%2k tmpfs %3 || exit %4; exec \"$0\" \"$@\"")
+                               "mount -t tmpfs -o size=%2k tmpfs %3 || exit %4; "
+                               "exec \"$program\" \"$@\"")
                                .arg(disks.tmp_kib)
                                .arg(disks.disk_kib)
                                .arg(kDiskPath)
