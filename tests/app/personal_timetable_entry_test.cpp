@@ -133,7 +133,7 @@ TEST_F(PersonalTimetableEntry, TheRightButtonOpensTheClassAndSwitchesToItsTeache
 
 TEST_F(PersonalTimetableEntry, AWaitingLessonPlacedInAFreePeriodShowsOnTheMasterGridAndCounts) {
     open(two_classes());
-    window->action(u"课表|打开班级课表"_s)->trigger();
+    window->commands().item(u"课表|打开班级课表"_s)->trigger();
     PersonalTimetableWindow* w = personal();
     ASSERT_NE(w, nullptr);
     QComboBox* choices = w->findChild<QComboBox*>(u"组合框1"_s);

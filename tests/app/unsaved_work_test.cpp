@@ -243,7 +243,7 @@ class WaysOut : public ::testing::Test {
         window->show();
         QApplication::processEvents();
         if (with_change) {
-            window->action(u"设置|设置不排的节次"_s)->trigger();
+            window->commands().item(u"设置|设置不排的节次"_s)->trigger();
             master_grid_click(tt, 2, 1);
             ASSERT_EQ(tt.grid.text(2, 1), kExcludedText);
         }
@@ -272,13 +272,14 @@ struct Way {
 
 const Way kWays[] = {
     {"the window's ✕", [](MainWindow& w) { w.close(); }, true},
-    {"文件|退出", [](MainWindow& w) { w.action(u"文件|退出"_s)->trigger(); }, true},
-    {"the tray's 退出程序", [](MainWindow& w) { w.action(u"托盘|退出程序"_s)->trigger(); }, true},
-    {"文件|打开", [](MainWindow& w) { w.action(u"文件|打开"_s)->trigger(); }, false,
+    {"文件|退出", [](MainWindow& w) { w.commands().item(u"文件|退出"_s)->trigger(); }, true},
+    {"the tray's 退出程序", [](MainWindow& w) { w.commands().item(u"托盘|退出程序"_s)->trigger(); },
+     true},
+    {"文件|打开", [](MainWindow& w) { w.commands().item(u"文件|打开"_s)->trigger(); }, false,
      Kind::OpenFile},
-    {"the tool bar's 打开", [](MainWindow& w) { w.dispatch_toolbar_button(1); }, false,
-     Kind::OpenFile},
-    {"文件|新建", [](MainWindow& w) { w.action(u"文件|新建"_s)->trigger(); }, false,
+    {"the tool bar's 打开", [](MainWindow& w) { w.dispatch_toolbar_button(ToolButton::Open); },
+     false, Kind::OpenFile},
+    {"文件|新建", [](MainWindow& w) { w.commands().item(u"文件|新建"_s)->trigger(); }, false,
      Kind::InputText},
 };
 
@@ -367,7 +368,7 @@ TEST_F(WaysOut, OpeningAnotherTimetableAfterSavingStartsItWithNothingUnsaved) {
     ASSERT_TRUE(small_week().write(other));
     prompts.answer_question_or_cancel(Answer::Yes);
     prompts.answer_path(other);
-    window->action(u"文件|打开"_s)->trigger();
+    window->commands().item(u"文件|打开"_s)->trigger();
     EXPECT_EQ(tt.current_timetable_path, other);
     EXPECT_FALSE(tt.changed_since_saved());
     EXPECT_TRUE(stored_exclusions().contains(u"2,1"_s));

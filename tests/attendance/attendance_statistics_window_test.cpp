@@ -101,7 +101,7 @@ class StatisticsWindowTest : public ::testing::Test {
 
 TEST_F(StatisticsWindowTest, TheMenuOpensItAndARangeIsQueriedPrintedAndExported) {
     make_database();
-    window->action(u"考勤|查询统计考勤"_s)->trigger();
+    window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
     ASSERT_NE(statistics(), nullptr);
     EXPECT_TRUE(statistics()->isModal());
     EXPECT_EQ(statistics()->windowTitle(), u"考勤查询与统计"_s);
@@ -170,7 +170,7 @@ TEST_F(StatisticsWindowTest, TheMenuOpensItAndARangeIsQueriedPrintedAndExported)
 }
 
 TEST_F(StatisticsWindowTest, WithoutADatabaseItSaysSoAndCreatesNothingAndEmptyBoxesAreRefused) {
-    window->action(u"考勤|查询统计考勤"_s)->trigger();
+    window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
     ASSERT_NE(statistics(), nullptr);
     EXPECT_EQ(prompts.messages(), QStringList{u"未进行考勤登记!"_s});
     EXPECT_EQ(statistics()->grid()->model()->rowCount(), 1);
@@ -251,7 +251,7 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         window->show();
         c.before();
         prompts.clear();
-        window->action(u"考勤|查询统计考勤"_s)->trigger();
+        window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
         ASSERT_NE(statistics(), nullptr);
         c.steps();
         QList<Kind> kinds;

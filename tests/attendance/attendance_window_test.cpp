@@ -119,7 +119,7 @@ class AttendanceWindowTest : public ::testing::Test {
 
 TEST_F(AttendanceWindowTest, ALeaveAndItsSubstituteAreEnteredSavedShownAgainAndDeleted) {
     prompts.answer_question(false);  // no password for the new database
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     ASSERT_NE(attendance(), nullptr);
     EXPECT_EQ(prompts.messages(), QStringList{kCreateDatabaseQuestion});
     auto* personal = window->findChild<PersonalTimetableWindow*>();
@@ -175,7 +175,7 @@ TEST_F(AttendanceWindowTest, ALeaveAndItsSubstituteAreEnteredSavedShownAgainAndD
     QApplication::processEvents();
     ASSERT_EQ(attendance(), nullptr);
     prompts.clear();
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     ASSERT_NE(attendance(), nullptr);
     EXPECT_TRUE(prompts.shown().isEmpty());
     choose_wednesday();
@@ -258,7 +258,7 @@ TEST_F(AttendanceWindowTest, TheTeacherWindowOpensItOnItsTeacherAndTheRecordsPri
 // 统计\查找 closes both attendance windows, which share the database, and opens the statistics.
 TEST_F(AttendanceWindowTest, TheStatisticsButtonOpensTheStatisticsInTheirPlace) {
     prompts.answer_question(false);
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     ASSERT_NE(attendance(), nullptr);
     QPointer<AttendanceWindow> entry = attendance();
     QPointer<PersonalTimetableWindow> personal = window->findChild<PersonalTimetableWindow*>();
