@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
 
     // The same workbook once more, its two halves timed apart: building the sheets in memory
     // and writing them; then handed to the library alone.
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     const TimetableExportRequest request{
         file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
             .split(u',', Qt::SkipEmptyParts),

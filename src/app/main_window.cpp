@@ -67,7 +67,7 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
     build_menus();
     build_tool_bar();
     tt_.set_shell(this);
-    if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path));
+    if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path()));
     lock_changed(tt_.locked);
     exclusion_mode_changed(tt_.exclusion_edit_mode);
     grid_watch_ = tt_.grid.changes().subscribe([this] { show_layout_marks(); });

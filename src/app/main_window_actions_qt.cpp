@@ -109,7 +109,7 @@ void MainWindow::build_menus() {
     add_item(file, QStringLiteral("文件|清除密码"), [this] { clear_open_password(tt_); });
     add_item(file, QStringLiteral("文件|锁定课表"), [this] { toggle_timetable_lock(tt_); });
     add_item(file, QStringLiteral("文件|取消考勤密码"), [this] {
-        change_attendance_password(attendance_, tt_.current_timetable_path);
+        change_attendance_password(attendance_, tt_.document());
     })->setVisible(false);
     file->addSeparator();
     add_item(file, QStringLiteral("文件|退出"), [this] { exit_program(); });
@@ -482,7 +482,7 @@ bool MainWindow::close_attendance_windows() {
 }
 
 void MainWindow::run_daily_limit_check() {
-    StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    StoreBatch file = tt_.document().batch();
     // The board already holds the names of renames not saved yet; so must the limits.
     read_with_pending_renames(file, tt_);
     check_daily_subject_limits(tt_, file);

@@ -78,7 +78,7 @@ AttendanceStatisticsWindow::AttendanceStatisticsWindow(OpenTimetable& tt,
                           Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint),
       tt_(tt),
       connection_(connection),
-      timetable_path_(tt.current_timetable_path),
+      timetable_(tt.document()),
       cells_(std::make_unique<AttendanceStatisticsCells>(headers_, rows_)) {
     setObjectName(QStringLiteral("AttendanceStatisticsWindow"));
     setWindowTitle(QStringLiteral("考勤查询与统计"));
@@ -165,7 +165,7 @@ void AttendanceStatisticsWindow::init_statistics_window() {
     // The headers are readable also when no statistics follow.
     autosize_grid_columns(*grid_);
 
-    const StoreBatch file(timetable_path_, kDataPassword);
+    const StoreBatch file = timetable_.batch();
     teachers_ = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
                     .split(u',', Qt::SkipEmptyParts);
     person_->addItem(kAll);
@@ -179,7 +179,7 @@ void AttendanceStatisticsWindow::init_statistics_window() {
     shown_first_ = first_day();
     shown_last_ = last_day();
 
-    switch (open_recorded_attendance_database(connection_, timetable_path_, options)) {
+    switch (open_recorded_attendance_database(connection_, timetable_, options)) {
         case RecordedDatabase::opened:
             database_open_ = true;
             break;
@@ -216,8 +216,8 @@ void AttendanceStatisticsWindow::compute() {
     const QString last = last_day();
     AttendanceDb* db = connection_.db();
     // Another timetable opened meanwhile would give its teachers someone else's records.
-    if (!database_open_ || !db || connection_.timetable_path() != timetable_path_ ||
-        tt_.current_timetable_path != timetable_path_) {
+    if (!database_open_ || !db || connection_.timetable_path() != timetable_.path() ||
+        tt_.current_timetable_path() != timetable_.path()) {
         refresh();
         prompts().information(kNoDatabase, QString());
         return;

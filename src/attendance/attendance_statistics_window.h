@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "store/item_store.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -51,7 +53,8 @@ class AttendanceStatisticsWindow : public QDialog {
 
     OpenTimetable& tt_;
     AttendanceConnection& connection_;
-    QString timetable_path_;
+    // The timetable the window was opened for; the statistics never follow another one.
+    StoreDocument timetable_;
     QStringList teachers_;
     QStringList headers_;
     QList<QStringList> rows_;

@@ -104,7 +104,7 @@ AttendanceWindow::AttendanceWindow(OpenTimetable& tt, AttendanceConnection& conn
       tt_(tt),
       connection_(connection),
       personal_(personal),
-      timetable_path_(tt.current_timetable_path),
+      timetable_path_(tt.current_timetable_path()),
       db_(connection.db()),
       cells_(std::make_unique<AttendanceCells>(rows_)) {
     setObjectName(QStringLiteral("AttendanceWindow"));
@@ -302,7 +302,7 @@ void AttendanceWindow::fill_lists() {
     weekday_->setText(weekday_caption(today));
     shown_day_ = today;
 
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     for (const QString& name : file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
                                    .split(u',', Qt::SkipEmptyParts)) {
         teachers_.append(name);
@@ -331,7 +331,7 @@ void AttendanceWindow::set_statistics_command(std::function<void()> command) {
 }
 
 AttendanceDb* AttendanceWindow::database() {
-    if (connection_.db() == db_ && tt_.current_timetable_path == timetable_path_) return db_;
+    if (connection_.db() == db_ && tt_.current_timetable_path() == timetable_path_) return db_;
     fail_and_close(QStringLiteral("已经打开了另一个课表,考勤记录没有写入!请重新打开考勤窗口。"));
     return nullptr;
 }
@@ -676,7 +676,7 @@ AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection
                                          PersonalTimetable* personal, QWidget* parent,
                                          const QString& teacher) {
     if (!tt.is_open()) return nullptr;
-    if (!open_attendance_database(connection, tt.current_timetable_path, OptionsIni())) {
+    if (!open_attendance_database(connection, tt.document(), OptionsIni())) {
         return nullptr;
     }
     auto* window = new AttendanceWindow(tt, connection, personal, parent);

@@ -90,7 +90,7 @@ void LessonFilterWindow::fill_choices() {
     count_label_->clear();
     if (tt_.grid.filtered()) tt_.grid.clear_filter();
     tt_.open_windows.filter_subject.clear();
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     const FilterMode mode = mode_of(mode_box_);
     const QStringList choices = filter_choices(file, mode);
     show_box_->addItems(choices);
@@ -105,7 +105,7 @@ void LessonFilterWindow::filter(bool show_only) {
     show_radio_->setChecked(show_only);
     hide_radio_->setChecked(!show_only);
     const QString name = (show_only ? show_box_ : hide_box_)->currentText();
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     count_label_->setText(apply_lesson_filter(tt_, file, mode_of(mode_box_), show_only, name));
     tt_.open_windows.filter_subject = name;
 }

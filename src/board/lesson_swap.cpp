@@ -132,7 +132,7 @@ SecondClick pick_master_cell(OpenTimetable& tt, GridPos at) {
 
 SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, GridPos at) {
     MasterGrid& grid = tt.grid;
-    const SwapConditions conditions = read_swap_conditions(tt.current_timetable_path);
+    const SwapConditions conditions = read_swap_conditions(tt.document());
     const Colorref background = grid.background(at.row, at.col);
     SecondClick second = SecondClick::None;
     if (tt.open_windows.personal_timetable) {
@@ -202,7 +202,7 @@ void free_exchange(OpenTimetable& tt, GridPos at, SecondClick after) {
     }
     // The colour is only the last pick's word: the exchange itself must keep every condition,
     // for the lesson that comes and for the one that goes.
-    const SwapConditions conditions = read_swap_conditions(tt.current_timetable_path);
+    const SwapConditions conditions = read_swap_conditions(tt.document());
     const SwapBoard board{grid, tt.periods_per_day, tt.days_per_week};
     if (swap_refusal(board, conditions, at, *before)) {
         k.free_swap_text = current;

@@ -195,10 +195,9 @@ void PersonalTimetable::read_frame() {
     morning_ = std::clamp(tt_.periods_per_day.morning_periods, 0, periods_);
     classes_per_day_ = (grid.column_count() - 1) / days_;
     // Another timetable may have been opened under the window.
-    if (roster_path_ != tt_.current_timetable_path) {
-        roster_path_ = tt_.current_timetable_path;
-        teachers_ =
-            tt_.is_open() ? read_roster(StoreBatch(roster_path_, kDataPassword)) : QStringList();
+    if (roster_path_ != tt_.current_timetable_path()) {
+        roster_path_ = tt_.current_timetable_path();
+        teachers_ = tt_.is_open() ? read_roster(tt_.document().batch()) : QStringList();
     }
 }
 
@@ -483,7 +482,7 @@ void PersonalTimetable::judge_buffer_pick(int row, int col) {
     buffer_mark_ = GridPos{row, col};
     const auto lesson = split_lesson(text(row, col));
     if (!lesson) return;
-    const SwapConditions conditions = read_swap_conditions(tt_.current_timetable_path);
+    const SwapConditions conditions = read_swap_conditions(tt_.document());
     for (int d = 1; d <= days_; ++d) {
         const int c = master_column(d);
         if (c == 0) continue;

@@ -50,7 +50,7 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidge
         move(main.left() + main.width() - width() - 4, main.top() + 40);
     }
 
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     make_label(this, u"请选择要排的课程后在总课表里点击鼠标:", QRect(10, 8, 350, 20), u"标签1");
     class_box_ = make_list_box(this, u"班级组合框", tt_.class_names(), QRect(10, 34, 170, 26));
     subject_box_ =
@@ -106,7 +106,7 @@ void PreplaceWindow::show_remaining(int remaining) {
 }
 
 void PreplaceWindow::show_lesson_info() {
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     const PreplaceInfo info = show_preplace_lesson_info(tt_, file, class_box_->currentText(),
                                                         subject_box_->currentText());
     teacher_box_->setText(info.teacher);

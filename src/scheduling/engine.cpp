@@ -54,7 +54,7 @@ class Request {
     Request(OpenTimetable& tt, std::uint64_t seed, const ScheduleProgressFn& progress)
         : tt_(tt),
           grid_(tt.grid),
-          file_(tt.current_timetable_path, kDataPassword),
+          file_(tt.document().batch()),
           random_(seed),
           progress_(progress) {
         // A rename made in a setup window and not saved yet is already on the board; lessons

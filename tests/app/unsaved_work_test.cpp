@@ -102,7 +102,7 @@ TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShows
          false},
         {"filtering the lessons shown",
          [](OpenTimetable& t) {
-             const StoreBatch file(t.current_timetable_path, kDataPassword);
+             const StoreBatch file = t.document().batch();
              apply_lesson_filter(t, file, FilterMode::Subject, true, u"语文"_s);
              close_lesson_filter(t);
          },
@@ -134,7 +134,7 @@ TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShows
          true},
         {"a lesson placed by hand",
          [](OpenTimetable& t) {
-             const StoreBatch file(t.current_timetable_path, kDataPassword);
+             const StoreBatch file = t.document().batch();
              // Three of the four 语文 lessons are on the grid: one is left to place.
              show_preplace_lesson_info(t, file, u"七(1)班"_s, u"语文"_s);
              place_hand_lesson(t, {2, 1});
@@ -368,7 +368,7 @@ TEST_F(WaysOut, OpeningAnotherTimetableAfterSavingStartsItWithNothingUnsaved) {
     prompts.answer_question_or_cancel(Answer::Yes);
     prompts.answer_path(other);
     window->action(u"文件|打开"_s)->trigger();
-    EXPECT_EQ(tt.current_timetable_path, other);
+    EXPECT_EQ(tt.current_timetable_path(), other);
     EXPECT_FALSE(tt.changed_since_saved());
     EXPECT_TRUE(stored_exclusions().contains(u"2,1"_s));
     EXPECT_NE(tt.grid.text(2, 1), kExcludedText);

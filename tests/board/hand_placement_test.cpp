@@ -45,7 +45,7 @@ struct FakePanel : PreplacePanel {
     int remaining = -1;
     void follow_class(const QString& class_name) override {
         followed = class_name;
-        const StoreBatch file(tt->current_timetable_path, kDataPassword);
+        const StoreBatch file = tt->document().batch();
         show_preplace_lesson_info(*tt, file, class_name, subject);
     }
     void show_remaining(int n) override { remaining = n; }
@@ -372,7 +372,7 @@ TEST_F(HandPlacement, TheSaveWritesTheHandPlacedLessonsRowByRow) {
               "2,4,语文,王五|3,2,数学,李四");
 
     const QString gone = home.file(u"没有的文件夹/预排.PKB"_s);
-    tt.current_timetable_path = gone;
+    tt.set_current_timetable_path(gone);
     EXPECT_FALSE(save_hand_placed_lessons(tt));
     EXPECT_TRUE(prompts.last_message().startsWith(u"预排的课未能保存"_s));
 }
