@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -27,6 +26,7 @@
 #include "platform/workbook_reader.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
+#include "support/grid_cells.h"
 #include "support/gui_steps.h"
 #include "support/office_convert.h"
 #include "support/pdf_text.h"
@@ -313,17 +313,7 @@ TEST_F(StatisticsWindowTest, TheGridFollowsAChangeOfItsResultsAlone) {
         SCOPED_TRACE(c.name);
         QTableView* grid = statistics()->grid();
         if (grid->model()->rowCount() > 2) grid->setCurrentIndex(grid->model()->index(1, 0));
-        QSignalSpy data(grid->model(), &QAbstractItemModel::dataChanged);
-        QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
-
-        c.change();
-
-        if (c.reshaped) {
-            EXPECT_GE(resets.count(), 1);
-        } else {
-            EXPECT_GE(data.count(), 1);
-            EXPECT_EQ(resets.count(), 0);
-        }
+        test::expect_model_tells(grid, c.reshaped, c.change);
         expect_grid_follows_results();
     }
     statistics()->close();

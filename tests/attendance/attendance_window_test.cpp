@@ -30,6 +30,7 @@
 #include "platform/printing_qt.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
+#include "support/grid_cells.h"
 #include "support/gui_steps.h"
 #include "support/pdf_text.h"
 #include "support/prompt_recorder.h"
@@ -103,6 +104,12 @@ class AttendanceWindowTest : public ::testing::Test {
     }
     void click(const QString& button) {
         QTest::mouseClick(in<QPushButton>(button), Qt::LeftButton);
+    }
+    // The range boxes, typed over: from year, month, day, to year, month, day.
+    void set_range(const QStringList& texts) {
+        const QStringList boxes = {u"代课_年框1"_s, u"代课_月框1"_s, u"代课_日框1"_s,
+                                   u"代课_年框2"_s, u"代课_月框2"_s, u"代课_日框2"_s};
+        for (int i = 0; i < boxes.size(); ++i) in<QComboBox>(boxes[i])->setCurrentText(texts[i]);
     }
     void open_attendance() {
         prompts.answer_question(false);  // no password for the new database
@@ -266,14 +273,7 @@ TEST_F(AttendanceWindowTest, TheTeacherWindowOpensItOnItsTeacherAndTheRecordsPri
     install_printing(&printing);
     const QString pdf = home.file(u"考勤.pdf"_s);
     prompts.answer_path(pdf);
-    for (const auto& [box, text] : {std::pair{u"代课_年框1"_s, u"2013"_s},
-                                    {u"代课_月框1"_s, u"9"_s},
-                                    {u"代课_日框1"_s, u"1"_s},
-                                    {u"代课_年框2"_s, u"2013"_s},
-                                    {u"代课_月框2"_s, u"9"_s},
-                                    {u"代课_日框2"_s, u"30"_s}}) {
-        in<QComboBox>(box)->setCurrentText(text);
-    }
+    set_range({u"2013"_s, u"9"_s, u"1"_s, u"2013"_s, u"9"_s, u"30"_s});
     click(u"代课_保存1"_s);
     install_printing(nullptr);
     ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -352,18 +352,7 @@ TEST_F(AttendanceWindowTest, TheGridFollowsAChangeOfItsRowsAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QAbstractItemModel* m = attendance()->grid()->model();
-        QSignalSpy data(m, &QAbstractItemModel::dataChanged);
-        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
-
-        c.change();
-
-        if (c.reshaped) {
-            EXPECT_GE(resets.count(), 1);
-        } else {
-            EXPECT_GE(data.count(), 1);
-            EXPECT_EQ(resets.count(), 0);
-        }
+        test::expect_model_tells(attendance()->grid(), c.reshaped, c.change);
         expect_grid_follows_rows();
     }
 }
@@ -400,23 +389,14 @@ TEST_F(AttendanceWindowTest, EachCommandAnnouncesOnceAndTheGridFollows) {
         {"every row stored", [&] { click(u"代课_保存"_s); }, false, 3},
         {"one deleted",
          [&] {
-             QTableView* grid = attendance()->grid();
-             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                               grid->visualRect(grid->model()->index(2, 0)).center());
+             test::click_cell(attendance()->grid(), 2, 0);
              answer(true);
              click(u"删除"_s);
          },
          true, 2},
         {"the month listed",
          [&] {
-             for (const auto& [box, text] : {std::pair{u"代课_年框1"_s, u"2026"_s},
-                                             {u"代课_月框1"_s, u"3"_s},
-                                             {u"代课_日框1"_s, u"1"_s},
-                                             {u"代课_年框2"_s, u"2026"_s},
-                                             {u"代课_月框2"_s, u"3"_s},
-                                             {u"代课_日框2"_s, u"31"_s}}) {
-                 in<QComboBox>(box)->setCurrentText(text);
-             }
+             set_range({u"2026"_s, u"3"_s, u"1"_s, u"2026"_s, u"3"_s, u"31"_s});
              click(u"按钮1"_s);
          },
          false, 2},
