@@ -22,6 +22,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "bench_timetable.h"
+#include "board/board_windows.h"
 #include "board/personal_timetable.h"
 #include "output/master_print.h"
 #include "output/personal_print.h"
@@ -272,7 +273,8 @@ int main(int argc, char** argv) {
         // The class window opened on the first class, and its 打印.
         ensure_default_layout(tt);
         tt.class_view_mode = kClassViewMode;
-        PersonalTimetable view(tt, GridPos{2, 1});
+        BoardWindows windows;
+        PersonalTimetable view(tt, windows, GridPos{2, 1});
         prompts.next_path = QFileInfo(class_pdf).absoluteFilePath();
         if (print_personal_timetable(tt, view) != PrintOutcome::printed) {
             std::fprintf(stderr, "the class timetable was not printed\n");

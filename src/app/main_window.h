@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "attendance/attendance_database.h"
+#include "board/board_windows.h"
 #include "platform/model_changes.h"
 #include "scheduling/engine.h"
 #include "timetable/shell.h"
@@ -57,6 +58,7 @@ class MainWindow : public QMainWindow, public Shell {
     // a start on the welcome page does not build and lay out a week it does not show.
     MasterGridView* grid_view() const;
     WelcomePage* welcome_page() const { return welcome_; }
+    const BoardWindows& board_windows() const { return board_windows_; }
     QLabel* status_pane(int pane) const;
 
     // Runs the tool-bar button at `index` as a click would.
@@ -185,6 +187,8 @@ class MainWindow : public QMainWindow, public Shell {
     std::uint64_t next_seed() const;
 
     OpenTimetable& tt_;
+    // Which board windows are open, for what a click on the grid does meanwhile.
+    BoardWindows board_windows_;
     QToolBar* tool_bar_ = nullptr;
     QTabWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;

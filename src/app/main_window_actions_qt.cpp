@@ -383,7 +383,7 @@ bool MainWindow::open_preplace_window() {
         return true;
     }
     if (!prepare_preplace_window(tt_)) return false;
-    preplace_window_ = new PreplaceWindow(tt_, grid_view()->viewport(), this);
+    preplace_window_ = new PreplaceWindow(tt_, board_windows_, grid_view()->viewport(), this);
     preplace_window_->show();
     return true;
 }
@@ -394,7 +394,7 @@ void MainWindow::open_lesson_filter_window() {
         return;
     }
     filter_window_ = new LessonFilterWindow(
-        tt_,
+        tt_, board_windows_,
         [this](const QString& group) {
             export_group_timetables(tt_, group);
             show_layout_marks();

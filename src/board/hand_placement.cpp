@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_windows.h"
 #include "platform/prompts.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
@@ -133,11 +134,10 @@ void release_hand_lesson(OpenTimetable& tt, GridPos at) {
     }
 }
 
-void place_hand_lesson(OpenTimetable& tt, GridPos at) {
+void place_hand_lesson(OpenTimetable& tt, PreplacePanel* panel, GridPos at) {
     QList<LessonEntry>& list = tt.teacher_assignment_list;
     if (list.isEmpty()) return;
     MasterGrid& grid = tt.grid;
-    PreplacePanel* panel = tt.open_windows.preplace;
     const QString class_name = grid.class_of_column(at.col);
     if (panel && class_name != list.last().class_name) panel->follow_class(class_name);
     if (list.isEmpty()) return;

@@ -106,7 +106,7 @@ class StoreDocument {
 
   protected:
     QString path_;
-    QString password_;
+    QString password_ = kDataPassword;
 };
 
 }  // namespace qinghe

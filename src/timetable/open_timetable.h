@@ -75,31 +75,6 @@ struct BoardClicks {
     QString free_swap_text;
 };
 
-// What the board asks of the open pre-placement window while clicks place lessons.
-class PreplacePanel {
-  public:
-    // The window chooses the class of the clicked column, with the subject it shows.
-    virtual void follow_class(const QString& class_name) = 0;
-    virtual void show_remaining(int remaining) = 0;
-
-  protected:
-    ~PreplacePanel() = default;
-};
-
-// What a click on a lesson does while the pre-placement window offers its two one-by-one modes.
-enum class HandMode { None, Fix, Release };
-
-// The windows that change what a click on the board does while they are open.
-struct BoardWindows {
-    bool lesson_filter = false;
-    // The subject the lesson filter shows, counted when an empty cell is clicked.
-    QString filter_subject;
-    // The pre-placement window while it is open, and its mode.
-    PreplacePanel* preplace = nullptr;
-    HandMode hand_mode = HandMode::None;
-    bool personal_timetable = false;
-};
-
 // The open timetable's file, and whether memory holds work the file does not yet hold.
 class TimetableDocument : public StoreDocument {
   public:
@@ -159,7 +134,6 @@ class OpenTimetable : public TimetableFileState {
 
     MasterGrid grid;
     BoardClicks clicks;
-    BoardWindows open_windows;
     // A view setting of the user's, kept from one timetable to the next.
     QString class_view_mode;
 
