@@ -78,6 +78,7 @@ class PersonalCells : public CellSource {
         return view_.background(row, col);
     }
     QList<CellSpan> spans() const override { return view_.spans(); }
+    const ModelChanges* changes() const override { return &view_.changes(); }
 
   private:
     const PersonalTimetable& view_;
@@ -270,7 +271,6 @@ void PersonalTimetableWindow::show_timetable() {
     }
     class_log_count_->setText(t.class_log_label());
     teacher_log_count_->setText(t.teacher_log_label());
-    model_->source_changed();
     fit_cells();
     showing_ = false;
 }
