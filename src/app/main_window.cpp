@@ -65,7 +65,7 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
         [this](ToolButton button) { dispatch_toolbar_button(button); });
     tray_->setContextMenu(commands_->menu(kTrayMenu));
     tt_.set_shell(this);
-    if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path));
+    if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path()));
     lock_changed(tt_.locked);
     exclusion_mode_changed(tt_.exclusion_edit_mode);
     grid_watch_ = tt_.grid.changes().subscribe([this] { show_layout_marks(); });
@@ -106,10 +106,10 @@ MasterGridView* MainWindow::build_grid_view() {
     }
     connect(grid_view_, &MasterGridView::cell_clicked, this, [this](int row, int col) {
         if (scheduling_) return;
-        master_grid_click(tt_, row, col);
+        master_grid_click(tt_, board_windows_, row, col);
     });
     connect(grid_view_, &MasterGridView::cell_right_clicked, this, [this](int row, int col) {
-        if (scheduling_ || tt_.open_windows.preplace) return;
+        if (scheduling_ || board_windows_.preplace) return;
         open_personal_timetable(kClassViewMode, row, col);
     });
     // The modes set meanwhile.
@@ -140,8 +140,8 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
     }
     // Beside the grid, where the tab pages are: the menu and the tool bar stay in sight.
     const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
-    PersonalTimetableWindow* window =
-        open_personal_timetable_window(tt_, mode, at, this, isVisible() ? grid_area : QRect());
+    PersonalTimetableWindow* window = open_personal_timetable_window(
+        tt_, board_windows_, mode, at, this, isVisible() ? grid_area : QRect());
     personal_window_ = window;
     if (!window) return;
     window->set_substitution([this](const QString& teacher) { open_attendance(teacher); });

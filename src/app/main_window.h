@@ -15,6 +15,7 @@
 
 #include "app/command_bar_qt.h"
 #include "attendance/attendance_database.h"
+#include "board/board_windows.h"
 #include "platform/model_changes.h"
 #include "scheduling/engine.h"
 #include "timetable/shell.h"
@@ -44,6 +45,7 @@ class MainWindow : public QMainWindow, public Shell {
     // a start on the welcome page does not build and lay out a week it does not show.
     MasterGridView* grid_view() const;
     WelcomePage* welcome_page() const { return welcome_; }
+    const BoardWindows& board_windows() const { return board_windows_; }
     QLabel* status_pane(int pane) const;
 
     // Runs a tool-bar button as a click would.
@@ -144,6 +146,8 @@ class MainWindow : public QMainWindow, public Shell {
     std::uint64_t next_seed() const;
 
     OpenTimetable& tt_;
+    // Which board windows are open, for what a click on the grid does meanwhile.
+    BoardWindows board_windows_;
     QTabWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
     QWidget* grid_page_ = nullptr;

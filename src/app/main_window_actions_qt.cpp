@@ -81,7 +81,7 @@ bool MainWindow::run_command(Command command, TutorialVideo topic) {
             toggle_timetable_lock(tt_);
             return true;
         case Command::ChangeAttendancePassword:
-            change_attendance_password(attendance_, tt_.current_timetable_path);
+            change_attendance_password(attendance_, tt_.document());
             return true;
         case Command::Exit:
             if (may_quit(false)) end_program(0);
@@ -290,7 +290,7 @@ bool MainWindow::open_preplace_window() {
         return true;
     }
     if (!prepare_preplace_window(tt_)) return false;
-    preplace_window_ = new PreplaceWindow(tt_, grid_view()->viewport(), this);
+    preplace_window_ = new PreplaceWindow(tt_, board_windows_, grid_view()->viewport(), this);
     preplace_window_->show();
     return true;
 }
@@ -301,7 +301,7 @@ void MainWindow::open_lesson_filter_window() {
         return;
     }
     filter_window_ = new LessonFilterWindow(
-        tt_,
+        tt_, board_windows_,
         [this](const QString& group) {
             export_group_timetables(tt_, group);
             show_layout_marks();
@@ -366,7 +366,7 @@ bool MainWindow::close_attendance_windows() {
 }
 
 void MainWindow::run_daily_limit_check() {
-    StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    StoreBatch file = tt_.document().batch();
     // The board already holds the names of renames not saved yet; so must the limits.
     read_with_pending_renames(file, tt_);
     check_daily_subject_limits(tt_, file);

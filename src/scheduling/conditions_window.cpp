@@ -336,7 +336,7 @@ void ConditionsWindow::build_menu() {
 }
 
 void ConditionsWindow::load() {
-    model_.load(StoreBatch(tt_.current_timetable_path, kDataPassword), tt_.grade_class_counts);
+    model_.load(tt_.document().batch(), tt_.grade_class_counts);
     tabs_->setCurrentIndex(static_cast<int>(Page::Subject));
 
     for (const QString& name : model_.choices.classes) class_box_->add_item(name, false);
@@ -572,8 +572,8 @@ void ConditionsWindow::explain_teacher_condition() {
 // The proposal for a 一天不超过 condition, from the teacher's stored weekly total.
 void ConditionsWindow::propose_daily_limit() {
     const std::optional<int> limit = recommended_daily_limit(
-        StoreBatch(tt_.current_timetable_path, kDataPassword), box_text(teacher_box_),
-        WeeklyLessons::StoredTotal, ConditionsModel::kRecommendedLimitFloor);
+        tt_.document().batch(), box_text(teacher_box_), WeeklyLessons::StoredTotal,
+        ConditionsModel::kRecommendedLimitFloor);
     if (limit) show_box_text(teacher_reference_box_, QString::number(*limit));
 }
 
@@ -773,12 +773,11 @@ void ConditionsWindow::fill_grid(bool down) {
 
 void ConditionsWindow::set_recommended_daily_limit() {
     if (!page_shown(Page::Teacher)) return;
-    model_.set_recommended_daily_limit(StoreBatch(tt_.current_timetable_path, kDataPassword),
-                                       model_.teacher.current_row());
+    model_.set_recommended_daily_limit(tt_.document().batch(), model_.teacher.current_row());
 }
 
 void ConditionsWindow::set_all_recommended_daily_limits() {
-    model_.set_all_recommended_daily_limits(StoreBatch(tt_.current_timetable_path, kDataPassword));
+    model_.set_all_recommended_daily_limits(tt_.document().batch());
 }
 
 void ConditionsWindow::set_all_class_ticks(Qt::CheckState state) {
@@ -812,7 +811,7 @@ void ConditionsWindow::delete_current(ConditionGrid& grid, bool move_to_kind_col
 bool ConditionsWindow::save_grids() {
     bool saved = false;
     if (tt_.is_open()) {
-        StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        StoreBatch file = tt_.document().batch();
         saved = file.state() == StoreState::Readable && model_.save(file) && file.commit();
     }
     if (!saved) prompts().information(kSaveFailedMessage, QString());

@@ -128,7 +128,7 @@ TEST_F(PersonalTimetableEntry, TheRightButtonOpensTheClassAndSwitchesToItsTeache
 
     w->close();
     QApplication::processEvents();
-    EXPECT_FALSE(tt.open_windows.personal_timetable);
+    EXPECT_FALSE(window->board_windows().personal_timetable);
 }
 
 TEST_F(PersonalTimetableEntry, AWaitingLessonPlacedInAFreePeriodShowsOnTheMasterGridAndCounts) {
