@@ -18,6 +18,7 @@
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -28,7 +29,7 @@ using test::s;
 
 // The user's way through the board: clicks on the grid on screen, colours read from what the
 // view shows, hints from the status bar.
-class BoardAdjustment : public ::testing::Test {
+class BoardAdjustment : public test::MainWindowOnSchool {
   protected:
     void SetUp() override {
         test::FixtureSchool school;
@@ -40,24 +41,9 @@ class BoardAdjustment : public ::testing::Test {
                          {2, 3, u"数学"_s, u"李四"_s},
                          {3, 2, u"语文"_s, u"张三"_s}};
         school.conditions = {{u"科目条件"_s, u"语文,不排在,星期二,是|"_s}};
-        const QString path = home.file(u"调课.PKB"_s);
-        ASSERT_TRUE(school.write(path));
-        ASSERT_TRUE(load_timetable_file(tt, path, true));
-        window = std::make_unique<MainWindow>(tt);
-        window->set_program_end([](int) {});
-        window->show();
-        window->show_page(1);
-        QApplication::processEvents();
-        prompts.clear();
+        open_in_window(school);
     }
-    void TearDown() override { window.reset(); }
 
-    void click_cell(int row, int col) {
-        MasterGridView* view = window->grid_view();
-        const QModelIndex index = view->model()->index(row, col);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    }
     // The colour the user sees in the cell.
     QColor shown(int row, int col) const {
         const QAbstractItemModel* model = window->grid_view()->model();
@@ -68,11 +54,6 @@ class BoardAdjustment : public ::testing::Test {
         return model->data(model->index(row, col), MasterGridModel::RawTextRole).toString();
     }
     QString pane(int n) const { return window->status_pane(n)->text(); }
-
-    test::TempHome home;
-    PromptRecorder prompts;
-    OpenTimetable tt;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(BoardAdjustment, AClickColoursTheWeekAndAClickOnBlueExchanges) {

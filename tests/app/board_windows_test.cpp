@@ -25,6 +25,7 @@
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -50,20 +51,12 @@ test::FixtureSchool two_class_school() {
     return f;
 }
 
-class BoardWindows : public ::testing::Test {
+class BoardWindows : public test::MainWindowOnSchool {
   protected:
     void SetUp() override {
-        path = home.file(u"课表.PKB"_s);
-        ASSERT_TRUE(two_class_school().write(path));
-        ASSERT_TRUE(load_timetable_file(tt, path, true));
-        window = std::make_unique<MainWindow>(tt);
-        window->set_program_end([](int) {});
-        window->show();
-        window->show_page(1);
+        open_in_window(two_class_school());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        prompts.clear();
     }
-    void TearDown() override { window.reset(); }
 
     void click_tool(const QString& name) {
         QWidget* w =
@@ -71,24 +64,12 @@ class BoardWindows : public ::testing::Test {
         ASSERT_NE(w, nullptr) << s(name);
         QTest::mouseClick(w, Qt::LeftButton);
     }
-    void click_cell(int row, int col) {
-        MasterGridView* view = window->grid_view();
-        const QRect r = view->visualRect(view->model()->index(row, col));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-    }
     LessonFilterWindow* filter() const { return window->findChild<LessonFilterWindow*>(); }
     bool header_pressed() const { return window->commands().button(u"换表头"_s)->isChecked(); }
     bool header_marked() const { return window->commands().item(u"显示|表头换向"_s)->isChecked(); }
     QRect global_rect(const QWidget* w) const {
         return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     }
-
-    test::TempHome home;
-    test::ScopedDataHome data_home{home.file(u"xdg"_s)};
-    PromptRecorder prompts;
-    OpenTimetable tt;
-    QString path;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(BoardWindows, TheHeaderButtonAlwaysShowsTheLayoutTheGridIsIn) {

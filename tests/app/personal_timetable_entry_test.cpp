@@ -23,6 +23,7 @@
 #include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -61,30 +62,12 @@ QString label(const QWidget& w, const QString& name) {
     return l ? l->text() : QString();
 }
 
-class PersonalTimetableEntry : public ::testing::Test {
+class PersonalTimetableEntry : public test::MainWindowOnSchool {
   protected:
-    void open(const test::FixtureSchool& school) {
-        path = home.file(u"班级.PKB"_s);
-        ASSERT_TRUE(school.write(path));
-        ASSERT_TRUE(load_timetable_file(tt, path, true));
-        window = std::make_unique<MainWindow>(tt);
-        window->set_program_end([](int) {});
-        window->show();
-        window->show_page(1);
-        QApplication::processEvents();
-        prompts.clear();
-    }
-    void TearDown() override { window.reset(); }
+    void open(const test::FixtureSchool& school) { open_in_window(school); }
     PersonalTimetableWindow* personal() const {
         return window->findChild<PersonalTimetableWindow*>();
     }
-
-    test::TempHome home;
-    test::ScopedDataHome data_home{home.file(u"xdg"_s)};
-    PromptRecorder prompts;
-    OpenTimetable tt;
-    QString path;
-    std::unique_ptr<MainWindow> window;
 };
 
 // Two classes, two days of two morning periods. 七(2)班 waits for one 数学 of 李明.

@@ -36,6 +36,7 @@
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -66,19 +67,9 @@ void click_item(QListWidget* list, const QString& text) {
                       list->visualItemRect(found.front()).center());
 }
 
-class AttendanceWindowTest : public ::testing::Test {
+class AttendanceWindowTest : public test::MainWindowOnSchool {
   protected:
-    void SetUp() override {
-        path = home.file(u"课表.PKB"_s);
-        ASSERT_TRUE(wednesday_school().write(path));
-        ASSERT_TRUE(load_timetable_file(tt, path, true));
-        window = std::make_unique<MainWindow>(tt);
-        window->set_program_end([](int) {});
-        window->show();
-        QApplication::processEvents();
-        prompts.clear();
-    }
-    void TearDown() override { window.reset(); }
+    void SetUp() override { open_in_window(wednesday_school(), false); }
 
     AttendanceWindow* attendance() const { return window->findChild<AttendanceWindow*>(); }
     template <typename T>
@@ -144,13 +135,6 @@ class AttendanceWindowTest : public ::testing::Test {
         return db->records_between(QDate(2000, 1, 1), QDate(2100, 1, 1))
             .value_or(QList<AttendanceRecord>());
     }
-
-    test::TempHome home;
-    test::ScopedDataHome data_home{home.file(u"xdg"_s)};
-    PromptRecorder prompts;
-    OpenTimetable tt;
-    QString path;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(AttendanceWindowTest, ALeaveAndItsSubstituteAreEnteredSavedShownAgainAndDeleted) {
