@@ -1,5 +1,4 @@
-// 班级条件: the page of the conditions window on which conditions of classes are composed, and
-// the class page the by-weekday window works on.
+// 班级条件: the conditions window's page of class conditions, which the by-weekday window works on.
 #pragma once
 
 #include "scheduling/conditions_page_widgets.h"

@@ -1,5 +1,4 @@
-// What the three pages of the conditions window share: a grid of conditions shown over the
-// window's model with the buttons that work on it, refusals, and the window's one pop-up menu.
+// What the conditions window's pages share: their grid and its buttons, refusals, the one menu.
 #pragma once
 
 #include <QPoint>
