@@ -95,7 +95,8 @@ int fail(const QString& why) {
 std::unique_ptr<AttendanceConnection> opened(QStringList* messages) {
     auto connection = std::make_unique<AttendanceConnection>();
     ScriptedPrompts answers({stored_password()});
-    const bool ok = open_attendance_database(*connection, timetable_path(), OptionsIni());
+    const bool ok =
+        open_attendance_database(*connection, StoreDocument(timetable_path()), OptionsIni());
     *messages = answers.messages;
     if (!ok) return nullptr;
     return connection;
@@ -124,7 +125,7 @@ int setup_database(const QString& key) {
     if (!school.write(timetable_path())) return fail(QStringLiteral("cannot write the timetable"));
     ScriptedPrompts answers({key});
     AttendanceConnection connection;
-    if (!open_attendance_database(connection, timetable_path(), OptionsIni())) {
+    if (!open_attendance_database(connection, StoreDocument(timetable_path()), OptionsIni())) {
         return fail(QStringLiteral("cannot create the database: ") + answers.messages.join(u'|'));
     }
     QList<AttendanceRecord> records;
@@ -147,7 +148,7 @@ int password_step(const QString& step) {
     if (step == u"run") {
         ScriptedPrompts answers({QStringLiteral("旧"), QStringLiteral("新")});
         AttendanceConnection connection;
-        change_attendance_password(connection, timetable_path());
+        change_attendance_password(connection, StoreDocument(timetable_path()));
         std::printf("%s\n", qPrintable(answers.messages.join(u'|')));
         return 0;
     }
@@ -161,7 +162,7 @@ int password_step(const QString& step) {
     connection.reset();
     ScriptedPrompts answers({stored, QStringLiteral("再")});
     AttendanceConnection again;
-    change_attendance_password(again, timetable_path());
+    change_attendance_password(again, StoreDocument(timetable_path()));
     if (answers.messages.value(answers.messages.size() - 1) != password_texts::kChanged) {
         return fail(QStringLiteral("no second change: ") + answers.messages.join(u'|'));
     }
@@ -183,14 +184,14 @@ int create_step(const QString& step) {
     if (step == u"run") {
         ScriptedPrompts answers({kKey});
         AttendanceConnection connection;
-        open_attendance_database(connection, timetable_path(), OptionsIni());
+        open_attendance_database(connection, StoreDocument(timetable_path()), OptionsIni());
         return 0;
     }
     const bool made = QFileInfo::exists(database_path());
     {
         ScriptedPrompts answers({made ? stored_password() : kKey});
         AttendanceConnection connection;
-        if (!open_attendance_database(connection, timetable_path(), OptionsIni())) {
+        if (!open_attendance_database(connection, StoreDocument(timetable_path()), OptionsIni())) {
             return fail(QStringLiteral("does not open: ") + answers.messages.join(u'|'));
         }
         if (!connection.db()->insert(record(QStringLiteral("新"), 1))) {

@@ -22,6 +22,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "bench_timetable.h"
+#include "board/board_windows.h"
 #include "board/personal_timetable.h"
 #include "output/master_print.h"
 #include "output/personal_print.h"
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
 
     // The same workbook once more, its two halves timed apart: building the sheets in memory
     // and writing them; then handed to the library alone.
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     const TimetableExportRequest request{
         file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
             .split(u',', Qt::SkipEmptyParts),
@@ -272,7 +273,8 @@ int main(int argc, char** argv) {
         // The class window opened on the first class, and its 打印.
         ensure_default_layout(tt);
         tt.class_view_mode = kClassViewMode;
-        PersonalTimetable view(tt, GridPos{2, 1});
+        BoardWindows windows;
+        PersonalTimetable view(tt, windows, GridPos{2, 1});
         prompts.next_path = QFileInfo(class_pdf).absoluteFilePath();
         if (print_personal_timetable(tt, view) != PrintOutcome::printed) {
             std::fprintf(stderr, "the class timetable was not printed\n");

@@ -32,7 +32,7 @@ namespace {
 using namespace qinghe;
 
 int violations_of(const OpenTimetable& tt) {
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     return static_cast<int>(test::check_schedule(tt, file).size());
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "bench_timetable.h"
+#include "board/board_windows.h"
 #include "board/master_grid_click.h"
 #include "platform/prompts.h"
 #include "scheduling/engine.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(o.count));
     int swaps = 0;
+    // The clicks of the main window with none of the board windows open.
+    const BoardWindows no_board_windows;
     for (int k = 0; k < o.count; ++k) {
         GridPos at;
         if (tt.clicks.pick && random() % 2 == 0) {
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
         const QString at_before = tt.grid.text(at.row, at.col);
         QElapsedTimer timer;
         timer.start();
-        master_grid_click(tt, at.row, at.col);
+        master_grid_click(tt, no_board_windows, at.row, at.col);
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (tt.grid.text(at.row, at.col) != at_before ||
             (pick && tt.grid.text(pick->row, pick->col) != pick_before)) {

@@ -22,6 +22,10 @@ bool login_file_exists() {
     return QFileInfo::exists(login_path());
 }
 
+StoreDocument login_file() {
+    return StoreDocument(login_path());
+}
+
 // The login file read once for a whole check, so it is decrypted once.
 struct StoredAccount {
     LoginFileState state = LoginFileState::Missing;
@@ -31,7 +35,7 @@ struct StoredAccount {
 
 StoredAccount stored_account() {
     if (!login_file_exists()) return {};
-    const StoreBatch file(login_path(), kDataPassword);
+    const StoreBatch file = login_file().batch();
     StoredAccount account{LoginFileState::Account, file.read(kSection, kNameKey),
                           file.read(kSection, kPasswordKey)};
     if (account.name.isEmpty()) account.state = LoginFileState::Disabled;
@@ -45,7 +49,7 @@ bool write_account(const QString& name, const QString& password) {
     const QString path = login_path();
     const bool created = !login_file_exists();
     if (created && !write_whole_file(path, {})) return false;
-    StoreBatch file(path, kDataPassword);
+    StoreBatch file = login_file().batch();
     if (file.write(kSection, kNameKey, name) && file.write(kSection, kPasswordKey, password) &&
         file.commit()) {
         return true;
@@ -65,11 +69,11 @@ bool login_needed() {
 }
 
 QString stored_login_name() {
-    return read_store_item(login_path(), kDataPassword, kSection, kNameKey);
+    return login_file().read(kSection, kNameKey);
 }
 
 bool matches_stored_login_password(const QString& text) {
-    return text == read_store_item(login_path(), kDataPassword, kSection, kPasswordKey);
+    return text == login_file().read(kSection, kPasswordKey);
 }
 
 LoginTexts initial_login_texts() {

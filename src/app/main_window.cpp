@@ -1,21 +1,17 @@
 #include "app/main_window.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/about_window.h"
 #include "app/help_page.h"
 #include "app/program_icon.h"
 #include "app/timetable_lifecycle.h"
@@ -64,10 +60,12 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
     build_pages();
     build_status_bar();
     build_tray();
-    build_menus();
-    build_tool_bar();
+    commands_ = std::make_unique<CommandBar>(
+        *this, [this](const MenuItemRow& row) { run_command(row.command, row.topic); },
+        [this](ToolButton button) { dispatch_toolbar_button(button); });
+    tray_->setContextMenu(commands_->menu(kTrayMenu));
     tt_.set_shell(this);
-    if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path));
+    if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path()));
     lock_changed(tt_.locked);
     exclusion_mode_changed(tt_.exclusion_edit_mode);
     grid_watch_ = tt_.grid.changes().subscribe([this] { show_layout_marks(); });
@@ -108,10 +106,10 @@ MasterGridView* MainWindow::build_grid_view() {
     }
     connect(grid_view_, &MasterGridView::cell_clicked, this, [this](int row, int col) {
         if (scheduling_) return;
-        master_grid_click(tt_, row, col);
+        master_grid_click(tt_, board_windows_, row, col);
     });
     connect(grid_view_, &MasterGridView::cell_right_clicked, this, [this](int row, int col) {
-        if (scheduling_ || tt_.open_windows.preplace) return;
+        if (scheduling_ || board_windows_.preplace) return;
         open_personal_timetable(kClassViewMode, row, col);
     });
     // The modes set meanwhile.
@@ -142,8 +140,8 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
     }
     // Beside the grid, where the tab pages are: the menu and the tool bar stay in sight.
     const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
-    PersonalTimetableWindow* window =
-        open_personal_timetable_window(tt_, mode, at, this, isVisible() ? grid_area : QRect());
+    PersonalTimetableWindow* window = open_personal_timetable_window(
+        tt_, board_windows_, mode, at, this, isVisible() ? grid_area : QRect());
     personal_window_ = window;
     if (!window) return;
     window->set_substitution([this](const QString& teacher) { open_attendance(teacher); });
@@ -184,10 +182,6 @@ void MainWindow::show_tray_icon() {
 
 QLabel* MainWindow::status_pane(int pane) const {
     return pane >= 0 && pane < panes_.size() ? panes_[pane] : nullptr;
-}
-
-QAction* MainWindow::action(const QString& path) const {
-    return actions_.value(path);
 }
 
 // ---- Layout ----
@@ -269,9 +263,8 @@ int MainWindow::current_page() const {
 }
 
 void MainWindow::lock_changed(bool locked) {
-    if (QAction* item = action(QStringLiteral("文件|锁定课表"))) {
-        item->setText(locked ? kLockCaptionLocked : kLockCaptionUnlocked);
-    }
+    commands_->item(Command::ToggleLock)
+        ->setText(locked ? kLockCaptionLocked : kLockCaptionUnlocked);
     // A hint that no longer holds would keep telling the user the board cannot be adjusted.
     if (!locked && status_pane(3) && status_pane(3)->text() == kLockedSwapHint) {
         set_status(3, QString());
@@ -279,16 +272,16 @@ void MainWindow::lock_changed(bool locked) {
 }
 
 void MainWindow::view_modes_reset() {
-    set_toolbar_checked(kExclusionButton, false);
-    set_toolbar_checked(kHeaderButton, false);
-    action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
-    action(QStringLiteral("设置|设置不排的节次"))->setChecked(false);
+    commands_->set_checked(ToolButton::Exclusions, false);
+    commands_->set_checked(ToolButton::Header, false);
+    commands_->item(Command::ToggleHeader)->setChecked(tt_.grid.transposed());
+    commands_->item(Command::ToggleExclusions)->setChecked(false);
     if (grid_view_) grid_view_->viewport()->unsetCursor();
 }
 
 void MainWindow::exclusion_mode_changed(bool on) {
-    set_toolbar_checked(kExclusionButton, on);
-    action(QStringLiteral("设置|设置不排的节次"))->setChecked(on);
+    commands_->set_checked(ToolButton::Exclusions, on);
+    commands_->item(Command::ToggleExclusions)->setChecked(on);
     if (!grid_view_) return;
     if (on) {
         grid_view_->viewport()->setCursor(Qt::PointingHandCursor);
@@ -299,8 +292,8 @@ void MainWindow::exclusion_mode_changed(bool on) {
 
 void MainWindow::show_layout_marks() {
     // The check mark and the button always tell the layout shown, whichever command changed it.
-    action(QStringLiteral("显示|表头换向"))->setChecked(tt_.grid.transposed());
-    set_toolbar_checked(kHeaderButton, tt_.grid.transposed());
+    commands_->item(Command::ToggleHeader)->setChecked(tt_.grid.transposed());
+    commands_->set_checked(ToolButton::Header, tt_.grid.transposed());
 }
 
 void MainWindow::open(ShellWindow window) {
@@ -382,22 +375,7 @@ bool MainWindow::may_quit(bool confirm) {
     return !confirm || prompts().question(kExitQuestion, kExitCaption);
 }
 
-void MainWindow::tray_exit() {
-    if (!may_quit(true)) return;
-    end_program(0);
-}
-
-void MainWindow::exit_program() {
-    if (!may_quit(false)) return;
-    end_program(0);
-}
-
 // ---- Help ----
-
-void MainWindow::open_about_window() {
-    AboutWindow window(this);
-    window.exec();
-}
 
 void MainWindow::open_help_file() {
     const QString path = write_help_page();

@@ -1,28 +1,28 @@
-// The program's main window: menus, tool bar, tab pages, status bar and tray around the open
-// timetable, and the dispatcher that turns their commands into calls of the logic.
+// The program's main window: tab pages, status bar and tray around the open timetable, with the
+// menus and tool bar of the command table, and the dispatcher that turns their commands into
+// calls of the logic.
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "app/command_bar_qt.h"
 #include "attendance/attendance_database.h"
+#include "board/board_windows.h"
 #include "platform/model_changes.h"
 #include "scheduling/engine.h"
 #include "timetable/shell.h"
 
-class QAction;
 class QLabel;
-class QMenu;
 class QSystemTrayIcon;
 class QTabWidget;
-class QToolBar;
 
 namespace qinghe {
 
@@ -37,30 +37,19 @@ class MainWindow : public QMainWindow, public Shell {
     explicit MainWindow(OpenTimetable& tt, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Tool-bar button names in their order; the index constants below point into it.
-    static const QStringList& toolbar_button_names();
-
     QSystemTrayIcon* tray() const { return tray_; }
-    QToolBar* tool_bar() const { return tool_bar_; }
-    QList<QAction*> toolbar_actions() const { return toolbar_actions_; }
-    QAction* toolbar_action(const QString& name) const;
-    // A menu item by its path, e.g. "文件|锁定课表" or "设置|删除|不排节次设置"; the path
-    // stays the same when the caption changes (锁定课表 / 解锁课表).
-    QAction* action(const QString& path) const;
-    QStringList action_paths() const { return action_order_; }
-    // The hidden pop-up menus and the attendance menu the tool bar pops up.
-    QMenu* check_menu() const { return check_menu_; }
-    QMenu* tray_menu() const { return tray_menu_; }
-    QMenu* attendance_menu() const { return attendance_menu_; }
+    // The menus, their items and the tool bar.
+    const CommandBar& commands() const { return *commands_; }
     QTabWidget* pages() const { return pages_; }
     // The master grid is built when its page is first shown or the grid is first asked for:
     // a start on the welcome page does not build and lay out a week it does not show.
     MasterGridView* grid_view() const;
     WelcomePage* welcome_page() const { return welcome_; }
+    const BoardWindows& board_windows() const { return board_windows_; }
     QLabel* status_pane(int pane) const;
 
-    // Runs the tool-bar button at `index` as a click would.
-    void dispatch_toolbar_button(int index);
+    // Runs a tool-bar button as a click would.
+    void dispatch_toolbar_button(ToolButton button);
 
     // Puts the tray icon in place (when the desktop has a tray).
     void show_tray_icon();
@@ -100,47 +89,23 @@ class MainWindow : public QMainWindow, public Shell {
     void changeEvent(QEvent* event) override;
 
   private:
-    // Places in toolbar_button_names() of the buttons the window presses or pops up itself.
-    static constexpr int kExclusionButton = 8;
-    static constexpr int kHeaderButton = 11;
-    static constexpr int kCheckButton = 12;
-    static constexpr int kAttendanceButton = 17;
-    static constexpr int kZoomButton = 19;
-
-    struct ToolButton {
-        QString name;
-        QString tip;
-        bool checkable = false;
-        // False when a lock guard stopped the button; nullptr while its logic is not built.
-        std::function<bool()> run;
-    };
-
     void build_pages();
     MasterGridView* build_grid_view();
     void build_status_bar();
     void build_tray();
-    void build_menus();
-    void build_tool_bar();
-    QList<ToolButton> tool_buttons();
-    QAction* add_item(QMenu* menu, const QString& path, std::function<void()> run,
-                      bool safe_while_scheduling = false);
 
     void layout_main_window();
     // Gives a status pane its share of the window's width, or its text's width when wider.
     void fit_status_pane(int pane, int width);
     // Asks for the normal state's one size when the window has another.
     void snap_to_normal_size();
-    void set_toolbar_checked(int index, bool on);
 
-    // Commands owned by the window itself.
-    bool toggle_exclusion_button();
+    // Runs what a menu item or a tool-bar button asks for (`topic` for Command::PlayTutorial);
+    // false when a lock guard stopped it.
+    bool run_command(Command command, TutorialVideo topic = TutorialVideo::School);
     bool auto_schedule_button();
-    void toggle_header_orientation_command();
     void toggle_master_zoom();
     void print_master_command();
-    // An export leaves the grid swapped; the marks of 表头换向 follow.
-    void export_command(bool (*run)(OpenTimetable&));
-    void pop_up_check_menu();
     // The guided setup's next window opens once the window that asked for it has closed, so the
     // steps never nest one modal loop inside another.
     void open_next_step(std::function<void()> open);
@@ -151,7 +116,6 @@ class MainWindow : public QMainWindow, public Shell {
     void open_lesson_filter_window();
     // The check mark and the pressed button of 表头换向 tell the layout shown.
     void show_layout_marks();
-    void open_about_window();
     // The class or teacher window on the cell at (row, col) of the layout shown, or on none
     // with -1; an open one gives way to it.
     void open_personal_timetable(const QString& mode, int row, int col);
@@ -162,7 +126,6 @@ class MainWindow : public QMainWindow, public Shell {
     // The attendance window on the open teacher window, brought forward when open; `teacher`
     // is chosen as the absent teacher.
     void open_attendance(const QString& teacher);
-    void pop_up_attendance_menu();
     // 考勤 | 查询统计考勤 and 统计\查找: both attendance windows close, then the statistics window
     // opens modal.
     void open_attendance_statistics_command();
@@ -172,8 +135,6 @@ class MainWindow : public QMainWindow, public Shell {
     // Whether the program may end now: unsaved work is asked about (saved, dropped or kept
     // with the window); otherwise the exit question is asked when `confirm` is set.
     bool may_quit(bool confirm);
-    void tray_exit();
-    void exit_program();
     // Ends the program without asking; the window closes without the exit question.
     void finish_program(int code);
     void run_daily_limit_check();
@@ -185,7 +146,8 @@ class MainWindow : public QMainWindow, public Shell {
     std::uint64_t next_seed() const;
 
     OpenTimetable& tt_;
-    QToolBar* tool_bar_ = nullptr;
+    // Which board windows are open, for what a click on the grid does meanwhile.
+    BoardWindows board_windows_;
     QTabWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
     QWidget* grid_page_ = nullptr;
@@ -203,17 +165,7 @@ class MainWindow : public QMainWindow, public Shell {
     int exit_code_ = -1;
     QList<QLabel*> panes_;
     QSystemTrayIcon* tray_ = nullptr;
-    QMenu* check_menu_ = nullptr;
-    QMenu* tray_menu_ = nullptr;
-    QMenu* attendance_menu_ = nullptr;
-
-    QHash<QString, QAction*> actions_;
-    QStringList action_order_;
-    // Every menu item, and whether it stays available during a request.
-    QHash<QAction*, bool> safe_while_scheduling_;
-    QList<QAction*> toolbar_actions_;
-    // What each button runs; empty while its logic is not built.
-    QList<std::function<bool()>> toolbar_runs_;
+    std::unique_ptr<CommandBar> commands_;
 
     bool scheduling_ = false;
     bool ending_ = false;

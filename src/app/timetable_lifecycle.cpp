@@ -40,14 +40,14 @@ bool valid_timetable_name(const QString& name) {
     return true;
 }
 
-// The sealed bytes of a new timetable: only its creation record.
-QByteArray new_timetable_bytes() {
+// The text of a new timetable: only its creation record.
+QString new_timetable_text() {
     IniText doc;
     const QString section = QStringLiteral("排课文件创建信息");
     doc.set_value(section, QStringLiteral("软件名"), kProgramName);
     doc.set_value(section, QStringLiteral("软件作者"), QStringLiteral("青禾排课系统开发组"));
     doc.set_value(section, QStringLiteral("版本号"), QStringLiteral("4.1"));
-    return encrypt_store_bytes(encode_gbk(doc.text()), kDataPassword);
+    return doc.text();
 }
 
 // The backup copy's name; only the file's own suffix names the copy, a path without it has none.
@@ -119,14 +119,14 @@ bool new_timetable(OpenTimetable& tt) {
                             QStringLiteral("新建课表"))) {
         return false;
     }
-    if (!write_whole_file(path, new_timetable_bytes())) {
+    if (!StoreDocument(path).create(new_timetable_text())) {
         prompts().information(QStringLiteral("无法创建课表文件:\r\n") + path,
                               QStringLiteral("新建课表"));
         return false;
     }
     OptionsIni().set_last_timetable(path);
     reset_timetable_state(tt);
-    tt.current_timetable_path = path;
+    tt.set_current_timetable_path(path);
     tt.set_locked(false);
     // The old board goes at once: what is shown must be the timetable that saves would write.
     tt.grid.build(tt.grid_shape());
@@ -138,7 +138,7 @@ bool new_timetable(OpenTimetable& tt) {
 }
 
 bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first) {
-    const StoreBatch file(path, kDataPassword);
+    const StoreBatch file = StoreDocument(path).batch();
     if (file.state() == StoreState::Missing) {
         prompts().information(QStringLiteral("课表文件不存在:\r\n") + path, QString());
         return false;
@@ -154,7 +154,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     // the only good copy: the backup is offered instead, and refusing it opens nothing.
     if (file.plain_text().trimmed().isEmpty()) {
         const QString backup = backup_path_of(path);
-        const StoreBatch kept(backup, kDataPassword);
+        const StoreBatch kept = StoreDocument(backup).batch();
         if (!backup.isEmpty() && kept.state() == StoreState::Readable &&
             !kept.plain_text().trimmed().isEmpty()) {
             if (!prompts().question(QStringLiteral("课表文件是空的:\r\n") + path +
@@ -186,8 +186,8 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
 
     OptionsIni options;
     if (options.last_timetable() != path) options.set_last_timetable(path);
-    if (reset_first || tt.current_timetable_path != path) reset_timetable_state(tt);
-    tt.current_timetable_path = path;
+    if (reset_first || tt.current_timetable_path() != path) reset_timetable_state(tt);
+    tt.set_current_timetable_path(path);
     const int stored_days = text_to_int(
         file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5")));
     tt.days_per_week = std::clamp(stored_days, 0, kMostSchoolDays);
@@ -223,7 +223,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
 }
 
 bool reload_timetable(OpenTimetable& tt) {
-    return load_timetable_file(tt, tt.current_timetable_path, false);
+    return load_timetable_file(tt, tt.current_timetable_path(), false);
 }
 
 bool reload_after_profile_change(OpenTimetable& tt) {
@@ -236,7 +236,7 @@ bool load_timetable(OpenTimetable& tt) {
         QString path = options.last_timetable();
         if (path.isEmpty()) {
             // The new timetable opens even when the options file could not record it.
-            if (new_timetable(tt)) path = tt.current_timetable_path;
+            if (new_timetable(tt)) path = tt.current_timetable_path();
             if (path.isEmpty() || !QFileInfo::exists(path)) {
                 if (prompts().question(
                         QStringLiteral("首次使用本软件必须设置一个课表名,否则将寻出程序!\r\n"
@@ -286,14 +286,14 @@ bool save_timetable_as(OpenTimetable& tt) {
                                                            : chosen + QStringLiteral(".PKB");
                                             });
     if (target.isEmpty()) return false;
-    if (!same_file(target, tt.current_timetable_path)) {
-        const auto bytes = read_whole_file(tt.current_timetable_path);
+    if (!same_file(target, tt.current_timetable_path())) {
+        const auto bytes = read_whole_file(tt.current_timetable_path());
         if (!bytes || !write_whole_file(target, *bytes)) {
             prompts().information(QStringLiteral("另存课表失败,未能写入:\r\n") + target, QString());
             return false;
         }
     }
-    tt.current_timetable_path = target;
+    tt.set_current_timetable_path(target);
     OptionsIni().set_last_timetable(target);
     tt.shell().set_caption(timetable_caption(target));
     return true;
@@ -310,7 +310,7 @@ bool save_timetable(OpenTimetable& tt) {
         return false;
     }
     ensure_default_layout(tt);
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     const ScheduleRecords records = schedule_records(tt.grid);
     // Every write must land: a name the file cannot hold would otherwise vanish from the save
     // while the user is told it was saved.
@@ -337,7 +337,7 @@ bool save_timetable(OpenTimetable& tt) {
     written &= apply_pending_renames(file, RenameKind::Teacher, teacher_renames);
     if (!written || !file.commit()) {
         prompts().information(
-            QStringLiteral("保存失败,课表文件无法写入!\r\n") + tt.current_timetable_path,
+            QStringLiteral("保存失败,课表文件无法写入!\r\n") + tt.current_timetable_path(),
             QString());
         return false;
     }

@@ -17,7 +17,7 @@ const QString kPasswordKey = QStringLiteral("密码");
 // here serves the whole command, so the file is decrypted once.
 std::optional<StoreBatch> writable_timetable(const OpenTimetable& tt) {
     if (tt.is_open()) {
-        StoreBatch file(tt.current_timetable_path, kDataPassword);
+        StoreBatch file = tt.document().batch();
         if (file.state() == StoreState::Readable) return file;
     }
     prompts().information(QStringLiteral("还没有打开课表!"), QString());

@@ -36,7 +36,7 @@ void back_up(AttendanceDb& db) {
          attendance_backup_path() + (error.isEmpty() ? QString() : u'\n' + error));
 }
 
-bool create_database(AttendanceConnection& connection, const QString& timetable_path,
+bool create_database(AttendanceConnection& connection, const StoreDocument& timetable,
                      const QString& db_path) {
     QString password;
     if (prompts().question(kCreateDatabaseQuestion, QString())) {
@@ -45,8 +45,7 @@ bool create_database(AttendanceConnection& connection, const QString& timetable_
                        .value_or(QString());
     }
     // Without the stored password no later opening could give the database its key.
-    if (!write_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey,
-                          password)) {
+    if (!timetable.write(kPasswordSection, kPasswordKey, password)) {
         tell(QStringLiteral("课表文件无法写入,考勤数据文件没有创建!"));
         return false;
     }
@@ -59,7 +58,7 @@ bool create_database(AttendanceConnection& connection, const QString& timetable_
         return false;
     }
     back_up(*db);
-    connection.set(std::move(db), timetable_path);
+    connection.set(std::move(db), timetable.path());
     return true;
 }
 
@@ -83,7 +82,7 @@ QString opening_failure_text(AttendanceDb::Failure failure, const QString& db_pa
 // the timetable holds opens the file (an opening finishes a change cut short there).
 bool change_database_key(AttendanceConnection& connection, const QString& db_path,
                          const QString& old_password, const QString& new_password,
-                         const QString& timetable_path) {
+                         const StoreDocument& timetable) {
     using namespace password_texts;
     AttendanceDb::Failure failure;
     QString error;
@@ -109,9 +108,8 @@ bool change_database_key(AttendanceConnection& connection, const QString& db_pat
         return false;
     }
     fault_point("attendance key copy made");
-    const bool stores = !timetable_path.isEmpty();
-    if (stores && !write_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey,
-                                    new_password)) {
+    const bool stores = !timetable.path().isEmpty();
+    if (stores && !timetable.write(kPasswordSection, kPasswordKey, new_password)) {
         AttendanceDb::discard_key_change(db_path);
         tell(QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!"));
         reopen(old_password);
@@ -119,8 +117,7 @@ bool change_database_key(AttendanceConnection& connection, const QString& db_pat
     }
     fault_point("attendance password stored");
     if (!AttendanceDb::finish_key_change(db_path, &error)) {
-        if (!stores || write_store_item(timetable_path, kDataPassword, kPasswordSection,
-                                        kPasswordKey, old_password)) {
+        if (!stores || timetable.write(kPasswordSection, kPasswordKey, old_password)) {
             AttendanceDb::discard_key_change(db_path);
             tell(kChangeFailed);
             reopen(old_password);
@@ -163,8 +160,9 @@ void AttendanceConnection::close() {
     timetable_path_.clear();
 }
 
-bool open_attendance_database(AttendanceConnection& connection, const QString& timetable_path,
+bool open_attendance_database(AttendanceConnection& connection, const StoreDocument& timetable,
                               const OptionsIni& options) {
+    const QString& timetable_path = timetable.path();
     const QString db_path = locate_attendance_database(options, timetable_path);
     QDir().mkpath(attendance_folder());
     if (connection.serves(timetable_path, db_path) && QFileInfo::exists(db_path)) return true;
@@ -173,12 +171,11 @@ bool open_attendance_database(AttendanceConnection& connection, const QString& t
 
     if (!QFileInfo::exists(db_path)) {
         QDir().mkpath(QFileInfo(db_path).path());
-        return create_database(connection, timetable_path, db_path);
+        return create_database(connection, timetable, db_path);
     }
     // Opened with the stored password before the question, so that the backup is taken as
     // before it, through the database.
-    const QString stored =
-        read_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey);
+    const QString stored = timetable.read(kPasswordSection, kPasswordKey);
     AttendanceDb::Failure failure;
     QString error;
     std::unique_ptr<AttendanceDb> db = AttendanceDb::open(db_path, stored, &failure, &error);
@@ -207,34 +204,32 @@ bool open_attendance_database(AttendanceConnection& connection, const QString& t
 }
 
 RecordedDatabase open_recorded_attendance_database(AttendanceConnection& connection,
-                                                   const QString& timetable_path,
+                                                   const StoreDocument& timetable,
                                                    const OptionsIni& options) {
-    const QString db_path = locate_attendance_database(options, timetable_path);
-    if (connection.serves(timetable_path, db_path) && QFileInfo::exists(db_path))
+    const QString db_path = locate_attendance_database(options, timetable.path());
+    if (connection.serves(timetable.path(), db_path) && QFileInfo::exists(db_path))
         return RecordedDatabase::opened;
     if (!QFileInfo::exists(db_path)) {
         tell(QStringLiteral("未进行考勤登记!"));
         return RecordedDatabase::missing;
     }
-    return open_attendance_database(connection, timetable_path, options)
-               ? RecordedDatabase::opened
-               : RecordedDatabase::refused;
+    return open_attendance_database(connection, timetable, options) ? RecordedDatabase::opened
+                                                                    : RecordedDatabase::refused;
 }
 
 bool set_attendance_database_password(AttendanceConnection& connection, const QString& db_path,
                                       const QString& old_password, const QString& new_password) {
-    return change_database_key(connection, db_path, old_password, new_password, QString());
+    return change_database_key(connection, db_path, old_password, new_password, StoreDocument());
 }
 
-void change_attendance_password(AttendanceConnection& connection, const QString& timetable_path) {
+void change_attendance_password(AttendanceConnection& connection, const StoreDocument& timetable) {
     using namespace password_texts;
-    const QString db_path = derived_attendance_database_path(timetable_path);
+    const QString db_path = derived_attendance_database_path(timetable.path());
     if (!QFileInfo::exists(db_path)) {
         tell(kNoDatabaseFile);
         return;
     }
-    const QString stored =
-        read_store_item(timetable_path, kDataPassword, kPasswordSection, kPasswordKey);
+    const QString stored = timetable.read(kPasswordSection, kPasswordKey);
     if (stored.isEmpty()) {
         tell(kNoPassword);
         return;
@@ -249,7 +244,7 @@ void change_attendance_password(AttendanceConnection& connection, const QString&
     const std::optional<QString> new_password =
         prompts().input_text(kNewPrompt, QString(), QString(), false);
     if (!new_password) return;
-    if (change_database_key(connection, db_path, old_password, *new_password, timetable_path)) {
+    if (change_database_key(connection, db_path, old_password, *new_password, timetable)) {
         tell(kChanged);
     }
 }

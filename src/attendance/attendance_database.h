@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/attendance_db.h"
+#include "store/item_store.h"
 
 namespace qinghe {
 
@@ -45,7 +46,7 @@ class AttendanceConnection {
 // Makes `connection` serve the timetable's database, creating it when missing, asking for its
 // password and taking the backup copy at its first opening. False, after the user was told
 // why, when the window must not go on.
-bool open_attendance_database(AttendanceConnection& connection, const QString& timetable_path,
+bool open_attendance_database(AttendanceConnection& connection, const StoreDocument& timetable,
                               const OptionsIni& options);
 
 // The statistics window's opening: an existing database only, never a new one.
@@ -55,7 +56,7 @@ enum class RecordedDatabase {
     refused,  // a wrong password or an unreadable file, reported
 };
 RecordedDatabase open_recorded_attendance_database(AttendanceConnection& connection,
-                                                   const QString& timetable_path,
+                                                   const StoreDocument& timetable,
                                                    const OptionsIni& options);
 
 namespace password_texts {
@@ -79,6 +80,6 @@ bool set_attendance_database_password(AttendanceConnection& connection, const QS
 
 // 文件 | 取消考勤密码: the database named after the timetable gets a new password after the
 // stored one was entered; the timetable keeps the new password only after the file took it.
-void change_attendance_password(AttendanceConnection& connection, const QString& timetable_path);
+void change_attendance_password(AttendanceConnection& connection, const StoreDocument& timetable);
 
 }  // namespace qinghe

@@ -108,6 +108,40 @@ std::optional<AttendanceRecord> record_from_row(const AttendanceRow& row) {
     return r;
 }
 
+bool AttendanceGrid::has_unsaved_rows() const {
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const AttendanceRow& row) { return !row.rowid || row.changed; });
+}
+
+void AttendanceGrid::load(const QList<AttendanceRecord>& records) {
+    const ModelChanges::Change change(changes_);
+    rows_.clear();
+    rows_.reserve(records.size());
+    for (const AttendanceRecord& record : records) rows_.append(row_from_record(record));
+}
+
+void AttendanceGrid::replace(AttendanceRows rows) {
+    const ModelChanges::Change change(changes_);
+    rows_ = std::move(rows);
+}
+
+void AttendanceGrid::clear() {
+    const ModelChanges::Change change(changes_);
+    rows_.clear();
+}
+
+void AttendanceGrid::remove(qsizetype row) {
+    const ModelChanges::Change change(changes_);
+    if (row >= 0 && row < rows_.size()) rows_.removeAt(row);
+}
+
+void AttendanceGrid::mark_stored(qsizetype row, qint64 rowid) {
+    const ModelChanges::Change change(changes_);
+    if (row < 0 || row >= rows_.size()) return;
+    rows_[row].rowid = rowid;
+    rows_[row].changed = false;
+}
+
 SubstitutionTotals substitution_totals(const AttendanceRows& rows) {
     SubstitutionTotals totals;
     for (const AttendanceRow& row : rows) {

@@ -11,6 +11,7 @@
 
 #include "platform/attendance_db.h"
 #include "platform/grid_cell_types.h"
+#include "platform/model_changes.h"
 
 namespace qinghe {
 
@@ -58,6 +59,32 @@ struct AttendanceRow {
 };
 
 using AttendanceRows = QList<AttendanceRow>;
+
+// The rows the attendance window lists. Every command announces once when it ends, also one
+// that changes nothing a cell shows (a row stored), so every view of the rows follows by itself.
+class AttendanceGrid {
+  public:
+    const AttendanceRows& rows() const { return rows_; }
+    // Rows added or merged and not stored yet.
+    bool has_unsaved_rows() const;
+
+    // The rows of the records read, in their order: another day or range shown.
+    void load(const QList<AttendanceRecord>& records);
+    // The rows as an entry left them: rows added, cells merged, the day's stored rows joined.
+    void replace(AttendanceRows rows);
+    void clear();
+    void remove(qsizetype row);
+    // The row's record is stored under `rowid` as the row shows it now.
+    void mark_stored(qsizetype row, qint64 rowid);
+
+    const ModelChanges& changes() const { return changes_; }
+    // While the result lives, changes are announced once, when the last hold ends.
+    [[nodiscard]] ModelChanges::Hold hold_changes() const { return ModelChanges::Hold(changes_); }
+
+  private:
+    AttendanceRows rows_;
+    ModelChanges changes_;
+};
 
 // Dates as the grid shows them: year "年" month "月" day "日", without leading zeros.
 QString grid_date_text(const QDate& date);

@@ -51,6 +51,22 @@ QString gbk_prefix(const QString& text, qsizetype bytes) {
 
 }  // namespace
 
+QList<QStringList> AttendanceStatisticsGrid::texts() const {
+    QList<QStringList> texts{headers_};
+    texts.append(rows_);
+    return texts;
+}
+
+void AttendanceStatisticsGrid::set_headers(QStringList headers) {
+    const ModelChanges::Change change(changes_);
+    headers_ = std::move(headers);
+}
+
+void AttendanceStatisticsGrid::set_rows(QList<QStringList> rows) {
+    const ModelChanges::Change change(changes_);
+    rows_ = std::move(rows);
+}
+
 QStringList attendance_statistics_headers(const QList<ExtraAttendanceItem>& extra_items) {
     QStringList headers = {
         QStringLiteral("姓名"),      QStringLiteral("起止日期"), QStringLiteral("代课(节)"),

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "output/teaching_notice.h"
+#include "platform/model_changes.h"
 #include "store/options_ini.h"
 
 namespace qinghe {
@@ -52,6 +53,28 @@ std::optional<QDate> statistics_day(const QString& text);
 std::optional<QList<QStringList>> compute_attendance_statistics(
     AttendanceDb& db, const QStringList& teachers, const QStringList& headers,
     const QString& first_day, const QString& last_day, QString* error);
+
+// What the statistics window shows: the header row, then the teacher rows and the totals row.
+// Every change is announced once, so every view of the grid follows by itself.
+class AttendanceStatisticsGrid {
+  public:
+    const QStringList& headers() const { return headers_; }
+    // The rows below the header row.
+    const QList<QStringList>& rows() const { return rows_; }
+    // The grid as shown, the header row first.
+    QList<QStringList> texts() const;
+
+    void set_headers(QStringList headers);
+    // The rows of a query, or none after a query that was refused or failed.
+    void set_rows(QList<QStringList> rows);
+
+    const ModelChanges& changes() const { return changes_; }
+
+  private:
+    QStringList headers_;
+    QList<QStringList> rows_;
+    ModelChanges changes_;
+};
 
 // The summary's teacher lines, each "name:item value unit,..." and "\r\n", for every row below
 // the header row of `grid` that holds a value; the totals row included.

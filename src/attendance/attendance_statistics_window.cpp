@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
+#include <initializer_list>
 
 #include "attendance/attendance_database.h"
 #include "attendance/attendance_statistics.h"
@@ -27,17 +29,16 @@ using namespace statistics_texts;
 // Row 0 the headers, then the teacher rows and the totals row.
 class AttendanceStatisticsCells : public CellSource {
   public:
-    AttendanceStatisticsCells(const QStringList& headers, const QList<QStringList>& rows)
-        : headers_(headers), rows_(rows) {}
-    int row_count() const override { return static_cast<int>(rows_.size()) + 1; }
-    int column_count() const override { return static_cast<int>(headers_.size()); }
+    explicit AttendanceStatisticsCells(const AttendanceStatisticsGrid& grid) : grid_(grid) {}
+    int row_count() const override { return static_cast<int>(grid_.rows().size()) + 1; }
+    int column_count() const override { return static_cast<int>(grid_.headers().size()); }
     QString text(int row, int col) const override {
-        return row == 0 ? headers_.value(col) : rows_[row - 1].value(col);
+        return row == 0 ? grid_.headers().value(col) : grid_.rows()[row - 1].value(col);
     }
+    const ModelChanges* changes() const override { return &grid_.changes(); }
 
   private:
-    const QStringList& headers_;
-    const QList<QStringList>& rows_;
+    const AttendanceStatisticsGrid& grid_;
 };
 
 namespace {
@@ -78,8 +79,8 @@ AttendanceStatisticsWindow::AttendanceStatisticsWindow(OpenTimetable& tt,
                           Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint),
       tt_(tt),
       connection_(connection),
-      timetable_path_(tt.current_timetable_path),
-      cells_(std::make_unique<AttendanceStatisticsCells>(headers_, rows_)) {
+      timetable_(tt.document()),
+      cells_(std::make_unique<AttendanceStatisticsCells>(results_)) {
     setObjectName(QStringLiteral("AttendanceStatisticsWindow"));
     setWindowTitle(QStringLiteral("考勤查询与统计"));
     build();
@@ -92,8 +93,8 @@ AttendanceStatisticsWindow::~AttendanceStatisticsWindow() {
     // The view goes before the model and the rows it reads.
     delete grid_;
     grid_ = nullptr;
-    delete model_;
-    model_ = nullptr;
+    delete table_model_;
+    table_model_ = nullptr;
 }
 
 void AttendanceStatisticsWindow::build() {
@@ -152,20 +153,22 @@ void AttendanceStatisticsWindow::build() {
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    model_ = new CellTableModel(*cells_, std::nullopt, this);
-    show_cell_table(*grid_, *model_);
+    table_model_ = new CellTableModel(*cells_, std::nullopt, this);
+    show_cell_table(*grid_, *table_model_);
+    // A grid shown anew has no teacher chosen in it yet.
+    results_changes_ =
+        results_.changes().subscribe([this] { position_->setText(QStringLiteral("0")); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { show_statistics_grid_position(); });
 }
 
 void AttendanceStatisticsWindow::init_statistics_window() {
     const OptionsIni options;
-    headers_ = attendance_statistics_headers(options.extra_attendance_items());
-    refresh();
+    results_.set_headers(attendance_statistics_headers(options.extra_attendance_items()));
     // The headers are readable also when no statistics follow.
     autosize_grid_columns(*grid_);
 
-    const StoreBatch file(timetable_path_, kDataPassword);
+    const StoreBatch file = timetable_.batch();
     teachers_ = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
                     .split(u',', Qt::SkipEmptyParts);
     person_->addItem(kAll);
@@ -179,7 +182,7 @@ void AttendanceStatisticsWindow::init_statistics_window() {
     shown_first_ = first_day();
     shown_last_ = last_day();
 
-    switch (open_recorded_attendance_database(connection_, timetable_path_, options)) {
+    switch (open_recorded_attendance_database(connection_, timetable_, options)) {
         case RecordedDatabase::opened:
             database_open_ = true;
             break;
@@ -192,7 +195,7 @@ void AttendanceStatisticsWindow::init_statistics_window() {
     compute();
     autosize_grid_columns(*grid_);
     // A failed query was reported and leaves no rows to count.
-    if (!rows_.isEmpty()) count_->setText(QString::number(rows_.size() - 1));
+    if (!results_.rows().isEmpty()) count_->setText(QString::number(results_.rows().size() - 1));
 }
 
 QString AttendanceStatisticsWindow::first_day() const {
@@ -205,55 +208,50 @@ QString AttendanceStatisticsWindow::last_day() const {
            to_day_->currentText();
 }
 
-void AttendanceStatisticsWindow::refresh() {
-    model_->source_changed();
-    position_->setText(QStringLiteral("0"));
-}
-
 void AttendanceStatisticsWindow::compute() {
-    rows_.clear();
     const QString first = first_day();
     const QString last = last_day();
     AttendanceDb* db = connection_.db();
     // Another timetable opened meanwhile would give its teachers someone else's records.
-    if (!database_open_ || !db || connection_.timetable_path() != timetable_path_ ||
-        tt_.current_timetable_path != timetable_path_) {
-        refresh();
+    if (!database_open_ || !db || connection_.timetable_path() != timetable_.path() ||
+        tt_.current_timetable_path() != timetable_.path()) {
+        results_.set_rows({});
         prompts().information(kNoDatabase, QString());
         return;
     }
     QString error;
-    const auto rows = compute_attendance_statistics(*db, teachers_, headers_, first, last, &error);
+    const auto rows =
+        compute_attendance_statistics(*db, teachers_, results_.headers(), first, last, &error);
     if (!rows) {
-        refresh();
+        results_.set_rows({});
         prompts().information(
             error == kBadDate ? kBadDate : QStringLiteral("考勤记录无法读取:\n") + error,
             QString());
         return;
     }
-    rows_ = *rows;
     shown_first_ = first;
     shown_last_ = last;
-    refresh();
+    results_.set_rows(*rows);
 }
 
 void AttendanceStatisticsWindow::run_attendance_statistics() {
-    rows_.clear();
-    refresh();
-    if (person_->currentText().isEmpty()) {
-        prompts().information(kChooseTeacher, QString());
+    const std::initializer_list<const QComboBox*> range = {from_year_, from_month_, from_day_,
+                                                           to_year_,   to_month_,   to_day_};
+    const bool range_missing = std::any_of(range.begin(), range.end(), [](const QComboBox* box) {
+        return box->currentText().isEmpty();
+    });
+    const QString refusal = person_->currentText().isEmpty() ? kChooseTeacher
+                            : range_missing                  ? kChooseRange
+                                                             : QString();
+    if (!refusal.isEmpty()) {
+        // The grid of an earlier query goes, so that no total stands beside the boxes refused.
+        results_.set_rows({});
+        prompts().information(refusal, QString());
         return;
-    }
-    for (const QComboBox* box :
-         {from_year_, from_month_, from_day_, to_year_, to_month_, to_day_}) {
-        if (box->currentText().isEmpty()) {
-            prompts().information(kChooseRange, QString());
-            return;
-        }
     }
     compute();
     autosize_grid_columns(*grid_);
-    if (!rows_.isEmpty()) count_->setText(QString::number(rows_.size() - 1));
+    if (!results_.rows().isEmpty()) count_->setText(QString::number(results_.rows().size() - 1));
 }
 
 void AttendanceStatisticsWindow::print_attendance_summary() {
@@ -266,14 +264,8 @@ void AttendanceStatisticsWindow::export_attendance_statistics() {
 
 void AttendanceStatisticsWindow::show_statistics_grid_position() {
     const int r = grid_->currentIndex().row();
-    const int last = model_->rowCount() - 1;
+    const int last = table_model_->rowCount() - 1;
     position_->setText(r <= 0 || r == last ? QStringLiteral("0") : QString::number(r));
-}
-
-QList<QStringList> AttendanceStatisticsWindow::grid_texts() const {
-    QList<QStringList> texts{headers_};
-    texts.append(rows_);
-    return texts;
 }
 
 AttendanceStatisticsWindow* open_attendance_statistics_window(OpenTimetable& tt,

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <memory>
 
+#include "attendance/attendance_statistics.h"
+#include "platform/model_changes.h"
+#include "store/item_store.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -32,8 +36,10 @@ class AttendanceStatisticsWindow : public QDialog {
     // The password was refused: the window must not be shown.
     bool refused() const { return refused_; }
     // The grid as shown, the header row first.
-    QList<QStringList> grid_texts() const;
+    QList<QStringList> grid_texts() const { return results_.texts(); }
     QTableView* grid() const { return grid_; }
+    // What the grid shows; the grid follows every change made here.
+    AttendanceStatisticsGrid& model() { return results_; }
 
     // The handlers, as the controls run them.
     void run_attendance_statistics();
@@ -47,14 +53,14 @@ class AttendanceStatisticsWindow : public QDialog {
     void compute();
     QString first_day() const;
     QString last_day() const;
-    void refresh();
 
     OpenTimetable& tt_;
     AttendanceConnection& connection_;
-    QString timetable_path_;
+    // The timetable the window was opened for; the statistics never follow another one.
+    StoreDocument timetable_;
     QStringList teachers_;
-    QStringList headers_;
-    QList<QStringList> rows_;
+    AttendanceStatisticsGrid results_;
+    ModelChanges::Subscription results_changes_;
     // The range of the rows shown: the summary names it, whatever the boxes hold meanwhile.
     QString shown_first_;
     QString shown_last_;
@@ -62,7 +68,7 @@ class AttendanceStatisticsWindow : public QDialog {
     bool refused_ = false;
 
     std::unique_ptr<AttendanceStatisticsCells> cells_;
-    CellTableModel* model_ = nullptr;
+    CellTableModel* table_model_ = nullptr;
     QComboBox* person_ = nullptr;
     QComboBox* from_year_ = nullptr;
     QComboBox* from_month_ = nullptr;

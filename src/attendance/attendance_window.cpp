@@ -40,6 +40,8 @@ const QString kUnitTime = QStringLiteral("次");
 const QString kUnitDay = QStringLiteral("天");
 const QString kBadDate = QStringLiteral("日期不正确!");
 const QString kUnsavedQuestion = QStringLiteral("考勤记录已经修改,要保存吗?");
+const QString kOtherTimetableOpen =
+    QStringLiteral("已经打开了另一个课表,考勤记录没有写入!请重新打开考勤窗口。");
 
 QComboBox* make_combo(QWidget* parent, const QString& name, const QStringList& items = {},
                       bool editable = false) {
@@ -82,19 +84,20 @@ QString chosen_text(const QListWidget* list) {
 // Row 0 holds the headers; the rows follow, each in the colour of its kind.
 class AttendanceCells : public CellSource {
   public:
-    explicit AttendanceCells(const AttendanceRows& rows) : rows_(rows) {}
-    int row_count() const override { return static_cast<int>(rows_.size()) + 1; }
+    explicit AttendanceCells(const AttendanceGrid& grid) : grid_(grid) {}
+    int row_count() const override { return static_cast<int>(grid_.rows().size()) + 1; }
     int column_count() const override { return kAttendanceColumns; }
     QString text(int row, int col) const override {
-        return row == 0 ? attendance_headers().value(col) : rows_[row - 1][col];
+        return row == 0 ? attendance_headers().value(col) : grid_.rows()[row - 1][col];
     }
     std::optional<Colorref> text_colour(int row, int /*col*/) const override {
         if (row == 0) return std::nullopt;
-        return rows_[row - 1].text_colour();
+        return grid_.rows()[row - 1].text_colour();
     }
+    const ModelChanges* changes() const override { return &grid_.changes(); }
 
   private:
-    const AttendanceRows& rows_;
+    const AttendanceGrid& grid_;
 };
 
 AttendanceWindow::AttendanceWindow(OpenTimetable& tt, AttendanceConnection& connection,
@@ -104,7 +107,7 @@ AttendanceWindow::AttendanceWindow(OpenTimetable& tt, AttendanceConnection& conn
       tt_(tt),
       connection_(connection),
       personal_(personal),
-      timetable_path_(tt.current_timetable_path),
+      timetable_path_(tt.current_timetable_path()),
       db_(connection.db()),
       cells_(std::make_unique<AttendanceCells>(rows_)) {
     setObjectName(QStringLiteral("AttendanceWindow"));
@@ -120,8 +123,8 @@ AttendanceWindow::~AttendanceWindow() {
     // The view goes before the model and the rows it reads.
     delete grid_;
     grid_ = nullptr;
-    delete model_;
-    model_ = nullptr;
+    delete table_model_;
+    table_model_ = nullptr;
 }
 
 void AttendanceWindow::build() {
@@ -194,8 +197,11 @@ void AttendanceWindow::build() {
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    model_ = new CellTableModel(*cells_, std::nullopt, this);
-    show_cell_table(*grid_, *model_);
+    table_model_ = new CellTableModel(*cells_, std::nullopt, this);
+    show_cell_table(*grid_, *table_model_);
+    // Subscribed after the table model, so the view holds the rows before its columns are
+    // widened to them.
+    rows_changes_ = rows_.changes().subscribe([this] { follow_rows(); });
 
     record_count_ = make_label(this, QStringLiteral("0"), QStringLiteral("总人数"));
     position_ = make_label(this, QStringLiteral("0"), QStringLiteral("选择位置"));
@@ -302,7 +308,7 @@ void AttendanceWindow::fill_lists() {
     weekday_->setText(weekday_caption(today));
     shown_day_ = today;
 
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     for (const QString& name : file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
                                    .split(u',', Qt::SkipEmptyParts)) {
         teachers_.append(name);
@@ -322,7 +328,6 @@ void AttendanceWindow::fill_lists() {
 
     if (!load(today, today)) return;
     save_->setEnabled(false);
-    refresh();
 }
 
 void AttendanceWindow::set_statistics_command(std::function<void()> command) {
@@ -330,9 +335,14 @@ void AttendanceWindow::set_statistics_command(std::function<void()> command) {
     statistics_->setEnabled(static_cast<bool>(statistics_command_));
 }
 
+AttendanceDb* AttendanceWindow::own_database() const {
+    if (connection_.db() == db_ && tt_.current_timetable_path() == timetable_path_) return db_;
+    return nullptr;
+}
+
 AttendanceDb* AttendanceWindow::database() {
-    if (connection_.db() == db_ && tt_.current_timetable_path == timetable_path_) return db_;
-    fail_and_close(QStringLiteral("已经打开了另一个课表,考勤记录没有写入!请重新打开考勤窗口。"));
+    if (AttendanceDb* db = own_database()) return db;
+    fail_and_close(kOtherTimetableOpen);
     return nullptr;
 }
 
@@ -391,8 +401,7 @@ void AttendanceWindow::show_day_in_boxes(const QDate& date) {
 }
 
 bool AttendanceWindow::has_unsaved_rows() const {
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [](const AttendanceRow& row) { return !row.rowid || row.changed; });
+    return rows_.has_unsaved_rows();
 }
 
 bool AttendanceWindow::settle_unsaved_rows() {
@@ -425,14 +434,14 @@ std::optional<AttendanceRows> AttendanceWindow::rows_with_stored_day(const QDate
         tell(QStringLiteral("考勤记录无法读取:\n") + db->last_error());
         return std::nullopt;
     }
+    AttendanceRows rows = rows_.rows();
     QSet<qint64> shown;
     qsizetype after_stored = 0;
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
-        if (!rows_[i].rowid) continue;
-        shown.insert(*rows_[i].rowid);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].rowid) continue;
+        shown.insert(*rows[i].rowid);
         after_stored = i + 1;
     }
-    AttendanceRows rows = rows_;
     for (const AttendanceRecord& record : *records) {
         if (!shown.contains(record.rowid)) rows.insert(after_stored++, row_from_record(record));
     }
@@ -440,21 +449,21 @@ std::optional<AttendanceRows> AttendanceWindow::rows_with_stored_day(const QDate
 }
 
 bool AttendanceWindow::load(const QDate& from, const QDate& to) {
-    rows_.clear();
-    model_->source_changed();
-    AttendanceDb* db = database();
-    if (!db) return false;
-    const std::optional<QList<AttendanceRecord>> records = db->records_between(from, to);
-    if (!records) {
-        fail_and_close(QStringLiteral("考勤记录无法读取:\n") + db->last_error());
-        return false;
+    AttendanceDb* db = own_database();
+    const std::optional<QList<AttendanceRecord>> records =
+        db ? db->records_between(from, to) : std::nullopt;
+    if (records) {
+        rows_.load(*records);
+        return true;
     }
-    for (const AttendanceRecord& r : *records) rows_.append(row_from_record(r));
-    return true;
+    // The rows shown go first, so that the failure is told over an empty grid.
+    rows_.clear();
+    fail_and_close(db ? QStringLiteral("考勤记录无法读取:\n") + db->last_error()
+                      : kOtherTimetableOpen);
+    return false;
 }
 
-void AttendanceWindow::refresh() {
-    model_->source_changed();
+void AttendanceWindow::follow_rows() {
     if (widths_.size() != kAttendanceColumns) widths_ = QList<int>(kAttendanceColumns, 0);
     for (int c = 0; c < kAttendanceColumns; ++c) {
         for (int r = 0; r < cells_->row_count(); ++r) {
@@ -463,14 +472,14 @@ void AttendanceWindow::refresh() {
         }
         grid_->setColumnWidth(c, std::max(widths_[c], 20));
     }
-    const SubstitutionTotals totals = substitution_totals(rows_);
+    const SubstitutionTotals totals = substitution_totals(rows_.rows());
     to_cover_->setText(QString::number(totals.to_cover));
     covered_->setText(QString::number(totals.covered));
-    record_count_->setText(QString::number(rows_.size()));
+    record_count_->setText(QString::number(rows_.rows().size()));
 }
 
 void AttendanceWindow::show_position() {
-    record_count_->setText(QString::number(rows_.size()));
+    record_count_->setText(QString::number(rows_.rows().size()));
     const int row = grid_->currentIndex().row();
     position_->setText(QString::number(std::max(row, 0)));
 }
@@ -559,7 +568,6 @@ void AttendanceWindow::reload_day() {
     save_->setEnabled(false);
     weekday_->setText(weekday_caption(*date));
     list_lessons_to_cover();
-    refresh();
 }
 
 void AttendanceWindow::filter_attendance_records() {
@@ -570,7 +578,6 @@ void AttendanceWindow::filter_attendance_records() {
     if (!settle_unsaved_rows()) return;
     if (!load(*from, *to)) return;
     save_->setEnabled(false);
-    refresh();
 }
 
 void AttendanceWindow::add_attendance_entry() {
@@ -602,14 +609,13 @@ void AttendanceWindow::add_attendance_entry() {
     entry.morning_periods = tt_.periods_per_day.morning_periods;
     entry.extra_items_text = extra_items_text_;
     const EntryOutcome out = qinghe::add_attendance_entry(*rows, entry);
-    // The day's stored rows join the grid when the entry used them or points at one of them.
-    if (out.message.isEmpty() || out.current_row) rows_ = std::move(*rows);
-    // Every row added is shown, coloured and counted, whatever the entry ended with.
-    refresh();
+    // The day's stored rows join the grid when the entry used them or points at one of them;
+    // the grid shows, colours and counts every row added before any message is told.
+    if (out.message.isEmpty() || out.current_row) rows_.replace(std::move(*rows));
     if (!out.message.isEmpty()) tell(out.message);
     if (out.remove_lesson) remove_current(lessons_);
     if (out.remove_substitute) remove_current(substitutes_);
-    if (out.current_row) grid_->setCurrentIndex(model_->index(*out.current_row + 1, 0));
+    if (out.current_row) grid_->setCurrentIndex(table_model_->index(*out.current_row + 1, 0));
     if (out.clear_substitute) substitute_->clear();
     show_position();
 }
@@ -618,23 +624,28 @@ void AttendanceWindow::save_attendance_entries() {
     AttendanceDb* db = database();
     if (!db) return;
     QString failure;
-    for (AttendanceRow& row : rows_) {
-        if (row.rowid && !row.changed) continue;
-        const std::optional<AttendanceRecord> record = record_from_row(row);
-        if (!record) {
-            failure = QStringLiteral("日期不正确:") + row[kDateColumn];
-            continue;
-        }
-        if (!row.rowid) {
-            if (const std::optional<qint64> id = db->insert(*record)) {
-                row.rowid = *id;
+    {
+        // However many rows are stored, their views follow once.
+        const ModelChanges::Hold hold = rows_.hold_changes();
+        for (qsizetype i = 0; i < rows_.rows().size(); ++i) {
+            const AttendanceRow row = rows_.rows()[i];
+            if (row.rowid && !row.changed) continue;
+            const std::optional<AttendanceRecord> record = record_from_row(row);
+            if (!record) {
+                failure = QStringLiteral("日期不正确:") + row[kDateColumn];
+                continue;
+            }
+            if (!row.rowid) {
+                if (const std::optional<qint64> id = db->insert(*record)) {
+                    rows_.mark_stored(i, *id);
+                } else {
+                    failure = db->last_error();
+                }
+            } else if (db->update(*record)) {
+                rows_.mark_stored(i, *row.rowid);
             } else {
                 failure = db->last_error();
             }
-        } else if (db->update(*record)) {
-            row.changed = false;
-        } else {
-            failure = db->last_error();
         }
     }
     // A row the database refused stays unsaved, so 保存 stays available for it.
@@ -647,36 +658,32 @@ void AttendanceWindow::save_attendance_entries() {
 
 void AttendanceWindow::delete_attendance_record() {
     const int row = grid_->currentIndex().row() - 1;
-    if (row < 0 || row >= rows_.size()) {
-        refresh();
-        return;
-    }
+    if (row < 0 || row >= rows_.rows().size()) return;
     if (ask(QStringLiteral("要删除此记录吗?"))) {
         bool gone = true;
-        if (rows_[row].rowid) {
+        if (const std::optional<qint64> rowid = rows_.rows()[row].rowid) {
             AttendanceDb* db = database();
             if (!db) return;
-            gone = db->remove(*rows_[row].rowid);
+            gone = db->remove(*rowid);
             if (!gone) tell(QStringLiteral("考勤记录无法删除:\n") + db->last_error());
         }
-        if (gone) rows_.removeAt(row);
+        if (gone) rows_.remove(row);
     }
-    refresh();
     show_position();
 }
 
 void AttendanceWindow::print_attendance_records() {
     qinghe::print_attendance_records(
-        rows_, attendance_print_title(from_year_->currentText(), from_month_->currentText(),
-                                      from_day_->currentText(), to_year_->currentText(),
-                                      to_month_->currentText(), to_day_->currentText()));
+        rows_.rows(), attendance_print_title(from_year_->currentText(), from_month_->currentText(),
+                                             from_day_->currentText(), to_year_->currentText(),
+                                             to_month_->currentText(), to_day_->currentText()));
 }
 
 AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection& connection,
                                          PersonalTimetable* personal, QWidget* parent,
                                          const QString& teacher) {
     if (!tt.is_open()) return nullptr;
-    if (!open_attendance_database(connection, tt.current_timetable_path, OptionsIni())) {
+    if (!open_attendance_database(connection, tt.document(), OptionsIni())) {
         return nullptr;
     }
     auto* window = new AttendanceWindow(tt, connection, personal, parent);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "attendance/attendance_rows.h"
+#include "platform/model_changes.h"
 #include "platform/prompts.h"
 
 class QCloseEvent;
@@ -39,7 +40,9 @@ class AttendanceWindow : public QWidget {
                      PersonalTimetable* personal, QWidget* parent = nullptr);
     ~AttendanceWindow() override;
 
-    const AttendanceRows& rows() const { return rows_; }
+    const AttendanceRows& rows() const { return rows_.rows(); }
+    // The rows the grid shows; the grid follows every change made here.
+    AttendanceGrid& model() { return rows_; }
     // A failure was reported and the window is closing.
     bool failed() const { return failed_; }
     QTableView* grid() const { return grid_; }
@@ -72,7 +75,8 @@ class AttendanceWindow : public QWidget {
     // Replaces the rows with the records of the range; false after a failure was reported and
     // the window closed.
     bool load(const QDate& from, const QDate& to);
-    void refresh();
+    // The column widths and totals as the rows stand; run on each of the rows' announcements.
+    void follow_rows();
     void show_position();
     void list_lessons_to_cover();
     // The day the boxes name now, which may not be the window's day while one is typed.
@@ -89,6 +93,8 @@ class AttendanceWindow : public QWidget {
     // The database of the timetable the window was opened on, or none (reported) once another
     // timetable is open.
     AttendanceDb* database();
+    // The same, without a word when another timetable is open.
+    AttendanceDb* own_database() const;
     void tell(const QString& text);
     bool ask(const QString& text);
     Prompts::Answer ask_or_cancel(const QString& text);
@@ -106,14 +112,15 @@ class AttendanceWindow : public QWidget {
     QStringList teachers_;
     int days_ = 5;
     QString extra_items_text_;
-    AttendanceRows rows_;
+    AttendanceGrid rows_;
+    ModelChanges::Subscription rows_changes_;
     QList<int> widths_;
     bool failed_ = false;
     bool changing_day_ = false;
     std::function<void()> statistics_command_;
 
     std::unique_ptr<AttendanceCells> cells_;
-    CellTableModel* model_ = nullptr;
+    CellTableModel* table_model_ = nullptr;
     QComboBox* person_ = nullptr;
     QRadioButton* leave_mode_ = nullptr;
     QRadioButton* absence_mode_ = nullptr;

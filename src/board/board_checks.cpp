@@ -79,7 +79,7 @@ bool delete_all_placed_lessons(OpenTimetable& tt) {
     }
     // The grid is blanked only once the file has let go of the lessons, so the two never
     // disagree about whether they still exist.
-    if (!write_store_item(tt.current_timetable_path, kDataPassword, schedule_keys::kSchedule)) {
+    if (!tt.document().write(schedule_keys::kSchedule)) {
         prompts().information(QStringLiteral("课表文件无法写入,排好的课没有删除!"), QString());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_windows.h"
 #include "platform/prompts.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
@@ -110,7 +111,7 @@ void fix_hand_lesson(OpenTimetable& tt, GridPos at) {
         --item->number;
         return;
     }
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     if (const auto periods = assigned_periods(file, lesson->teacher, lesson->subject, class_name)) {
         LessonEntry item;
         item.teacher = lesson->teacher;
@@ -133,11 +134,10 @@ void release_hand_lesson(OpenTimetable& tt, GridPos at) {
     }
 }
 
-void place_hand_lesson(OpenTimetable& tt, GridPos at) {
+void place_hand_lesson(OpenTimetable& tt, PreplacePanel* panel, GridPos at) {
     QList<LessonEntry>& list = tt.teacher_assignment_list;
     if (list.isEmpty()) return;
     MasterGrid& grid = tt.grid;
-    PreplacePanel* panel = tt.open_windows.preplace;
     const QString class_name = grid.class_of_column(at.col);
     if (panel && class_name != list.last().class_name) panel->follow_class(class_name);
     if (list.isEmpty()) return;
@@ -209,12 +209,12 @@ bool clear_hand_placed_lessons(OpenTimetable& tt) {
 }
 
 bool save_hand_placed_lessons(const OpenTimetable& tt) {
-    if (write_store_item(tt.current_timetable_path, kDataPassword, schedule_keys::kSchedule,
-                         schedule_keys::kHandPlaced, schedule_records(tt.grid).hand_placed)) {
+    if (tt.document().write(schedule_keys::kSchedule, schedule_keys::kHandPlaced,
+                            schedule_records(tt.grid).hand_placed)) {
         return true;
     }
     prompts().information(
-        QStringLiteral("预排的课未能保存,课表文件无法写入!\r\n") + tt.current_timetable_path,
+        QStringLiteral("预排的课未能保存,课表文件无法写入!\r\n") + tt.current_timetable_path(),
         QString());
     return false;
 }

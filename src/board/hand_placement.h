@@ -8,6 +8,8 @@
 
 namespace qinghe {
 
+class PreplacePanel;
+
 class OpenTimetable;
 class StoreBatch;
 
@@ -40,7 +42,7 @@ void release_hand_lesson(OpenTimetable& tt, GridPos at);
 // class; an empty cell takes the chosen lesson while periods remain, and a hand-placed cell
 // holding it gives it back. Counts and the unplaced lessons follow, so none is lost or doubled.
 // When every period of the lesson is on the grid already, the click says so and places nothing.
-void place_hand_lesson(OpenTimetable& tt, GridPos at);
+void place_hand_lesson(OpenTimetable& tt, PreplacePanel* panel, GridPos at);
 
 // 删除所有预排课: every hand-placed lesson goes back to the unplaced lessons; every hand-placed
 // cell becomes empty and white. Returns the lessons moved.

@@ -1,5 +1,6 @@
 #include "board/lesson_filter.h"
 
+#include "board/board_windows.h"
 #include "setup/add_assignment.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
@@ -8,10 +9,10 @@
 
 namespace qinghe {
 
-void open_lesson_filter(OpenTimetable& tt) {
+void open_lesson_filter(OpenTimetable& tt, BoardWindows& windows) {
     if (tt.shell().current_page() != 1) tt.shell().show_page(1);
     ensure_default_layout(tt);
-    tt.open_windows.lesson_filter = true;
+    windows.lesson_filter = true;
 }
 
 QStringList filter_choices(const StoreBatch& file, FilterMode mode) {
@@ -47,12 +48,12 @@ QString apply_lesson_filter(OpenTimetable& tt, const StoreBatch& file, FilterMod
     return show_only ? counted : QStringLiteral("除开") + counted;
 }
 
-void close_lesson_filter(OpenTimetable& tt) {
+void close_lesson_filter(OpenTimetable& tt, BoardWindows& windows) {
     tt.grid.clear_filter();
     // An export meanwhile leaves the grid swapped; the board the window found comes back.
     ensure_default_layout(tt);
-    tt.open_windows.lesson_filter = false;
-    tt.open_windows.filter_subject.clear();
+    windows.lesson_filter = false;
+    windows.filter_subject.clear();
 }
 
 }  // namespace qinghe

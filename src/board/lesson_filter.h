@@ -7,6 +7,7 @@
 namespace qinghe {
 
 class OpenTimetable;
+struct BoardWindows;
 class StoreBatch;
 
 enum class FilterMode { Subject, Group };
@@ -15,7 +16,7 @@ inline const QString kSubjectMode = QStringLiteral("分科目");
 inline const QString kGroupMode = QStringLiteral("分组");
 
 // 查看 | 指定科目课程: the grid page, the filter window's flag on.
-void open_lesson_filter(OpenTimetable& tt);
+void open_lesson_filter(OpenTimetable& tt, BoardWindows& windows);
 
 // The full-time subjects, or the teacher groups, that the filter offers.
 QStringList filter_choices(const StoreBatch& file, FilterMode mode);
@@ -28,6 +29,6 @@ QString apply_lesson_filter(OpenTimetable& tt, const StoreBatch& file, FilterMod
                             bool show_only, const QString& name);
 
 // The window closes: every lesson shows again, in the default layout.
-void close_lesson_filter(OpenTimetable& tt);
+void close_lesson_filter(OpenTimetable& tt, BoardWindows& windows);
 
 }  // namespace qinghe

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <utility>
 
+#include "board/board_windows.h"
 #include "board/lesson_filter.h"
 #include "platform/form_widgets.h"
 #include "platform/window_width_qt.h"
@@ -37,8 +38,9 @@ FilterMode mode_of(const QComboBox* box) {
 
 }  // namespace
 
-LessonFilterWindow::LessonFilterWindow(OpenTimetable& tt, GroupExport export_group, QWidget* parent)
-    : QDialog(parent), tt_(tt), export_group_(std::move(export_group)) {
+LessonFilterWindow::LessonFilterWindow(OpenTimetable& tt, BoardWindows& windows,
+                                       GroupExport export_group, QWidget* parent)
+    : QDialog(parent), tt_(tt), windows_(windows), export_group_(std::move(export_group)) {
     setWindowTitle(QStringLiteral("过滤课程"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -66,13 +68,13 @@ LessonFilterWindow::LessonFilterWindow(OpenTimetable& tt, GroupExport export_gro
         if (export_group_) export_group_(show_box_->currentText());
     });
 
-    open_lesson_filter(tt_);
+    open_lesson_filter(tt_, windows_);
     fill_choices();
     fit_width_to_title(this);
 }
 
 LessonFilterWindow::~LessonFilterWindow() {
-    if (tt_.open_windows.lesson_filter) close_lesson_filter(tt_);
+    if (windows_.lesson_filter) close_lesson_filter(tt_, windows_);
 }
 
 void LessonFilterWindow::dock() {
@@ -89,8 +91,8 @@ void LessonFilterWindow::fill_choices() {
     // still tell of a choice the boxes no longer hold.
     count_label_->clear();
     if (tt_.grid.filtered()) tt_.grid.clear_filter();
-    tt_.open_windows.filter_subject.clear();
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    windows_.filter_subject.clear();
+    const StoreBatch file = tt_.document().batch();
     const FilterMode mode = mode_of(mode_box_);
     const QStringList choices = filter_choices(file, mode);
     show_box_->addItems(choices);
@@ -105,13 +107,13 @@ void LessonFilterWindow::filter(bool show_only) {
     show_radio_->setChecked(show_only);
     hide_radio_->setChecked(!show_only);
     const QString name = (show_only ? show_box_ : hide_box_)->currentText();
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     count_label_->setText(apply_lesson_filter(tt_, file, mode_of(mode_box_), show_only, name));
-    tt_.open_windows.filter_subject = name;
+    windows_.filter_subject = name;
 }
 
 void LessonFilterWindow::closeEvent(QCloseEvent* event) {
-    close_lesson_filter(tt_);
+    close_lesson_filter(tt_, windows_);
     event->accept();
 }
 

@@ -12,6 +12,7 @@ class QRadioButton;
 namespace qinghe {
 
 class OpenTimetable;
+struct BoardWindows;
 
 // Not modal: it stays beside the master grid while the user clicks there. Closing it shows
 // every lesson again; the board itself never lost any.
@@ -21,7 +22,8 @@ class LessonFilterWindow : public QDialog {
     // `export_group` exports the timetables of the chosen group's teachers; without one 导出
     // stays off.
     using GroupExport = std::function<void(const QString& group)>;
-    LessonFilterWindow(OpenTimetable& tt, GroupExport export_group, QWidget* parent = nullptr);
+    LessonFilterWindow(OpenTimetable& tt, BoardWindows& windows, GroupExport export_group,
+                       QWidget* parent = nullptr);
     ~LessonFilterWindow() override;
 
   protected:
@@ -34,6 +36,7 @@ class LessonFilterWindow : public QDialog {
     void dock();
 
     OpenTimetable& tt_;
+    BoardWindows& windows_;
     GroupExport export_group_;
     QComboBox* mode_box_;
     QRadioButton* show_radio_;

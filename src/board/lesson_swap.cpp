@@ -1,5 +1,6 @@
 #include "board/lesson_swap.h"
 
+#include "board/board_windows.h"
 #include "board/swap_rules.h"
 #include "platform/prompts.h"
 #include "store/options_ini.h"
@@ -73,7 +74,8 @@ const QString kRefusalTail = QStringLiteral("所以不能调换!");
 
 // Every cell of the clicked cell's class, all week: blue where the lesson now in the clicked
 // cell may go, yellow (with its reason kept) where it may not; the clicked cell green.
-void colour_targets(OpenTimetable& tt, GridPos at, const SwapConditions& conditions) {
+void colour_targets(OpenTimetable& tt, const BoardWindows& windows, GridPos at,
+                    const SwapConditions& conditions) {
     MasterGrid& grid = tt.grid;
     const auto hold = grid.hold_changes();
     tt.clicks.blocked.clear();
@@ -94,19 +96,19 @@ void colour_targets(OpenTimetable& tt, GridPos at, const SwapConditions& conditi
         }
     }
     grid.set_background(at.row, at.col, grid_colour::picked);
-    show_filter_period_hint(tt, at);
+    show_filter_period_hint(tt, windows, at);
 }
 
 }  // namespace
 
-SecondClick pick_master_cell(OpenTimetable& tt, GridPos at) {
+SecondClick pick_master_cell(OpenTimetable& tt, const BoardWindows& windows, GridPos at) {
     MasterGrid& grid = tt.grid;
     Shell& shell = tt.shell();
     const QString text = grid.text(at.row, at.col);
-    if (tt.open_windows.lesson_filter) {
+    if (windows.lesson_filter) {
         const auto hold = grid.hold_changes();
         clear_master_highlights(tt);
-        show_filter_period_hint(tt, at);
+        show_filter_period_hint(tt, windows, at);
         // A hand-placed cell keeps its own colour: a save made meanwhile reads it.
         if (text != kExcludedText && !grid.is_fixed(at.row, at.col)) {
             grid.set_background(at.row, at.col, grid_colour::picked);
@@ -117,31 +119,31 @@ SecondClick pick_master_cell(OpenTimetable& tt, GridPos at) {
         clear_master_highlights(tt);
         return SecondClick::None;
     }
-    if (tt.exclusion_edit_mode || tt.open_windows.preplace) return SecondClick::None;
+    if (tt.exclusion_edit_mode || windows.preplace) return SecondClick::None;
     if (tt.locked) {
         shell.set_status(3, kLockedSwapHint);
         shell.set_status(4, kRightClickHint);
         return SecondClick::None;
     }
     const SecondClick second =
-        grid.transposed() ? SecondClick::None : evaluate_and_swap_lesson(tt, at);
+        grid.transposed() ? SecondClick::None : evaluate_and_swap_lesson(tt, windows, at);
     shell.set_status(3, kSwapHint);
     shell.set_status(4, kRightClickHint);
     return second;
 }
 
-SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, GridPos at) {
+SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, const BoardWindows& windows, GridPos at) {
     MasterGrid& grid = tt.grid;
-    const SwapConditions conditions = read_swap_conditions(tt.current_timetable_path);
+    const SwapConditions conditions = read_swap_conditions(tt.document());
     const Colorref background = grid.background(at.row, at.col);
     SecondClick second = SecondClick::None;
-    if (tt.open_windows.personal_timetable) {
+    if (windows.personal_timetable) {
         // The class window adjusts the week then: nothing moves here and the pick stays.
         if (background == grid_colour::blocked_target) {
             show_refusal(tt, at, u',' + kRefusalTail);
             second = SecondClick::Refused;
         }
-        colour_targets(tt, at, conditions);
+        colour_targets(tt, windows, at, conditions);
         return second;
     }
     const auto hold = grid.hold_changes();
@@ -159,19 +161,19 @@ SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, GridPos at) {
     }
     k.pick = at;
     k.pick_text = grid.text(at.row, at.col);
-    colour_targets(tt, at, conditions);
+    colour_targets(tt, windows, at, conditions);
     return second;
 }
 
-void show_filter_period_hint(OpenTimetable& tt, GridPos at) {
+void show_filter_period_hint(OpenTimetable& tt, const BoardWindows& windows, GridPos at) {
     const MasterGrid& grid = tt.grid;
     // What the cells show: with the lesson filter open, a hidden lesson is not counted.
     const QString text = grid.shown_text(at.row, at.col);
     QString subject;
     if (!text.isEmpty()) {
         subject = first_part(text).toString();
-    } else if (tt.open_windows.lesson_filter) {
-        subject = tt.open_windows.filter_subject;
+    } else if (windows.lesson_filter) {
+        subject = windows.filter_subject;
     }
     int count = 0;
     if (!subject.isEmpty()) {
@@ -187,7 +189,7 @@ void show_filter_period_hint(OpenTimetable& tt, GridPos at) {
         0, QStringLiteral("本节课有 ") + QString::number(count) + QStringLiteral(" 节") + subject);
 }
 
-void free_exchange(OpenTimetable& tt, GridPos at, SecondClick after) {
+void free_exchange(OpenTimetable& tt, const BoardWindows& windows, GridPos at, SecondClick after) {
     MasterGrid& grid = tt.grid;
     BoardClicks& k = tt.clicks;
     const QString current = grid.text(at.row, at.col);
@@ -202,7 +204,7 @@ void free_exchange(OpenTimetable& tt, GridPos at, SecondClick after) {
     }
     // The colour is only the last pick's word: the exchange itself must keep every condition,
     // for the lesson that comes and for the one that goes.
-    const SwapConditions conditions = read_swap_conditions(tt.current_timetable_path);
+    const SwapConditions conditions = read_swap_conditions(tt.document());
     const SwapBoard board{grid, tt.periods_per_day, tt.days_per_week};
     if (swap_refusal(board, conditions, at, *before)) {
         k.free_swap_text = current;
@@ -216,7 +218,7 @@ void free_exchange(OpenTimetable& tt, GridPos at, SecondClick after) {
     // cell before, and the colours are worked out for it, not for what was there.
     k.pick = at;
     k.pick_text = grid.text(at.row, at.col);
-    colour_targets(tt, at, conditions);
+    colour_targets(tt, windows, at, conditions);
 }
 
 }  // namespace qinghe

@@ -6,6 +6,7 @@
 namespace qinghe {
 
 class OpenTimetable;
+struct BoardWindows;
 
 inline const QString kSwapHint = QStringLiteral("提示:绿色格子的课可以与蓝色格子的课对调");
 inline const QString kRightClickHint = QStringLiteral("提示:点击鼠标右键打开班级课表");
@@ -22,21 +23,21 @@ enum class SecondClick {
 // filter open it only marks the cell and counts its subject; a hand-placed or "不排" cell clears
 // the highlights; a locked timetable gets a hint; in the default layout the click exchanges or
 // picks (evaluate_and_swap_lesson); the hints go to panes 3 and 4.
-SecondClick pick_master_cell(OpenTimetable& tt, GridPos at);
+SecondClick pick_master_cell(OpenTimetable& tt, const BoardWindows& windows, GridPos at);
 
 // A second click on a blue cell exchanges it with the picked one, on a yellow cell says why not;
 // then the clicked cell is picked and every cell of its class is coloured: blue where the picked
 // lesson may go, yellow where a condition refuses it, the pick green.
-SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, GridPos at);
+SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, const BoardWindows& windows, GridPos at);
 
 // "本节课有 N 节S" in pane 0: the lessons of the clicked cell's subject (or, on an empty cell, of
 // the lesson filter's subject) that all classes have at the clicked weekday and period.
-void show_filter_period_hint(OpenTimetable& tt, GridPos at);
+void show_filter_period_hint(OpenTimetable& tt, const BoardWindows& windows, GridPos at);
 
 // The free exchange of 允许在总课表里调课: after a pick, the cell clicked before it changes places
 // with it when it is still blue, still holds the text it had, and the exchange passes the swap
 // tests for both lessons. Never after a click that was refused (`after`): a refusal stands.
 // Logged like any exchange.
-void free_exchange(OpenTimetable& tt, GridPos at, SecondClick after);
+void free_exchange(OpenTimetable& tt, const BoardWindows& windows, GridPos at, SecondClick after);
 
 }  // namespace qinghe

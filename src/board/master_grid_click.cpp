@@ -1,5 +1,6 @@
 #include "board/master_grid_click.h"
 
+#include "board/board_windows.h"
 #include "board/hand_placement.h"
 #include "board/lesson_swap.h"
 #include "store/options_ini.h"
@@ -34,7 +35,7 @@ void show_hand_placed_hint(OpenTimetable& tt) {
 
 // The same cell clicked twice deselects; any other cell is picked, and with the free exchange
 // on it may change places with the cell clicked before, unless this click was refused.
-void normal_click(OpenTimetable& tt, GridPos pos) {
+void normal_click(OpenTimetable& tt, const BoardWindows& windows, GridPos pos) {
     BoardClicks& k = tt.clicks;
     const bool free_exchange_on = OptionsIni().allow_master_grid_swap();
     if (k.last_clicked == pos) {
@@ -47,13 +48,13 @@ void normal_click(OpenTimetable& tt, GridPos pos) {
         return;
     }
     k.last_clicked = pos;
-    const SecondClick second = pick_master_cell(tt, pos);
-    if (free_exchange_on) free_exchange(tt, pos, second);
+    const SecondClick second = pick_master_cell(tt, windows, pos);
+    if (free_exchange_on) free_exchange(tt, windows, pos, second);
 }
 
 }  // namespace
 
-void master_grid_click(OpenTimetable& tt, int row, int col) {
+void master_grid_click(OpenTimetable& tt, const BoardWindows& windows, int row, int col) {
     // Positions are kept in the default layout whatever is shown, so a click in the swapped
     // layout edits the very cell the default layout shows there.
     const std::optional<GridPos> pos = tt.grid.to_default(row, col);
@@ -67,7 +68,7 @@ void master_grid_click(OpenTimetable& tt, int row, int col) {
         }
         return;
     }
-    switch (tt.open_windows.hand_mode) {
+    switch (windows.hand_mode) {
         case HandMode::Fix:
             fix_hand_lesson(tt, *pos);
             return;
@@ -77,9 +78,9 @@ void master_grid_click(OpenTimetable& tt, int row, int col) {
         case HandMode::None:
             break;
     }
-    if (tt.open_windows.preplace) {
+    if (windows.preplace) {
         if (fixed) show_hand_placed_hint(tt);
-        place_hand_lesson(tt, *pos);
+        place_hand_lesson(tt, windows.preplace, *pos);
         return;
     }
     if (tt.exclusion_edit_mode) {
@@ -87,7 +88,7 @@ void master_grid_click(OpenTimetable& tt, int row, int col) {
         flip_excluded_cell(tt, *pos);
         return;
     }
-    normal_click(tt, *pos);
+    normal_click(tt, windows, *pos);
     // After the click has cleared the highlights and their hints, so that it stays.
     if (fixed) show_hand_placed_hint(tt);
 }

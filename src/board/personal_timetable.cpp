@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_windows.h"
 #include "board/lesson_swap.h"
 #include "platform/text_codec.h"
 #include "setup/assignments.h"
@@ -56,11 +57,12 @@ int board_days(int days_per_week) {
 
 // ---- The view ----
 
-PersonalTimetable::PersonalTimetable(OpenTimetable& tt, std::optional<GridPos> master_current)
-    : tt_(tt) {
+PersonalTimetable::PersonalTimetable(OpenTimetable& tt, BoardWindows& windows,
+                                     std::optional<GridPos> master_current)
+    : tt_(tt), windows_(windows) {
     ensure_default_layout(tt_);
     forget_master_pick(tt_);
-    tt_.open_windows.personal_timetable = true;
+    windows_.personal_timetable = true;
     mode_ = tt_.class_view_mode == kTeacherViewMode ? Mode::Teacher : Mode::Class;
     const MasterGrid& grid = tt_.grid;
     read_frame();
@@ -100,7 +102,7 @@ PersonalTimetable::PersonalTimetable(OpenTimetable& tt, std::optional<GridPos> m
 
 PersonalTimetable::~PersonalTimetable() {
     board_watch_.reset();
-    tt_.open_windows.personal_timetable = false;
+    windows_.personal_timetable = false;
     forget_master_pick(tt_);
 }
 
@@ -195,10 +197,9 @@ void PersonalTimetable::read_frame() {
     morning_ = std::clamp(tt_.periods_per_day.morning_periods, 0, periods_);
     classes_per_day_ = (grid.column_count() - 1) / days_;
     // Another timetable may have been opened under the window.
-    if (roster_path_ != tt_.current_timetable_path) {
-        roster_path_ = tt_.current_timetable_path;
-        teachers_ =
-            tt_.is_open() ? read_roster(StoreBatch(roster_path_, kDataPassword)) : QStringList();
+    if (roster_path_ != tt_.current_timetable_path()) {
+        roster_path_ = tt_.current_timetable_path();
+        teachers_ = tt_.is_open() ? read_roster(tt_.document().batch()) : QStringList();
     }
 }
 
@@ -466,7 +467,7 @@ void PersonalTimetable::pick(int row, int col) {
         // The master grid explains a refused cell only when it coloured it itself.
         if (after_buffer_pick) clear_master_highlights(tt_);
         if (const std::optional<GridPos> m = master_of(row, col)) {
-            pick_master_cell(tt_, *m);
+            pick_master_cell(tt_, windows_, *m);
         } else {
             clear_master_highlights(tt_);
         }
@@ -483,7 +484,7 @@ void PersonalTimetable::judge_buffer_pick(int row, int col) {
     buffer_mark_ = GridPos{row, col};
     const auto lesson = split_lesson(text(row, col));
     if (!lesson) return;
-    const SwapConditions conditions = read_swap_conditions(tt_.current_timetable_path);
+    const SwapConditions conditions = read_swap_conditions(tt_.document());
     for (int d = 1; d <= days_; ++d) {
         const int c = master_column(d);
         if (c == 0) continue;

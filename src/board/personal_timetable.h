@@ -20,6 +20,7 @@
 namespace qinghe {
 
 class OpenTimetable;
+struct BoardWindows;
 
 inline const QString kClassViewMode = QStringLiteral("班级表");
 inline const QString kTeacherViewMode = QStringLiteral("教师表");
@@ -42,7 +43,8 @@ class PersonalTimetable {
 
     // `master_current` is the master grid's current cell (default layout), which chooses the
     // class or teacher shown first; the mode is tt.class_view_mode.
-    PersonalTimetable(OpenTimetable& tt, std::optional<GridPos> master_current);
+    PersonalTimetable(OpenTimetable& tt, BoardWindows& windows,
+                      std::optional<GridPos> master_current);
     ~PersonalTimetable();
     PersonalTimetable(const PersonalTimetable&) = delete;
     PersonalTimetable& operator=(const PersonalTimetable&) = delete;
@@ -132,6 +134,7 @@ class PersonalTimetable {
     void announce() { changes_.announce(); }
 
     OpenTimetable& tt_;
+    BoardWindows& windows_;
     Mode mode_ = Mode::Class;
     int days_ = 5;
     int periods_ = 0;

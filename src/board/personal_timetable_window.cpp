@@ -78,6 +78,7 @@ class PersonalCells : public CellSource {
         return view_.background(row, col);
     }
     QList<CellSpan> spans() const override { return view_.spans(); }
+    const ModelChanges* changes() const override { return &view_.changes(); }
 
   private:
     const PersonalTimetable& view_;
@@ -116,11 +117,11 @@ class StatisticsCells : public CellSource {
     QList<SubjectPlacement> rows_;
 };
 
-PersonalTimetableWindow::PersonalTimetableWindow(OpenTimetable& tt,
+PersonalTimetableWindow::PersonalTimetableWindow(OpenTimetable& tt, BoardWindows& windows,
                                                  std::optional<GridPos> master_current,
                                                  QWidget* parent)
     : QWidget(parent, Qt::Window),
-      timetable_(std::make_unique<PersonalTimetable>(tt, master_current)),
+      timetable_(std::make_unique<PersonalTimetable>(tt, windows, master_current)),
       cells_(std::make_unique<PersonalCells>(*timetable_)) {
     setObjectName(QStringLiteral("PersonalTimetableWindow"));
     build();
@@ -270,7 +271,6 @@ void PersonalTimetableWindow::show_timetable() {
     }
     class_log_count_->setText(t.class_log_label());
     teacher_log_count_->setText(t.teacher_log_label());
-    model_->source_changed();
     fit_cells();
     showing_ = false;
 }
@@ -328,11 +328,12 @@ PlacementStatisticsWindow::~PlacementStatisticsWindow() {
     delete grid_;
 }
 
-PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, const QString& mode,
+PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, BoardWindows& windows,
+                                                        const QString& mode,
                                                         std::optional<GridPos> master_current,
                                                         QWidget* parent, const QRect& grid_area) {
     tt.class_view_mode = mode;
-    auto* window = new PersonalTimetableWindow(tt, master_current, parent);
+    auto* window = new PersonalTimetableWindow(tt, windows, master_current, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     place_beside_grid(window, grid_area);
     window->show();

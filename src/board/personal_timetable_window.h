@@ -28,8 +28,8 @@ class PersonalTimetableWindow : public QWidget {
   public:
     // Shows the mode of tt.class_view_mode; `master_current` (default layout) chooses the class
     // or teacher shown first. Not modal: the main window stays usable.
-    PersonalTimetableWindow(OpenTimetable& tt, std::optional<GridPos> master_current,
-                            QWidget* parent = nullptr);
+    PersonalTimetableWindow(OpenTimetable& tt, BoardWindows& windows,
+                            std::optional<GridPos> master_current, QWidget* parent = nullptr);
     ~PersonalTimetableWindow() override;
 
     PersonalTimetable& timetable() { return *timetable_; }
@@ -92,7 +92,8 @@ class PlacementStatisticsWindow : public QDialog {
 // the window in front, which deletes itself when closed. `grid_area` is where the master grid
 // is on the screen: the window opens at its top right, clear of the menu and the tool bar above
 // it, and no larger than the screen leaves it; an empty area leaves the placing to the desktop.
-PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, const QString& mode,
+PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, BoardWindows& windows,
+                                                        const QString& mode,
                                                         std::optional<GridPos> master_current,
                                                         QWidget* parent,
                                                         const QRect& grid_area = {});

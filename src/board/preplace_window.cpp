@@ -36,8 +36,9 @@ QLineEdit* make_number_box(QWidget* parent, const char16_t* name, const QRect& w
 
 }  // namespace
 
-PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidget* parent)
-    : QDialog(parent), tt_(tt), grid_viewport_(grid_viewport) {
+PreplaceWindow::PreplaceWindow(OpenTimetable& tt, BoardWindows& windows, QWidget* grid_viewport,
+                               QWidget* parent)
+    : QDialog(parent), tt_(tt), windows_(windows), grid_viewport_(grid_viewport) {
     setWindowTitle(QStringLiteral("选择手动预排的课"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -50,7 +51,7 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidge
         move(main.left() + main.width() - width() - 4, main.top() + 40);
     }
 
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     make_label(this, u"请选择要排的课程后在总课表里点击鼠标:", QRect(10, 8, 350, 20), u"标签1");
     class_box_ = make_list_box(this, u"班级组合框", tt_.class_names(), QRect(10, 34, 170, 26));
     subject_box_ =
@@ -85,7 +86,8 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidge
             [this] { release_all_hand_placed_lessons(tt_); });
     connect(close_button, &QPushButton::clicked, this, [this] { close_asking(); });
 
-    tt_.open_windows.preplace = this;
+    windows_.preplace = this;
+    tt_.grid.keep_default_layout(true);
     set_hand_mode(HandMode::None);
     if (grid_viewport_) grid_viewport_->setCursor(Qt::PointingHandCursor);
     fit_width_to_title(this);
@@ -93,7 +95,10 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidge
 
 PreplaceWindow::~PreplaceWindow() {
     end_modes();
-    if (tt_.open_windows.preplace == this) tt_.open_windows.preplace = nullptr;
+    if (windows_.preplace == this) {
+        windows_.preplace = nullptr;
+        tt_.grid.keep_default_layout(false);
+    }
 }
 
 void PreplaceWindow::follow_class(const QString& class_name) {
@@ -106,7 +111,7 @@ void PreplaceWindow::show_remaining(int remaining) {
 }
 
 void PreplaceWindow::show_lesson_info() {
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     const PreplaceInfo info = show_preplace_lesson_info(tt_, file, class_box_->currentText(),
                                                         subject_box_->currentText());
     teacher_box_->setText(info.teacher);
@@ -115,13 +120,13 @@ void PreplaceWindow::show_lesson_info() {
 }
 
 void PreplaceWindow::set_hand_mode(HandMode mode) {
-    tt_.open_windows.hand_mode = mode;
+    windows_.hand_mode = mode;
     fix_button_->setChecked(mode == HandMode::Fix);
     release_button_->setChecked(mode == HandMode::Release);
 }
 
 void PreplaceWindow::end_modes() {
-    tt_.open_windows.hand_mode = HandMode::None;
+    windows_.hand_mode = HandMode::None;
     if (grid_viewport_) grid_viewport_->unsetCursor();
 }
 
@@ -136,7 +141,8 @@ void PreplaceWindow::close_asking() {
 
 void PreplaceWindow::closeEvent(QCloseEvent* event) {
     end_modes();
-    tt_.open_windows.preplace = nullptr;
+    windows_.preplace = nullptr;
+    tt_.grid.keep_default_layout(false);
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include "board/board_windows.h"
 #include "timetable/open_timetable.h"
 
 class QComboBox;
@@ -17,7 +18,8 @@ namespace qinghe {
 class PreplaceWindow : public QDialog, public PreplacePanel {
     Q_OBJECT
   public:
-    PreplaceWindow(OpenTimetable& tt, QWidget* grid_viewport, QWidget* parent = nullptr);
+    PreplaceWindow(OpenTimetable& tt, BoardWindows& windows, QWidget* grid_viewport,
+                   QWidget* parent = nullptr);
     ~PreplaceWindow() override;
 
     // PreplacePanel
@@ -40,6 +42,7 @@ class PreplaceWindow : public QDialog, public PreplacePanel {
     void end_modes();
 
     OpenTimetable& tt_;
+    BoardWindows& windows_;
     QWidget* grid_viewport_;
     QComboBox* class_box_;
     QComboBox* subject_box_;

@@ -533,8 +533,8 @@ SwapConditions swap_conditions_from(const StoredConditions& stored) {
     return out;
 }
 
-SwapConditions read_swap_conditions(const QString& timetable_path) {
-    const StoreBatch file(timetable_path, kDataPassword);
+SwapConditions read_swap_conditions(const StoreDocument& timetable) {
+    const StoreBatch file = timetable.batch();
     if (file.state() != StoreState::Readable) return {};
     return swap_conditions_from(read_stored_conditions(file));
 }

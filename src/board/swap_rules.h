@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "scheduling/condition_records.h"
+#include "store/item_store.h"
 #include "timetable/condition_kind.h"
 #include "timetable/master_grid.h"
 #include "timetable/school_structure.h"
@@ -32,7 +33,7 @@ struct SwapConditions {
 // class rows whose who has no blank, give nothing.
 SwapConditions swap_conditions_from(const StoredConditions& stored);
 // Reads 条件设置 of the timetable file; empty lists when it is missing or unreadable.
-SwapConditions read_swap_conditions(const QString& timetable_path);
+SwapConditions read_swap_conditions(const StoreDocument& timetable);
 
 // What the tests read of the board: the grid in its default layout, the day parts and the days.
 struct SwapBoard {

@@ -50,7 +50,7 @@ PrintPage master_timetable_page(const MasterGrid& grid, const StoreBatch& file,
 
 PrintOutcome print_master_timetable(OpenTimetable& tt) {
     if (!tt.grid.transposed()) toggle_header_orientation(tt);
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     const PrintOutcome outcome = printing().print(
         master_timetable_page(tt.grid, file, OptionsIni()), QStringLiteral("总课表"));
     toggle_header_orientation(tt);

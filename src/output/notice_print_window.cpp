@@ -157,9 +157,8 @@ void NoticePrintWindow::start_notice_printing() {
     }
     if (refuse_empty(all, first, last)) return;
     const bool a4 = a4_->isChecked();
-    print_teaching_notices(grid_.texts(),
-                           notice_texts(StoreBatch(tt_.current_timetable_path, kDataPassword)), a4,
-                           all, first, last);
+    print_teaching_notices(grid_.texts(), notice_texts(tt_.document().batch()), a4, all, first,
+                           last);
     accept();
     if (a4) restore_word_template_if_backed_up();
 }

@@ -62,7 +62,7 @@ PrintPage personal_timetable_page(const PersonalTimetable& view, const StoreBatc
 
 PrintOutcome print_personal_timetable(OpenTimetable& tt, PersonalTimetable& view) {
     view.clear_highlights();
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     return printing().print(personal_timetable_page(view, file),
                             view.shown_name() + QStringLiteral("课程表"));
 }

@@ -43,7 +43,7 @@ bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, 
 
     BusyPointer busy(shell);
     shell.set_status(3, kExporting);
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     const OptionsIni options;
     Workbook book = build_timetable_workbook(tt, file, options,
                                              {split_names(teacher_list), adjusted_only, today});
@@ -59,7 +59,7 @@ bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, 
 }
 
 bool export_all_timetables(OpenTimetable& tt) {
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     return export_timetables_to_excel(
         tt, file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单")), false);
 }
@@ -69,7 +69,7 @@ bool export_adjusted_timetables(OpenTimetable& tt) {
 }
 
 bool export_group_timetables(OpenTimetable& tt, const QString& group_name) {
-    const StoreBatch file(tt.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt.document().batch();
     return export_timetables_to_excel(tt, file.read(QStringLiteral("老师分组"), group_name), false);
 }
 

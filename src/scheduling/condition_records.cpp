@@ -101,7 +101,7 @@ bool save_conditions(StoreBatch& file, const QList<SubjectConditionRow>& subject
 
 bool clear_subject_teacher_conditions(OpenTimetable& tt) {
     if (!pass_lock_guard(tt, LockMessage::Command)) return false;
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     if (!file.write(kConditions, kSubjectList, QString())) return false;
     if (!file.write(kConditions, kTeacherList, QString())) return false;
     return file.commit();

@@ -93,7 +93,7 @@ void ConditionsWindow::route_menu() {
 }
 
 void ConditionsWindow::load() {
-    model_.load(StoreBatch(tt_.current_timetable_path, kDataPassword), tt_.grade_class_counts);
+    model_.load(tt_.document().batch(), tt_.grade_class_counts);
     tabs_->setCurrentWidget(subject_page_);
     subject_page_->show_choices();
     teacher_page_->show_choices();
@@ -103,7 +103,7 @@ void ConditionsWindow::load() {
 bool ConditionsWindow::save_grids() {
     bool saved = false;
     if (tt_.is_open()) {
-        StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        StoreBatch file = tt_.document().batch();
         saved = file.state() == StoreState::Readable && model_.save(file) && file.commit();
     }
     if (!saved) prompts().information(kSaveFailedMessage, QString());

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <chrono>
+#include <optional>
 
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
@@ -54,7 +55,7 @@ class Request {
     Request(OpenTimetable& tt, std::uint64_t seed, const ScheduleProgressFn& progress)
         : tt_(tt),
           grid_(tt.grid),
-          file_(tt.current_timetable_path, kDataPassword),
+          file_(tt.document().batch()),
           random_(seed),
           progress_(progress) {
         // A rename made in a setup window and not saved yet is already on the board; lessons
@@ -160,26 +161,20 @@ class Request {
     // State of one run.
     int slot_count_ = 0;
     int run_unplaced_ = 0;
-    std::vector<std::uint16_t> teacher_busy_;    // [teacher][day, period]
-    std::vector<std::uint16_t> period_subject_;  // [day, period][subject]
-    std::vector<std::uint16_t> day_subject_;     // [column][subject]
-    std::vector<int> teacher_day_load_;          // [teacher][day]
-    std::vector<CellLesson> cell_lessons_;       // [data cell]
-    // Whether a data cell holds any text (a lesson, "不排"), kept beside the grid so that the
-    // search for free cells reads no cell texts.
-    std::vector<char> occupied_;  // [data cell]
+    struct Tables {
+        std::vector<std::uint16_t> teacher_busy;    // [teacher][day, period]
+        std::vector<std::uint16_t> period_subject;  // [day, period][subject]
+        std::vector<std::uint16_t> day_subject;     // [column][subject]
+        std::vector<int> teacher_day_load;          // [teacher][day]
+        std::vector<CellLesson> cell_lessons;       // [data cell]
+        // Whether a data cell holds any text (a lesson, "不排"), kept beside the grid so that
+        // the search for free cells reads no cell texts.
+        std::vector<char> occupied;  // [data cell]
+    } run_;
     // The tables as the fixed lessons and the exclusions leave them before a run places
     // anything. Nothing else changes the grid between the runs of a request, so the first run
     // reads the grid and every later one starts again from here.
-    struct Start {
-        bool kept = false;
-        std::vector<std::uint16_t> teacher_busy;
-        std::vector<std::uint16_t> period_subject;
-        std::vector<std::uint16_t> day_subject;
-        std::vector<int> teacher_day_load;
-        std::vector<CellLesson> cell_lessons;
-        std::vector<char> occupied;
-    } start_;
+    std::optional<Tables> start_;
     // One assignment's trials, kept to spare an allocation per assignment.
     std::vector<GridPos> candidates_;
     std::vector<int> refused_at_;  // per candidate: `placed` when it was last refused
@@ -335,10 +330,10 @@ void Request::index_grid() {
         CellLesson lesson;
     };
     std::vector<Found> found;
-    occupied_.assign(static_cast<size_t>(width_) * static_cast<size_t>(periods_), 0);
+    run_.occupied.assign(static_cast<size_t>(width_) * static_cast<size_t>(periods_), 0);
     grid_.for_each_data_cell([&](int r, int c) {
         if (grid_.text_view(r, c).isEmpty()) return;
-        occupied_[cell_index(r, c)] = 1;
+        run_.occupied[cell_index(r, c)] = 1;
         if (const auto lesson = split_lesson(grid_.text(r, c))) {
             found.push_back({r, c, {subjects_.id(lesson->subject), teachers_.id(lesson->teacher)}});
         }
@@ -348,11 +343,12 @@ void Request::index_grid() {
     const size_t slots = static_cast<size_t>(days_ * periods_);
     tables_.subjects.resize(subjects);
     tables_.teachers.resize(teachers);
-    teacher_busy_.assign(teachers * slots, 0);
-    period_subject_.assign(slots * subjects, 0);
-    day_subject_.assign(static_cast<size_t>(width_) * subjects, 0);
-    teacher_day_load_.assign(teachers * static_cast<size_t>(days_), 0);
-    cell_lessons_.assign(static_cast<size_t>(width_) * static_cast<size_t>(periods_), CellLesson{});
+    run_.teacher_busy.assign(teachers * slots, 0);
+    run_.period_subject.assign(slots * subjects, 0);
+    run_.day_subject.assign(static_cast<size_t>(width_) * subjects, 0);
+    run_.teacher_day_load.assign(teachers * static_cast<size_t>(days_), 0);
+    run_.cell_lessons.assign(static_cast<size_t>(width_) * static_cast<size_t>(periods_),
+                             CellLesson{});
     for (const Found& f : found) put_lesson(f.lesson.teacher, f.lesson.subject, f.row, f.col);
 }
 
@@ -371,31 +367,20 @@ void Request::index_tally() {
 }
 
 void Request::keep_start() {
-    start_.kept = true;
-    start_.teacher_busy = teacher_busy_;
-    start_.period_subject = period_subject_;
-    start_.day_subject = day_subject_;
-    start_.teacher_day_load = teacher_day_load_;
-    start_.cell_lessons = cell_lessons_;
-    start_.occupied = occupied_;
+    start_ = run_;
 }
 
 void Request::back_to_start() {
     // The cells the last run filled are the lessons it holds beyond the start.
-    for (size_t i = 0; i < cell_lessons_.size(); ++i) {
-        if (cell_lessons_[i].subject < 0 || start_.cell_lessons[i].subject >= 0) continue;
+    for (size_t i = 0; i < run_.cell_lessons.size(); ++i) {
+        if (run_.cell_lessons[i].subject < 0 || start_->cell_lessons[i].subject >= 0) continue;
         const int row =
             static_cast<int>(i / static_cast<size_t>(width_)) + MasterGrid::kFirstDataRow;
         const int col =
             static_cast<int>(i % static_cast<size_t>(width_)) + MasterGrid::kFirstDataColumn;
         grid_.set_text(row, col, QString());
     }
-    teacher_busy_ = start_.teacher_busy;
-    period_subject_ = start_.period_subject;
-    day_subject_ = start_.day_subject;
-    teacher_day_load_ = start_.teacher_day_load;
-    cell_lessons_ = start_.cell_lessons;
-    occupied_ = start_.occupied;
+    run_ = *start_;
 }
 
 void Request::put_lesson(int teacher, int subject, int row, int col) {
@@ -403,15 +388,15 @@ void Request::put_lesson(int teacher, int subject, int row, int col) {
     const int period = row - 1;
     const size_t slots = static_cast<size_t>(days_ * periods_);
     const size_t subjects = static_cast<size_t>(subjects_.size());
-    ++teacher_busy_[static_cast<size_t>(teacher) * slots +
-                    static_cast<size_t>(slot_index(day, period))];
-    ++period_subject_[static_cast<size_t>(slot_index(day, period)) * subjects +
-                      static_cast<size_t>(subject)];
-    ++day_subject_[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(subject)];
-    ++teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
-                        static_cast<size_t>(day - 1)];
-    cell_lessons_[cell_index(row, col)] = {subject, teacher};
-    occupied_[cell_index(row, col)] = 1;
+    ++run_.teacher_busy[static_cast<size_t>(teacher) * slots +
+                        static_cast<size_t>(slot_index(day, period))];
+    ++run_.period_subject[static_cast<size_t>(slot_index(day, period)) * subjects +
+                          static_cast<size_t>(subject)];
+    ++run_.day_subject[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(subject)];
+    ++run_.teacher_day_load[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
+                            static_cast<size_t>(day - 1)];
+    run_.cell_lessons[cell_index(row, col)] = {subject, teacher};
+    run_.occupied[cell_index(row, col)] = 1;
 }
 
 bool Request::refused(int teacher, int subject, const SubjectRules& sr, const TeacherRules& tr,
@@ -422,13 +407,13 @@ bool Request::refused(int teacher, int subject, const SubjectRules& sr, const Te
     const size_t subjects = static_cast<size_t>(subjects_.size());
     const size_t slot = static_cast<size_t>(slot_index(day, period));
     const auto busy = [&](int t) {
-        return teacher_busy_[static_cast<size_t>(t) * slots + slot] > 0;
+        return run_.teacher_busy[static_cast<size_t>(t) * slots + slot] > 0;
     };
     const auto in_period = [&](int s) {
-        return period_subject_[slot * subjects + static_cast<size_t>(s)];
+        return run_.period_subject[slot * subjects + static_cast<size_t>(s)];
     };
     const auto in_day = [&](int s) {
-        return day_subject_[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(s)];
+        return run_.day_subject[static_cast<size_t>(col - 1) * subjects + static_cast<size_t>(s)];
     };
     // a: the teacher already teaches in this period; the subject's per-period maximum
     if (busy(teacher)) return true;
@@ -452,10 +437,10 @@ bool Request::refused(int teacher, int subject, const SubjectRules& sr, const Te
     if (tr.last_periods != kNoLimit && period <= periods_ - tr.last_periods) return true;
     // h: the teacher's daily maximum (his first lesson of a day is always allowed)
     if (tr.max_per_day != kNoLimit) {
-        const int load =
-            std::min(teacher_day_load_[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
-                                       static_cast<size_t>(day - 1)],
-                     periods_);
+        const int load = std::min(
+            run_.teacher_day_load[static_cast<size_t>(teacher) * static_cast<size_t>(days_) +
+                                  static_cast<size_t>(day - 1)],
+            periods_);
         if (load >= 1 && load >= tr.max_per_day) return true;
     }
     // i: teachers kept apart within one period
@@ -512,7 +497,7 @@ void Request::place_assignment(int teacher, const Assignment& a, QStringList& un
         for (int d = 1; d <= days_; ++d) {
             const int col = (d - 1) * classes_ + k;
             for (int r = first_row; r <= last_row; ++r) {
-                if (!occupied_[cell_index(r, col)]) candidates.push_back({r, col});
+                if (!run_.occupied[cell_index(r, col)]) candidates.push_back({r, col});
             }
         }
     }
@@ -592,7 +577,7 @@ bool Request::run_once() {
         place_fixed_positions();
         build_teacher_assignment_list(tt_, file_);
     }
-    if (!start_.kept) {
+    if (!start_) {
         clear_and_count();
         index_grid();
         index_tally();
@@ -623,8 +608,8 @@ Request::KeptRun Request::current_run() const {
     run.slots = slot_count_;
     run.unplaced = run_unplaced_;
     run.unplaced_lessons = tt_.lesson_list;
-    run.cells = cell_lessons_;
-    for (const CellLesson& c : cell_lessons_) {
+    run.cells = run_.cell_lessons;
+    for (const CellLesson& c : run_.cell_lessons) {
         if (c.subject >= 0) ++run.lesson_cells;
     }
     return run;
@@ -667,8 +652,8 @@ int Request::restore_run(const RunResult& run) {
         }
     }
     // The lessons left on the grid, as index_grid found them.
-    for (size_t i = 0; i < cell_lessons_.size(); ++i) {
-        const CellLesson& c = cell_lessons_[i];
+    for (size_t i = 0; i < run_.cell_lessons.size(); ++i) {
+        const CellLesson& c = run_.cell_lessons[i];
         if (c.subject < 0) continue;
         const size_t k = i % static_cast<size_t>(width_) % static_cast<size_t>(classes_) + 1;
         --room[lesson_key(c.teacher, column_class_[k], c.subject)];
@@ -692,8 +677,8 @@ int Request::restore_run(const RunResult& run) {
             if (free == room.end() || free.value() <= 0) continue;
             int& left = free.value();
             const int day = grid_.day_of_column(col);
-            if (teacher_busy_[static_cast<size_t>(teacher) * slots +
-                              static_cast<size_t>(slot_index(day, row - 1))] > 0) {
+            if (run_.teacher_busy[static_cast<size_t>(teacher) * slots +
+                                  static_cast<size_t>(slot_index(day, row - 1))] > 0) {
                 continue;
             }
             grid_.set_text(row, col, lesson_text(l.subject, l.teacher));

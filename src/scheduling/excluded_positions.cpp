@@ -15,7 +15,7 @@ bool save_excluded_cells(const OpenTimetable& tt, StoreBatch& file) {
 
 bool delete_excluded_cells(OpenTimetable& tt) {
     if (!pass_lock_guard(tt)) return false;
-    return write_store_item(tt.current_timetable_path, kDataPassword, QStringLiteral("排除设置"));
+    return tt.document().write(QStringLiteral("排除设置"));
 }
 
 void toggle_exclusion_edit_mode(OpenTimetable& tt) {

@@ -66,12 +66,11 @@ std::optional<ConditionsMenu::Items> TeacherConditionsPage::grid_menu_items() co
 
 void TeacherConditionsPage::set_recommended_daily_limit() {
     if (!is_current()) return;
-    model_.set_recommended_daily_limit(StoreBatch(tt_.current_timetable_path, kDataPassword),
-                                       grid_.current_row());
+    model_.set_recommended_daily_limit(tt_.document().batch(), grid_.current_row());
 }
 
 void TeacherConditionsPage::set_all_recommended_daily_limits() {
-    model_.set_all_recommended_daily_limits(StoreBatch(tt_.current_timetable_path, kDataPassword));
+    model_.set_all_recommended_daily_limits(tt_.document().batch());
 }
 
 void TeacherConditionsPage::fill_condition_choices() {
@@ -96,8 +95,8 @@ bool TeacherConditionsPage::proposes_daily_limit() const {
 // The proposal for a 一天不超过 condition, from the teacher's stored weekly total.
 void TeacherConditionsPage::propose_daily_limit() {
     const std::optional<int> limit = recommended_daily_limit(
-        StoreBatch(tt_.current_timetable_path, kDataPassword), box_text(who_box_),
-        WeeklyLessons::StoredTotal, ConditionsModel::kRecommendedLimitFloor);
+        tt_.document().batch(), box_text(who_box_), WeeklyLessons::StoredTotal,
+        ConditionsModel::kRecommendedLimitFloor);
     if (limit) show_box_text(reference_box_, QString::number(*limit));
 }
 

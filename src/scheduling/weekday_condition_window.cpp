@@ -30,7 +30,7 @@ int periods_of_day(const OpenTimetable& tt) {
 }
 
 int stored_school_days(const OpenTimetable& tt) {
-    return school_days_per_week(StoreBatch(tt.current_timetable_path, kDataPassword));
+    return school_days_per_week(tt.document().batch());
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ void AddAssignmentWindow::list_class_subjects() {
     subjects_->clear();
     const QListWidgetItem* chosen = classes_->currentItem();
     if (!chosen) return;
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     subjects_->addItems(free_subjects_for_class(file, grid_.window_state(), chosen->text()));
     subjects_->setCurrentRow(-1);
 }
@@ -240,7 +240,7 @@ void AddAssignmentWindow::show_subject_periods() {
     const QListWidgetItem* class_item = classes_->currentItem();
     const QListWidgetItem* subject = subjects_->currentItem();
     if (!class_item || !subject) return;
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     periods_->setText(stored_subject_periods(file, class_item->text(), subject->text()));
     add_->setFocus();
 }
@@ -253,7 +253,7 @@ void AddAssignmentWindow::add_chosen_assignment() {
         periods_->setFocus();
         return;
     }
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     const AddedAssignment added = add_assignment(
         grid_.teacher_layout(), grid_.window_state(), teacher_row_, class_item->text(),
         subject->text(), is_part_time_subject(file, subject->text()), periods_->text());

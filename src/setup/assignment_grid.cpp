@@ -722,7 +722,7 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
         return AssignmentSaveResult::Refused;
     }
 
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     QStringList pending = tt.pending_teacher_renames;
     if (grid.teacher_layout_shown()) {
         const QString notice = hidden_entries_notice(grid);
@@ -743,7 +743,7 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
         save_assignments_from_class_layout(file, grid.classes());
     }
     if (!file.commit()) {
-        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path, QString());
+        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
         return AssignmentSaveResult::Refused;
     }
     tt.pending_teacher_renames = pending;

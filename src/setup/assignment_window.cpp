@@ -194,13 +194,13 @@ AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, Assignmen
         if (!grid_.teacher_layout_shown()) return;
         // The grid by classes is built from the file: teachers and entries not yet saved would
         // go without a word.
-        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        const StoreBatch file = tt_.document().batch();
         if (!may_leave_shown_layout(file, QStringLiteral("班级课程"))) return;
         show_class_layout(file);
     });
     connect(by_teachers_, &QPushButton::clicked, this, [this] {
         if (grid_.teacher_layout_shown()) return;
-        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        const StoreBatch file = tt_.document().batch();
         if (!may_leave_shown_layout(file, QStringLiteral("老师任课"))) return;
         show_teacher_layout();
     });
@@ -264,7 +264,7 @@ void AssignmentWindow::on_current_cell_changed(int row, int col) {
 }
 
 void AssignmentWindow::on_cell_edited(int row, int col, const QString& text) {
-    grid_.edit_cell(tt_, StoreBatch(tt_.current_timetable_path, kDataPassword), row + 1, col, text);
+    grid_.edit_cell(tt_, tt_.document().batch(), row + 1, col, text);
 }
 
 void AssignmentWindow::set_current_cell(int row, int column) {
@@ -317,8 +317,8 @@ void AssignmentWindow::key_down(int key) {
     if (!grid_.teacher_layout_shown()) {
         // By classes a cell names one teacher; Delete empties that cell alone.
         if (grid_.current_row() >= 1 && grid_.current_column() >= 1) {
-            grid_.edit_cell(tt_, StoreBatch(tt_.current_timetable_path, kDataPassword),
-                            grid_.current_row(), grid_.current_column(), QString());
+            grid_.edit_cell(tt_, tt_.document().batch(), grid_.current_row(),
+                            grid_.current_column(), QString());
         }
         return;
     }
@@ -354,7 +354,7 @@ void AssignmentWindow::show_teacher_layout() {
 
 void AssignmentWindow::show_class_layout() {
     if (!grid_.teacher_layout_shown()) return;
-    show_class_layout(StoreBatch(tt_.current_timetable_path, kDataPassword));
+    show_class_layout(tt_.document().batch());
 }
 
 void AssignmentWindow::show_class_layout(const StoreBatch& file) {
@@ -435,9 +435,8 @@ void AssignmentWindow::edit_assignments(bool modal) {
     // 添加任课 adds to the cursor's teacher; without one there is nobody to add to.
     if (modal && grid_.current_row() < 1) return;
     if (!grid_.teacher_layout_shown()) {
-        if (!may_leave_shown_layout(
-                StoreBatch(tt_.current_timetable_path, kDataPassword),
-                modal ? QStringLiteral("添加任课") : QStringLiteral("编辑任课"))) {
+        if (!may_leave_shown_layout(tt_.document().batch(), modal ? QStringLiteral("添加任课")
+                                                                  : QStringLiteral("编辑任课"))) {
             return;
         }
         forget_unsaved_keys(grid_.state());
@@ -466,7 +465,7 @@ void AssignmentWindow::export_grid() {
 
 void AssignmentWindow::import_workbook() {
     if (grid_.teacher_layout_shown()) {
-        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        const StoreBatch file = tt_.document().batch();
         if (!may_leave_shown_layout(file, QStringLiteral("导入任课设置"))) return;
         show_class_layout(file);
     }

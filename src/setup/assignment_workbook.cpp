@@ -71,7 +71,7 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
 }
 
 AssignmentClassLayout build_assignment_class_layout(const OpenTimetable& tt) {
-    return build_assignment_class_layout(StoreBatch(tt.current_timetable_path, kDataPassword));
+    return build_assignment_class_layout(tt.document().batch());
 }
 
 QStringList class_layout_header(const AssignmentClassLayout& grid) {
@@ -137,10 +137,10 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
 
     grid = imported;
     if (show) show();
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     save_assignments_from_class_layout(file, grid);
     if (!file.commit()) {
-        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path, QString());
+        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
         return Outcome::copied_not_saved;
     }
     prompts().information(kImported, QString());

@@ -208,7 +208,7 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
 bool delete_assignment_settings(OpenTimetable& tt) {
     if (!pass_lock_guard(tt, LockMessage::Command)) return false;
     if (!tt.is_open()) return false;
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     // The user is told nothing on success, so a file that kept the assignments must say so.
     const bool deleted = file.write(kAssignments) && file.write(kAllocation) && file.commit();
     if (!deleted) prompts().information(kAssignmentsNotDeleted, QString());

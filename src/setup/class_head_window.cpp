@@ -40,7 +40,7 @@ ClassHeadWindow::ClassHeadWindow(OpenTimetable& tt, QWidget* parent) : QDialog(p
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(420, 340);
 
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
     auto* classes_label = new QLabel(QStringLiteral("班级:"), this);
     classes_label->setGeometry(14, 10, 120, 20);
     class_list_ = make_list(this, u"列表框1", class_head_classes(file, tt_.grade_class_counts),
@@ -75,8 +75,7 @@ ClassHeadWindow::ClassHeadWindow(OpenTimetable& tt, QWidget* parent) : QDialog(p
 void ClassHeadWindow::show_class_head() {
     const QString chosen = chosen_text(class_list_);
     if (chosen.isEmpty()) return;
-    const QString head =
-        read_class_head(StoreBatch(tt_.current_timetable_path, kDataPassword), chosen);
+    const QString head = read_class_head(tt_.document().batch(), chosen);
     head_box_->setText(head);
     // A class head who is no teacher of the list (or none) leaves the teacher choice alone.
     const QList<QListWidgetItem*> found = teacher_list_->findItems(head, Qt::MatchExactly);

@@ -28,7 +28,7 @@ GroupNamesWindow::GroupNamesWindow(OpenTimetable& tt, QWidget* parent) : QDialog
     name_list_ = new QListWidget(this);
     name_list_->setObjectName(QStringLiteral("列表框1"));
     name_list_->setGeometry(14, 48, 178, 238);
-    name_list_->addItems(read_group_names(StoreBatch(tt_.current_timetable_path, kDataPassword)));
+    name_list_->addItems(read_group_names(tt_.document().batch()));
 
     auto* add = make_button(this, u"按钮1", u"添加", QRect(204, 12, 80, 28));
     auto* remove = make_button(this, u"按钮2", u"删除", QRect(204, 48, 80, 28));

@@ -538,7 +538,7 @@ void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt) {
 }
 
 StoreBatch read_with_pending_renames(const OpenTimetable& tt, RenameKind kind) {
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     QStringList pending =
         kind == RenameKind::Subject ? tt.pending_subject_renames : tt.pending_teacher_renames;
     apply_pending_renames(file, kind, pending);

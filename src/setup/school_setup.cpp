@@ -182,7 +182,7 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
                        const ReloadTimetable& reload) {
     Shell& shell = tt.shell();
     shell.set_busy(true);
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
 
     // Every grade row shown is stored, whatever count was typed into the box without choosing
     // it: 年级数 counts the rows, so a shorter loop would leave shown grades without classes.
@@ -224,7 +224,7 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
         shell.set_busy(false);
         prompts().information(tt.is_open()
                                   ? QStringLiteral("学校设置未能保存,课表文件无法写入!\r\n") +
-                                        tt.current_timetable_path
+                                        tt.current_timetable_path()
                                   : QStringLiteral("还没有打开课表,学校设置未能保存!"),
                               QString());
         return false;
@@ -243,7 +243,7 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
         const MasterGrid before = tt.grid;
         build_master_grid(tt, file);
         keep_board_cells(before, tt.grid);
-        shell.set_caption(timetable_caption(tt.current_timetable_path));
+        shell.set_caption(timetable_caption(tt.current_timetable_path()));
     }
     shell.set_busy(false);
     return true;

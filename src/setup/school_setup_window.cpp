@@ -111,7 +111,7 @@ SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, 
 
     start_year_box_->addItems(start_year_choices());
     end_year_box_->addItems(end_year_choices());
-    fill(load_school_setup(StoreBatch(tt_.current_timetable_path, kDataPassword)));
+    fill(load_school_setup(tt_.document().batch()));
 
     connect(type_box_, &QComboBox::activated, this, [this] { limit_grade_count_choices(); });
     connect(grade_count_box_, &QComboBox::activated, this,

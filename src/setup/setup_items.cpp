@@ -8,8 +8,7 @@ namespace qinghe {
 
 bool write_setup_item(const OpenTimetable& tt, const QString& section, const QString& key,
                       const QString& value) {
-    if (write_store_item(tt.current_timetable_path, kDataPassword, section, key, value))
-        return true;
+    if (tt.document().write(section, key, value)) return true;
     prompts().information(QStringLiteral("课表文件无法写入,设置没有保存!"), QString());
     return false;
 }

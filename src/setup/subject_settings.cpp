@@ -248,7 +248,7 @@ bool save_subject_settings(OpenTimetable& tt, const SubjectGridLayout& grid) {
             return false;
         }
     }
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     // The queue is emptied only once the file holds its renames: a failed write keeps them.
     QStringList renames = tt.pending_subject_renames;
     bool written = apply_pending_renames(file, RenameKind::Subject, renames);
@@ -256,7 +256,7 @@ bool save_subject_settings(OpenTimetable& tt, const SubjectGridLayout& grid) {
     if (!written || !file.commit()) {
         prompts().information(tt.is_open()
                                   ? QStringLiteral("科目设置未能保存,课表文件无法写入!\r\n") +
-                                        tt.current_timetable_path
+                                        tt.current_timetable_path()
                                   : QStringLiteral("还没有打开课表,科目设置未能保存!"),
                               QString());
         return false;
@@ -274,13 +274,13 @@ bool save_subject_settings(OpenTimetable& tt, const SubjectGridLayout& grid) {
 
 void delete_subject_settings(OpenTimetable& tt) {
     if (!pass_lock_guard(tt, LockMessage::Command)) return;
-    StoreBatch file(tt.current_timetable_path, kDataPassword);
+    StoreBatch file = tt.document().batch();
     bool written = file.write(kPeriodsSection);
     written &= file.write(kSubjectsSection);
     written &= file.write(kPartTimeSection);
     if (!written || !file.commit()) {
         prompts().information(QStringLiteral("科目设置信息未能删除,课表文件无法写入!\r\n") +
-                                  tt.current_timetable_path,
+                                  tt.current_timetable_path(),
                               QString());
     }
 }

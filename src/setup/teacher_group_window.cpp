@@ -31,7 +31,7 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(440, 380);
-    const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+    const StoreBatch file = tt_.document().batch();
 
     make_label(this, u"所有老师名单：", QRect(14, 10, 140, 20));
     teacher_list_ = new QListWidget(this);
@@ -111,8 +111,7 @@ void TeacherGroupWindow::show_members(const QStringList& members) {
 }
 
 void TeacherGroupWindow::show_group_members() {
-    show_members(read_group_members(StoreBatch(tt_.current_timetable_path, kDataPassword),
-                                    group_box_->currentText()));
+    show_members(read_group_members(tt_.document().batch(), group_box_->currentText()));
 }
 
 void TeacherGroupWindow::save_group_members_button() {

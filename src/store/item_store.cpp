@@ -163,4 +163,8 @@ bool StoreBatch::commit() {
     return true;
 }
 
+bool StoreDocument::create(const QString& plain_text) const {
+    return write_whole_file(path_, encrypt_store_bytes(encode_gbk(plain_text), password_));
+}
+
 }  // namespace qinghe

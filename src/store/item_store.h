@@ -2,12 +2,14 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 #include "platform/ini_text.h"
 
 namespace qinghe {
 
-// Every caller of the store passes this password.
+// The password every program file of the store is sealed with; callers reach a file through a
+// StoreDocument, which holds it, instead of passing it themselves.
 inline const QString kDataPassword = QStringLiteral("40918");
 
 enum class StoreState {
@@ -74,6 +76,37 @@ class StoreBatch {
     StoreState state_;
     IniText doc_;
     bool changed_ = false;
+};
+
+// One file of the store: its path and the password it is sealed with. Whoever holds the
+// document reads and writes the file through it and never handles the password.
+class StoreDocument {
+  public:
+    StoreDocument() = default;
+    explicit StoreDocument(QString path, QString password = kDataPassword)
+        : path_(std::move(path)), password_(std::move(password)) {}
+
+    const QString& path() const { return path_; }
+
+    StoreState state() const { return store_state(path_, password_); }
+    // One read of the file, for many items; its writes land together on commit().
+    StoreBatch batch() const { return StoreBatch(path_, password_); }
+    QString read(const QString& section, const QString& key, const QString& fallback = {}) const {
+        return read_store_item(path_, password_, section, key, fallback);
+    }
+    bool write(const QString& section, const QString& key = {}, const QString& value = {}) const {
+        return write_store_item(path_, password_, section, key, value);
+    }
+    bool replace(const QString& old_text, const QString& new_text) const {
+        return replace_in_store(path_, password_, old_text, new_text);
+    }
+    // Makes the file anew, holding only `plain_text`; an old file of that name is replaced
+    // whole or, when the write fails, left as it was.
+    bool create(const QString& plain_text) const;
+
+  protected:
+    QString path_;
+    QString password_ = kDataPassword;
 };
 
 }  // namespace qinghe

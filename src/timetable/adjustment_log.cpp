@@ -28,14 +28,14 @@ bool save_adjustment_logs(const OpenTimetable& tt) {
         ok = options.set_teacher_swap_log(tt.teacher_swap_log) && ok;
     }
     if (!tt.class_swap_log.isEmpty() || !tt.teacher_swap_log.isEmpty()) {
-        ok = options.set_swap_log_timetable(tt.current_timetable_path) && ok;
+        ok = options.set_swap_log_timetable(tt.current_timetable_path()) && ok;
     }
     return ok;
 }
 
 void load_adjustment_logs(OpenTimetable& tt) {
     const OptionsIni options;
-    if (options.swap_log_timetable() != tt.current_timetable_path) return;
+    if (options.swap_log_timetable() != tt.current_timetable_path()) return;
     tt.class_swap_log = options.class_swap_log();
     tt.teacher_swap_log = options.teacher_swap_log();
 }

@@ -25,7 +25,7 @@ void clear_master_highlights(OpenTimetable& tt) {
 void toggle_header_orientation(OpenTimetable& tt) {
     if (tt.shell().current_page() != 1) tt.shell().show_page(1);
     // Hand placement stores default-layout positions: the grid stays there while it is open.
-    if (tt.open_windows.preplace && !tt.grid.transposed()) {
+    if (tt.grid.default_layout_kept() && !tt.grid.transposed()) {
         prompts().information(
             QStringLiteral("人工预排时不能切换表头,请先关闭“选择手动预排的课”窗口。"), QString());
         return;

@@ -159,6 +159,10 @@ class MasterGrid {
     bool transposed() const { return layout_ == Layout::Swapped; }
     // Shows the other projection. Highlights are cleared and every "不排" cell is shaded again.
     void set_layout(Layout layout);
+    // While lessons are placed by hand their positions are taken in the default layout, so the
+    // header switch is refused for as long as this is on.
+    void keep_default_layout(bool on) { default_layout_kept_ = on; }
+    bool default_layout_kept() const { return default_layout_kept_; }
 
     // Which data cells show their text: a lesson filter hides the others from the views, while
     // the cells themselves keep every lesson for the commands, the save and the exports. The
@@ -230,6 +234,7 @@ class MasterGrid {
     int classes_ = 0;
     std::vector<Cell> cells_;
     Layout layout_ = Layout::Default;
+    bool default_layout_kept_ = false;
     std::uint64_t revision_ = 0;
     std::uint64_t content_revision_ = 0;
     ModelChanges changes_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "store/item_store.h"
 #include "timetable/lesson_entry.h"
 #include "timetable/master_grid.h"
 #include "timetable/run_result.h"
@@ -74,29 +75,25 @@ struct BoardClicks {
     QString free_swap_text;
 };
 
-// What the board asks of the open pre-placement window while clicks place lessons.
-class PreplacePanel {
+// The open timetable's file, and whether memory holds work the file does not yet hold.
+class TimetableDocument : public StoreDocument {
   public:
-    // The window chooses the class of the clicked column, with the subject it shows.
-    virtual void follow_class(const QString& class_name) = 0;
-    virtual void show_remaining(int remaining) = 0;
+    // Another file stands for the same timetable from now on (opening, saving as); what is
+    // unsaved stays unsaved.
+    void set_path(const QString& path) { path_ = path; }
 
-  protected:
-    ~PreplacePanel() = default;
-};
+    bool changed_since_saved(std::uint64_t board_revision) const {
+        return changed_ || board_revision != saved_board_revision_;
+    }
+    void mark_changed() { changed_ = true; }
+    void mark_saved(std::uint64_t board_revision) {
+        changed_ = false;
+        saved_board_revision_ = board_revision;
+    }
 
-// What a click on a lesson does while the pre-placement window offers its two one-by-one modes.
-enum class HandMode { None, Fix, Release };
-
-// The windows that change what a click on the board does while they are open.
-struct BoardWindows {
-    bool lesson_filter = false;
-    // The subject the lesson filter shows, counted when an empty cell is clicked.
-    QString filter_subject;
-    // The pre-placement window while it is open, and its mode.
-    PreplacePanel* preplace = nullptr;
-    HandMode hand_mode = HandMode::None;
-    bool personal_timetable = false;
+  private:
+    bool changed_ = false;
+    std::uint64_t saved_board_revision_ = 0;
 };
 
 class OpenTimetable : public TimetableFileState {
@@ -112,23 +109,23 @@ class OpenTimetable : public TimetableFileState {
     TimetableFileState& file_state() { return *this; }
     const TimetableFileState& file_state() const { return *this; }
 
-    // Empty while no timetable is open; then nothing may be written anywhere.
-    QString current_timetable_path;
-    bool is_open() const { return !current_timetable_path.isEmpty(); }
+    // The open file: every read and write of the timetable goes through it. Its path is empty
+    // while no timetable is open; then nothing may be written anywhere.
+    const TimetableDocument& document() const { return document_; }
+    const QString& current_timetable_path() const { return document_.path(); }
+    void set_current_timetable_path(const QString& path) { document_.set_path(path); }
+    bool is_open() const { return !document_.path().isEmpty(); }
 
     // Whether the open timetable holds work its file does not: every change of the board's
     // lessons and hand-placed marks counts by itself, and what is kept beside the board (the
     // adjustment logs, renames waiting for the save) is marked by the routine that keeps it.
     // Quitting, opening or creating another timetable asks before such work is dropped.
     bool changed_since_saved() const {
-        return changed_ || grid.content_revision() != saved_board_revision_;
+        return document_.changed_since_saved(grid.content_revision());
     }
-    void mark_changed() { changed_ = true; }
+    void mark_changed() { document_.mark_changed(); }
     // The file now holds what memory holds: it was just read, made or saved.
-    void mark_saved() {
-        changed_ = false;
-        saved_board_revision_ = grid.content_revision();
-    }
+    void mark_saved() { document_.mark_saved(grid.content_revision()); }
 
     // The school's frame as last loaded. It is read again with every file, so it is not part of
     // the file state: a reset keeps it until then.
@@ -137,7 +134,6 @@ class OpenTimetable : public TimetableFileState {
 
     MasterGrid grid;
     BoardClicks clicks;
-    BoardWindows open_windows;
     // A view setting of the user's, kept from one timetable to the next.
     QString class_view_mode;
 
@@ -158,8 +154,7 @@ class OpenTimetable : public TimetableFileState {
   private:
     HeadlessShell own_shell_;
     Shell* shell_;
-    bool changed_ = false;
-    std::uint64_t saved_board_revision_ = 0;
+    TimetableDocument document_;
 };
 
 }  // namespace qinghe

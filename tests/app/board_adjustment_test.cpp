@@ -99,7 +99,7 @@ TEST_F(BoardAdjustment, AClickColoursTheWeekAndAClickOnBlueExchanges) {
 }
 
 TEST_F(BoardAdjustment, TheSwappedLayoutShowsOnlyTheHints) {
-    window->action(u"显示|表头换向"_s)->trigger();
+    window->commands().item(u"显示|表头换向"_s)->trigger();
     const GridPos at = tt.grid.to_view(2, 1);
     click_cell(at.row, at.col);
     EXPECT_EQ(shown(at.row, at.col), colorref_to_qcolor(grid_colour::white));
@@ -109,7 +109,7 @@ TEST_F(BoardAdjustment, TheSwappedLayoutShowsOnlyTheHints) {
 TEST_F(BoardAdjustment, DeletingTheLogFromTheMenuAsksFirst) {
     tt.class_swap_log = u"七(1)班,"_s;
     prompts.answer_question(true);
-    window->action(u"课表|删除调课记录"_s)->trigger();
+    window->commands().item(u"课表|删除调课记录"_s)->trigger();
     EXPECT_EQ(s(prompts.shown().last().text), "删除调课记录后不能恢复,确定要删除吗?");
     EXPECT_TRUE(tt.class_swap_log.isEmpty());
 }
@@ -119,7 +119,7 @@ TEST_F(BoardAdjustment, TheClassWindowPrintsItsWeek) {
     QtPrinting pdf_printing(false);
     install_printing(&pdf_printing);
     click_cell(2, 1);
-    window->action(u"课表|打开班级课表"_s)->trigger();
+    window->commands().item(u"课表|打开班级课表"_s)->trigger();
     auto* personal = window->findChild<PersonalTimetableWindow*>();
     ASSERT_NE(personal, nullptr);
     ASSERT_TRUE(personal->print_button()->isEnabled());

@@ -66,7 +66,8 @@ class BoardWindows : public ::testing::Test {
     void TearDown() override { window.reset(); }
 
     void click_tool(const QString& name) {
-        QWidget* w = window->tool_bar()->widgetForAction(window->toolbar_action(name));
+        QWidget* w =
+            window->commands().tool_bar()->widgetForAction(window->commands().button(name));
         ASSERT_NE(w, nullptr) << s(name);
         QTest::mouseClick(w, Qt::LeftButton);
     }
@@ -76,8 +77,8 @@ class BoardWindows : public ::testing::Test {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
     LessonFilterWindow* filter() const { return window->findChild<LessonFilterWindow*>(); }
-    bool header_pressed() const { return window->toolbar_action(u"换表头"_s)->isChecked(); }
-    bool header_marked() const { return window->action(u"显示|表头换向"_s)->isChecked(); }
+    bool header_pressed() const { return window->commands().button(u"换表头"_s)->isChecked(); }
+    bool header_marked() const { return window->commands().item(u"显示|表头换向"_s)->isChecked(); }
     QRect global_rect(const QWidget* w) const {
         return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     }
@@ -99,15 +100,17 @@ TEST_F(BoardWindows, TheHeaderButtonAlwaysShowsTheLayoutTheGridIsIn) {
     const Step steps[] = {
         {"换表头", [this] { click_tool(u"换表头"_s); }, true},
         {"another button", [this] { click_tool(u"总课表"_s); }, true},
-        {"the menu's 表头换向", [this] { window->action(u"显示|表头换向"_s)->trigger(); }, false},
+        {"the menu's 表头换向", [this] { window->commands().item(u"显示|表头换向"_s)->trigger(); },
+         false},
         {"课表|导出|所有课表",
          [this] {
              prompts.answer_path(home.file(u"全部.xlsx"_s));
-             window->action(u"课表|导出|所有课表"_s)->trigger();
+             window->commands().item(u"课表|导出|所有课表"_s)->trigger();
          },
          true},
         {"换表头 again", [this] { click_tool(u"换表头"_s); }, false},
-        {"查看|指定科目课程", [this] { window->action(u"查看|指定科目课程"_s)->trigger(); }, false},
+        {"查看|指定科目课程",
+         [this] { window->commands().item(u"查看|指定科目课程"_s)->trigger(); }, false},
         {"the filter's 导出 in group mode",
          [this] {
              test::choose(test::child<QComboBox>(*filter(), u"组合框3"_s), u"分组"_s);
@@ -132,11 +135,11 @@ TEST_F(BoardWindows, TheHeaderButtonAlwaysShowsTheLayoutTheGridIsIn) {
 
 TEST_F(BoardWindows, TheLockHintGoesWithTheLock) {
     prompts.answer_question(false);  // no lock password
-    window->action(u"文件|锁定课表"_s)->trigger();
+    window->commands().item(u"文件|锁定课表"_s)->trigger();
     ASSERT_TRUE(tt.locked);
     click_cell(2, 1);
     ASSERT_EQ(s(window->status_pane(3)->text()), "提示:课表已经锁定,不能调整");
-    window->action(u"文件|锁定课表"_s)->trigger();
+    window->commands().item(u"文件|锁定课表"_s)->trigger();
     ASSERT_FALSE(tt.locked);
     EXPECT_TRUE(window->status_pane(3)->text().isEmpty());
     // Other hints stay: only the one that no longer holds goes.
@@ -152,13 +155,13 @@ TEST_F(BoardWindows, ClassAndTeacherWindowsOpenBesideTheGridInFront) {
     };
     for (const auto& [item, caption] : entries) {
         SCOPED_TRACE(item);
-        window->action(QString::fromUtf8(item))->trigger();
+        window->commands().item(QString::fromUtf8(item))->trigger();
         auto* personal = window->findChild<PersonalTimetableWindow*>();
         ASSERT_NE(personal, nullptr);
         EXPECT_EQ(s(personal->windowTitle()), caption);
         const QRect frame = personal->frameGeometry();
         EXPECT_FALSE(frame.intersects(global_rect(window->menuBar())));
-        EXPECT_FALSE(frame.intersects(global_rect(window->tool_bar())));
+        EXPECT_FALSE(frame.intersects(global_rect(window->commands().tool_bar())));
         EXPECT_GE(frame.top(), global_rect(window->pages()).top());
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == personal; }));
         personal->close();
@@ -176,7 +179,7 @@ TEST_F(BoardWindows, TheTeacherWindowOfTheAttendanceStaysInFrontAfterItsQuestion
     // First the database is made with a password; then, from a new start, the wrong one is given.
     prompts.answer_question(true);
     prompts.answer_text(u"考勤密码"_s);
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     auto* personal = window->findChild<PersonalTimetableWindow*>();
     ASSERT_NE(personal, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -196,7 +199,7 @@ TEST_F(BoardWindows, TheTeacherWindowOfTheAttendanceStaysInFrontAfterItsQuestion
     });
     prompts.clear();
     prompts.answer_text(u"不对"_s);
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     prompts.on_shown(nullptr);
     EXPECT_EQ(prompts.messages(), QStringList{kWrongPasswordMessage});
     personal = window->findChild<PersonalTimetableWindow*>();

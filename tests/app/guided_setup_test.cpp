@@ -130,7 +130,7 @@ TEST(GuidedSetup, ASchoolDescribedOnlyThroughTheWindowsSchedulesCleanly) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(prompts.messages(), QStringList{}) << prompts.messages().join(u'|').toStdString();
 
-    const QString path = tt.current_timetable_path;
+    const QString path = tt.current_timetable_path();
     {
         const StoreBatch file(path, kDataPassword);
         EXPECT_EQ(file.read(QStringLiteral("科目设置"), QStringLiteral("科目2")),

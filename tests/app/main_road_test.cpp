@@ -117,7 +117,7 @@ TEST(MainRoad, FirstStartSetupScheduleSaveAndASecondStartFindsTheSameTimetable) 
         EXPECT_EQ(prompts.shown()[0].kind, PromptRecorder::Kind::InputText);
         EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("已经保存!")});
         EXPECT_EQ(prompts.unanswered(), 0);
-        ASSERT_EQ(tt.current_timetable_path, path);
+        ASSERT_EQ(tt.current_timetable_path(), path);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("青禾排课系统 - ") + path);
         expect_school_profile(path);
         EXPECT_EQ(tt.days_per_week, 2);
@@ -167,7 +167,7 @@ TEST(MainRoad, FirstStartSetupScheduleSaveAndASecondStartFindsTheSameTimetable) 
     EXPECT_TRUE(login_seen);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(prompts.shown().size(), 0);
-    EXPECT_EQ(tt.current_timetable_path, path);
+    EXPECT_EQ(tt.current_timetable_path(), path);
     EXPECT_EQ(tt.grid.texts(), saved_cells);
     const StoreBatch file(path, kDataPassword);
     EXPECT_EQ(test::check_schedule(tt, file), QStringList{});

@@ -87,9 +87,9 @@ class MainWindowTest : public ::testing::Test {
     }
 
     void click(const QString& button) {
-        QAction* a = window->toolbar_action(button);
+        QAction* a = window->commands().button(button);
         ASSERT_NE(a, nullptr) << s(button);
-        QWidget* w = window->tool_bar()->widgetForAction(a);
+        QWidget* w = window->commands().tool_bar()->widgetForAction(a);
         ASSERT_NE(w, nullptr) << s(button);
         QTest::mouseClick(w, Qt::LeftButton);
     }
@@ -105,9 +105,11 @@ class MainWindowTest : public ::testing::Test {
     int lesson_cells() const { return count_lessons(tt.grid); }
 
     bool tool_checked(const QString& name) const {
-        return window->toolbar_action(name)->isChecked();
+        return window->commands().button(name)->isChecked();
     }
-    bool menu_checked(const QString& path) const { return window->action(path)->isChecked(); }
+    bool menu_checked(const QString& path) const {
+        return window->commands().item(path)->isChecked();
+    }
 
     TempHome home;
     PromptRecorder prompts;
@@ -150,9 +152,9 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
         {"缩放", "缩小或放大总课表", true, true},
         {"帮助", "打开帮助文件", false, true},
     };
-    const QList<QAction*> actions = window->toolbar_actions();
+    const QList<QAction*> actions = window->commands().buttons();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(table)));
-    EXPECT_EQ(window->tool_bar()->actions(), actions);
+    EXPECT_EQ(window->commands().tool_bar()->actions(), actions);
     for (size_t i = 0; i < std::size(table); ++i) {
         SCOPED_TRACE(table[i].name);
         EXPECT_EQ(s(actions[i]->text()), table[i].name);
@@ -165,7 +167,7 @@ TEST_F(MainWindowTest, ToolBarHasTheButtonsInOrderWithTheirTipsAndLooks) {
 
 // Each button shows its own picture, and one that cannot be used shows it without colour.
 TEST_F(MainWindowTest, ToolBarButtonsShowTheirPicturesInGreyWhenDisabled) {
-    const QList<QAction*> actions = window->toolbar_actions();
+    const QList<QAction*> actions = window->commands().buttons();
     ASSERT_EQ(actions.size(), kToolBarIconCount);
     for (int i = 0; i < kToolBarIconCount; ++i) {
         EXPECT_TRUE(actions[i]->icon().pixmap(24).toImage() ==
@@ -173,8 +175,8 @@ TEST_F(MainWindowTest, ToolBarButtonsShowTheirPicturesInGreyWhenDisabled) {
             << i;
     }
     show();
-    QAction* save = window->toolbar_action(QStringLiteral("保存"));
-    QWidget* button = window->tool_bar()->widgetForAction(save);
+    QAction* save = window->commands().button(QStringLiteral("保存"));
+    QWidget* button = window->commands().tool_bar()->widgetForAction(save);
     ASSERT_NE(button, nullptr);
     auto coloured_pixels = [button] {
         const QImage look = button->grab().toImage();
@@ -265,7 +267,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderAndEveryShownItemIsAvailable) {
         const QString path = QString::fromUtf8(item.path);
         expected_order.append(path);
         SCOPED_TRACE(item.path);
-        QAction* a = window->action(path);
+        QAction* a = window->commands().item(path);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->text(), path.section(u'|', -1));
         EXPECT_EQ(a->isEnabled(), item.enabled);
@@ -273,9 +275,9 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderAndEveryShownItemIsAvailable) {
         EXPECT_EQ(a->isCheckable(), path == QStringLiteral("设置|设置不排的节次") ||
                                         path == QStringLiteral("显示|表头换向"));
     }
-    EXPECT_EQ(window->action_paths(), expected_order);
-    EXPECT_FALSE(window->action(QStringLiteral("文件|取消考勤密码"))->isVisible());
-    EXPECT_EQ(window->tray()->contextMenu(), window->tray_menu());
+    EXPECT_EQ(window->commands().item_paths(), expected_order);
+    EXPECT_FALSE(window->commands().item(QStringLiteral("文件|取消考勤密码"))->isVisible());
+    EXPECT_EQ(window->tray()->contextMenu(), window->commands().menu(kTrayMenu));
 }
 
 TEST_F(MainWindowTest, PagesCaptionTrayAndWelcomePage) {
@@ -298,7 +300,7 @@ TEST_F(MainWindowTest, PagesCaptionTrayAndWelcomePage) {
     EXPECT_EQ(window->current_page(), 1);
     click("欢迎页");
     EXPECT_EQ(window->current_page(), 0);
-    window->action(QStringLiteral("显示|总课表"))->trigger();
+    window->commands().item(QStringLiteral("显示|总课表"))->trigger();
     EXPECT_EQ(window->current_page(), 1);
 }
 
@@ -359,9 +361,9 @@ TEST_F(MainWindowTest, LooksTheSameBuiltBeforeOrAfterTheStyleIsOn) {
             w->hide();
         }
         EXPECT_TRUE(looks[0] == looks[1]);
-        for (qsizetype i = 0; i < before.toolbar_actions().size(); ++i) {
-            EXPECT_TRUE(before.toolbar_actions()[i]->icon().pixmap(24).toImage() ==
-                        after.toolbar_actions()[i]->icon().pixmap(24).toImage())
+        for (qsizetype i = 0; i < before.commands().buttons().size(); ++i) {
+            EXPECT_TRUE(before.commands().buttons()[i]->icon().pixmap(24).toImage() ==
+                        after.commands().buttons()[i]->icon().pixmap(24).toImage())
                 << i;
         }
         qApp->setStyleSheet(QString());
@@ -488,7 +490,7 @@ TEST_F(MainWindowTest, LockGuardStopsTheGuardedCommandsAndChangesNothing) {
     school.excluded = {{4, 4}};
     load(school);
     tt.set_locked(true);
-    EXPECT_EQ(s(window->action(QStringLiteral("文件|锁定课表"))->text()), "解锁课表");
+    EXPECT_EQ(s(window->commands().item(QStringLiteral("文件|锁定课表"))->text()), "解锁课表");
     const QByteArray before = test::file_bytes(path);
     const QStringList texts = tt.grid.texts();
     for (const char* button : {"保存", "条件", "设不排", "自动排"}) {
@@ -507,7 +509,7 @@ TEST_F(MainWindowTest, LockGuardStopsTheGuardedCommandsAndChangesNothing) {
           "课表|自动排课", "课表|临时清除|自动排的课", "课表|永久删除排好的课"}) {
         SCOPED_TRACE(item);
         prompts.clear();
-        window->action(QString::fromUtf8(item))->trigger();
+        window->commands().item(QString::fromUtf8(item))->trigger();
         EXPECT_EQ(prompts.messages(), QStringList{kLocked});
         EXPECT_FALSE(tt.exclusion_edit_mode);
         EXPECT_FALSE(menu_checked(QStringLiteral("设置|设置不排的节次")));
@@ -515,7 +517,7 @@ TEST_F(MainWindowTest, LockGuardStopsTheGuardedCommandsAndChangesNothing) {
         EXPECT_EQ(test::file_bytes(path), before);
     }
     tt.set_locked(false);
-    EXPECT_EQ(s(window->action(QStringLiteral("文件|锁定课表"))->text()), "锁定课表");
+    EXPECT_EQ(s(window->commands().item(QStringLiteral("文件|锁定课表"))->text()), "锁定课表");
 }
 
 TEST_F(MainWindowTest, ALockedButtonLeavesTheExclusionModeAsItWas) {
@@ -577,7 +579,7 @@ TEST_F(MainWindowTest, HeaderButtonSwapsAndStaysPressedWhileTheGridIsSwapped) {
     EXPECT_TRUE(tt.grid.transposed());
     EXPECT_TRUE(menu_checked(QStringLiteral("显示|表头换向")));
 
-    window->action(QStringLiteral("显示|表头换向"))->trigger();
+    window->commands().item(QStringLiteral("显示|表头换向"))->trigger();
     EXPECT_FALSE(tt.grid.transposed());
     EXPECT_FALSE(menu_checked(QStringLiteral("显示|表头换向")));
     EXPECT_FALSE(tool_checked(QStringLiteral("换表头")));
@@ -586,7 +588,7 @@ TEST_F(MainWindowTest, HeaderButtonSwapsAndStaysPressedWhileTheGridIsSwapped) {
 TEST_F(MainWindowTest, OpeningATimetableClearsTheModesAndTheirLooks) {
     load(full_week_school());
     click(QStringLiteral("设不排"));
-    window->action(QStringLiteral("显示|表头换向"))->trigger();
+    window->commands().item(QStringLiteral("显示|表头换向"))->trigger();
     ASSERT_TRUE(tt.exclusion_edit_mode);
     ASSERT_TRUE(tt.grid.transposed());
     ASSERT_TRUE(tool_checked(QStringLiteral("换表头")));
@@ -606,7 +608,7 @@ TEST_F(MainWindowTest, OpeningATimetableClearsTheModesAndTheirLooks) {
 TEST_F(MainWindowTest, ZoomButtonAndMenuCaptionShowTheFittedState) {
     load(full_week_school());
     show();
-    QAction* item = window->action(QStringLiteral("显示|缩放总表以全部显示"));
+    QAction* item = window->commands().item(QStringLiteral("显示|缩放总表以全部显示"));
     click(QStringLiteral("缩放"));
     EXPECT_TRUE(window->grid_view()->zoomed());
     EXPECT_TRUE(tool_checked(QStringLiteral("缩放")));
@@ -623,12 +625,12 @@ TEST_F(MainWindowTest, CheckButtonPopsUpTheCheckMenuOnTheGridPage) {
     show();
     click(QStringLiteral("检查"));
     EXPECT_EQ(window->current_page(), 1);
-    EXPECT_TRUE(window->check_menu()->isVisible());
-    window->check_menu()->hide();
+    EXPECT_TRUE(window->commands().menu(kCheckMenu)->isVisible());
+    window->commands().menu(kCheckMenu)->hide();
 
     // Its clash item runs the clash check.
     prompts.clear();
-    window->action(QStringLiteral("检查|冲撞的课程"))->trigger();
+    window->commands().item(QStringLiteral("检查|冲撞的课程"))->trigger();
     EXPECT_EQ(s(prompts.last_message()), "已经检查完毕,课程没有冲撞。");
 }
 
@@ -647,16 +649,16 @@ TEST_F(MainWindowTest, BoardMenuCommandsCountCheckAndClearTheGridShown) {
     };
     ASSERT_FALSE(shown(2, 1).isEmpty());
 
-    window->action(QStringLiteral("查看|排课节数信息"))->trigger();
+    window->commands().item(QStringLiteral("查看|排课节数信息"))->trigger();
     EXPECT_EQ(s(prompts.last_message()),
               "应排总节数(不算兼职折课):11;已排节数:3, 其中 人工排课 1 节;未排节数:8");
-    window->action(QStringLiteral("课表|检查冲撞"))->trigger();
+    window->commands().item(QStringLiteral("课表|检查冲撞"))->trigger();
     EXPECT_EQ(s(prompts.last_message()), "已经检查完毕,课程没有冲撞。");
 
     // 自动排的课 takes the lessons the scheduler may place again; the hand-placed one and the
     // excluded slot stay, and the grid on the screen shows it at once.
     prompts.clear();
-    window->action(QStringLiteral("课表|临时清除|自动排的课"))->trigger();
+    window->commands().item(QStringLiteral("课表|临时清除|自动排的课"))->trigger();
     EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_TRUE(tt.grid.text(2, 1).isEmpty());
     EXPECT_TRUE(tt.grid.text(3, 1).isEmpty());
@@ -695,7 +697,7 @@ TEST_F(MainWindowTest, WindowCommandsOpenTheirWindowsModally) {
         if (c.button) {
             click(QString::fromUtf8(c.button));
         } else {
-            window->action(QString::fromUtf8(c.item))->trigger();
+            window->commands().item(QString::fromUtf8(c.item))->trigger();
         }
         EXPECT_EQ(s(seen), c.caption);
         EXPECT_EQ(parent, window.get());
@@ -714,7 +716,7 @@ TEST_F(MainWindowTest, HelpWritesOurPageIntoTheProgramFolderAndOpensIt) {
     EXPECT_TRUE(page.contains(QStringLiteral("\r\n")));
 
     prompts.clear();
-    window->action(QStringLiteral("帮助|使用说明"))->trigger();
+    window->commands().item(QStringLiteral("帮助|使用说明"))->trigger();
     ASSERT_EQ(prompts.shown().size(), 1);
     EXPECT_EQ(prompts.shown().front().kind, PromptRecorder::Kind::OpenDocument);
 }
@@ -732,7 +734,7 @@ TEST_F(MainWindowTest, AutoScheduleButtonFillsTheGridAndReports) {
     EXPECT_EQ(s(window->status_pane(1)->text()), "应排节数:12 节");
     EXPECT_TRUE(s(window->status_pane(2)->text()).starts_with("已排:12节"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(window->tool_bar()->isEnabled());
+    EXPECT_TRUE(window->commands().tool_bar()->isEnabled());
     EXPECT_TRUE(window->grid_view()->isEnabled());
     EXPECT_FALSE(window->scheduling());
 }
@@ -746,20 +748,20 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
         ++reports;
         if (p.run == 1 && tt.schedule_run_count == 1) requests_seen = 1;
         EXPECT_TRUE(window->scheduling());
-        EXPECT_FALSE(window->tool_bar()->isEnabled());
+        EXPECT_FALSE(window->commands().tool_bar()->isEnabled());
         EXPECT_FALSE(window->grid_view()->isEnabled());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         for (const char* busy : {"课表|自动排课", "文件|打开", "文件|保存", "设置|设置不排的节次",
                                  "课表|永久删除排好的课", "托盘|退出程序"}) {
-            EXPECT_FALSE(window->action(QString::fromUtf8(busy))->isEnabled()) << busy;
+            EXPECT_FALSE(window->commands().item(QString::fromUtf8(busy))->isEnabled()) << busy;
         }
         for (const char* free : {"显示|欢迎页", "显示|总课表", "帮助|关于"}) {
-            EXPECT_TRUE(window->action(QString::fromUtf8(free))->isEnabled()) << free;
+            EXPECT_TRUE(window->commands().item(QString::fromUtf8(free))->isEnabled()) << free;
         }
         // Neither the button nor the menu starts a second request, nor does closing end it.
-        window->dispatch_toolbar_button(10);
-        window->action(QStringLiteral("课表|自动排课"))->trigger();
+        window->dispatch_toolbar_button(ToolButton::AutoSchedule);
+        window->commands().item(QStringLiteral("课表|自动排课"))->trigger();
         window->close();
         EXPECT_TRUE(window->isVisible());
     });
@@ -769,22 +771,24 @@ TEST_F(MainWindowTest, WhileARequestRunsTheWindowIsBusyAndTakesNoSecondRequest) 
     EXPECT_EQ(prompts.messages(), QStringList{kFinished});
     EXPECT_EQ(tt.schedule_run_count, 1);
     // Afterwards every item is available again.
-    EXPECT_TRUE(window->tool_bar()->isEnabled());
-    EXPECT_TRUE(window->action(QStringLiteral("课表|自动排课"))->isEnabled());
-    EXPECT_TRUE(window->action(QStringLiteral("托盘|退出程序"))->isEnabled());
-    EXPECT_TRUE(window->action(QStringLiteral("考勤|登记考勤"))->isEnabled());
-    EXPECT_TRUE(window->action(QStringLiteral("考勤|查询统计考勤"))->isEnabled());
+    EXPECT_TRUE(window->commands().tool_bar()->isEnabled());
+    EXPECT_TRUE(window->commands().item(QStringLiteral("课表|自动排课"))->isEnabled());
+    EXPECT_TRUE(window->commands().item(QStringLiteral("托盘|退出程序"))->isEnabled());
+    EXPECT_TRUE(window->commands().item(QStringLiteral("考勤|登记考勤"))->isEnabled());
+    EXPECT_TRUE(window->commands().item(QStringLiteral("考勤|查询统计考勤"))->isEnabled());
 }
 
 // The message that ends a request is shown while the request still runs: no tool-bar button
 // works then, and afterwards every button is as it was before, from the button and the menu.
 TEST_F(MainWindowTest, WhileTheSchedulingMessageIsUpEveryToolButtonIsOffThenAsBefore) {
     show();
-    const QList<QAction*> actions = window->toolbar_actions();
-    const auto button = [&](QAction* a) { return window->tool_bar()->widgetForAction(a); };
+    const QList<QAction*> actions = window->commands().buttons();
+    const auto button = [&](QAction* a) {
+        return window->commands().tool_bar()->widgetForAction(a);
+    };
     const std::function<void()> requests[] = {
         [&] { click(QStringLiteral("自动排")); },
-        [&] { window->action(QStringLiteral("课表|自动排课"))->trigger(); },
+        [&] { window->commands().item(QStringLiteral("课表|自动排课"))->trigger(); },
     };
     for (const auto& request : requests) {
         load(full_week_school());
@@ -815,12 +819,12 @@ TEST_F(MainWindowTest, WhileTheSchedulingMessageIsUpEveryToolButtonIsOffThenAsBe
 TEST_F(MainWindowTest, AutoScheduleFromTheMenuRunsOnlyOutsideTheModes) {
     load(full_week_school());
     click(QStringLiteral("设不排"));
-    window->action(QStringLiteral("课表|自动排课"))->trigger();
+    window->commands().item(QStringLiteral("课表|自动排课"))->trigger();
     EXPECT_EQ(lesson_cells(), 0);
     EXPECT_TRUE(prompts.messages().isEmpty());
 
     click(QStringLiteral("设不排"));
-    window->action(QStringLiteral("课表|自动排课"))->trigger();
+    window->commands().item(QStringLiteral("课表|自动排课"))->trigger();
     EXPECT_EQ(lesson_cells(), 12);
     EXPECT_EQ(prompts.messages(), QStringList{kFinished});
 }
@@ -851,7 +855,7 @@ TEST_F(MainWindowTest, AutoScheduleEndsTheModesWithoutLosingLessonsOrExclusions)
         click_cell(3, 2);  // period 2 of 七(2)班 on day 1
         ASSERT_EQ(s(tt.grid.text(3, 2)), "不排");
         if (c.swapped) {
-            window->action(QStringLiteral("显示|表头换向"))->trigger();
+            window->commands().item(QStringLiteral("显示|表头换向"))->trigger();
             ASSERT_TRUE(tt.grid.transposed());
         }
         if (!c.exclusion) click(QStringLiteral("设不排"));
@@ -900,7 +904,7 @@ TEST_F(MainWindowTest, ClosingAsksAndOnlyYesEnds) {
 TEST_F(MainWindowTest, TrayExitAsksTheSameAndFileExitAsksNothing) {
     show();
     prompts.answer_question(false);
-    window->action(QStringLiteral("托盘|退出程序"))->trigger();
+    window->commands().item(QStringLiteral("托盘|退出程序"))->trigger();
     EXPECT_EQ(prompts.messages(), QStringList{"确认要退出程序吗?"});
     EXPECT_EQ(s(prompts.shown().front().caption), "退出提示");
     EXPECT_TRUE(window->isVisible());
@@ -908,7 +912,7 @@ TEST_F(MainWindowTest, TrayExitAsksTheSameAndFileExitAsksNothing) {
 
     prompts.clear();
     prompts.answer_question(true);
-    window->action(QStringLiteral("托盘|退出程序"))->trigger();
+    window->commands().item(QStringLiteral("托盘|退出程序"))->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->tray()->isVisible());
     EXPECT_EQ(window->exit_code(), 0);
@@ -918,7 +922,7 @@ TEST_F(MainWindowTest, TrayExitAsksTheSameAndFileExitAsksNothing) {
     other.set_program_end([this](int code) { ended.append(code); });
     other.show();
     prompts.clear();
-    other.action(QStringLiteral("文件|退出"))->trigger();
+    other.commands().item(QStringLiteral("文件|退出"))->trigger();
     EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_FALSE(other.isVisible());
     EXPECT_EQ(other.exit_code(), 0);
@@ -945,7 +949,7 @@ TEST_F(MainWindowTest, OnlyAConfirmedCloseRestoresTheNoticeTemplate) {
         other.show();
         prompts.answer_question(c.yes);
         if (QString::fromUtf8(c.way).startsWith(QStringLiteral("tray"))) {
-            other.action(QStringLiteral("托盘|退出程序"))->trigger();
+            other.commands().item(QStringLiteral("托盘|退出程序"))->trigger();
         } else {
             other.close();
         }

@@ -128,12 +128,12 @@ TEST_F(PersonalTimetableEntry, TheRightButtonOpensTheClassAndSwitchesToItsTeache
 
     w->close();
     QApplication::processEvents();
-    EXPECT_FALSE(tt.open_windows.personal_timetable);
+    EXPECT_FALSE(window->board_windows().personal_timetable);
 }
 
 TEST_F(PersonalTimetableEntry, AWaitingLessonPlacedInAFreePeriodShowsOnTheMasterGridAndCounts) {
     open(two_classes());
-    window->action(u"课表|打开班级课表"_s)->trigger();
+    window->commands().item(u"课表|打开班级课表"_s)->trigger();
     PersonalTimetableWindow* w = personal();
     ASSERT_NE(w, nullptr);
     QComboBox* choices = w->findChild<QComboBox*>(u"组合框1"_s);

@@ -21,7 +21,7 @@ TEST_F(SaveNames, AnEndingAddedAfterTheDialogAsksBeforeTheFileIsReplaced) {
     const QString open = write_school(QStringLiteral("甲"));
     // Saved as makes the copy the open timetable; each round starts from the first again.
     auto reopen = [&] {
-        if (tt.current_timetable_path != open) {
+        if (tt.current_timetable_path() != open) {
             ASSERT_TRUE(start_with(open));
         }
     };

@@ -152,7 +152,7 @@ TEST_F(StartupTest, AFirstStartRunsEveryStepInItsOrder) {
                            u"exclusion off OFD"_qs, u"page 0 OFD"_qs, u"show maximized OFD"_qs}));
     EXPECT_EQ(options_text().left(options_text().indexOf(QStringLiteral("[最后操作课表]"))),
               QStringLiteral("[界面风格]\r\n是否启用=是\r\n色调值=10\r\n风格类型=风格1\r\n"));
-    EXPECT_EQ(windows.tt.current_timetable_path, timetable_folder() + u"/初一课表.PKB"_qs);
+    EXPECT_EQ(windows.tt.current_timetable_path(), timetable_folder() + u"/初一课表.PKB"_qs);
     EXPECT_EQ(prompts.messages(), QStringList{});
     EXPECT_EQ(InstanceLock().acquire(), InstanceLock::State::Taken);
 }
@@ -161,7 +161,7 @@ TEST_F(StartupTest, TheTimetableUsedLastIsOpened) {
     switch_login_off();
     const QString path = put_last_timetable();
     ASSERT_TRUE(start_main_window(windows, lock));
-    EXPECT_EQ(windows.tt.current_timetable_path, path);
+    EXPECT_EQ(windows.tt.current_timetable_path(), path);
     EXPECT_EQ(windows.shell.caption(), u"青禾排课系统 - "_qs + path);
     EXPECT_EQ(windows.shell.opened(ShellWindow::SchoolSetup), 0);
     EXPECT_FALSE(windows.tt.grade_class_counts.isEmpty());
@@ -307,7 +307,7 @@ TEST_F(StartupTest, AnOptionsFileThatCannotBeWrittenIsReportedWithItsPath) {
                           options_path()});
     EXPECT_EQ(prompts.shown().size(), 2);  // the report and the one name asked
     EXPECT_EQ(prompts.unanswered(), 0);
-    EXPECT_EQ(windows.tt.current_timetable_path, timetable_folder() + u"/初一课表.PKB"_qs);
+    EXPECT_EQ(windows.tt.current_timetable_path(), timetable_folder() + u"/初一课表.PKB"_qs);
     EXPECT_TRUE(windows.shown());
     EXPECT_TRUE(QFileInfo(options_path()).isDir());
 }
@@ -399,7 +399,7 @@ TEST_F(StartupTest, TheMainWindowShowsOnlyOnceStartUpGotThrough) {
     EXPECT_TRUE(window.isMaximized());
     EXPECT_EQ(window.pages()->currentIndex(), 1);
     EXPECT_TRUE(tt.is_open());
-    EXPECT_EQ(window.windowTitle(), u"青禾排课系统 - "_qs + tt.current_timetable_path);
+    EXPECT_EQ(window.windowTitle(), u"青禾排课系统 - "_qs + tt.current_timetable_path());
     EXPECT_EQ(QImage(desktop_icon_path()).size(), QSize(128, 128));
 
     test::TempHome second_home;
@@ -444,7 +444,7 @@ TEST_F(StartupTest, TheProgramsOwnMainWindowIsBuiltOnceTheStyleIsOn) {
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.isMaximized());
         EXPECT_EQ(&tt.shell(), static_cast<Shell*>(&window));
-        EXPECT_EQ(window.windowTitle(), u"青禾排课系统 - "_qs + tt.current_timetable_path);
+        EXPECT_EQ(window.windowTitle(), u"青禾排课系统 - "_qs + tt.current_timetable_path());
     }
     EXPECT_EQ(main_windows(), 0);
 

@@ -32,7 +32,7 @@ TEST_F(TimetableLifecycle, NewTimetableCreatesTheFileWithItsCreationRecordAndOpe
               QStringLiteral("[排课文件创建信息]\r\n") + record.join(QStringLiteral("\r\n")) +
                   QStringLiteral("\r\n"));
 
-    EXPECT_EQ(tt.current_timetable_path, path);
+    EXPECT_EQ(tt.current_timetable_path(), path);
     EXPECT_EQ(OptionsIni().last_timetable(), path);
     EXPECT_EQ(shell.caption(), QStringLiteral("青禾排课系统 - ") + path);
     EXPECT_EQ(tt.lock_caption(), QStringLiteral("锁定课表"));
@@ -51,7 +51,7 @@ TEST_F(TimetableLifecycle, NewTimetableWithoutANameDoesNothingSilently) {
         prompts.answer_text(answer);
         EXPECT_FALSE(new_timetable(tt));
         EXPECT_TRUE(prompts.messages().isEmpty());
-        EXPECT_EQ(tt.current_timetable_path, open);
+        EXPECT_EQ(tt.current_timetable_path(), open);
         EXPECT_EQ(OptionsIni().last_timetable(), open);
         EXPECT_EQ(tt.grid.texts(), cells);
         EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 0);
@@ -77,7 +77,7 @@ TEST_F(TimetableLifecycle, NewTimetableRefusesNamesThatAreNoPlainFileName) {
         prompts.answer_text(name);
         EXPECT_FALSE(new_timetable(tt));
         EXPECT_EQ(count_of(prompts, Kind::Information), 1);
-        EXPECT_EQ(tt.current_timetable_path, open);
+        EXPECT_EQ(tt.current_timetable_path(), open);
         EXPECT_EQ(OptionsIni().last_timetable(), open);
         EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 0);
         EXPECT_EQ(QDir(timetable_folder()).entryList(QDir::Files), QStringList{"甲.PKB"});
@@ -102,7 +102,7 @@ TEST_F(TimetableLifecycle, NewTimetableAsksBeforeReplacingATimetableOfTheSameNam
     prompts.answer_text(QStringLiteral("甲"));
     prompts.answer_question(true);
     ASSERT_TRUE(new_timetable(tt));
-    EXPECT_EQ(tt.current_timetable_path, path);
+    EXPECT_EQ(tt.current_timetable_path(), path);
     const StoreBatch replaced(path, kDataPassword);
     EXPECT_TRUE(replaced.has_section(QStringLiteral("排课文件创建信息")));
     EXPECT_FALSE(replaced.has_section(QStringLiteral("课程表")));
@@ -169,7 +169,7 @@ TEST_F(TimetableLifecycle, FirstStartAsksTheNameAgainAfterYes) {
     EXPECT_EQ(kinds, (QList<Kind>{Kind::InputText, Kind::Question, Kind::InputText,
                                   Kind::Information, Kind::Question, Kind::InputText}));
     const QString path = timetable_path(QStringLiteral("新课表"));
-    EXPECT_EQ(tt.current_timetable_path, path);
+    EXPECT_EQ(tt.current_timetable_path(), path);
     EXPECT_EQ(OptionsIni().last_timetable(), path);
     EXPECT_EQ(shell.exit_code(), -1);
     EXPECT_EQ(shell.opened(ShellWindow::SchoolSetup), 1);
@@ -254,7 +254,7 @@ TEST_F(TimetableLifecycle, AMissingTimetableOpensTheDialogAndRecordsTheChosenFil
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->text, QStringLiteral("*.PKB|*.PKB"));
     EXPECT_EQ(dialog->initial, timetable_folder());
-    EXPECT_EQ(tt.current_timetable_path, chosen);
+    EXPECT_EQ(tt.current_timetable_path(), chosen);
     EXPECT_EQ(OptionsIni().last_timetable(), chosen);
     EXPECT_EQ(tt.placed_period_count, 2);
 }
@@ -324,7 +324,7 @@ TEST_F(TimetableLifecycle, AnEmptyTimetableOffersItsBackupAndNeverReplacesIt) {
             test::put_file_bytes(backup, good_bytes);
 
             // No: nothing opens, nothing can be saved into it, and the next opening asks again.
-            tt.current_timetable_path.clear();
+            tt.set_current_timetable_path(QString());
             prompts.clear();
             prompts.answer_question(false);
             EXPECT_FALSE(start_with(path));
@@ -339,7 +339,7 @@ TEST_F(TimetableLifecycle, AnEmptyTimetableOffersItsBackupAndNeverReplacesIt) {
             prompts.answer_question(true);
             EXPECT_TRUE(start_with(path));
             EXPECT_EQ(prompts.messages(), QStringList{question});
-            EXPECT_EQ(tt.current_timetable_path, path);
+            EXPECT_EQ(tt.current_timetable_path(), path);
             EXPECT_EQ(test::file_bytes(path), good_bytes);
             EXPECT_EQ(test::file_bytes(backup), good_bytes);
         }
@@ -364,7 +364,7 @@ TEST_F(TimetableLifecycle, AnEmptyTimetableWithoutAUsableBackupOpensAsItIs) {
         prompts.clear();
         EXPECT_TRUE(start_with(path));
         EXPECT_EQ(count_of(prompts, Kind::Question), 0);
-        EXPECT_EQ(tt.current_timetable_path, path);
+        EXPECT_EQ(tt.current_timetable_path(), path);
         if (kept) {
             EXPECT_EQ(test::file_bytes(backup), *kept);
         }
@@ -378,7 +378,7 @@ TEST_F(TimetableLifecycle, ABackupThatCannotBeWrittenIsReportedAndTheTimetableSt
     ASSERT_TRUE(OptionsIni().set_backup_enabled(true));
     ASSERT_TRUE(start_with(path));
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("无法写入备份文件:\r\n") + backup});
-    EXPECT_EQ(tt.current_timetable_path, path);
+    EXPECT_EQ(tt.current_timetable_path(), path);
 }
 
 TEST_F(TimetableLifecycle, LoadingMakesNoBackupWhenDisabled) {
@@ -423,7 +423,7 @@ TEST_F(OpenPassword, TheRightAnswerLoadsTheTimetable) {
     EXPECT_EQ(asked->caption, QStringLiteral("填写密码"));
     EXPECT_FALSE(asked->masked);
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(tt.current_timetable_path, guarded);
+    EXPECT_EQ(tt.current_timetable_path(), guarded);
     EXPECT_EQ(tt.placed_period_count, 2);
 }
 
@@ -484,7 +484,7 @@ TEST_F(OpenPassword, ARefusalKeepsTheOpenTimetableOpenAndIntact) {
         EXPECT_FALSE(open_timetable(tt));
         EXPECT_EQ(prompts.messages(), (QStringList{kUnsavedQuestion, kPasswordRefused}));
         EXPECT_TRUE(tt.changed_since_saved()) << "the work is still there, and still unsaved";
-        EXPECT_EQ(tt.current_timetable_path, open);
+        EXPECT_EQ(tt.current_timetable_path(), open);
         EXPECT_EQ(OptionsIni().last_timetable(), open);
         EXPECT_EQ(tt.grid.texts(), cells);
         EXPECT_TRUE(tt.grid.is_fixed(3, 2));
@@ -549,7 +549,7 @@ TEST_F(TimetableLifecycle, AFileThatIsNoTimetableIsRefusedAndNeverWritten) {
         prompts.answer_path(foreign);
         EXPECT_FALSE(open_timetable(tt));
         EXPECT_EQ(prompts.messages().size(), 1);
-        EXPECT_EQ(tt.current_timetable_path, open);
+        EXPECT_EQ(tt.current_timetable_path(), open);
         EXPECT_EQ(OptionsIni().last_timetable(), open);
         EXPECT_EQ(tt.placed_period_count, 2);
         ASSERT_TRUE(save_timetable(tt));

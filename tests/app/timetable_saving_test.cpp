@@ -20,7 +20,7 @@ TEST_F(TimetableSaving, OpenShowsTheWelcomePageWhileChoosingAndTheGridAfter) {
     shell.pages.clear();
     EXPECT_FALSE(open_timetable(tt));  // no answer: cancelled
     EXPECT_EQ(shell.pages, (QList<int>{0, 2}));
-    EXPECT_EQ(tt.current_timetable_path, a);
+    EXPECT_EQ(tt.current_timetable_path(), a);
 
     shell.pages.clear();
     prompts.clear();
@@ -31,7 +31,7 @@ TEST_F(TimetableSaving, OpenShowsTheWelcomePageWhileChoosingAndTheGridAfter) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->initial, timetable_folder() + u'/');
     EXPECT_EQ(dialog->text, QStringLiteral("*.PKB|*.PKB"));
-    EXPECT_EQ(tt.current_timetable_path, b);
+    EXPECT_EQ(tt.current_timetable_path(), b);
     EXPECT_EQ(OptionsIni().last_timetable(), b);
     EXPECT_EQ(shell.caption(), QStringLiteral("青禾排课系统 - ") + b);
 }
@@ -129,7 +129,7 @@ TEST_F(TimetableSaving, SaveAsAppendsTheSuffixCopiesTheFileAndSwitchesToTheCopy)
     EXPECT_TRUE(dialog->initial.startsWith(timetable_folder()));
     EXPECT_EQ(test::file_bytes(copy), a_bytes);
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("副本"))));
-    EXPECT_EQ(tt.current_timetable_path, copy);
+    EXPECT_EQ(tt.current_timetable_path(), copy);
     EXPECT_EQ(OptionsIni().last_timetable(), copy);
     EXPECT_TRUE(shell.caption().endsWith(copy));
     EXPECT_EQ(shell.caption(), QStringLiteral("青禾排课系统 - ") + copy);
@@ -161,8 +161,8 @@ TEST_F(TimetableSaving, SaveAsOntoTheOpenFileLeavesItAsItWas) {
         prompts.answer_path(target);
         save_timetable_as(tt);
         EXPECT_EQ(test::file_bytes(a), bytes);
-        EXPECT_TRUE(QFileInfo(tt.current_timetable_path).exists());
-        EXPECT_EQ(QFileInfo(tt.current_timetable_path).canonicalFilePath(),
+        EXPECT_TRUE(QFileInfo(tt.current_timetable_path()).exists());
+        EXPECT_EQ(QFileInfo(tt.current_timetable_path()).canonicalFilePath(),
                   QFileInfo(a).canonicalFilePath());
     }
     EXPECT_EQ(QDir(timetable_folder()).entryList(QDir::Files), QStringList{"甲.PKB"});
@@ -177,7 +177,7 @@ TEST_F(TimetableSaving, CancellingSaveAsChangesNothing) {
     ASSERT_TRUE(start_with(a));
     const QString caption = shell.caption();
     EXPECT_FALSE(save_timetable_as(tt));
-    EXPECT_EQ(tt.current_timetable_path, a);
+    EXPECT_EQ(tt.current_timetable_path(), a);
     EXPECT_EQ(OptionsIni().last_timetable(), a);
     EXPECT_EQ(shell.caption(), caption);
     EXPECT_EQ(QDir(timetable_folder()).entryList(QDir::Files), QStringList{"甲.PKB"});

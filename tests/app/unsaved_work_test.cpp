@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
 #include "board/board_checks.h"
+#include "board/board_windows.h"
 #include "board/hand_placement.h"
 #include "board/lesson_filter.h"
 #include "board/master_grid_click.h"
@@ -80,6 +81,9 @@ class ChangedSinceSaved : public ::testing::Test {
     QString path;
 };
 
+// The board windows the steps below would have open; none of them is.
+BoardWindows board_windows;
+
 TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShowsIt) {
     struct Case {
         const char* step;
@@ -87,11 +91,12 @@ TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShows
         bool changed;
     };
     const Case cases[] = {
-        {"picking a lesson", [](OpenTimetable& t) { master_grid_click(t, 3, 1); }, false},
+        {"picking a lesson", [](OpenTimetable& t) { master_grid_click(t, board_windows, 3, 1); },
+         false},
         {"picking and dropping it again",
          [](OpenTimetable& t) {
-             master_grid_click(t, 3, 1);
-             master_grid_click(t, 3, 1);
+             master_grid_click(t, board_windows, 3, 1);
+             master_grid_click(t, board_windows, 3, 1);
          },
          false},
         {"switching the layout twice",
@@ -102,9 +107,9 @@ TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShows
          false},
         {"filtering the lessons shown",
          [](OpenTimetable& t) {
-             const StoreBatch file(t.current_timetable_path, kDataPassword);
+             const StoreBatch file = t.document().batch();
              apply_lesson_filter(t, file, FilterMode::Subject, true, u"语文"_s);
-             close_lesson_filter(t);
+             close_lesson_filter(t, board_windows);
          },
          false},
         {"checking for clashes", [](OpenTimetable& t) { check_teacher_clashes(t); }, false},
@@ -112,7 +117,7 @@ TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShows
          [](OpenTimetable& t) {
              // The clicks of the rows before are remembered across the opening; a fresh pick.
              t.clicks = {};
-             master_grid_click(t, 3, 1);
+             master_grid_click(t, board_windows, 3, 1);
              // The first cell the pick allows, whichever the rules find.
              std::optional<GridPos> target;
              t.grid.for_each_data_cell([&](int r, int c) {
@@ -121,31 +126,31 @@ TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShows
                  }
              });
              ASSERT_TRUE(target);
-             master_grid_click(t, target->row, target->col);
+             master_grid_click(t, board_windows, target->row, target->col);
              ASSERT_NE(t.grid.text(3, 1), lesson_text(u"数学"_s, u"李四"_s));
          },
          true},
         {"an excluded position set",
          [](OpenTimetable& t) {
              t.exclusion_edit_mode = true;
-             master_grid_click(t, 2, 1);
+             master_grid_click(t, board_windows, 2, 1);
              ASSERT_EQ(t.grid.text(2, 1), kExcludedText);
          },
          true},
         {"a lesson placed by hand",
          [](OpenTimetable& t) {
-             const StoreBatch file(t.current_timetable_path, kDataPassword);
+             const StoreBatch file = t.document().batch();
              // Three of the four 语文 lessons are on the grid: one is left to place.
              show_preplace_lesson_info(t, file, u"七(1)班"_s, u"语文"_s);
-             place_hand_lesson(t, {2, 1});
+             place_hand_lesson(t, board_windows.preplace, {2, 1});
              ASSERT_TRUE(t.grid.is_fixed(2, 1));
          },
          true},
         {"a lesson fixed where it stands",
          [](OpenTimetable& t) {
-             t.open_windows.hand_mode = HandMode::Fix;
-             master_grid_click(t, 3, 1);
-             t.open_windows.hand_mode = HandMode::None;
+             board_windows.hand_mode = HandMode::Fix;
+             master_grid_click(t, board_windows, 3, 1);
+             board_windows.hand_mode = HandMode::None;
              ASSERT_TRUE(t.grid.is_fixed(3, 1));
          },
          true},
@@ -179,7 +184,7 @@ TEST_F(ChangedSinceSaved, EveryChangeOfTheTimetableCountsAndNothingThatOnlyShows
 
 TEST_F(ChangedSinceSaved, ASaveThatFailsKeepsTheWorkCountedAsNotSaved) {
     tt.exclusion_edit_mode = true;
-    master_grid_click(tt, 2, 1);
+    master_grid_click(tt, board_windows, 2, 1);
     ASSERT_TRUE(tt.changed_since_saved());
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file was: no one can write it
@@ -207,7 +212,7 @@ TEST_F(ChangedSinceSaved, ANewSchoolProfileAsksBeforeTheBoardIsReadAgain) {
         ASSERT_TRUE(small_week().write(path));
         ASSERT_TRUE(load_timetable_file(tt, path, true));
         tt.exclusion_edit_mode = true;
-        master_grid_click(tt, 2, 1);
+        master_grid_click(tt, board_windows, 2, 1);
         tt.exclusion_edit_mode = false;
         prompts.clear();
         prompts.answer_question_or_cancel(c.reply);
@@ -243,8 +248,8 @@ class WaysOut : public ::testing::Test {
         window->show();
         QApplication::processEvents();
         if (with_change) {
-            window->action(u"设置|设置不排的节次"_s)->trigger();
-            master_grid_click(tt, 2, 1);
+            window->commands().item(u"设置|设置不排的节次"_s)->trigger();
+            master_grid_click(tt, board_windows, 2, 1);
             ASSERT_EQ(tt.grid.text(2, 1), kExcludedText);
         }
         prompts.clear();
@@ -272,13 +277,14 @@ struct Way {
 
 const Way kWays[] = {
     {"the window's ✕", [](MainWindow& w) { w.close(); }, true},
-    {"文件|退出", [](MainWindow& w) { w.action(u"文件|退出"_s)->trigger(); }, true},
-    {"the tray's 退出程序", [](MainWindow& w) { w.action(u"托盘|退出程序"_s)->trigger(); }, true},
-    {"文件|打开", [](MainWindow& w) { w.action(u"文件|打开"_s)->trigger(); }, false,
+    {"文件|退出", [](MainWindow& w) { w.commands().item(u"文件|退出"_s)->trigger(); }, true},
+    {"the tray's 退出程序", [](MainWindow& w) { w.commands().item(u"托盘|退出程序"_s)->trigger(); },
+     true},
+    {"文件|打开", [](MainWindow& w) { w.commands().item(u"文件|打开"_s)->trigger(); }, false,
      Kind::OpenFile},
-    {"the tool bar's 打开", [](MainWindow& w) { w.dispatch_toolbar_button(1); }, false,
-     Kind::OpenFile},
-    {"文件|新建", [](MainWindow& w) { w.action(u"文件|新建"_s)->trigger(); }, false,
+    {"the tool bar's 打开", [](MainWindow& w) { w.dispatch_toolbar_button(ToolButton::Open); },
+     false, Kind::OpenFile},
+    {"文件|新建", [](MainWindow& w) { w.commands().item(u"文件|新建"_s)->trigger(); }, false,
      Kind::InputText},
 };
 
@@ -367,8 +373,8 @@ TEST_F(WaysOut, OpeningAnotherTimetableAfterSavingStartsItWithNothingUnsaved) {
     ASSERT_TRUE(small_week().write(other));
     prompts.answer_question_or_cancel(Answer::Yes);
     prompts.answer_path(other);
-    window->action(u"文件|打开"_s)->trigger();
-    EXPECT_EQ(tt.current_timetable_path, other);
+    window->commands().item(u"文件|打开"_s)->trigger();
+    EXPECT_EQ(tt.current_timetable_path(), other);
     EXPECT_FALSE(tt.changed_since_saved());
     EXPECT_TRUE(stored_exclusions().contains(u"2,1"_s));
     EXPECT_NE(tt.grid.text(2, 1), kExcludedText);

@@ -22,6 +22,7 @@
 #include "attendance/attendance_database.h"
 #include "attendance/attendance_statistics_window.h"
 #include "attendance/attendance_window.h"
+#include "board/board_windows.h"
 #include "board/lesson_filter_window.h"
 #include "board/personal_timetable.h"
 #include "board/personal_timetable_window.h"
@@ -91,6 +92,7 @@ class WindowWidthsTest : public test::WindowTest<QWidget> {
     // Every window, built as the program builds it, checked while it is shown.
     void check_every_window() {
         QWidget grid_stand_in;
+        BoardWindows board_windows;
         const std::function<std::unique_ptr<QWidget>()> windows[] = {
             [] { return std::make_unique<LoginWindow>(); },
             [] { return std::make_unique<LoginSettingsWindow>(); },
@@ -107,9 +109,14 @@ class WindowWidthsTest : public test::WindowTest<QWidget> {
             [&] { return std::make_unique<GroupNamesWindow>(tt); },
             [&] { return std::make_unique<ClassHeadWindow>(tt); },
             [&] { return std::make_unique<ConditionsWindow>(tt); },
-            [&] { return std::make_unique<LessonFilterWindow>(tt, [](const QString&) {}); },
-            [&] { return std::make_unique<PreplaceWindow>(tt, &grid_stand_in); },
-            [&] { return std::make_unique<PersonalTimetableWindow>(tt, std::nullopt); },
+            [&] {
+                return std::make_unique<LessonFilterWindow>(tt, board_windows,
+                                                            [](const QString&) {});
+            },
+            [&] { return std::make_unique<PreplaceWindow>(tt, board_windows, &grid_stand_in); },
+            [&] {
+                return std::make_unique<PersonalTimetableWindow>(tt, board_windows, std::nullopt);
+            },
             [&] { return std::make_unique<AttendanceStatisticsWindow>(tt, attendance); },
             [&] { return std::make_unique<AttendanceWindow>(tt, attendance, nullptr); },
         };
@@ -119,7 +126,7 @@ class WindowWidthsTest : public test::WindowTest<QWidget> {
         }
 
         // The windows opened from another window, on what that one holds.
-        PersonalTimetable view(tt, std::nullopt);
+        PersonalTimetable view(tt, board_windows, std::nullopt);
         PlacementStatisticsWindow statistics(view);
         expect_wide_enough(statistics);
 

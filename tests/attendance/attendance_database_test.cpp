@@ -36,7 +36,7 @@ class AttendanceDatabaseTest : public ::testing::Test {
         return attendance_folder() + u'/' + name + QStringLiteral(" 考勤.db");
     }
     bool open(const QString& path) {
-        return open_attendance_database(connection, path, OptionsIni());
+        return open_attendance_database(connection, StoreDocument(path), OptionsIni());
     }
 
     test::TempHome home;
@@ -305,10 +305,10 @@ TEST_F(AttendanceCrashTest, ABackupThatCannotBeTakenIsToldAndTheOpeningGoesOn) {
             if (c.keeps_the_old_backup) full.emplace(backup_folder());
             PromptRecorder answers;
             answers.answer_text(QStringLiteral("钥"));
-            const bool opened = statistics
-                                    ? open_recorded_attendance_database(
-                                          connection, tt, OptionsIni()) == RecordedDatabase::opened
-                                    : open(tt);
+            const bool opened = statistics ? open_recorded_attendance_database(
+                                                 connection, StoreDocument(tt), OptionsIni()) ==
+                                                 RecordedDatabase::opened
+                                           : open(tt);
             full.reset();
             EXPECT_TRUE(opened);
             ASSERT_NE(connection.db(), nullptr);
@@ -404,7 +404,7 @@ TEST_F(AttendanceCrashTest, ACrashAtAnyStepOfAPasswordChangeLeavesTheStoredPassw
             answers.answer_text(QStringLiteral("旧"));
             answers.answer_text(QStringLiteral("新"));
             AttendanceConnection unused;
-            change_attendance_password(unused, tt);
+            change_attendance_password(unused, StoreDocument(tt));
         };
     };
     int points = 0;
@@ -432,7 +432,7 @@ TEST_F(AttendanceCrashTest, ACrashAtAnyStepOfAPasswordChangeLeavesTheStoredPassw
         PromptRecorder answers;
         answers.answer_text(stored);
         answers.answer_text(QStringLiteral("再"));
-        change_attendance_password(connection, tt);
+        change_attendance_password(connection, StoreDocument(tt));
         EXPECT_EQ(answers.last_message(), password_texts::kChanged);
         EXPECT_EQ(names_in(database_of(QStringLiteral("初一")), QStringLiteral("再")),
                   QStringList{QStringLiteral("张三")});
@@ -453,7 +453,7 @@ TEST_F(AttendanceCrashTest, ATimetableThatCannotTakeTheNewPasswordLeavesTheOldOn
         // The timetable turns unreadable, so no write to it can succeed.
         if (shown.text == password_texts::kNewPrompt) test::put_file_bytes(tt, "damaged");
     });
-    change_attendance_password(connection, tt);
+    change_attendance_password(connection, StoreDocument(tt));
     EXPECT_EQ(answers.messages(),
               QStringList{QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!")});
     test::put_file_bytes(tt, timetable_bytes);

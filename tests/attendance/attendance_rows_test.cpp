@@ -1,8 +1,11 @@
 // The record grid's derived values: totals by kind, dates as shown and as chosen, the school
-// week, and the lessons to cover and free substitutes read from a master grid.
+// week, the lessons to cover and free substitutes read from a master grid; and the rows'
+// announcements of their changes.
 #include "attendance/attendance_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "attendance/substitution.h"
 #include "support/qt_printers.h"
@@ -113,6 +116,63 @@ TEST(AttendanceRows, RecordsAndRowsCarryEachOther) {
     r.periods = 3;
     EXPECT_EQ(row_from_record(r)[kDaysColumn], QStringLiteral("1"));
     EXPECT_EQ(record_from_row(row_from_record(r)), r);
+}
+
+// Each command of the rows announces once, also one that changes no text (a row stored); under
+// a hold, as a long command runs, nothing is announced until the hold ends, and then once.
+TEST(AttendanceGrid, EveryCommandAnnouncesOnceAndAHeldRunOnceAtItsEnd) {
+    AttendanceRecord stored;
+    stored.rowid = 9;
+    stored.name = QStringLiteral("王五");
+    stored.date = QDate(2026, 3, 4);
+    stored.item = QStringLiteral("病假");
+    AttendanceGrid grid;
+    int announced = 0;
+    const ModelChanges::Subscription watch = grid.changes().subscribe([&] { ++announced; });
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        QStringList names;  // the rows' names afterwards
+    };
+    const Step steps[] = {
+        {"records loaded",
+         [&] {
+             grid.load({stored, stored});
+         },
+         {"王五", "王五"}},
+        {"an entry's rows put in",
+         [&] {
+             grid.replace({row("事假", "共1节", "整天", ""), grid.rows().front()});
+         },
+         {"张三", "王五"}},
+        {"a row stored", [&] { grid.mark_stored(0, 12); }, {"张三", "王五"}},
+        {"a row removed", [&] { grid.remove(1); }, {"张三"}},
+        {"cleared", [&] { grid.clear(); }, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        announced = 0;
+        s.run();
+        EXPECT_EQ(announced, 1);
+        QStringList names;
+        for (const AttendanceRow& r : grid.rows()) names << r[kNameColumn];
+        EXPECT_EQ(names, s.names);
+    }
+    EXPECT_FALSE(grid.has_unsaved_rows());
+
+    announced = 0;
+    {
+        const ModelChanges::Hold hold = grid.hold_changes();
+        grid.load({stored});
+        grid.replace({grid.rows().front(), row("代课", "第1节 七(1)班 语文", "上午", "1")});
+        EXPECT_TRUE(grid.has_unsaved_rows());
+        grid.mark_stored(1, 13);
+        EXPECT_EQ(announced, 0);
+    }
+    EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(grid.has_unsaved_rows());
+    EXPECT_EQ(grid.rows().back().rowid, 13);
 }
 
 // Two days of two classes, two morning periods and one afternoon period:

@@ -223,7 +223,7 @@ class PasswordTest : public ::testing::Test {
         ASSERT_TRUE(school.write(path));
         prompts.answer_question(true);
         prompts.answer_text(u"A"_s);
-        ASSERT_TRUE(open_attendance_database(connection, path, OptionsIni()));
+        ASSERT_TRUE(open_attendance_database(connection, StoreDocument(path), OptionsIni()));
         ASSERT_NE(connection.db(), nullptr);
         ASSERT_TRUE(connection.db()->insert(record(u"张三"_s, QDate(2020, 1, 2), u"事假"_s, 1, 0)));
         db_path = connection.db()->path();
@@ -243,7 +243,7 @@ class PasswordTest : public ::testing::Test {
         prompts.clear();
         prompts.answer_text(old_password);
         prompts.answer_text(new_password);
-        change_attendance_password(connection, path);
+        change_attendance_password(connection, StoreDocument(path));
     }
     // The connection serves the file again and reads through its new key.
     void expect_connection_reads() {
@@ -295,7 +295,7 @@ TEST_F(PasswordTest, ANewKeyARemovedKeyAndAnAddedKeyWorkWithTheConnectionOpen) {
     connection.close();
     prompts.clear();
     prompts.answer_text(u"C"_s);
-    EXPECT_TRUE(open_attendance_database(connection, path, OptionsIni()));
+    EXPECT_TRUE(open_attendance_database(connection, StoreDocument(path), OptionsIni()));
     expect_connection_reads();
 }
 
@@ -310,7 +310,7 @@ TEST_F(PasswordTest, AFailedChangeSaysSoAndKeepsTheOldKeyAndTheStoredPassword) {
     prompts.clear();
     prompts.answer_text(u"A"_s);
     prompts.answer_text(std::nullopt);
-    change_attendance_password(connection, path);
+    change_attendance_password(connection, StoreDocument(path));
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(stored(), u"A"_s);
     EXPECT_TRUE(opens_with(u"A"_s));
@@ -324,7 +324,7 @@ TEST(PasswordMissingTest, NoDatabaseFileIsToldAndNothingIsCreated) {
     const QString path = home.file(u"课表.PKB"_s);
     ASSERT_TRUE(school.write(path));
     AttendanceConnection connection;
-    change_attendance_password(connection, path);
+    change_attendance_password(connection, StoreDocument(path));
     EXPECT_EQ(prompts.messages(), QStringList{u"还没有建立考勤数据文件!"_s});
     EXPECT_FALSE(QFileInfo::exists(derived_attendance_database_path(path)));
 }

@@ -1,5 +1,6 @@
 // The statistics window as the office uses it: opened from the menu and from the attendance
-// window, a range chosen and queried, the summary printed and the grid exported.
+// window, a range chosen and queried, the summary printed and the grid exported; and its grid
+// following every change of what it shows, whoever made it.
 #include "attendance/attendance_statistics_window.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "platform/workbook_reader.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
+#include "support/grid_cells.h"
 #include "support/gui_steps.h"
 #include "support/office_convert.h"
 #include "support/pdf_text.h"
@@ -90,6 +92,19 @@ class StatisticsWindowTest : public ::testing::Test {
         const QAbstractItemModel* m = statistics()->grid()->model();
         return m->data(m->index(row, col)).toString();
     }
+    // The grid shows what the window holds, cell by cell, and no teacher is chosen in it.
+    void expect_grid_follows_results() const {
+        const QList<QStringList> held = statistics()->grid_texts();
+        const QAbstractItemModel* m = statistics()->grid()->model();
+        ASSERT_EQ(m->rowCount(), held.size());
+        ASSERT_EQ(m->columnCount(), held.front().size());
+        for (int r = 0; r < held.size(); ++r) {
+            for (int c = 0; c < held.front().size(); ++c) {
+                EXPECT_EQ(cell(r, c), held[r].value(c)) << r << "," << c;
+            }
+        }
+        EXPECT_EQ(in<QLabel>(u"选择位置"_s)->text(), u"0"_s);
+    }
 
     test::TempHome home;
     test::ScopedDataHome data_home{home.file(u"xdg"_s)};
@@ -101,7 +116,7 @@ class StatisticsWindowTest : public ::testing::Test {
 
 TEST_F(StatisticsWindowTest, TheMenuOpensItAndARangeIsQueriedPrintedAndExported) {
     make_database();
-    window->action(u"考勤|查询统计考勤"_s)->trigger();
+    window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
     ASSERT_NE(statistics(), nullptr);
     EXPECT_TRUE(statistics()->isModal());
     EXPECT_EQ(statistics()->windowTitle(), u"考勤查询与统计"_s);
@@ -170,7 +185,7 @@ TEST_F(StatisticsWindowTest, TheMenuOpensItAndARangeIsQueriedPrintedAndExported)
 }
 
 TEST_F(StatisticsWindowTest, WithoutADatabaseItSaysSoAndCreatesNothingAndEmptyBoxesAreRefused) {
-    window->action(u"考勤|查询统计考勤"_s)->trigger();
+    window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
     ASSERT_NE(statistics(), nullptr);
     EXPECT_EQ(prompts.messages(), QStringList{u"未进行考勤登记!"_s});
     EXPECT_EQ(statistics()->grid()->model()->rowCount(), 1);
@@ -251,7 +266,7 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         window->show();
         c.before();
         prompts.clear();
-        window->action(u"考勤|查询统计考勤"_s)->trigger();
+        window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
         ASSERT_NE(statistics(), nullptr);
         c.steps();
         QList<Kind> kinds;
@@ -267,6 +282,91 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         statistics()->close();
         QApplication::processEvents();
     }
+}
+
+// A change of what the window shows, made with no call to the window, reaches the grid: a
+// reset when rows or columns come or go, otherwise a dataChanged.
+TEST_F(StatisticsWindowTest, TheGridFollowsAChangeOfItsResultsAlone) {
+    make_database();
+    window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
+    ASSERT_NE(statistics(), nullptr);
+    AttendanceStatisticsGrid& results = statistics()->model();
+    const QList<QStringList> today = results.rows();
+    ASSERT_EQ(today.size(), 3);
+    QList<QStringList> month = today;
+    month[0] = QStringList{u"张三"_s, u"2017-9-1至2017-9-30"_s, u"3"_s};
+    QStringList more_headers = results.headers();
+    more_headers << u"外出学习培训(次)"_s;
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool reshaped;  // rows or columns added or removed: a reset, otherwise a dataChanged
+    };
+    const Case cases[] = {
+        {"another range's sums", [&] { results.set_rows(month); }, false},
+        {"a refused query's empty grid", [&] { results.set_rows({}); }, true},
+        {"an extra item's column", [&] { results.set_headers(more_headers); }, true},
+        {"sums again", [&] { results.set_rows(today); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTableView* grid = statistics()->grid();
+        if (grid->model()->rowCount() > 2) grid->setCurrentIndex(grid->model()->index(1, 0));
+        test::expect_model_tells(grid, c.reshaped, c.change);
+        expect_grid_follows_results();
+    }
+    statistics()->close();
+}
+
+// A query, answered, refused or failed, changes what the grid shows once, and the grid follows.
+TEST_F(StatisticsWindowTest, EachQueryAnnouncesOnceAndTheGridFollows) {
+    make_database();
+    window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
+    ASSERT_NE(statistics(), nullptr);
+    int announced = 0;
+    const ModelChanges::Subscription watch =
+        statistics()->model().changes().subscribe([&] { ++announced; });
+
+    struct Step {
+        const char* name;
+        QStringList range;
+        QString message;  // what the query says, or nothing
+        int rows;         // below the header row afterwards
+    };
+    const Step steps[] = {
+        {"a month queried", {u"2017"_s, u"9"_s, u"1"_s, u"2017"_s, u"9"_s, u"30"_s}, {}, 3},
+        {"a day the month does not have",
+         {u"2017"_s, u"9"_s, u"1"_s, u"2017"_s, u"9"_s, u"31"_s},
+         u"日期不正确!"_s,
+         0},
+        {"the month again", {u"2017"_s, u"9"_s, u"1"_s, u"2017"_s, u"9"_s, u"30"_s}, {}, 3},
+        {"an empty box",
+         {u"2017"_s, u"9"_s, u"1"_s, u"2017"_s, {}, u"30"_s},
+         u"请选择起止日期!"_s,
+         0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        QTableView* grid = statistics()->grid();
+        if (grid->model()->rowCount() > 2) {
+            // A teacher chosen anew, wherever the last query left the current cell.
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            EXPECT_EQ(in<QLabel>(u"选择位置"_s)->text(), u"1"_s);
+        }
+        set_range(s.range);
+        prompts.clear();
+        announced = 0;
+
+        click(u"按钮1"_s);
+
+        EXPECT_EQ(announced, 1);
+        EXPECT_EQ(prompts.messages(), s.message.isEmpty() ? QStringList() : QStringList{s.message});
+        EXPECT_EQ(statistics()->model().rows().size(), s.rows);
+        expect_grid_follows_results();
+    }
+    statistics()->close();
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class Desk {
         main_->set_program_end([this](int) { ended_ = true; });
         main_->show();
         prompts.answer_question(false);  // no password for the new database
-        main_->action(u"考勤|登记考勤"_s)->trigger();
+        main_->commands().item(u"考勤|登记考勤"_s)->trigger();
         EXPECT_NE(window(), nullptr);
         window()->activateWindow();
         prompts.clear();
@@ -150,7 +150,7 @@ class Desk {
         QApplication::processEvents();
     }
     void menu(const QString& item) {
-        main_->action(item)->trigger();
+        main_->commands().item(item)->trigger();
         QApplication::processEvents();
     }
     void close_teacher_window() {

@@ -1,5 +1,6 @@
 // The attendance window as a new user meets it: from the menu, a teacher on leave, a lesson
-// and a substitute, saved, shown again from the database, deleted, printed.
+// and a substitute, saved, shown again from the database, deleted, printed; and its grid and
+// totals following every change of its rows, whoever made it.
 #include "attendance/attendance_window.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,22 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
 #include "attendance/attendance_database.h"
 #include "attendance/attendance_statistics_window.h"
 #include "board/personal_timetable_window.h"
+#include "platform/cell_table_model_qt.h"
 #include "platform/printing_qt.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
+#include "support/grid_cells.h"
 #include "support/gui_steps.h"
 #include "support/pdf_text.h"
 #include "support/prompt_recorder.h"
@@ -81,6 +86,7 @@ class AttendanceWindowTest : public ::testing::Test {
         return test::child<T>(*attendance(), name);
     }
     QString label(const QString& name) const { return in<QLabel>(name)->text(); }
+    void answer(bool yes) { prompts.answer_question(yes); }
     QString cell(int row, int col) const {
         const QAbstractItemModel* m = attendance()->grid()->model();
         return m->data(m->index(row, col)).toString();
@@ -98,6 +104,36 @@ class AttendanceWindowTest : public ::testing::Test {
     }
     void click(const QString& button) {
         QTest::mouseClick(in<QPushButton>(button), Qt::LeftButton);
+    }
+    // The range boxes, typed over: from year, month, day, to year, month, day.
+    void set_range(const QStringList& texts) {
+        const QStringList boxes = {u"代课_年框1"_s, u"代课_月框1"_s, u"代课_日框1"_s,
+                                   u"代课_年框2"_s, u"代课_月框2"_s, u"代课_日框2"_s};
+        for (int i = 0; i < boxes.size(); ++i) in<QComboBox>(boxes[i])->setCurrentText(texts[i]);
+    }
+    void open_attendance() {
+        prompts.answer_question(false);  // no password for the new database
+        window->commands().item(u"考勤|登记考勤"_s)->trigger();
+        ASSERT_NE(attendance(), nullptr);
+        prompts.clear();
+    }
+    // The grid shows every row the window holds, in its colour, and the labels count them.
+    void expect_grid_follows_rows() const {
+        const QAbstractItemModel* m = attendance()->grid()->model();
+        const AttendanceRows& rows = attendance()->rows();
+        ASSERT_EQ(m->rowCount(), rows.size() + 1);
+        ASSERT_EQ(m->columnCount(), kAttendanceColumns);
+        for (int c = 0; c < kAttendanceColumns; ++c) EXPECT_EQ(cell(0, c), attendance_headers()[c]);
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < kAttendanceColumns; ++c) {
+                EXPECT_EQ(cell(r + 1, c), rows[r][c]) << r << "," << c;
+            }
+            EXPECT_EQ(ink(r + 1), colorref_to_qcolor(rows[r].text_colour())) << r;
+        }
+        const SubstitutionTotals totals = substitution_totals(rows);
+        EXPECT_EQ(label(u"总人数"_s), QString::number(rows.size()));
+        EXPECT_EQ(label(u"总人数1"_s), QString::number(totals.to_cover));
+        EXPECT_EQ(label(u"选择位置1"_s), QString::number(totals.covered));
     }
     QList<AttendanceRecord> stored() {
         AttendanceDb::Failure failure;
@@ -119,7 +155,7 @@ class AttendanceWindowTest : public ::testing::Test {
 
 TEST_F(AttendanceWindowTest, ALeaveAndItsSubstituteAreEnteredSavedShownAgainAndDeleted) {
     prompts.answer_question(false);  // no password for the new database
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     ASSERT_NE(attendance(), nullptr);
     EXPECT_EQ(prompts.messages(), QStringList{kCreateDatabaseQuestion});
     auto* personal = window->findChild<PersonalTimetableWindow*>();
@@ -175,7 +211,7 @@ TEST_F(AttendanceWindowTest, ALeaveAndItsSubstituteAreEnteredSavedShownAgainAndD
     QApplication::processEvents();
     ASSERT_EQ(attendance(), nullptr);
     prompts.clear();
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     ASSERT_NE(attendance(), nullptr);
     EXPECT_TRUE(prompts.shown().isEmpty());
     choose_wednesday();
@@ -237,14 +273,7 @@ TEST_F(AttendanceWindowTest, TheTeacherWindowOpensItOnItsTeacherAndTheRecordsPri
     install_printing(&printing);
     const QString pdf = home.file(u"考勤.pdf"_s);
     prompts.answer_path(pdf);
-    for (const auto& [box, text] : {std::pair{u"代课_年框1"_s, u"2013"_s},
-                                    {u"代课_月框1"_s, u"9"_s},
-                                    {u"代课_日框1"_s, u"1"_s},
-                                    {u"代课_年框2"_s, u"2013"_s},
-                                    {u"代课_月框2"_s, u"9"_s},
-                                    {u"代课_日框2"_s, u"30"_s}}) {
-        in<QComboBox>(box)->setCurrentText(text);
-    }
+    set_range({u"2013"_s, u"9"_s, u"1"_s, u"2013"_s, u"9"_s, u"30"_s});
     click(u"代课_保存1"_s);
     install_printing(nullptr);
     ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -258,7 +287,7 @@ TEST_F(AttendanceWindowTest, TheTeacherWindowOpensItOnItsTeacherAndTheRecordsPri
 // 统计\查找 closes both attendance windows, which share the database, and opens the statistics.
 TEST_F(AttendanceWindowTest, TheStatisticsButtonOpensTheStatisticsInTheirPlace) {
     prompts.answer_question(false);
-    window->action(u"考勤|登记考勤"_s)->trigger();
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
     ASSERT_NE(attendance(), nullptr);
     QPointer<AttendanceWindow> entry = attendance();
     QPointer<PersonalTimetableWindow> personal = window->findChild<PersonalTimetableWindow*>();
@@ -274,6 +303,127 @@ TEST_F(AttendanceWindowTest, TheStatisticsButtonOpensTheStatisticsInTheirPlace) 
     EXPECT_TRUE(shown);
     EXPECT_TRUE(entry_gone);
     EXPECT_TRUE(personal.isNull() || !personal->isVisible());
+}
+
+// A change made on the rows alone, with no call to the window, reaches its grid and its
+// totals: a reset when rows come or go, otherwise a dataChanged.
+TEST_F(AttendanceWindowTest, TheGridFollowsAChangeOfItsRowsAlone) {
+    open_attendance();
+    AttendanceGrid& rows = attendance()->model();
+    AttendanceRow leave;
+    leave.cells = {u"张三"_s,  u"2026年3月4日"_s, u"星期三"_s, u"事假"_s,
+                   u"共1节"_s, kWholeDay,         {},          {},
+                   u"1"_s};
+    AttendanceRow cover;
+    cover.cells = {u"李四"_s,
+                   u"2026年3月4日"_s,
+                   u"星期三"_s,
+                   kSubstitutionItem,
+                   u"第1节 七(1)班 语文"_s,
+                   kMorning,
+                   u"1"_s,
+                   {},
+                   {}};
+    AttendanceRow merged = leave;
+    merged[kDetailColumn] = u"共2节"_s;
+    AttendanceRecord stored = *record_from_row(leave);
+    stored.rowid = 5;
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool reshaped;  // rows added or removed: a reset, otherwise a dataChanged
+    };
+    const Case cases[] = {
+        {"an entry and its substitute put in",
+         [&] {
+             rows.replace({leave, cover});
+         },
+         true},
+        {"a cell merged",
+         [&] {
+             rows.replace({merged, cover});
+         },
+         false},
+        {"a row stored", [&] { rows.mark_stored(1, 8); }, false},
+        {"a row removed", [&] { rows.remove(0); }, true},
+        {"another day read in its place", [&] { rows.load({stored}); }, false},
+        {"cleared", [&] { rows.clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::expect_model_tells(attendance()->grid(), c.reshaped, c.change);
+        expect_grid_follows_rows();
+    }
+}
+
+// Each command of the window, however many rows it reads, merges or stores, changes the rows
+// once and asks nothing of the grid: the grid and the totals follow that one announcement.
+TEST_F(AttendanceWindowTest, EachCommandAnnouncesOnceAndTheGridFollows) {
+    open_attendance();
+    choose_wednesday();
+    test::choose(in<QComboBox>(u"请假人"_s), u"张三"_s);
+    in<QComboBox>(u"单位一"_s)->setCurrentText(u"节"_s);
+    int announced = 0;
+    const ModelChanges::Subscription watch =
+        attendance()->model().changes().subscribe([&] { ++announced; });
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bool reshaped;  // rows added or removed: a reset, otherwise a dataChanged
+        int rows;       // the rows held afterwards
+    };
+    const Step steps[] = {
+        {"a leave entered", [&] { click(u"添加"_s); }, true, 1},
+        {"a second lesson merged into it", [&] { click(u"添加"_s); }, false, 1},
+        {"another teacher's lesson and its substitute",
+         [&] {
+             test::choose(in<QComboBox>(u"请假人"_s), u"王五"_s);
+             in<QComboBox>(u"单位一"_s)->setCurrentText(u"节"_s);
+             click_item(in<QListWidget>(u"要代的课列表框"_s), u"第1节 七(2)班 英语"_s);
+             click_item(in<QListWidget>(u"代课人列表框"_s), u"李四"_s);
+             click(u"添加"_s);
+         },
+         true, 3},
+        {"every row stored", [&] { click(u"代课_保存"_s); }, false, 3},
+        {"one deleted",
+         [&] {
+             test::click_cell(attendance()->grid(), 2, 0);
+             answer(true);
+             click(u"删除"_s);
+         },
+         true, 2},
+        {"the month listed",
+         [&] {
+             set_range({u"2026"_s, u"3"_s, u"1"_s, u"2026"_s, u"3"_s, u"31"_s});
+             click(u"按钮1"_s);
+         },
+         false, 2},
+        {"the next day chosen",
+         [&] { QTest::keyClick(in<QComboBox>(u"代课_日框"_s), Qt::Key_Down); }, true, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        QAbstractItemModel* m = attendance()->grid()->model();
+        QSignalSpy data(m, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+        announced = 0;
+
+        s.run();
+
+        EXPECT_EQ(announced, 1);
+        if (s.reshaped) {
+            EXPECT_EQ(resets.count(), 1);
+        } else {
+            EXPECT_EQ(data.count(), 1);
+            EXPECT_EQ(resets.count(), 0);
+        }
+        EXPECT_EQ(attendance()->rows().size(), s.rows);
+        expect_grid_follows_rows();
+    }
+    EXPECT_TRUE(prompts.messages().contains(u"要删除此记录吗?"_s));
+    EXPECT_EQ(stored().size(), 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/timetable_lifecycle.h"
+#include "board/board_windows.h"
 #include "board/lesson_filter.h"
 #include "board/master_grid_click.h"
 #include "scheduling/engine.h"
@@ -45,7 +46,7 @@ struct FakePanel : PreplacePanel {
     int remaining = -1;
     void follow_class(const QString& class_name) override {
         followed = class_name;
-        const StoreBatch file(tt->current_timetable_path, kDataPassword);
+        const StoreBatch file = tt->document().batch();
         show_preplace_lesson_info(*tt, file, class_name, subject);
     }
     void show_remaining(int n) override { remaining = n; }
@@ -62,7 +63,7 @@ class HandPlacement : public ::testing::Test {
     void open_window(const QString& class_name, const QString& subject) {
         panel.tt = &tt;
         panel.subject = subject;
-        tt.open_windows.preplace = &panel;
+        windows.preplace = &panel;
         const StoreBatch file(path, kDataPassword);
         show_preplace_lesson_info(tt, file, class_name, subject);
     }
@@ -72,6 +73,7 @@ class HandPlacement : public ::testing::Test {
     test::TempHome home;
     PromptRecorder prompts;
     RecordedTimetable tt;
+    BoardWindows windows;
     FakePanel panel;
     QString path;
 };
@@ -105,22 +107,22 @@ TEST_F(HandPlacement, ChoosingALessonShowsItsTeacherAndPeriodsAndMovesItsItemLas
 TEST_F(HandPlacement, PlacingFollowsTheClassTakesOutAndStopsAtZero) {
     open(small_school());
     open_window(u"七(1)班"_s, u"数学"_s);
-    master_grid_click(tt, 2, 1);
-    master_grid_click(tt, 3, 1);
+    master_grid_click(tt, windows, 2, 1);
+    master_grid_click(tt, windows, 3, 1);
     EXPECT_EQ(text(2, 1), lesson_text(u"数学"_s, u"李四"_s));
     EXPECT_TRUE(tt.grid.is_fixed(3, 1));
     EXPECT_EQ(panel.remaining, 0);
-    master_grid_click(tt, 4, 1);
+    master_grid_click(tt, windows, 4, 1);
     EXPECT_EQ(text(4, 1), QString()) << "all periods are placed";
 
     // A column of the other class: the window follows it and places that class's lesson.
-    master_grid_click(tt, 2, 2);
+    master_grid_click(tt, windows, 2, 2);
     EXPECT_EQ(s(panel.followed), "七(2)班");
     EXPECT_EQ(text(2, 2), lesson_text(u"数学"_s, u"李四"_s));
     EXPECT_EQ(panel.remaining, 1);
 
     // Clicking a placed lesson takes it out again.
-    master_grid_click(tt, 2, 2);
+    master_grid_click(tt, windows, 2, 2);
     EXPECT_EQ(text(2, 2), QString());
     EXPECT_FALSE(tt.grid.is_fixed(2, 2));
     EXPECT_EQ(panel.remaining, 2);
@@ -132,12 +134,12 @@ TEST_F(HandPlacement, AnOrdinaryLessonNeverVanishesUnderThePlacementWindow) {
     school.placed = {{2, 1, u"数学"_s, u"李四"_s}};
     open(school);
     open_window(u"七(1)班"_s, u"数学"_s);
-    master_grid_click(tt, 2, 1);
+    master_grid_click(tt, windows, 2, 1);
     EXPECT_EQ(text(2, 1), lesson_text(u"数学"_s, u"李四"_s));
     EXPECT_FALSE(tt.grid.is_fixed(2, 1));
     // One of the two periods is on the board already: one more only, never a third.
-    master_grid_click(tt, 3, 1);
-    master_grid_click(tt, 4, 1);
+    master_grid_click(tt, windows, 3, 1);
+    master_grid_click(tt, windows, 4, 1);
     EXPECT_EQ(test::lessons_of(tt.grid).count(lesson_text(u"数学"_s, u"李四"_s)), 2);
 }
 
@@ -167,10 +169,10 @@ TEST_F(HandPlacement, PlacingAndTakingOutAgainLeavesTheUnplacedLessonsAsTheyWere
         const int placed_count = tt.placed_period_count;
         const QStringList texts = tt.grid.texts();
 
-        master_grid_click(tt, 2, 1);
+        master_grid_click(tt, windows, 2, 1);
         EXPECT_NE(tt.grid.texts(), texts) << "the first click placed or took out";
         EXPECT_EQ(tt.placed_period_count, count_lessons(tt.grid));
-        master_grid_click(tt, 2, 1);
+        master_grid_click(tt, windows, 2, 1);
 
         EXPECT_EQ(tt.grid.texts(), texts);
         EXPECT_EQ(tt.lesson_list, unplaced);
@@ -186,19 +188,19 @@ TEST_F(HandPlacement, FixAndReleaseKeepTheTallyItemInStep) {
     school.placed = {{2, 1, u"语文"_s, u"张三"_s}};
     open(school);
     ASSERT_TRUE(tt.teacher_assignment_list.isEmpty());
-    tt.open_windows.hand_mode = HandMode::Fix;
-    master_grid_click(tt, 2, 1);
+    windows.hand_mode = HandMode::Fix;
+    master_grid_click(tt, windows, 2, 1);
     ASSERT_EQ(tt.teacher_assignment_list.size(), 1);
     EXPECT_EQ(tt.teacher_assignment_list[0].number, 4);
     EXPECT_TRUE(tt.grid.is_fixed(2, 1));
-    master_grid_click(tt, 2, 1);
+    master_grid_click(tt, windows, 2, 1);
     EXPECT_EQ(tt.teacher_assignment_list[0].number, 4) << "a second fix counts once";
-    master_grid_click(tt, 2, 3);
+    master_grid_click(tt, windows, 2, 3);
     EXPECT_EQ(text(2, 3), QString()) << "an empty cell is not fixed";
     EXPECT_FALSE(tt.grid.is_fixed(2, 3));
 
-    tt.open_windows.hand_mode = HandMode::Release;
-    master_grid_click(tt, 2, 1);
+    windows.hand_mode = HandMode::Release;
+    master_grid_click(tt, windows, 2, 1);
     EXPECT_FALSE(tt.grid.is_fixed(2, 1));
     EXPECT_EQ(text(2, 1), lesson_text(u"语文"_s, u"张三"_s));
     EXPECT_EQ(tt.teacher_assignment_list[0].number, 5);
@@ -252,13 +254,13 @@ TEST_F(HandPlacement, TheClickGoesToTheFirstModeThatApplies) {
         school.hand_placed = {{3, 1, u"数学"_s, u"李四"_s}};
         open(school);
         if (c.placing) open_window(u"七(1)班"_s, u"数学"_s);
-        tt.open_windows.hand_mode = c.mode;
+        windows.hand_mode = c.mode;
         tt.exclusion_edit_mode = c.excluding;
         tt.set_locked(c.locked);
-        master_grid_click(tt, c.clicked.row, c.clicked.col);
+        master_grid_click(tt, windows, c.clicked.row, c.clicked.col);
         EXPECT_EQ(s(text(c.clicked.row, c.clicked.col)), c.text);
         EXPECT_EQ(tt.grid.is_fixed(c.clicked.row, c.clicked.col), c.fixed);
-        tt.open_windows = {};
+        windows = {};
         tt.set_locked(false);
     }
 }
@@ -268,7 +270,7 @@ TEST_F(HandPlacement, AHandPlacedCellSaysWhyWhilePlacing) {
     school.hand_placed = {{3, 1, u"语文"_s, u"张三"_s}};
     open(school);
     open_window(u"七(1)班"_s, u"数学"_s);
-    master_grid_click(tt, 3, 1);
+    master_grid_click(tt, windows, 3, 1);
     EXPECT_EQ(s(tt.shell().status(3)), "提示:褐绿色背景的为手排课,不能调整");
     EXPECT_EQ(text(3, 1), lesson_text(u"语文"_s, u"张三"_s)) << "another lesson is not taken out";
 }
@@ -311,13 +313,13 @@ TEST_F(HandPlacement, EveryLessonIsAccountedForAfterEachCommand) {
         {"take out a hand-placed lesson",
          [&] {
              open_window(u"七(1)班"_s, u"语文"_s);
-             master_grid_click(tt, 2, 1);
+             master_grid_click(tt, windows, 2, 1);
          }},
-        {"place it back", [&] { master_grid_click(tt, 2, 1); }},
+        {"place it back", [&] { master_grid_click(tt, windows, 2, 1); }},
         {"remove all", [&] { remove_all_hand_placed_lessons(tt); }},
         {"save and reopen",
          [&] {
-             tt.open_windows = {};
+             windows = {};
              ASSERT_TRUE(save_timetable(tt));
              ASSERT_TRUE(load_timetable_file(tt, path, true));
          }},
@@ -372,7 +374,7 @@ TEST_F(HandPlacement, TheSaveWritesTheHandPlacedLessonsRowByRow) {
               "2,4,语文,王五|3,2,数学,李四");
 
     const QString gone = home.file(u"没有的文件夹/预排.PKB"_s);
-    tt.current_timetable_path = gone;
+    tt.set_current_timetable_path(gone);
     EXPECT_FALSE(save_hand_placed_lessons(tt));
     EXPECT_TRUE(prompts.last_message().startsWith(u"预排的课未能保存"_s));
 }
@@ -383,8 +385,8 @@ TEST_F(HandPlacement, AHandPlacedLessonSurvivesTheRunAndTheReopen) {
     test::FixtureSchool school = small_school();
     open(school);
     open_window(u"七(1)班"_s, u"语文"_s);
-    master_grid_click(tt, 5, 3);
-    tt.open_windows = {};
+    master_grid_click(tt, windows, 5, 3);
+    windows = {};
     ASSERT_TRUE(save_timetable(tt));
     ASSERT_TRUE(load_timetable_file(tt, path, true));
     run_auto_schedule(tt, 5);

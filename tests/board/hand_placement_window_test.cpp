@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/timetable_lifecycle.h"
+#include "board/board_windows.h"
 #include "board/lesson_filter_window.h"
 #include "board/master_grid_click.h"
 #include "board/preplace_window.h"
@@ -51,7 +52,7 @@ class HandPlacementWindows : public ::testing::Test {
         delete filter.data();
     }
     void open_preplace() {
-        preplace = new PreplaceWindow(tt, &grid_stand_in);
+        preplace = new PreplaceWindow(tt, windows, &grid_stand_in);
         preplace->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preplace.data()));
     }
@@ -62,6 +63,7 @@ class HandPlacementWindows : public ::testing::Test {
     test::TempHome home;
     PromptRecorder prompts;
     RecordedTimetable tt;
+    BoardWindows windows;
     QString path;
     QWidget grid_stand_in;
     QPointer<PreplaceWindow> preplace;
@@ -75,7 +77,7 @@ TEST_F(HandPlacementWindows, ChoosingALessonAndPlacingItShowsThePeriodsLeft) {
     choose(child<QComboBox>(*preplace, u"科目组合框"_s), u"数学"_s);
     EXPECT_EQ(s(child<QLineEdit>(*preplace, u"任课老师框"_s)->text()), "李四");
     EXPECT_EQ(s(child<QLineEdit>(*preplace, u"总节数框"_s)->text()), "2");
-    master_grid_click(tt, 3, 1);
+    master_grid_click(tt, windows, 3, 1);
     EXPECT_EQ(s(child<QLineEdit>(*preplace, u"剩下节数框"_s)->text()), "1");
     EXPECT_EQ(tt.grid.text(3, 1), lesson_text(u"数学"_s, u"李四"_s));
 }
@@ -83,20 +85,20 @@ TEST_F(HandPlacementWindows, ChoosingALessonAndPlacingItShowsThePeriodsLeft) {
 TEST_F(HandPlacementWindows, NoOnCloseKeepsTheWindowWithTheModesOffAndYesSaves) {
     open_preplace();
     press(preplace, u"按钮5"_s);
-    EXPECT_EQ(tt.open_windows.hand_mode, HandMode::Fix);
+    EXPECT_EQ(windows.hand_mode, HandMode::Fix);
     prompts.answer_question(false);
     press(preplace, u"按钮1"_s);
     EXPECT_EQ(s(prompts.last_message()), "关闭此窗口后将退出人工预排,确定要退出人工预排吗?");
     ASSERT_FALSE(preplace.isNull());
     EXPECT_TRUE(preplace->isVisible());
-    EXPECT_EQ(tt.open_windows.hand_mode, HandMode::None);
+    EXPECT_EQ(windows.hand_mode, HandMode::None);
 
     tt.grid.set_background(2, 1, grid_colour::fixed_lesson);
     prompts.answer_question(true);
     press(preplace, u"按钮1"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(preplace.isNull());
-    EXPECT_EQ(tt.open_windows.preplace, nullptr);
+    EXPECT_EQ(windows.preplace, nullptr);
     EXPECT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)), "2,1,语文,张三");
 }
 
@@ -115,18 +117,18 @@ TEST_F(HandPlacementWindows, TheOneByOneModesShowOnTheirButtonsAndASecondPressEn
     };
     for (const Step& step : steps) {
         press(preplace, QString::fromUtf8(step.press));
-        EXPECT_EQ(tt.open_windows.hand_mode, step.mode) << step.press;
+        EXPECT_EQ(windows.hand_mode, step.mode) << step.press;
         EXPECT_EQ(fix->isChecked(), step.mode == HandMode::Fix) << step.press;
         EXPECT_EQ(release->isChecked(), step.mode == HandMode::Release) << step.press;
     }
     // The closing question ends the mode, and its button shows it.
     prompts.answer_question(false);
     press(preplace, u"按钮1"_s);
-    EXPECT_EQ(tt.open_windows.hand_mode, HandMode::None);
+    EXPECT_EQ(windows.hand_mode, HandMode::None);
     EXPECT_FALSE(fix->isChecked());
     EXPECT_FALSE(release->isChecked());
     // With the mode ended a click on a lesson no longer fixes it.
-    master_grid_click(tt, 2, 1);
+    master_grid_click(tt, windows, 2, 1);
     EXPECT_FALSE(tt.grid.is_fixed(2, 1));
 }
 
@@ -154,7 +156,7 @@ TEST_F(HandPlacementWindows, PeriodsLeftAreThoseAClickCanPlaceAndARefusalSaysWhy
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.row);
         prompts.clear();
-        master_grid_click(tt, c.row, 1);
+        master_grid_click(tt, windows, c.row, 1);
         EXPECT_EQ(s(left->text()), c.left);
         EXPECT_EQ(tt.grid.text(c.row, 1) == chinese, c.placed);
         EXPECT_EQ(prompts.messages(), c.refused ? QStringList{refused} : QStringList{});
@@ -185,11 +187,11 @@ TEST_F(HandPlacementWindows, ClosingByTheTitleBarEndsFixModeWithoutSaving) {
     preplace->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(preplace.isNull());
-    EXPECT_EQ(tt.open_windows.hand_mode, HandMode::None);
+    EXPECT_EQ(windows.hand_mode, HandMode::None);
     EXPECT_EQ(grid_stand_in.cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(prompts.shown().isEmpty()) << "nothing is asked";
     // The next click picks the lesson for swapping instead of fixing it.
-    master_grid_click(tt, 2, 1);
+    master_grid_click(tt, windows, 2, 1);
     EXPECT_FALSE(tt.grid.is_fixed(2, 1));
     EXPECT_EQ(tt.grid.background(2, 1), grid_colour::picked);
 }
@@ -203,7 +205,8 @@ TEST_F(HandPlacementWindows, TheLayoutStaysTheDefaultOneWhilePlacing) {
 
 TEST_F(HandPlacementWindows, TheFilterExportsOnlyInGroupModeAndClosingShowsEverything) {
     QStringList exported;
-    filter = new LessonFilterWindow(tt, [&](const QString& group) { exported.append(group); });
+    filter =
+        new LessonFilterWindow(tt, windows, [&](const QString& group) { exported.append(group); });
     filter->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(filter.data()));
     QPushButton* export_button = child<QPushButton>(*filter, u"按钮1"_s);
@@ -222,12 +225,12 @@ TEST_F(HandPlacementWindows, TheFilterExportsOnlyInGroupModeAndClosingShowsEvery
 
     filter->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(tt.open_windows.lesson_filter);
+    EXPECT_FALSE(windows.lesson_filter);
     EXPECT_EQ(tt.grid.shown_text(2, 1), lesson_text(u"语文"_s, u"张三"_s));
 }
 
 TEST_F(HandPlacementWindows, AnotherWayOfFilteringStartsWithNothingFilteredOrCounted) {
-    filter = new LessonFilterWindow(tt, [](const QString&) {});
+    filter = new LessonFilterWindow(tt, windows, [](const QString&) {});
     filter->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(filter.data()));
     QLabel* count = child<QLabel>(*filter, u"标签4"_s);
@@ -244,7 +247,7 @@ TEST_F(HandPlacementWindows, AnotherWayOfFilteringStartsWithNothingFilteredOrCou
 }
 
 TEST_F(HandPlacementWindows, ClosingTheFilterBringsBackTheDefaultLayout) {
-    filter = new LessonFilterWindow(tt, [this](const QString&) {
+    filter = new LessonFilterWindow(tt, windows, [this](const QString&) {
         // As the export does: the master sheet is written from the swapped layout.
         toggle_header_orientation(tt);
     });
@@ -258,7 +261,7 @@ TEST_F(HandPlacementWindows, ClosingTheFilterBringsBackTheDefaultLayout) {
     EXPECT_FALSE(tt.grid.transposed());
     EXPECT_FALSE(tt.grid.filtered());
     // A click now picks the lesson it lands on.
-    master_grid_click(tt, 2, 1);
+    master_grid_click(tt, windows, 2, 1);
     EXPECT_EQ(tt.grid.background(2, 1), grid_colour::picked);
 }
 

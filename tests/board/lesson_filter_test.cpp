@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/timetable_lifecycle.h"
+#include "board/board_windows.h"
 #include "board/master_grid_click.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -38,7 +39,7 @@ class LessonFilter : public ::testing::Test {
         path = home.file(u"过滤.PKB"_s);
         ASSERT_TRUE(school.write(path));
         ASSERT_TRUE(load_timetable_file(tt, path, true));
-        open_lesson_filter(tt);
+        open_lesson_filter(tt, windows);
     }
     QString filter(FilterMode mode, bool show_only, const QString& name) {
         const StoreBatch file(path, kDataPassword);
@@ -58,6 +59,7 @@ class LessonFilter : public ::testing::Test {
     test::TempHome home;
     PromptRecorder prompts;
     RecordedTimetable tt;
+    BoardWindows windows;
     QString path;
 };
 
@@ -124,7 +126,7 @@ TEST_F(LessonFilter, ShowsOrHidesASubjectOrAGroupWithTheCountLabel) {
         EXPECT_EQ(shown(), c.shown);
         EXPECT_EQ(tt.grid.texts(), texts) << "the board keeps every lesson";
     }
-    close_lesson_filter(tt);
+    close_lesson_filter(tt, windows);
     EXPECT_EQ(shown()[0], y);
     EXPECT_EQ(shown()[4], sh) << "every lesson shows again";
 }
@@ -143,18 +145,19 @@ TEST_F(LessonFilter, WorkWhileFilteredIsKeptAndSavedWhole) {
     for (const char* record : {"2,1,语文,李明", "4,1,数学,李明华", "4,2,体育,孙八"}) {
         EXPECT_TRUE(placed.contains(QString::fromUtf8(record))) << record;
     }
-    close_lesson_filter(tt);
+    close_lesson_filter(tt, windows);
     EXPECT_EQ(tt.grid.shown_text(4, 2), lesson_text(u"体育"_s, u"孙八"_s));
 }
 
 // A click while the filter is open counts what the cells show in that period.
 TEST_F(LessonFilter, TheClickedPeriodCountsTheLessonsShown) {
     filter(FilterMode::Subject, false, u"语文"_s);
-    tt.open_windows.filter_subject = u"语文"_s;
-    master_grid_click(tt, 2, 1);  // hides 语文: an empty-looking cell counts the filter's subject
+    windows.filter_subject = u"语文"_s;
+    master_grid_click(tt, windows, 2,
+                      1);  // hides 语文: an empty-looking cell counts the filter's subject
     EXPECT_EQ(s(tt.shell().status(0)), "本节课有 0 节语文");
     EXPECT_EQ(tt.grid.background(2, 1), grid_colour::picked);
-    master_grid_click(tt, 3, 2);
+    master_grid_click(tt, windows, 3, 2);
     EXPECT_EQ(s(tt.shell().status(0)), "本节课有 1 节英语");
 }
 

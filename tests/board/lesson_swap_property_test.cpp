@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/timetable_lifecycle.h"
+#include "board/board_windows.h"
 #include "board/master_grid_click.h"
 #include "scheduling/engine.h"
 #include "store/options_ini.h"
@@ -28,6 +29,7 @@ TEST_P(RandomClicks, KeepTheLessonsAndTheFixedCells) {
     const QString path = home.file(QStringLiteral("随机.PKB"));
     ASSERT_TRUE(test::write_benchmark_school(path, 8, 5, QStringLiteral("4+3+0"), 11));
     OpenTimetable tt;
+    BoardWindows windows;
     ASSERT_TRUE(load_timetable_file(tt, path, true));
     run_auto_schedule(tt, 11);
     OptionsIni().set_allow_master_grid_swap(free_exchange);
@@ -55,7 +57,7 @@ TEST_P(RandomClicks, KeepTheLessonsAndTheFixedCells) {
                 at = coloured[static_cast<qsizetype>(random()) % coloured.size()];
         }
         const QStringList before = tt.grid.texts();
-        master_grid_click(tt, at.row, at.col);
+        master_grid_click(tt, windows, at.row, at.col);
         if (tt.grid.texts() != before) ++exchanges;
         ASSERT_EQ(test::lessons_of(tt.grid), lessons) << "click " << k;
         ASSERT_EQ(test::fixed_cells_of(tt.grid), fixed) << "click " << k;

@@ -4,6 +4,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "board/board_test_helpers.h"
+#include "board/board_windows.h"
 #include "board/master_grid_click.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
@@ -52,7 +53,7 @@ class LessonSwap : public ::testing::Test {
         prompts.clear();
     }
 
-    void click(int row, int col) { master_grid_click(tt, row, col); }
+    void click(int row, int col) { master_grid_click(tt, windows, row, col); }
     Colorref colour(int row, int col) const { return tt.grid.background(row, col); }
     QString text(int row, int col) const { return tt.grid.text(row, col); }
     // The lessons of the week, each once, whatever their places.
@@ -68,6 +69,7 @@ class LessonSwap : public ::testing::Test {
     test::TempHome home;
     PromptRecorder prompts;
     RecordedTimetable tt;
+    BoardWindows windows;
     QString path;
 };
 
@@ -231,7 +233,7 @@ TEST_F(LessonSwap, TheSwappedLayoutOnlyShowsHints) {
 
 TEST_F(LessonSwap, WhileTheClassWindowIsOpenNothingMovesAndRefusalsAlwaysExplain) {
     click(2, 1);
-    tt.open_windows.personal_timetable = true;
+    windows.personal_timetable = true;
     OptionsIni().file().write(u"课程调整"_s, u"允许在总课表里调课"_s, u"假"_s);
     click(4, 1);
     EXPECT_EQ(text(2, 1), lesson(u"语文", u"张三"));
@@ -243,8 +245,8 @@ TEST_F(LessonSwap, WhileTheClassWindowIsOpenNothingMovesAndRefusalsAlwaysExplain
 }
 
 TEST_F(LessonSwap, WhileTheLessonFilterIsOpenAClickOnlyMarksAndCounts) {
-    tt.open_windows.lesson_filter = true;
-    tt.open_windows.filter_subject = u"英语"_s;
+    windows.lesson_filter = true;
+    windows.filter_subject = u"英语"_s;
     click(4, 2);  // empty: the filter's subject is counted
     EXPECT_EQ(colour(4, 2), kGreen);
     EXPECT_EQ(tt.shell().status(0), u"本节课有 1 节英语"_s);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/board_windows.h"
 #include "board_test_helpers.h"
 #include "scheduling/excluded_positions.h"
 #include "support/prompt_recorder.h"
@@ -59,6 +60,7 @@ struct Board {
 
     RecordingShell shell;
     OpenTimetable tt;
+    BoardWindows windows;
     // How often the grid told its views to repaint.
     int grid_changes = 0;
     ModelChanges::Subscription watch;
@@ -168,7 +170,7 @@ TEST(MasterGridClick, EditsExcludedPositionsCellByCell) {
         }
 
         board.grid_changes = 0;
-        master_grid_click(board.tt, at.row, at.col);
+        master_grid_click(board.tt, board.windows, at.row, at.col);
 
         EXPECT_EQ(s(board.tt.grid.text(c.clicked.row, c.clicked.col)), s(c.text));
         EXPECT_EQ(board.tt.grid.background(c.clicked.row, c.clicked.col), c.background);
@@ -203,7 +205,7 @@ TEST(MasterGridClick, HeaderCellsAreIgnoredInBothLayouts) {
                                    {2, columns},
                                    {-1, 1},
                                    {2, -1}};
-        for (const GridPos& h : headers) master_grid_click(board.tt, h.row, h.col);
+        for (const GridPos& h : headers) master_grid_click(board.tt, board.windows, h.row, h.col);
         EXPECT_EQ(board.state(), before);
         EXPECT_EQ(board.grid_changes, 0);
     }
@@ -218,12 +220,12 @@ TEST(MasterGridClick, TwoClicksOnACellPutItBackAndTheStoredListFollows) {
     const GridPos free{3, 6};
     const GridPos at = board.tt.grid.to_view(free.row, free.col);
 
-    master_grid_click(board.tt, at.row, at.col);
-    master_grid_click(board.tt, 5, 4);
+    master_grid_click(board.tt, board.windows, at.row, at.col);
+    master_grid_click(board.tt, board.windows, 5, 4);
     // Stored positions are default-layout positions, whatever layout was clicked.
     EXPECT_EQ(excluded_cells_text(board.tt.grid), QStringLiteral("2,8|3,6|4,2"));
 
-    master_grid_click(board.tt, at.row, at.col);
+    master_grid_click(board.tt, board.windows, at.row, at.col);
     EXPECT_EQ(board.tt.grid.text(free.row, free.col), QString());
     EXPECT_EQ(board.tt.grid.background(free.row, free.col), grid_colour::white);
     EXPECT_EQ(excluded_cells_text(board.tt.grid), QStringLiteral("2,8|4,2"));
@@ -245,7 +247,7 @@ TEST(MasterGridClick, AHandPlacedCellShowsWhyItCannotMove) {
         SCOPED_TRACE(c.name);
         PromptRecorder prompts;
         Board board;
-        master_grid_click(board.tt, c.clicked.row, c.clicked.col);
+        master_grid_click(board.tt, board.windows, c.clicked.row, c.clicked.col);
         const bool picked =
             !c.hint && board.tt.grid.text(c.clicked.row, c.clicked.col) != kExcludedText;
         EXPECT_EQ(board.shell.status(3),
@@ -260,10 +262,10 @@ TEST(MasterGridClick, AHandPlacedCellShowsWhyItCannotMove) {
     // Locked, nothing changes: a hand-placed cell says nothing, any other says why it stays.
     Board locked;
     locked.tt.set_locked(true);
-    master_grid_click(locked.tt, 3, 2);
+    master_grid_click(locked.tt, locked.windows, 3, 2);
     EXPECT_EQ(locked.shell.status(3), QString()) << "a locked board says nothing";
     const QStringList before = locked.state();
-    master_grid_click(locked.tt, 2, 5);
+    master_grid_click(locked.tt, locked.windows, 2, 5);
     EXPECT_EQ(locked.shell.status(3), QStringLiteral("提示:课表已经锁定,不能调整"));
     EXPECT_EQ(locked.state(), before);
 }

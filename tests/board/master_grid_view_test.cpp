@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "board/board_windows.h"
 #include "board/lesson_filter.h"
 #include "board_test_helpers.h"
 #include "master_grid_view_helpers.h"
@@ -388,7 +389,12 @@ TEST(MasterGridView, AfterAnyChangeShowsWhatANewViewShows) {
          }},
         {"a lesson filter",
          [&](OpenTimetable& tt, MasterGridView&) { filter(tt, QStringLiteral("英语")); }},
-        {"the filter closed", [](OpenTimetable& tt, MasterGridView&) { close_lesson_filter(tt); },
+        {"the filter closed",
+         [](OpenTimetable& tt, MasterGridView&) {
+             BoardWindows filter_open;
+             filter_open.lesson_filter = true;
+             close_lesson_filter(tt, filter_open);
+         },
          [&](OpenTimetable& tt, MasterGridView&) { filter(tt, QStringLiteral("英语")); }},
         {"fitted into the view", [](OpenTimetable&, MasterGridView& view) { view.toggle_zoom(); }},
         {"back to the normal sizes",

@@ -6,6 +6,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "board/board_test_helpers.h"
+#include "board/board_windows.h"
 #include "board/master_grid_click.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -68,7 +69,7 @@ class PersonalTimetableTest : public ::testing::Test {
     }
     void show(const QString& mode, std::optional<GridPos> current = std::nullopt) {
         tt.class_view_mode = mode;
-        view = std::make_unique<PersonalTimetable>(tt, current);
+        view = std::make_unique<PersonalTimetable>(tt, windows, current);
     }
     // The window's cell of a weekday and period, and the master cell of 七(1)班 there.
     GridPos cell(int day, int period) const { return {view->row_of_period(period), day}; }
@@ -102,6 +103,7 @@ class PersonalTimetableTest : public ::testing::Test {
     test::TempHome home;
     PromptRecorder prompts;
     RecordedTimetable tt;
+    BoardWindows windows;
     QString path;
     std::unique_ptr<PersonalTimetable> view;
 };
@@ -132,6 +134,7 @@ TEST(PersonalTimetableLayout, PeriodsSitAroundTheNoonRowForEveryDayCount) {
         test::TempHome home;
         PromptRecorder prompts;
         RecordedTimetable tt;
+        BoardWindows windows;
         test::FixtureSchool school;
         school.grades = {{1, QString::fromUtf8(c.periods)}};
         school.days = c.days;
@@ -139,7 +142,7 @@ TEST(PersonalTimetableLayout, PeriodsSitAroundTheNoonRowForEveryDayCount) {
         ASSERT_TRUE(school.write(path));
         ASSERT_TRUE(load_timetable_file(tt, path, true));
         tt.class_view_mode = kClassViewMode;
-        PersonalTimetable view(tt, std::nullopt);
+        PersonalTimetable view(tt, windows, std::nullopt);
         EXPECT_EQ(view.noon_row(), c.noon_row);
         EXPECT_EQ(view.row_count(), c.rows);
         EXPECT_EQ(view.column_count(), c.heads.size() + 1);
@@ -177,7 +180,7 @@ TEST_F(PersonalTimetableTest, AClassWeekShowsItsLessonsColoursAndWaitingLessons)
     EXPECT_EQ(view->text(5, b), QString());
     EXPECT_EQ(view->placed_label(), u"已排 6 节"_s);
     EXPECT_EQ(view->unplaced_label(), u"未排 3 节"_s);
-    EXPECT_TRUE(tt.open_windows.personal_timetable);
+    EXPECT_TRUE(windows.personal_timetable);
 }
 
 TEST_F(PersonalTimetableTest, ABufferLongerThanTheWeekShowsWhatFitsAndCountsAll) {
@@ -286,7 +289,7 @@ TEST_F(PersonalTimetableTest, TheRightButtonSwitchesBetweenALessonsTeacherAndCla
 
 TEST_F(PersonalTimetableTest, OpeningAndClosingForgetTheMasterGridsPick) {
     open(base_school());
-    master_grid_click(tt, 2, 1);
+    master_grid_click(tt, windows, 2, 1);
     ASSERT_TRUE(tt.clicks.pick.has_value());
     ASSERT_EQ(tt.grid.background(4, 1), kBlue);
     show(kClassViewMode);
@@ -296,11 +299,11 @@ TEST_F(PersonalTimetableTest, OpeningAndClosingForgetTheMasterGridsPick) {
     click(buffer(1));
     ASSERT_EQ(master_colour(1, 3), kBlue);
     view.reset();
-    EXPECT_FALSE(tt.open_windows.personal_timetable);
+    EXPECT_FALSE(windows.personal_timetable);
     EXPECT_EQ(master_colour(1, 3), kWhite) << "no blue cell outlives the window";
     const QString before = master_text(1, 3);
-    master_grid_click(tt, 2, 1);
-    master_grid_click(tt, 4, 1);
+    master_grid_click(tt, windows, 2, 1);
+    master_grid_click(tt, windows, 4, 1);
     EXPECT_EQ(tt.clicks.pick, (GridPos{4, 1})) << "a click after the window picks afresh";
 }
 

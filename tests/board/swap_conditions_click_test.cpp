@@ -4,6 +4,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "board/board_test_helpers.h"
+#include "board/board_windows.h"
 #include "board/master_grid_click.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
@@ -103,16 +104,17 @@ TEST_P(RefusedExchange, ExplainsAndMovesNothingWhicheverLessonIsPickedFirst) {
         const QString path = home.file(u"条件.PKB"_s);
         ASSERT_TRUE(school.write(path));
         RecordedTimetable tt;
+        BoardWindows windows;
         ASSERT_TRUE(load_timetable_file(tt, path, true));
         // Off is the missing key: "假" would also silence the refusal.
         if (free_exchange) OptionsIni().set_allow_master_grid_swap(true);
         prompts.clear();
         const QStringList before = tt.grid.texts();
 
-        master_grid_click(tt, c.first.row, c.first.col);
+        master_grid_click(tt, windows, c.first.row, c.first.col);
         EXPECT_EQ(tt.grid.background(c.second.row, c.second.col), grid_colour::blocked_target)
             << "the other lesson is marked refused";
-        master_grid_click(tt, c.second.row, c.second.col);
+        master_grid_click(tt, windows, c.second.row, c.second.col);
 
         EXPECT_EQ(s(prompts.messages().join(u'\n')), s(c.message));
         EXPECT_EQ(tt.grid.texts(), before) << "no lesson moved";

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/timetable_lifecycle.h"
+#include "board/board_windows.h"
 #include "board/master_grid_click.h"
 #include "scheduling/condition_records.h"
 #include "scheduling/engine.h"
@@ -56,7 +57,7 @@ class FlaggedSchool : public ::testing::Test {
         ASSERT_EQ(tt.grid.row_count() - MasterGrid::kFirstDataRow, kPeriods);
     }
 
-    void click(GridPos at) { master_grid_click(tt, at.row, at.col); }
+    void click(GridPos at) { master_grid_click(tt, windows, at.row, at.col); }
 
     // A cell of the given class column set: class k (0-based) on a day, at a period.
     static GridPos cell(int klass, int day, int period) {
@@ -66,6 +67,7 @@ class FlaggedSchool : public ::testing::Test {
     test::TempHome home;
     PromptRecorder prompts;
     RecordedTimetable tt;
+    BoardWindows windows;
 };
 
 // The breaches of the flagged conditions, counted from the cell texts alone: a subject a second

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/timetable_lifecycle.h"
+#include "board/board_windows.h"
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
@@ -56,6 +57,7 @@ class OutputTest : public ::testing::Test {
     TempHome home_;
     PromptRecorder prompts_;
     RecordedTimetable tt_;
+    BoardWindows windows_;
     QString path_;
 };
 

@@ -47,7 +47,7 @@ TEST_F(PersonalPrintTest, AClassOrATeacherWeekPrintsWithItsTwoLinesAndWithoutThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         tt_.class_view_mode = QString::fromUtf8(c.mode);
-        PersonalTimetable view(tt_, c.current);
+        PersonalTimetable view(tt_, windows_, c.current);
         const QString pdf = home_.file(QString::fromUtf8(c.mode) + u".pdf"_s);
         prompts_.answer_path(pdf);
         ASSERT_EQ(print_personal_timetable(tt_, view), PrintOutcome::printed);
@@ -65,7 +65,7 @@ TEST_F(PersonalPrintTest, AClassOrATeacherWeekPrintsWithItsTwoLinesAndWithoutThe
 // size high.
 TEST_F(PersonalPrintTest, AClassWeekPrintsAtSizesAPersonCanRead) {
     tt_.class_view_mode = u"班级表"_s;
-    PersonalTimetable view(tt_, GridPos{2, 1});
+    PersonalTimetable view(tt_, windows_, GridPos{2, 1});
     const QString pdf = home_.file(u"七(1)班.pdf"_s);
     prompts_.answer_path(pdf);
     ASSERT_EQ(print_personal_timetable(tt_, view), PrintOutcome::printed);
@@ -86,7 +86,7 @@ TEST_F(PersonalPrintTest, AClassWeekPrintsAtSizesAPersonCanRead) {
 // The page's own lines when the file holds no class head or no stored value.
 TEST_F(PersonalPrintTest, AMissingClassHeadOrLoadLeavesTheLineBare) {
     tt_.class_view_mode = u"班级表"_s;
-    PersonalTimetable view(tt_, GridPos{2, 2});
+    PersonalTimetable view(tt_, windows_, GridPos{2, 2});
     const StoreBatch file(path_, kDataPassword);
     const PrintPage page = personal_timetable_page(view, file);
     ASSERT_EQ(page.lines.size(), 2);

@@ -145,7 +145,7 @@ TEST_F(TimetableExportTest, TheGroupExportWritesTheFilteredView) {
                                QStringLiteral("李明,李明华,")));
         ASSERT_TRUE(file.commit());
     }
-    open_lesson_filter(tt_);
+    open_lesson_filter(tt_, windows_);
     apply_lesson_filter(tt_, StoreBatch(path_, kDataPassword), FilterMode::Group, true,
                         QStringLiteral("数学组"));
     const QStringList board = tt_.grid.texts();
@@ -169,7 +169,7 @@ TEST_F(TimetableExportTest, TheGroupExportWritesTheFilteredView) {
     EXPECT_EQ(master.cell_text(QStringLiteral("B4")), QString());
 
     // With the filter gone the same export holds every lesson again.
-    close_lesson_filter(tt_);
+    close_lesson_filter(tt_, windows_);
     prompts_.answer_path(path);
     ASSERT_TRUE(export_group_timetables(tt_, QStringLiteral("数学组")));
     EXPECT_EQ((*read_all_sheets(path))[0].cell_text(QStringLiteral("B5")), QStringLiteral("语文"));

@@ -61,7 +61,7 @@ QStringList sheet_names(const Workbook& book) {
 class TimetableWorkbookTest : public OutputTest {
   protected:
     Workbook build(const QStringList& teachers, bool adjusted_only = false) {
-        const StoreBatch file(tt_.current_timetable_path, kDataPassword);
+        const StoreBatch file = tt_.document().batch();
         return build_timetable_workbook(tt_, file, OptionsIni(), {teachers, adjusted_only, kToday});
     }
 };

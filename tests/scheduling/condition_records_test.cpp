@@ -235,7 +235,7 @@ const QString kStoredConditions =
 TEST(ClearSubjectTeacherConditionsTest, EmptiesSubjectAndTeacherListsOnly) {
     StoredFile f(kStoredConditions);
     OpenTimetable tt;
-    tt.current_timetable_path = f.path();
+    tt.set_current_timetable_path(f.path());
     PromptRecorder recorder;
     EXPECT_TRUE(clear_subject_teacher_conditions(tt));
     EXPECT_TRUE(recorder.shown().isEmpty());
@@ -252,7 +252,7 @@ TEST(ClearSubjectTeacherConditionsTest, RefusedWhileLockedAndTheFileStaysByteFor
     StoredFile f(kStoredConditions);
     const QByteArray before = file_bytes(f.path());
     OpenTimetable tt;
-    tt.current_timetable_path = f.path();
+    tt.set_current_timetable_path(f.path());
     tt.set_locked(true);
     PromptRecorder recorder;
     EXPECT_FALSE(clear_subject_teacher_conditions(tt));

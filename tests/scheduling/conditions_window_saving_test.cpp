@@ -88,7 +88,7 @@ TEST_F(ConditionsWindowTest, CancelClosesWithoutWriting) {
 
 TEST_F(ConditionsWindowTest, AFailedSaveIsReportedNotAnnouncedAsDone) {
     open();
-    tt.current_timetable_path = home.file(u("课表文件/不在.PKB"));
+    tt.set_current_timetable_path(home.file(u("课表文件/不在.PKB")));
     click("按钮2");
     EXPECT_EQ(prompts.messages(), names({"课表文件无法写入,条件没有保存!"}));
     prompts.clear();

@@ -359,7 +359,7 @@ TEST(DeleteAssignmentSettingsFailureTest, AFileThatCannotChangeIsReported) {
         const QString path = home.file(QStringLiteral("课表.PKB"));
         if (!c.bytes.isEmpty()) test::put_file_bytes(path, c.bytes);
         RecordedTimetable tt;
-        tt.current_timetable_path = path;
+        tt.set_current_timetable_path(path);
         PromptRecorder recorder;
         EXPECT_FALSE(delete_assignment_settings(tt));
         EXPECT_EQ(recorder.messages(), QStringList{kAssignmentsNotDeleted});

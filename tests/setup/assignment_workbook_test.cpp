@@ -72,7 +72,7 @@ class AssignmentWorkbookTest : public ::testing::Test {
     void SetUp() override {
         path_ = home_.file(QStringLiteral("课表.PKB"));
         ASSERT_TRUE(small_school().write(path_));
-        tt_.current_timetable_path = path_;
+        tt_.set_current_timetable_path(path_);
         grid_ = build_assignment_class_layout(tt_);
     }
 
@@ -255,7 +255,7 @@ TEST(AssignmentImportWideTest, ClassesPastColumnZAreReadFromColumnsAaOn) {
     const QString path = home.file(QStringLiteral("课表.PKB"));
     ASSERT_TRUE(school.write(path));
     RecordedTimetable tt;
-    tt.current_timetable_path = path;
+    tt.set_current_timetable_path(path);
     AssignmentClassLayout grid = build_assignment_class_layout(tt);
     ASSERT_EQ(grid.columns.size(), 31);
 

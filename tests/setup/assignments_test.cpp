@@ -449,7 +449,7 @@ const QString kFullFile =
 TEST(DeleteAssignmentSettingsTest, DeletesTwoSectionsWithoutAsking) {
     StoredFile f(kFullFile);
     OpenTimetable tt;
-    tt.current_timetable_path = f.path();
+    tt.set_current_timetable_path(f.path());
     PromptRecorder recorder;
     delete_assignment_settings(tt);
     EXPECT_TRUE(recorder.shown().isEmpty());
@@ -462,7 +462,7 @@ TEST(DeleteAssignmentSettingsTest, RefusedWhileLockedAndTheFileStaysByteForByte)
     StoredFile f(kFullFile);
     const QByteArray before = file_bytes(f.path());
     OpenTimetable tt;
-    tt.current_timetable_path = f.path();
+    tt.set_current_timetable_path(f.path());
     tt.set_locked(true);
     PromptRecorder recorder;
     delete_assignment_settings(tt);

@@ -435,11 +435,11 @@ TEST(SaveSchoolSetupToAGoneFile, ReportsTheFileAndChangesNothing) {
     TempHome home;
     PromptRecorder prompts;
     RecordedTimetable tt;
-    tt.current_timetable_path = home.file(QStringLiteral("gone.PKB"));
+    tt.set_current_timetable_path(home.file(QStringLiteral("gone.PKB")));
     EXPECT_FALSE(save_school_setup(tt, filled_content(), reload_timetable));
     EXPECT_EQ(prompts.messages(),
               QStringList{QStringLiteral("学校设置未能保存,课表文件无法写入!\r\n") +
-                          tt.current_timetable_path});
+                          tt.current_timetable_path()});
     EXPECT_EQ(tt.days_per_week, 0);
 }
 

@@ -1,6 +1,9 @@
 #include "support/grid_cells.h"
 
+#include <gtest/gtest.h>
+
 #include <QBrush>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace qinghe::test {
@@ -69,6 +72,19 @@ void click_cell(QAbstractItemView* view, int row, int col) {
 
 bool commit_text(QAbstractItemView* view, int row, int col, const QString& text) {
     return view->model()->setData(cell_index(view, row, col), text, Qt::EditRole);
+}
+
+void expect_model_tells(QAbstractItemView* view, bool reshaped,
+                        const std::function<void()>& change) {
+    QSignalSpy data(view->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(view->model(), &QAbstractItemModel::modelReset);
+    change();
+    if (reshaped) {
+        EXPECT_GE(resets.count(), 1);
+    } else {
+        EXPECT_GE(data.count(), 1);
+        EXPECT_EQ(resets.count(), 0);
+    }
 }
 
 }  // namespace qinghe::test

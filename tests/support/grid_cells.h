@@ -7,6 +7,7 @@
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qinghe::test {
 
@@ -31,5 +32,9 @@ void click_cell(QAbstractItemView* view, int row, int col);
 // Commits a text to the cell as a closing editor does, whether or not the cell opens one;
 // false when the grid refused it.
 bool commit_text(QAbstractItemView* view, int row, int col, const QString& text);
+// Runs `change` and expects the view's model to have told its views: a reset when rows or
+// columns came or went (`reshaped`), otherwise a dataChanged and no reset.
+void expect_model_tells(QAbstractItemView* view, bool reshaped,
+                        const std::function<void()>& change);
 
 }  // namespace qinghe::test

@@ -93,9 +93,9 @@ void type_into_cell(QAbstractItemView* grid, int row, int col, const QString& te
 }
 
 void click_tool(MainWindow& window, const QString& name) {
-    QAction* action = window.toolbar_action(name);
+    QAction* action = window.commands().button(name);
     ASSERT_NE(action, nullptr) << name.toStdString();
-    QWidget* button = window.tool_bar()->widgetForAction(action);
+    QWidget* button = window.commands().tool_bar()->widgetForAction(action);
     ASSERT_NE(button, nullptr) << name.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
 }

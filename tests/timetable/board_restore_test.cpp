@@ -60,7 +60,7 @@ class RestoreRecords : public BoardRestore {
   protected:
     // Two classes, five days, 3+3+0: grid rows 2..7, columns 1..10.
     void SetUp() override {
-        tt.current_timetable_path = path;
+        tt.set_current_timetable_path(path);
         GridShape shape;
         shape.morning = 3;
         shape.afternoon = 3;
@@ -195,7 +195,7 @@ TEST_F(BoardRestore, AdjustmentLogsLoadOnlyForTheTimetableThatSavedThem) {
         SCOPED_TRACE(c.name);
         QFile::remove(OptionsIni().file().path());
         write_logs(c.stored);
-        tt.current_timetable_path = path;
+        tt.set_current_timetable_path(path);
         tt.class_swap_log = in_memory_classes;
         tt.teacher_swap_log = in_memory_teachers;
         restore_master_grid(tt, QString());
@@ -212,7 +212,7 @@ TEST_F(BoardRestore, SavingLogsWritesOnlyTheNonEmptyOnesAndTheirOwner) {
     const QString section = QStringLiteral("调课记录");
 
     // Empty logs write nothing, not even the owner.
-    tt.current_timetable_path = b;
+    tt.set_current_timetable_path(b);
     EXPECT_TRUE(save_adjustment_logs(tt));
     EXPECT_EQ(file.read(section, QStringLiteral("课表名")), a);
     EXPECT_EQ(file.read(section, QStringLiteral("班级调课")), QStringLiteral("七(1)班,"));
@@ -230,7 +230,7 @@ TEST_F(BoardRestore, SavingLogsWritesOnlyTheNonEmptyOnesAndTheirOwner) {
     EXPECT_EQ(file.read(section, QStringLiteral("教师调课")), QStringLiteral("张三,"));
 
     OpenTimetable again;
-    again.current_timetable_path = b;
+    again.set_current_timetable_path(b);
     restore_master_grid(again, QString());
     EXPECT_EQ(again.class_swap_log, QStringLiteral("八(2)班,"));
     EXPECT_EQ(again.teacher_swap_log, QStringLiteral("张三,"));
@@ -291,7 +291,7 @@ TEST_F(BoardRestore, HandPlacedCellsAreMarkedByPositionAlone) {
 
     const StoreBatch file(path, kDataPassword);
     const SchoolStructure structure = load_school_structure(file);
-    tt.current_timetable_path = path;
+    tt.set_current_timetable_path(path);
     tt.school_type = structure.school_type;
     tt.grade_class_counts = structure.grades;
     tt.periods_per_day = structure.periods_per_day;
