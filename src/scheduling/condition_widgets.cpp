@@ -34,6 +34,20 @@ ConditionKind box_kind(const QComboBox* box) {
     return parse_condition_kind(box_text(box));
 }
 
+QStringList items_after_first(const QComboBox* box) {
+    QStringList out;
+    for (int i = 1; i < box->count(); ++i) out.append(box->itemText(i));
+    return out;
+}
+
+void refill_box(QComboBox* box, const QStringList& items) {
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    if (box->isEditable()) box->clearEditText();
+}
+
 DropDownCheckList* make_class_check_list(QWidget* parent, QPoint at, int width) {
     auto* box = new DropDownCheckList(parent);
     box->setObjectName(QStringLiteral("选择列表框1"));

@@ -26,6 +26,10 @@ void show_box_text(QComboBox* box, const QString& text);
 QString box_text(const QComboBox* box);
 // The kind a kind box shows; Unknown while none is chosen.
 ConditionKind box_kind(const QComboBox* box);
+// The box's items after its first one (所有科目 / 所有教师).
+QStringList items_after_first(const QComboBox* box);
+// Offers `items` instead, none chosen and nothing typed, without running the box's handlers.
+void refill_box(QComboBox* box, const QStringList& items);
 
 // The classes' drop-down check list "选择列表框1" (its list of items carries the name too), its
 // top left at `at`, `width` wide and as high as the windows' other boxes. Its pop-up opens over

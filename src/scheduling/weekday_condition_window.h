@@ -23,8 +23,8 @@ namespace qinghe {
 class DropDownCheckList;
 class OpenTimetable;
 
-// What the by-weekday window needs of the class page it serves. The conditions window
-// implements it over its class page's boxes and class list.
+// What the by-weekday window needs of the class page it serves. The conditions window's class
+// page implements it over its boxes and class list.
 class ClassPageLink {
   public:
     virtual ConditionKind class_condition_kind() const = 0;

@@ -33,6 +33,30 @@ namespace {
 
 using namespace test;
 
+// Tab goes through each page as it reads: the boxes left to right, the buttons, the grid; the
+// window's own buttons come after the pages.
+TEST_F(ConditionsWindowTest, TabGoesThroughEachPageAsItReads) {
+    open();
+    QStringList order;
+    for (QWidget* w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain()) {
+        // The window's controls are named in Chinese, the parts Qt adds in ASCII.
+        const QString name = w->objectName();
+        if ((w->focusPolicy() & Qt::TabFocus) && !name.isEmpty() && name.front().unicode() > 0x7f) {
+            order.append(name);
+        }
+    }
+    const QStringList subject_page = names({"组合框1", "组合框2", "组合框3", "组合框4", "组合框14",
+                                            "按钮3", "按钮4", "按钮5", "按钮6", "高级表格1"});
+    const QStringList teacher_page = names({"组合框5", "组合框6", "组合框7", "组合框8", "按钮10",
+                                            "按钮9", "按钮8", "按钮7", "高级表格2"});
+    const QStringList class_page =
+        names({"选择列表框1", "组合框13", "组合框10", "组合框12", "组合框11", "组合框9", "按钮15",
+               "按钮14", "按钮13", "按钮12", "高级表格3"});
+    EXPECT_EQ(order, names({"高级选择夹1"}) + subject_page + teacher_page + class_page +
+                         names({"图形按钮1", "按钮2", "按钮1", "按钮11"}))
+        << s(order.join(u' '));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Choices, explanations and what a selected row loads.
 
