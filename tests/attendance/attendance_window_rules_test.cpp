@@ -132,6 +132,12 @@ class Desk {
         QTest::mouseClick(in<QPushButton>(button), Qt::LeftButton);
     }
     void add() { click(u"添加"_s); }
+    // The row every unsaved-work case starts from: 张三 away all Wednesday, added, not saved.
+    void add_unsaved_leave() {
+        choose_wednesday();
+        absent(u"张三"_s);
+        add();
+    }
     void save() { click(u"代课_保存"_s); }
     // Lists 1 to 3 March, before the day being entered.
     void filter_earlier() {
@@ -330,9 +336,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"another day with unsaved rows: 取消 keeps the day and the rows",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.prompts.answer_question_or_cancel(Answer::Cancel);
              d.next_day();
          },
@@ -345,9 +349,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"another day with unsaved rows: 是 saves them first",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.prompts.answer_question_or_cancel(Answer::Yes);
              d.next_day();
          },
@@ -359,9 +361,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"another day with unsaved rows: 否 drops them",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.prompts.answer_question_or_cancel(Answer::No);
              d.next_day();
          },
@@ -370,9 +370,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          [](Desk& d) { EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s); }},
         {"the range filter with unsaved rows: 取消 keeps them",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.filter_earlier();
          },
          {kUnsaved},
@@ -393,9 +391,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          {u"张三|2026-03-04|星期三|事假|共2节|上午|2|0|0"_s}},
         {"closing the window with unsaved rows: 取消 keeps it open",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.close_window();
          },
          {kUnsaved},
@@ -407,9 +403,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"closing the window with unsaved rows: 是 saves them and closes",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.prompts.answer_question_or_cancel(Answer::Yes);
              d.close_window();
          },
@@ -418,9 +412,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
         {"closing the teacher window with unsaved rows: 取消 keeps both open",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.close_teacher_window();
          },
          {kUnsaved},
@@ -433,9 +425,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"closing the teacher window with unsaved rows: 是 saves them and both close",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.prompts.answer_question_or_cancel(Answer::Yes);
              d.close_teacher_window();
          },
@@ -447,9 +437,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"登记考勤 again with unsaved rows: 取消 keeps the window and its rows",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              QPointer<AttendanceWindow> before = d.window();
              d.menu(u"考勤|登记考勤"_s);
              EXPECT_EQ(d.window(), before.data());
@@ -462,9 +450,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"统计\\查找 with unsaved rows: 取消 keeps the window and opens no statistics",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.click(u"按钮2"_s);
          },
          {kUnsaved},
@@ -477,9 +463,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"quitting the program with unsaved rows: 取消 keeps both windows and the program",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.quit();
          },
          {kUnsaved},
@@ -491,9 +475,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          }},
         {"quitting the program with unsaved rows: 是 saves them before the program ends",
          [](Desk& d) {
-             d.choose_wednesday();
-             d.absent(u"张三"_s);
-             d.add();
+             d.add_unsaved_leave();
              d.prompts.answer_question_or_cancel(Answer::Yes);
              d.prompts.answer_question(true);
              d.quit();
