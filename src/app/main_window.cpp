@@ -74,6 +74,11 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
 }
 
 MainWindow::~MainWindow() {
+    // The board windows write into board_windows_ as they go, which the window's members take
+    // with them before Qt deletes the children: they go first.
+    delete personal_window_;
+    delete preplace_window_;
+    delete filter_window_;
     if (QApplication::overrideCursor() && busy_) QApplication::restoreOverrideCursor();
     // Another window may have become the timetable's shell meanwhile; that one stays.
     if (&tt_.shell() == static_cast<Shell*>(this)) tt_.set_shell(nullptr);
