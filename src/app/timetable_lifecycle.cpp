@@ -70,6 +70,34 @@ void make_backup(const QString& path, const StoreBatch& file) {
     }
 }
 
+enum class BackupOffer { NoBackup, Refused, Restored };
+
+// A timetable that cannot open as it is (`why` says why) gets its backup offered, when the
+// backup is one that opens: Restored once the backup is copied over it; Refused (after a
+// report when the copy failed) leaves both files as they were.
+BackupOffer offer_backup(const QString& path, const QString& why) {
+    const QString backup = backup_path_of(path);
+    if (backup.isEmpty()) return BackupOffer::NoBackup;
+    const StoreBatch kept = StoreDocument(backup).batch();
+    // A backup damaged the same way would be offered again after every restore.
+    if (kept.state() != StoreState::Readable || kept.plain_text().trimmed().isEmpty() ||
+        !load_school_structure(kept).damaged.isEmpty()) {
+        return BackupOffer::NoBackup;
+    }
+    if (!prompts().question(why + QStringLiteral("\r\n它的备份中还有课表:\r\n") + backup +
+                                QStringLiteral("\r\n要用备份恢复这个课表吗?\r\n"
+                                               "选“否”不打开这个课表,备份保持不变。"),
+                            QStringLiteral("打开课表"))) {
+        return BackupOffer::Refused;
+    }
+    const std::optional<QByteArray> bytes = read_whole_file(backup);
+    if (!bytes || !write_whole_file(path, *bytes)) {
+        prompts().information(QStringLiteral("无法用备份恢复课表:\r\n") + path, QString());
+        return BackupOffer::Refused;
+    }
+    return BackupOffer::Restored;
+}
+
 bool same_file(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
     if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
@@ -153,23 +181,13 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     // first save would give it content, and the next opening would copy that over the backup,
     // the only good copy: the backup is offered instead, and refusing it opens nothing.
     if (file.plain_text().trimmed().isEmpty()) {
-        const QString backup = backup_path_of(path);
-        const StoreBatch kept = StoreDocument(backup).batch();
-        if (!backup.isEmpty() && kept.state() == StoreState::Readable &&
-            !kept.plain_text().trimmed().isEmpty()) {
-            if (!prompts().question(QStringLiteral("课表文件是空的:\r\n") + path +
-                                        QStringLiteral("\r\n它的备份中还有课表:\r\n") + backup +
-                                        QStringLiteral("\r\n要用备份恢复这个课表吗?\r\n"
-                                                       "选“否”不打开这个课表,备份保持不变。"),
-                                    QStringLiteral("打开课表"))) {
+        switch (offer_backup(path, QStringLiteral("课表文件是空的:\r\n") + path)) {
+            case BackupOffer::Restored:
+                return load_timetable_file(tt, path, reset_first);
+            case BackupOffer::Refused:
                 return false;
-            }
-            const std::optional<QByteArray> bytes = read_whole_file(backup);
-            if (!bytes || !write_whole_file(path, *bytes)) {
-                prompts().information(QStringLiteral("无法用备份恢复课表:\r\n") + path, QString());
-                return false;
-            }
-            return load_timetable_file(tt, path, reset_first);
+            case BackupOffer::NoBackup:
+                break;
         }
     }
     const QString password = file.read(QStringLiteral("操作密码"), QStringLiteral("密码"));
@@ -181,6 +199,25 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
         if (!answer || answer->isEmpty() || *answer != password) {
             prompts().information(QStringLiteral("密码错误,未打开课表!"), QString());
             return false;
+        }
+    }
+
+    // A class count that is no number would give its grade no classes and move every later
+    // lesson to another class's column, and a save would then store the board so: the file is
+    // not opened as it is, so no save can reach it.
+    const SchoolStructure school = load_school_structure(file);
+    if (!school.damaged.isEmpty()) {
+        const QString damage = QStringLiteral("课表文件中的班级数已损坏:\r\n") + path +
+                               QStringLiteral("\r\n") + school.damaged.join(QStringLiteral("\r\n"));
+        switch (offer_backup(path, damage)) {
+            case BackupOffer::Restored:
+                return load_timetable_file(tt, path, reset_first);
+            case BackupOffer::Refused:
+                return false;
+            case BackupOffer::NoBackup:
+                prompts().information(damage + QStringLiteral("\r\n未打开课表,课表文件保持不变。"),
+                                      QString());
+                return false;
         }
     }
 
@@ -197,7 +234,6 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     Shell& shell = tt.shell();
     shell.set_busy(true);
     shell.set_status(0, QStringLiteral("正在读取课表..."));
-    const SchoolStructure school = load_school_structure(file);
     tt.school_type = school.school_type;
     tt.grade_class_counts = school.grades;
     tt.periods_per_day = school.periods_per_day;

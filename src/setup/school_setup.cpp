@@ -173,6 +173,11 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
             if (cells[col - 1]->isEmpty()) {
                 return SetupGap{QStringLiteral("请在表格内填入数值!"), SetupField::Grid, g, col};
             }
+            // Stored as typed, a negative count would be a damaged profile the next opening
+            // refuses.
+            if (col == 1 && text_to_int(row.classes) < 0) {
+                return SetupGap{QStringLiteral("班数不能是负数!"), SetupField::Grid, g, col};
+            }
         }
     }
     return std::nullopt;

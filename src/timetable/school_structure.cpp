@@ -5,6 +5,12 @@
 #include "store/item_store.h"
 
 namespace qinghe {
+namespace {
+
+// The largest number text_to_int reads; beyond it a stored count is damage.
+constexpr long long kLargestStoredCount = 1000000000LL;
+
+}  // namespace
 
 QString chinese_numeral(int n) {
     static const char16_t* const digits[] = {u"",   u"一", u"二", u"三", u"四",
@@ -63,9 +69,21 @@ int text_to_int(const QString& text) {
     long long value = 0;
     for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 0x80; ++i) {
         value = value * 10 + (t[i].unicode() - u'0');
-        if (value > 1000000000LL) return 0;  // no count in a school is that large
+        if (value > kLargestStoredCount) return 0;  // no count in a school is that large
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+std::optional<int> stored_class_count(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    long long value = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > kLargestStoredCount) return std::nullopt;
+    }
+    return static_cast<int>(value);
 }
 
 // Each part held to what a grid can take, as the top period counts are, so no sum overflows.
@@ -137,7 +155,12 @@ SchoolStructure load_school_structure(const StoreBatch& file) {
     for (int g = 1; g <= n; ++g) {
         const QString name = grade_name(s.school_type, g);
         GradeRecord r;
-        const int classes = text_to_int(file.read(kClassesSection, name + kClassesSuffix));
+        const QString stored_classes = file.read(kClassesSection, name + kClassesSuffix);
+        const std::optional<int> read_classes = stored_class_count(stored_classes);
+        if (!read_classes) {
+            s.damaged.append(name + kClassesSuffix + u'=' + stored_classes);
+        }
+        const int classes = read_classes.value_or(0);
         r.class_count = std::clamp(classes, 0, kMostClassesPerGrade);
         if (classes > r.class_count) {
             s.cuts.append(name + kClassesSuffix + u' ' + QString::number(classes) +

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qinghe {
 
@@ -59,6 +60,9 @@ QStringList all_class_names(const QString& school_type, const QList<GradeRecord>
 
 // A decimal number from the text; empty or non-numeric text gives 0.
 int text_to_int(const QString& text);
+// A class count as the setup stores it: decimal digits up to what text_to_int reads, or
+// nothing for a grade without classes (0). A sign, letters or a larger number give nothing.
+std::optional<int> stored_class_count(const QString& text);
 // The value of a "+"-joined list of decimal integers ("3+3+0" is 6); anything else gives 0.
 int sum_expression(const QString& text);
 
@@ -68,6 +72,9 @@ struct SchoolStructure {
     PeriodsOfDay periods_per_day;
     // One line for each stored count larger than its bound, saying what was read instead.
     QStringList cuts;
+    // One line (key and stored text) for each class count that is no count at all; such a
+    // grade reads as 0 classes, which would move every later class's lessons.
+    QStringList damaged;
 };
 
 // Bounds no real school reaches; a damaged profile with larger numbers is read as if it held

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "timetable_lifecycle_fixture.h"
 
 namespace qinghe {
@@ -368,6 +370,120 @@ TEST_F(TimetableLifecycle, AnEmptyTimetableWithoutAUsableBackupOpensAsItIs) {
         if (kept) {
             EXPECT_EQ(test::file_bytes(backup), *kept);
         }
+    }
+}
+
+// Two grades of 初中: 七 with two classes, 八 with one; a lesson in each of 七(1)班 and 八(1)班.
+test::FixtureSchool two_grade_school() {
+    test::FixtureSchool s;
+    s.grades = {{2, QStringLiteral("2+1+0")}, {1, QStringLiteral("2+1+0")}};
+    s.subjects = {{QStringLiteral("语文"), {5, 5}}};
+    s.teachers = {{QStringLiteral("张三"),
+                   {{QStringLiteral("七(1)班"), QStringLiteral("语文")},
+                    {QStringLiteral("八(1)班"), QStringLiteral("语文")}}}};
+    s.placed = {{2, 1, QStringLiteral("语文"), QStringLiteral("张三")},
+                {3, 3, QStringLiteral("语文"), QStringLiteral("张三")}};
+    return s;
+}
+
+// A class count that is no count would give its grade no classes and put the other grades'
+// lessons on the wrong columns: the file is reported, its backup offered, and without it the
+// file opens nowhere, so no save can write such a board over it. Counts the setup writes open.
+TEST_F(TimetableLifecycle, ADamagedClassCountOffersTheBackupAndIsNeverSaved) {
+    const QString path = timetable_path(QStringLiteral("甲"));
+    const QString backup = timetable_path(QStringLiteral("甲(备份)"));
+    const QString other = write_school(QStringLiteral("乙"));
+    const QString key = QStringLiteral("七年级班级数");
+    // As at program start: nothing open before.
+    std::unique_ptr<OpenTimetable> fresh;
+    auto start_fresh = [&] {
+        fresh = std::make_unique<OpenTimetable>();
+        fresh->set_shell(&shell);
+        OptionsIni().set_last_timetable(path);
+        return load_timetable(*fresh);
+    };
+    const struct {
+        const char* stored;
+        bool damaged;
+    } cases[] = {
+        {"-3", true},  {"abc", true}, {"1000000001", true}, {"99999999999999999999", true},
+        {"2班", true}, {"-0", true},  {"2", false},         {" 2 ", false},
+        {"", false},  // an empty count reads as a missing one: a grade without classes
+        {"0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString stored = QString::fromUtf8(c.stored);
+        ASSERT_TRUE(OptionsIni().set_backup_enabled(false));
+        QFile::remove(backup);
+        ASSERT_TRUE(two_grade_school().write(path));
+        const QByteArray good_bytes = test::file_bytes(path);
+        ASSERT_TRUE(
+            with_item(two_grade_school(), QStringLiteral("班级设置"), key, stored).write(path));
+        const QByteArray damaged_bytes = test::file_bytes(path);
+        const QString damage = QStringLiteral("课表文件中的班级数已损坏:\r\n") + path +
+                               QStringLiteral("\r\n七年级班级数=") + stored;
+
+        prompts.clear();
+        if (!c.damaged) {
+            ASSERT_TRUE(start_fresh());
+            EXPECT_TRUE(prompts.messages().isEmpty());
+            EXPECT_EQ(fresh->grade_class_counts[0].class_count, text_to_int(stored));
+            continue;
+        }
+
+        // No backup: reported, nothing open, nothing saved.
+        EXPECT_FALSE(start_fresh());
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{damage + QStringLiteral("\r\n未打开课表,课表文件保持不变。")});
+        EXPECT_FALSE(fresh->is_open());
+        EXPECT_FALSE(save_timetable_menu(*fresh));
+        EXPECT_NE(prompts.last_message(), kSaved);
+        EXPECT_EQ(test::file_bytes(path), damaged_bytes);
+
+        // Chosen while another timetable is open: that one stays open and its saves go to it.
+        ASSERT_TRUE(start_with(other));
+        prompts.clear();
+        prompts.answer_path(path);
+        EXPECT_FALSE(open_timetable(tt));
+        EXPECT_EQ(tt.current_timetable_path(), other);
+        EXPECT_EQ(OptionsIni().last_timetable(), other);
+        EXPECT_TRUE(save_timetable_menu(tt));
+        EXPECT_EQ(test::file_bytes(path), damaged_bytes);
+
+        // A good backup is offered; 否 leaves both files as they are.
+        test::put_file_bytes(backup, good_bytes);
+        ASSERT_TRUE(OptionsIni().set_backup_enabled(true));
+        prompts.clear();
+        prompts.answer_question(false);
+        EXPECT_FALSE(start_fresh());
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{damage + QStringLiteral("\r\n它的备份中还有课表:\r\n") + backup +
+                              QStringLiteral("\r\n要用备份恢复这个课表吗?\r\n"
+                                             "选“否”不打开这个课表,备份保持不变。")});
+        EXPECT_FALSE(save_timetable_menu(*fresh));
+        EXPECT_EQ(test::file_bytes(path), damaged_bytes);
+        EXPECT_EQ(test::file_bytes(backup), good_bytes);
+
+        // 是: the backup comes back whole, every lesson in its class.
+        prompts.clear();
+        prompts.answer_question(true);
+        ASSERT_TRUE(start_fresh());
+        EXPECT_EQ(test::file_bytes(path), good_bytes);
+        EXPECT_EQ(test::file_bytes(backup), good_bytes);
+        EXPECT_EQ(fresh->placed_period_count, 2);
+        EXPECT_EQ(fresh->grid.class_of_column(3), QStringLiteral("八(1)班"));
+        EXPECT_EQ(fresh->grid.text(3, 3),
+                  lesson_text(QStringLiteral("语文"), QStringLiteral("张三")));
+
+        // A backup damaged the same way is never offered: restoring it would change nothing.
+        test::put_file_bytes(path, damaged_bytes);
+        test::put_file_bytes(backup, damaged_bytes);
+        prompts.clear();
+        EXPECT_FALSE(start_fresh());
+        EXPECT_EQ(count_of(prompts, Kind::Question), 0);
+        EXPECT_EQ(test::file_bytes(backup), damaged_bytes);
+        EXPECT_EQ(test::file_bytes(path), damaged_bytes);
     }
 }
 

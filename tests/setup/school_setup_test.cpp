@@ -259,6 +259,14 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
              c.rows[0].evening.clear();
          },
          SetupGap{grid_gap, F::Grid, 1, 4}},
+        {"a negative class count", [](SchoolSetupContent& c) { c.rows[1].classes = "-2"; },
+         SetupGap{QStringLiteral("班数不能是负数!"), F::Grid, 2, 1}},
+        {"an empty cell before a negative count in reading order",
+         [](SchoolSetupContent& c) {
+             c.rows[1].classes = "-2";
+             c.rows[0].evening.clear();
+         },
+         SetupGap{grid_gap, F::Grid, 1, 4}},
         {"values are not checked for numbers, labels not at all",
          [](SchoolSetupContent& c) {
              c.rows[0].classes = "x";
