@@ -252,4 +252,17 @@ QStringList IniText::keys(const QString& section) const {
     return out;
 }
 
+IniText::Place IniText::place_of(const QString& section, const QString& key) const {
+    Place place;
+    const int s = find_section(section);
+    if (s < 0) return place;
+    qsizetype line = preamble_.size();
+    for (int i = 0; i < s; ++i) line += 1 + sections_[static_cast<size_t>(i)].lines.size();
+    const Section& sec = sections_[static_cast<size_t>(s)];
+    place.header = line;
+    place.end = line + 1 + sec.lines.size();
+    if (const qsizetype item = find_item(sec, key); item >= 0) place.item = line + 1 + item;
+    return place;
+}
+
 }  // namespace qinghe

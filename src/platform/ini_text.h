@@ -62,6 +62,15 @@ class IniText {
     // The keys of a section's items in file order (lines without "=" are not items).
     QStringList keys(const QString& section) const;
 
+    // Where a write of `key` in `section` lands, as line numbers of text(): the section's
+    // header, the line after its last, and the item's line; -1 for what is not there.
+    struct Place {
+        qsizetype header = -1;
+        qsizetype end = -1;
+        qsizetype item = -1;
+    };
+    Place place_of(const QString& section, const QString& key) const;
+
   private:
     struct Section {
         QString header;  // the raw line, "[" ... possibly without a closing "]"

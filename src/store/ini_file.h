@@ -1,5 +1,5 @@
-// A plain GBK INI file on disk ("配置.ini", "temp.ini"): read on every call, written whole with
-// the stored bytes of every line a write leaves alone.
+// A plain INI file on disk ("配置.ini", "temp.ini"), GBK or UTF-8 as it was saved: read on every
+// call, written whole with the stored bytes of every line a write leaves alone.
 #pragma once
 
 #include <QString>
@@ -22,7 +22,8 @@ class IniFile {
     QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
 
     // Writes key = value, creating the file and the section as needed. False, with the file
-    // unchanged, when the key or value would break the line or the file cannot be written.
+    // unchanged, when the key or value would break the line, when no bytes could hold it
+    // without changing how another line of the file reads, or the file cannot be written.
     bool write(const QString& section, const QString& key, const QString& value);
 
     // A write without a value: the key's (first) line disappears. False only when the file

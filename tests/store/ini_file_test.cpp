@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <functional>
+#include <iterator>
+#include <random>
 
+#include "platform/text_codec.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
@@ -210,6 +214,205 @@ TEST_F(IniFileTest, AFileWithAByteOrderMarkIsReadAndKeepsIt) {
     EXPECT_EQ(file_bytes(path), bom + kLastHeader + "\r\n" + kNameKey + "\xCA\xC7.PKB\r\n");
 }
 
+// Every value a file holds, by section and key, as IniFile reads them.
+using Values = QMap<std::pair<QString, QString>, std::optional<QString>>;
+
+Values values_of(const IniFile& ini, const QStringList& sections) {
+    Values values;
+    for (const QString& section : sections) {
+        for (const QString& key : ini.keys(section)) {
+            values.insert({section, key}, ini.value(section, key));
+        }
+    }
+    return values;
+}
+
+// The file's lines as stored, each with its end ("\r\n", "\n", "\r" or none), after a mark.
+QList<std::pair<QByteArray, QByteArray>> stored_lines(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QList<std::pair<QByteArray, QByteArray>> lines;
+    QByteArray line;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        const bool crlf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        lines.append({line, crlf ? QByteArray("\r\n") : QByteArray(1, c)});
+        line.clear();
+        if (crlf) ++i;
+    }
+    if (!line.isEmpty()) lines.append({line, QByteArray()});
+    return lines;
+}
+
+// What a write may change: one stretch of at most one stored line, replaced by at most two
+// (an item added with its section); every other line keeps its bytes and its end, but a last
+// line without an end gets one when a line is added after it. The mark stays as it was.
+::testing::AssertionResult only_one_stretch_changed(const QByteArray& before,
+                                                    const QByteArray& after) {
+    if (before.startsWith("\xEF\xBB\xBF") != after.startsWith("\xEF\xBB\xBF")) {
+        return ::testing::AssertionFailure() << "the byte order mark changed";
+    }
+    const auto old_lines = stored_lines(before);
+    const auto new_lines = stored_lines(after);
+    const auto same = [&](qsizetype o, qsizetype n) {
+        const bool open_end = o + 1 == old_lines.size() && old_lines[o].second.isEmpty();
+        return old_lines[o].first == new_lines[n].first &&
+               (open_end || old_lines[o].second == new_lines[n].second);
+    };
+    qsizetype head = 0;
+    while (head < old_lines.size() && head < new_lines.size() && same(head, head)) ++head;
+    qsizetype tail = 0;
+    while (tail < old_lines.size() - head && tail < new_lines.size() - head &&
+           same(old_lines.size() - 1 - tail, new_lines.size() - 1 - tail)) {
+        ++tail;
+    }
+    if (old_lines.size() - head - tail > 1 || new_lines.size() - head - tail > 2) {
+        return ::testing::AssertionFailure()
+               << "more than one line changed: " << before.toPercentEncoding().constData()
+               << " became " << after.toPercentEncoding().constData();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Byte patterns that once gave a write that succeeded while its key then read as missing, or
+// that re-encoded a line the write never touched. Each write leaves a file from which the
+// written key reads back, every other key reads as before, and untouched lines keep their bytes.
+TEST_F(IniFileTest, EveryWriteReadsBackAndLeavesOtherLinesAsStored) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray utf8_file = QStringLiteral(
+                                     "[最后操作课表]\n课表名=/家/初一.PKB\n"
+                                     "[界面风格]\n是否启用=是\n")
+                                     .toUtf8();
+    const QByteArray gbk_and_utf8 = bom + "[S]\r\nk=\xB0\xA1\r\na=\xC3\xA4\r\n";  // 啊 / 盲 in GBK
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QString section, key;
+        std::optional<QString> value;     // nothing: the key is removed
+        std::optional<QByteArray> after;  // nothing: the write is refused, the file unchanged
+        Values reads = {};                // what the file holds before the write
+    };
+    const Case cases[] = {
+        {"UTF-8 without a mark, as editors on Linux save it",
+         utf8_file,
+         u"界面风格"_qs,
+         u"风格类型"_qs,
+         u"风格3"_qs,
+         utf8_file + u"风格类型=风格3\n"_qs.toUtf8(),
+         {{{u"最后操作课表"_qs, u"课表名"_qs}, u"/家/初一.PKB"_qs},
+          {{u"界面风格"_qs, u"是否启用"_qs}, u"是"_qs}}},
+        {"line ends of a carriage return alone",
+         "[S]\rk=1\r",
+         u"S"_qs,
+         u"j"_qs,
+         u"2"_qs,
+         QByteArray("[S]\rk=1\rj=2\r"),
+         {{{u"S"_qs, u"k"_qs}, u"1"_qs}}},
+        {"a carriage return alone at the end", "[S]\r", u"S"_qs, u"k"_qs, u"v"_qs,
+         QByteArray("[S]\rk=v\r")},
+        {"a line ended by three carriage returns and a line feed",
+         "[S]\r\r\r\n\x80\r\nk=1\r\n",
+         u"S"_qs,
+         u"k"_qs,
+         u"2"_qs,
+         QByteArray("[S]\r\r\r\n\x80\r\nk=2\r\n"),
+         {{{u"S"_qs, u"k"_qs}, u"1"_qs}}},
+        {"a UTF-8 character cut at the end of a marked file",
+         bom + "[S]\r\nk=1\r\na=\xE4\xB8",
+         u"S"_qs,
+         u"k"_qs,
+         u"2"_qs,
+         bom + "[S]\r\nk=2\r\na=\xE4\xB8",
+         {{{u"S"_qs, u"k"_qs}, u"1"_qs}, {{u"S"_qs, u"a"_qs}, decode_gbk("\xE4\xB8")}}},
+        {"a marked file of GBK text: a line added",
+         gbk_and_utf8,
+         u"S"_qs,
+         u"j"_qs,
+         u"1"_qs,
+         gbk_and_utf8 + "j=1\r\n",
+         {{{u"S"_qs, u"k"_qs}, u"啊"_qs}, {{u"S"_qs, u"a"_qs}, u"盲"_qs}}},
+        {"a marked file of GBK text: its only non-UTF-8 line rewritten", gbk_and_utf8, u"S"_qs,
+         u"k"_qs, u"v"_qs, std::nullopt},
+        {"a marked file of GBK text: a line rewritten in GBK", gbk_and_utf8, u"S"_qs, u"k"_qs,
+         u"中"_qs, bom + "[S]\r\nk=\xD6\xD0\r\na=\xC3\xA4\r\n"},
+        {"a marked file of GBK text: its only non-UTF-8 line removed", gbk_and_utf8, u"S"_qs,
+         u"k"_qs, std::nullopt, std::nullopt},
+        {"an ASCII file given text whose GBK bytes would read as UTF-8", "[S]\r\n", u"S"_qs,
+         u"k"_qs, u"媒"_qs, QByteArray("[S]\r\nk=\xE5\xAA\x92\r\n")},
+        {"text no encoding holds", "[S]\r\n", u"S"_qs, u"k"_qs, QString(QChar(0xD800)),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file_bytes(path, c.before);
+        QStringList sections = {c.section};
+        for (const auto& [place, value] : c.reads.asKeyValueRange()) {
+            EXPECT_EQ(ini.value(place.first, place.second), value) << place.second.toStdString();
+            sections.append(place.first);
+        }
+        const Values before = values_of(ini, sections);
+        const bool written =
+            c.value ? ini.write(c.section, c.key, *c.value) : ini.remove_key(c.section, c.key);
+        EXPECT_EQ(written, c.after.has_value());
+        EXPECT_EQ(file_bytes(path), c.after.value_or(c.before));
+        if (!written) continue;
+        Values expected = before;
+        expected.remove({c.section, c.key});
+        if (c.value) expected.insert({c.section, c.key}, *c.value);
+        EXPECT_EQ(values_of(ini, sections), expected);
+    }
+}
+
+// Random files of the bytes that matter (line ends alone and in runs, GBK, UTF-8, cut and stray
+// bytes, a mark), one write or removal each: a write either is refused and changes nothing, or
+// leaves its key reading as written, every other key as before and every other line as stored.
+TEST_F(IniFileTest, RandomFilesKeepEveryOtherKeyAndLineThroughAWrite) {
+    const QByteArray pieces[] = {"[S]",      "[T]",      "k",    "a",    "=",        "1",
+                                 "\r",       "\n",       "\r\n", "\x80", "\xB0\xA1", "\xE4\xB8\xAD",
+                                 "\xE4\xB8", "\xC3\xA4", " ",    "[S"};
+    const QString sections[] = {u"S"_qs, u"T"_qs, u"N"_qs};
+    const QString keys[] = {u"k"_qs, u"a"_qs, u"ka"_qs};
+    const QString values[] = {u"v"_qs, QString(), u"中"_qs, u"媒"_qs, u"ä"_qs, u"=1"_qs};
+    std::mt19937 random(20261213);
+    auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
+    const QStringList all_sections = {u"S"_qs, u"T"_qs, u"N"_qs};
+    for (int round = 0; round < 600; ++round) {
+        QByteArray bytes = random() % 3 == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        const int length = static_cast<int>(random() % 14);
+        for (int i = 0; i < length; ++i) bytes += pick(pieces);
+        put_file_bytes(path, bytes);
+        const QString section = pick(sections);
+        const QString key = pick(keys);
+        const bool removal = random() % 4 == 0;
+        const QString value = pick(values);
+        SCOPED_TRACE(bytes.toPercentEncoding().toStdString() + (removal ? " remove " : " write ") +
+                     section.toStdString() + "/" + key.toStdString() + "=" + value.toStdString());
+
+        const Values before = values_of(ini, all_sections);
+        const bool written =
+            removal ? ini.remove_key(section, key) : ini.write(section, key, value);
+        const QByteArray after = file_bytes(path);
+        if (!written) {
+            ASSERT_EQ(after, bytes);
+            continue;
+        }
+        Values expected = before;
+        expected.remove({section, key});
+        Values now = values_of(ini, all_sections);
+        if (removal) {
+            now.remove({section, key});  // a second item of the key may read now
+        } else {
+            ASSERT_EQ(ini.value(section, key), value);
+            expected.insert({section, key}, value);
+        }
+        ASSERT_EQ(now, expected);
+        ASSERT_TRUE(only_one_stretch_changed(bytes, after));
+    }
+}
+
 TEST_F(IniFileTest, ADamagedFileIsOneWithoutAnySectionOrWithNulBytes) {
     const struct {
         const char* what;
@@ -272,12 +475,12 @@ TEST_F(IniFileTest, KeepsFileOrder) {
     put_file_bytes(path, "[A]\r\na=1\r\nb=2\r\n[B]\r\nc=3\r\n");
     // A rewritten key stays where it was; a new key closes its section; a new section goes
     // to the end of the file.
-    ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("一")));
+    ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("是")));
     ASSERT_TRUE(ini.write(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("4")));
     ASSERT_TRUE(ini.write(QStringLiteral("C"), QStringLiteral("x"), QStringLiteral("5")));
     ASSERT_TRUE(ini.write(QStringLiteral("B"), QStringLiteral("c"), QStringLiteral("6")));
     EXPECT_EQ(file_bytes(path),
-              QByteArray("[A]\r\na=\xD2\xBB\r\nb=2\r\nz=4\r\n[B]\r\nc=6\r\n[C]\r\nx=5\r\n"));
+              QByteArray("[A]\r\na=\xCA\xC7\r\nb=2\r\nz=4\r\n[B]\r\nc=6\r\n[C]\r\nx=5\r\n"));
     EXPECT_EQ(ini.keys(QStringLiteral("A")),
               QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("z")}));
     EXPECT_TRUE(ini.keys(QStringLiteral("missing")).isEmpty());
