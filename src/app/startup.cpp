@@ -73,6 +73,8 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock) {
         prompts().information(kAlreadyRunning, QString());
         return false;
     }
+    // What crashed writes left in the program folder; a write still under way keeps its own.
+    remove_stale_temporaries(program_folder(), true);
     // The scheduler seeds its own generator from the clock for every request, so nothing is
     // seeded here.
 

@@ -16,7 +16,9 @@ std::optional<QByteArray> read_whole_file(const QString& path);
 // target, which is renamed over the target only once its bytes are known to be on the disk.
 // The temporary name is short, so a target whose own name is as long as a name may be can be
 // written too. Unless committed, the temporary file goes when the object does and the old file
-// stays as it was.
+// stays as it was. The temporary is locked while the object lives, so a crash's leftover (whose
+// lock went with the process) is told from a write still under way; opening removes the
+// leftovers beside the target.
 class ReplacingFile {
   public:
     explicit ReplacingFile(const QString& target);
@@ -40,8 +42,14 @@ class ReplacingFile {
     QString target_;
     QString temp_path_;
     QFile temp_;
+    int lock_fd_ = -1;  // holds the temporary's lock until the object goes
     bool committed_ = false;
 };
+
+// Removes from `folder` (and the folders below it, links to folders not followed, when `below`
+// is set) the temporaries of writes that never finished: a crash or a kill leaves them. Only
+// the current user's, and never one a ReplacingFile of any running process still holds.
+void remove_stale_temporaries(const QString& folder, bool below = false);
 
 // Writes the bytes through a ReplacingFile. On any failure the old file is untouched and the
 // result is false.

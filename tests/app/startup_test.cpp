@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -166,6 +169,34 @@ TEST_F(StartupTest, TheTimetableUsedLastIsOpened) {
     EXPECT_EQ(windows.shell.opened(ShellWindow::SchoolSetup), 0);
     EXPECT_FALSE(windows.tt.grade_class_counts.isEmpty());
     EXPECT_EQ(prompts.shown().size(), 0);
+}
+
+// Writes that crashed left their temporaries beside the options file and the timetables: the
+// start removes them; a second start, refused, touches nothing.
+TEST_F(StartupTest, TheStartRemovesWhatCrashedWritesLeftInTheProgramFolder) {
+    switch_login_off();
+    const QString path = put_last_timetable();
+    const QString leftovers[] = {program_folder() + u"/.qinghe-Ab12Cd"_qs,
+                                 timetable_folder() + u"/.qinghe-x9Y8z7"_qs};
+    for (const QString& leftover : leftovers) test::put_file_bytes(leftover, "half a file");
+    const QString held = timetable_folder() + u"/.qinghe-held12"_qs;
+    test::put_file_bytes(held, "a write under way");
+    const int held_fd = ::open(QFile::encodeName(held), O_RDONLY);
+    ASSERT_GE(held_fd, 0);
+    ASSERT_EQ(::flock(held_fd, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(start_main_window(windows, lock));
+    for (const QString& leftover : leftovers) EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_EQ(windows.tt.current_timetable_path(), path);
+    ::close(held_fd);
+
+    const QString later = timetable_folder() + u"/.qinghe-Later1"_qs;
+    test::put_file_bytes(later, "half a file");
+    RecordingWindows second;
+    InstanceLock second_lock;
+    EXPECT_FALSE(start_main_window(second, second_lock));
+    EXPECT_TRUE(QFileInfo::exists(later));
 }
 
 TEST_F(StartupTest, TheLoginFileDecidesWhetherTheLoginWindowIsShown) {

@@ -1,11 +1,16 @@
 // Every file the program writes replaces the old one only when whole: workbooks, PDFs and the
 // program's own files on a full /tmp, on a nearly full disk and under the longest names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <csignal>
 #include <functional>
 
 #include "platform/file_io.h"
@@ -162,6 +167,106 @@ TEST(ReplacingFile, NamesAsLongAsAFileNameMayBeAreWrittenAndReplaced) {
             EXPECT_EQ(entries(home.path()), QStringList{name});
         }
     }
+}
+
+// ---- what crashed writes leave ----------------------------------------------------------------
+
+// A write killed half-way, in a process of its own as a crash would have it: its temporary
+// stays beside the target. False when the child could not be run.
+bool crash_while_writing(const QString& target) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ReplacingFile file(target);
+        if (file.open() && file.device().write("half a file") > 0 && file.device().flush()) {
+            ::raise(SIGKILL);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
+}
+
+QStringList temporaries(const QString& folder) {
+    return QDir(folder).entryList({u".qinghe-*"_qs}, QDir::AllEntries | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+// Leftovers of crashed writes go with the next write beside them, whatever writes it; what is
+// not such a leftover stays: a temporary a write still holds (in this process or another),
+// names that only look alike, a link and a folder.
+TEST(ReplacingFile, TheNextWriteBesideATargetRemovesWhatCrashedWritesLeft) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.what);
+        test::TempHome home;
+        const QString target = home.file(u"课表"_qs + QString::fromLatin1(w.suffix));
+        test::put_file_bytes(target, "older");
+        ASSERT_TRUE(crash_while_writing(target));
+        const QStringList first = temporaries(home.path());
+        ASSERT_EQ(first.size(), 1);
+        // The next write, crashed too, removed the first one's before it left its own.
+        ASSERT_TRUE(crash_while_writing(target));
+        const QStringList crashed = temporaries(home.path());
+        ASSERT_EQ(crashed.size(), 1);
+        EXPECT_NE(crashed, first);
+
+        const QStringList look_alike = {u".qinghe-abc12"_qs, u".qinghe-abc1234"_qs,
+                                        u".qinghe-ab_123"_qs};
+        for (const QString& name : look_alike) test::put_file_bytes(home.file(name), "x");
+        test::put_file_bytes(home.file(u"kept.txt"_qs), "x");
+        ASSERT_TRUE(QFile::link(home.file(u"kept.txt"_qs), home.file(u".qinghe-link12"_qs)));
+        ASSERT_TRUE(QDir().mkpath(home.file(u".qinghe-dir123"_qs)));
+        // Another process's write under way holds its temporary's lock as this one does.
+        test::put_file_bytes(home.file(u".qinghe-held12"_qs), "x");
+        const int held = ::open(QFile::encodeName(home.file(u".qinghe-held12"_qs)), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        // And one of this process, not yet committed.
+        ReplacingFile live(home.file(u"另一个.ini"_qs));
+        ASSERT_TRUE(live.open());
+        ASSERT_EQ(live.device().write("[A]\r\n"), 5);
+
+        EXPECT_TRUE(w.write(target));
+        EXPECT_TRUE(w.whole(target));
+        QStringList left = temporaries(home.path());
+        for (const QString& name : crashed) EXPECT_FALSE(left.contains(name)) << name.toStdString();
+        QStringList expected = look_alike;
+        expected << u".qinghe-link12"_qs << u".qinghe-dir123"_qs << u".qinghe-held12"_qs
+                 << QFileInfo(live.temp_path()).fileName();
+        expected.sort();
+        left.sort();
+        EXPECT_EQ(left, expected);
+        EXPECT_TRUE(QFileInfo::exists(home.file(u"kept.txt"_qs)));
+
+        // The write under way still lands.
+        EXPECT_TRUE(live.commit());
+        EXPECT_EQ(test::file_bytes(home.file(u"另一个.ini"_qs)), "[A]\r\n");
+        ::close(held);
+    }
+}
+
+// At start the whole program folder is swept, the folders below it included; a link to a folder
+// elsewhere is not followed.
+TEST(ReplacingFile, ASweepOfAFolderReachesTheFoldersBelowItButNotThroughLinks) {
+    test::TempHome home;
+    test::TempHome elsewhere;
+    const QString deep = home.file(u"课表文件/旧"_qs);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(crash_while_writing(home.file(u"配置.ini"_qs)));
+    ASSERT_TRUE(crash_while_writing(deep + u"/甲.PKB"_qs));
+    ASSERT_TRUE(crash_while_writing(elsewhere.file(u"外.xlsx"_qs)));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), home.file(u"链接"_qs)));
+    ASSERT_EQ(temporaries(home.path()).size(), 1);
+    ASSERT_EQ(temporaries(deep).size(), 1);
+
+    remove_stale_temporaries(home.path());
+    EXPECT_TRUE(temporaries(home.path()).isEmpty());
+    EXPECT_EQ(temporaries(deep).size(), 1);
+
+    remove_stale_temporaries(home.path(), true);
+    EXPECT_TRUE(temporaries(deep).isEmpty());
+    EXPECT_EQ(temporaries(elsewhere.path()).size(), 1);
 }
 
 // ---- a full /tmp and a nearly full disk ------------------------------------------------------
