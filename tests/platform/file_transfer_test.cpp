@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -95,6 +96,95 @@ TEST(ZipUnpacking, UnpacksEveryEntryAndRefusesEntriesOutsideTheFolder) {
         }
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("out/escape.mp4"))));
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("escape.mp4"))));
+    }
+}
+
+// A link already in the folder, on the way to an entry or in the entry's own place, is never
+// written through: the unpack is refused and changes nothing, inside the folder or where the
+// link leads. A link elsewhere in the folder stays as it was.
+TEST(ZipUnpacking, NothingIsWrittenThroughALinkOnTheWay) {
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> entries;
+        QString link;    // under the home folder
+        QString points;  // what it points to, under the home folder
+        bool accepted;
+    } table[] = {
+        {"a folder of the entry links outside",
+         {{u"first.mp4"_qs, "one"}, {u"sub/kmsz.mp4"_qs, "two"}},
+         u"视频教程/sub"_qs,
+         u"outside"_qs,
+         false},
+        {"a folder deeper on the way links outside",
+         {{u"a/b/c.mp4"_qs, "two"}},
+         u"视频教程/a/b"_qs,
+         u"outside"_qs,
+         false},
+        {"the entry's own name links to a file outside",
+         {{u"first.mp4"_qs, "one"}, {u"xxsz.mp4"_qs, "two"}},
+         u"视频教程/xxsz.mp4"_qs,
+         u"outside/kept.mp4"_qs,
+         false},
+        {"a folder entry links outside",
+         {{u"sub/"_qs, {}}},
+         u"视频教程/sub"_qs,
+         u"outside"_qs,
+         false},
+        {"a folder links to another inside the folder",
+         {{u"alias/kmsz.mp4"_qs, "two"}},
+         u"视频教程/alias"_qs,
+         u"视频教程/real"_qs,
+         false},
+        {"the folder itself links outside",
+         {{u"xxsz.mp4"_qs, "two"}},
+         u"视频教程"_qs,
+         u"outside"_qs,
+         false},
+        {"a link off the way stays",
+         {{u"xxsz.mp4"_qs, "two"}},
+         u"视频教程/other"_qs,
+         u"outside"_qs,
+         true},
+        {"a staging folder left as a link goes as a link",
+         {{u"xxsz.mp4"_qs, "two"}},
+         u"视频教程.unpacking"_qs,
+         u"outside"_qs,
+         true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        test::TempHome home;
+        const QString zip = home.file(QStringLiteral("p.zip"));
+        const QString folder = home.file(QStringLiteral("视频教程"));
+        const QString outside = home.file(QStringLiteral("outside"));
+        ASSERT_TRUE(test::write_zip(zip, row.entries));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        put_file_bytes(outside + QStringLiteral("/kept.mp4"), "outside");
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/real")));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.file(row.link)).path()));
+        if (row.link == u"视频教程"_qs) QDir(folder).removeRecursively();
+        ASSERT_TRUE(QFile::link(home.file(row.points), home.file(row.link)));
+        const auto listing = [](const QString& path) {
+            QStringList all;
+            QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) all << it.next();
+            return all;
+        };
+        const QStringList outside_before = listing(outside);
+        const QStringList inside_before = listing(folder);
+
+        EXPECT_EQ(unpack_zip_archive(zip, folder), row.accepted);
+        EXPECT_EQ(listing(outside), outside_before);
+        EXPECT_EQ(file_bytes(outside + QStringLiteral("/kept.mp4")), "outside");
+        // The staging folder goes whatever it was; any other link stays.
+        EXPECT_EQ(QFileInfo(home.file(row.link)).isSymLink(), !row.link.endsWith(u".unpacking"_qs));
+        if (row.accepted) {
+            EXPECT_EQ(file_bytes(folder + QStringLiteral("/xxsz.mp4")), "two");
+        } else {
+            EXPECT_EQ(listing(folder), inside_before);
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unpacking")));
     }
 }
 
