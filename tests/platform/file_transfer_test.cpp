@@ -1,7 +1,10 @@
 #include "platform/file_transfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -296,6 +299,10 @@ bool wait_until(F done, int steps = 3000) {
 
 class FileDownloadTest : public ::testing::Test {
   protected:
+    // The files beside the target: the target when it is there, and nothing of a transfer.
+    QStringList files_beside_target() const {
+        return QDir(home.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(served));
         put_file_bytes(served + QStringLiteral("/QHPKSP.zip"), payload);
@@ -321,7 +328,7 @@ TEST_F(FileDownloadTest, ListsAndFetchesAFileWhole) {
     EXPECT_EQ(finished.load(), static_cast<int>(FileDownload::State::Done));
     EXPECT_EQ(download.received(), payload.size());
     EXPECT_EQ(file_bytes(target), payload);
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_EQ(files_beside_target(), QStringList{u"视频教程.zip"_qs});
 }
 
 // A server that knows no MLSD is listed by LIST, and one that knows neither by NLST (names
@@ -397,7 +404,7 @@ TEST_F(FileDownloadTest, AWrongPasswordOrAStoppedServerGivesNothing) {
     ASSERT_TRUE(wait_until([&] { return finished.load() >= 0; }));
     EXPECT_EQ(finished.load(), static_cast<int>(FileDownload::State::Failed));
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_TRUE(files_beside_target().isEmpty()) << files_beside_target().join(u',').toStdString();
 
     const FtpAccount gone = server.account();
     server.stop();
@@ -405,6 +412,53 @@ TEST_F(FileDownloadTest, AWrongPasswordOrAStoppedServerGivesNothing) {
     FtpAccount no_host;
     EXPECT_FALSE(list_ftp_directory(no_host));
     EXPECT_FALSE(download.start(no_host, QStringLiteral("QHPKSP.zip"), target, {}));
+}
+
+// A download over an older file replaces it in one rename, so the name never goes missing in
+// between, and the new file keeps the old one's permissions; a failed one leaves it as it was.
+TEST_F(FileDownloadTest, TheNewFileReplacesTheOldOneInOneStep) {
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+    ASSERT_GT(server.port(), 0);
+    FtpAccount wrong = server.account();
+    wrong.password = QStringLiteral("nope");
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "failed");
+        put_file_bytes(target, "old package");
+        ASSERT_TRUE(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(home.path()).constData(),
+                                    IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO),
+                  0);
+        FileDownload download;
+        std::atomic<int> finished{-1};
+        ASSERT_TRUE(download.start(whole ? server.account() : wrong, QStringLiteral("QHPKSP.zip"),
+                                   target,
+                                   [&](FileDownload::State s) { finished = static_cast<int>(s); }));
+        ASSERT_TRUE(wait_until([&] { return finished.load() >= 0; }));
+        // What happened to the target's name, in order.
+        QStringList events;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && QFile::decodeName(e->name) == u"视频教程.zip"_qs) {
+                    events << ((e->mask & IN_DELETE)       ? u"deleted"_qs
+                               : (e->mask & IN_MOVED_FROM) ? u"moved away"_qs
+                                                           : u"moved in"_qs);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        ::close(watch);
+        EXPECT_EQ(events, whole ? QStringList{u"moved in"_qs} : QStringList{});
+        EXPECT_EQ(file_bytes(target), whole ? payload : QByteArray("old package"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(files_beside_target(), QStringList{u"视频教程.zip"_qs});
+    }
 }
 
 TEST_F(FileDownloadTest, CancellingStopsTheWorkerAndLeavesNoFile) {
@@ -420,7 +474,7 @@ TEST_F(FileDownloadTest, CancellingStopsTheWorkerAndLeavesNoFile) {
         EXPECT_EQ(FileDownload::running_threads(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_TRUE(files_beside_target().isEmpty()) << files_beside_target().join(u',').toStdString();
 }
 
 }  // namespace
