@@ -457,7 +457,6 @@ TEST_F(AttendanceCrashTest, ATimetableThatCannotTakeTheNewPasswordLeavesTheOldOn
     EXPECT_EQ(answers.messages(),
               QStringList{QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!")});
     test::put_file_bytes(tt, timetable_bytes);
-    forget_store_files();
     EXPECT_EQ(names_in(database_of(QStringLiteral("初一")), QStringLiteral("旧")),
               QStringList{QStringLiteral("张三")});
     EXPECT_TRUE(reopen(tt));
