@@ -1,5 +1,7 @@
 #include "bench_timetable.h"
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -128,16 +130,43 @@ QString prepare_timetable(const BenchArgs& args, std::optional<QTemporaryDir>& h
 }
 
 double median_ms(int rounds, const std::function<void()>& round) {
-    std::vector<double> ms;
+    return median_cost(rounds, round).ms;
+}
+
+namespace {
+
+template <typename T>
+T median_of(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::pair<long, double> faults_and_cpu_ms() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3;
+    };
+    return {usage.ru_minflt, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+}  // namespace
+
+RoundCost median_cost(int rounds, const std::function<void()>& round) {
+    std::vector<double> ms, cpu_ms;
+    std::vector<long> faults;
     for (int i = 0; i < std::max(rounds, 1); ++i) {
+        const auto [faults_before, cpu_before] = faults_and_cpu_ms();
         QElapsedTimer timer;
         timer.start();
         round();
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        const auto [faults_after, cpu_after] = faults_and_cpu_ms();
+        cpu_ms.push_back(cpu_after - cpu_before);
+        faults.push_back(faults_after - faults_before);
     }
-    std::sort(ms.begin(), ms.end());
-    const size_t mid = ms.size() / 2;
-    return ms.size() % 2 == 1 ? ms[mid] : (ms[mid - 1] + ms[mid]) / 2;
+    return {median_of(ms), median_of(cpu_ms), median_of(faults)};
 }
 
 namespace {
@@ -155,10 +184,14 @@ QString plain_text_of(const QString& path) {
 }  // namespace
 
 double open_floor_ms(const QString& path, int rounds) {
+    return open_floor_cost(path, rounds).ms;
+}
+
+RoundCost open_floor_cost(const QString& path, int rounds) {
     qsizetype size = 0;
-    const double ms = median_ms(rounds, [&] { size += plain_text_of(path).size(); });
+    const RoundCost cost = median_cost(rounds, [&] { size += plain_text_of(path).size(); });
     if (size < 0) std::abort();  // keeps the work from being optimised away
-    return ms;
+    return cost;
 }
 
 double save_floor_ms(const QString& path, int rounds) {

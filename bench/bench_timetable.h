@@ -41,9 +41,21 @@ void open_scheduled_timetable(OpenTimetable& tt, const QString& path, std::uint6
 // The median ms of `rounds` calls of `round` (at least one).
 double median_ms(int rounds, const std::function<void()>& round);
 
+// What one round took: wall and CPU time (user and system) and minor page faults; the last two
+// a busy machine disturbs less than the first.
+struct RoundCost {
+    double ms = 0;
+    double cpu_ms = 0;
+    long faults = 0;
+};
+
+// The median of each of the three over `rounds` calls of `round` (at least one).
+RoundCost median_cost(int rounds, const std::function<void()>& round);
+
 // What no open of the file can go below, measured beside the open it is compared with: reading
 // its bytes, opening the seal and decoding the text. Median of `rounds`.
 double open_floor_ms(const QString& path, int rounds);
+RoundCost open_floor_cost(const QString& path, int rounds);
 
 // What no save of the file can go below: encoding and sealing its text and writing the bytes
 // to a temporary file synced and renamed in the same folder (the file itself stays as it was).

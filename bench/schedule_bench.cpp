@@ -6,15 +6,18 @@
 // The file is opened the way the program opens it, each request runs the way 自动排 starts it
 // (with the given seed, then seed + 1, ...), and one line of key=value fields is printed per
 // request (with --requests 0, one line of what the opened board holds), and one more line after
-// --save. Every field but ms and floor_ms is the same from run to run for the same input and
-// seed. Open and save print floor_ms beside their ms: what reading, opening and decoding (or
-// encoding, sealing and writing) the same bytes costs, measured in the same run; with --repeat
-// N both are medians of N rounds.
+// --save. Every field but the times and page faults is the same from run to run for the same
+// input and seed. Open and save print floor_ms beside their ms: what reading, opening and decoding
+// (or encoding, sealing and writing) the same bytes costs, measured in the same run; with --repeat
+// N both are medians of N rounds. Beside them the open's `cpu_ms` and `faults` (CPU time and
+// minor page faults, medians too) and the floor's, which a busy machine disturbs less than the
+// wall time.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -50,12 +53,10 @@ int main(int argc, char** argv) {
 
     OpenTimetable tt;
     bool opened = true;
-    // Every round opens the file afresh, as 打开课表 does, with nothing of it kept by the store
-    // from the round before.
-    const double open_ms = bench::median_ms(o.repeat, [&] {
-        forget_store_files();
-        opened &= load_timetable_file(tt, path, true);
-    });
+    // Every round opens the file afresh, as 打开课表 does: each opening reads it through a new
+    // document, so nothing is kept from the round before.
+    const bench::RoundCost open =
+        bench::median_cost(o.repeat, [&] { opened &= load_timetable_file(tt, path, true); });
     if (!opened) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
@@ -63,10 +64,12 @@ int main(int argc, char** argv) {
 
     if (o.count == 0) {
         // What the file brought back: lets a saved timetable be compared with what was saved.
-        const double floor_ms = bench::open_floor_ms(path, o.repeat);
-        std::printf("opened placed=%d unplaced=%d violations=%d ms=%.2f floor_ms=%.2f\n",
-                    tt.placed_period_count, tt.unplaced_period_count, violations_of(tt), open_ms,
-                    floor_ms);
+        const bench::RoundCost floor = bench::open_floor_cost(path, o.repeat);
+        std::printf(
+            "opened placed=%d unplaced=%d violations=%d ms=%.2f floor_ms=%.2f cpu_ms=%.2f "
+            "floor_cpu_ms=%.2f faults=%ld floor_faults=%ld\n",
+            tt.placed_period_count, tt.unplaced_period_count, violations_of(tt), open.ms, floor.ms,
+            open.cpu_ms, floor.cpu_ms, open.faults, floor.faults);
     }
     for (int r = 0; r < o.count; ++r) {
         tt.schedule_run_count = 0;

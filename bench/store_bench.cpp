@@ -158,8 +158,8 @@ void report_file(benchmark::State& state, const TimetableFile& file) {
     state.counters["file_bytes"] = file.bytes();
 }
 
-// Reads of a handful of items, each through a whole-file read; the file does not change, so
-// after the first round each read finds the document the store kept.
+// Reads of a handful of items through the timetable's document, each through a whole-file read;
+// the file does not change, so after the first round each read finds what the document kept.
 void BM_LoadTimetable(benchmark::State& state) {
     TimetableFile file;
     const std::pair<QString, QString> keys[] = {
@@ -170,9 +170,10 @@ void BM_LoadTimetable(benchmark::State& state) {
         {QStringLiteral("课程表"), QStringLiteral("已排节数")},
         {QStringLiteral("未排课程"), QStringLiteral("未排总节数")},
     };
+    const StoreDocument document(file.path());
     for (auto _ : state) {
         for (const auto& [section, key] : keys) {
-            benchmark::DoNotOptimize(read_store_item(file.path(), kDataPassword, section, key));
+            benchmark::DoNotOptimize(document.read(section, key));
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(keys)));
@@ -180,16 +181,18 @@ void BM_LoadTimetable(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTimetable)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The save as one store call per item: every call rewrites the whole file.
+// The save as one store call per item through the timetable's document: every call rewrites
+// the whole file.
 void BM_SaveItemByItem(benchmark::State& state) {
     TimetableFile file;
     const std::vector<Section> sections = saved_sections();
+    const StoreDocument document(file.path());
     int64_t writes = 0;
     for (auto _ : state) {
         for (const Section& s : sections) {
-            write_store_item(file.path(), kDataPassword, s.name);
+            document.write(s.name);
             for (const auto& [key, value] : s.items) {
-                if (!write_store_item(file.path(), kDataPassword, s.name, key, value)) {
+                if (!document.write(s.name, key, value)) {
                     state.SkipWithError("write refused");
                     return;
                 }

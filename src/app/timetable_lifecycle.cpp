@@ -60,12 +60,13 @@ void make_backup(const QString& path, const StoreBatch& file) {
     if (!OptionsIni().backup_enabled()) return;
     const QString backup = backup_path_of(path);
     if (backup.isEmpty()) return;
-    const std::optional<QByteArray> bytes = read_whole_file(path);
+    // The bytes the timetable was just read from: the backup is a copy of what was opened.
+    const QByteArray& bytes = file.sealed_bytes();
     // An empty timetable is what a failed save or a full disk leaves: the backup is then the
     // only good copy, so it is never replaced by one.
-    const bool holds_nothing = !bytes || file.plain_text().trimmed().isEmpty();
+    const bool holds_nothing = file.state() != StoreState::Readable || file.blank();
     if (holds_nothing && QFileInfo(backup).size() > 0) return;
-    if (!bytes || !write_whole_file(backup, *bytes)) {
+    if (file.state() != StoreState::Readable || !write_whole_file(backup, bytes)) {
         prompts().information(QStringLiteral("无法写入备份文件:\r\n") + backup, QString());
     }
 }
@@ -80,7 +81,7 @@ BackupOffer offer_backup(const QString& path, const QString& why) {
     if (backup.isEmpty()) return BackupOffer::NoBackup;
     const StoreBatch kept = StoreDocument(backup).batch();
     // A backup damaged the same way would be offered again after every restore.
-    if (kept.state() != StoreState::Readable || kept.plain_text().trimmed().isEmpty() ||
+    if (kept.state() != StoreState::Readable || kept.blank() ||
         !load_school_structure(kept).damaged.isEmpty()) {
         return BackupOffer::NoBackup;
     }
@@ -166,7 +167,9 @@ bool new_timetable(OpenTimetable& tt) {
 }
 
 bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first) {
-    const StoreBatch file = StoreDocument(path).batch();
+    // The document that reads the file becomes the open timetable's, keeping what it read.
+    StoreDocument document(path);
+    const StoreBatch file = document.batch();
     if (file.state() == StoreState::Missing) {
         prompts().information(QStringLiteral("课表文件不存在:\r\n") + path, QString());
         return false;
@@ -180,7 +183,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     // An empty timetable is what a failed write or a full disk leaves. Opened as it is, its
     // first save would give it content, and the next opening would copy that over the backup,
     // the only good copy: the backup is offered instead, and refusing it opens nothing.
-    if (file.plain_text().trimmed().isEmpty()) {
+    if (file.blank()) {
         switch (offer_backup(path, QStringLiteral("课表文件是空的:\r\n") + path)) {
             case BackupOffer::Restored:
                 return load_timetable_file(tt, path, reset_first);
@@ -224,7 +227,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     OptionsIni options;
     if (options.last_timetable() != path) options.set_last_timetable(path);
     if (reset_first || tt.current_timetable_path() != path) reset_timetable_state(tt);
-    tt.set_current_timetable_path(path);
+    tt.set_current_timetable(std::move(document));
     const int stored_days = text_to_int(
         file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5")));
     tt.days_per_week = std::clamp(stored_days, 0, kMostSchoolDays);

@@ -102,20 +102,31 @@ namespace {
 
 // Unpacks the package on a worker while the window's events keep running, so a large package
 // freezes nothing. A launcher asked again meanwhile leaves the package to the unpack under way.
+// The events may end the program: its loop then ends before the worker did, and the unpack is
+// stopped instead of waited for, leaving the package for the next time; nothing is reported.
 std::optional<bool> unpack_tutorial_package_on_worker() {
     static bool unpacking = false;
     if (unpacking) return std::nullopt;
     unpacking = true;
     QEventLoop loop;
     std::atomic<bool> whole{false};
+    std::atomic<bool> stop{false};
+    bool reported = false;
     std::thread worker([&] {
-        whole.store(unpack_tutorial_package());
+        whole.store(unpack_tutorial_package(&stop));
         QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            &loop,
+            [&] {
+                reported = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
     });
     loop.exec();
+    if (!reported) stop.store(true);
     worker.join();
     unpacking = false;
+    if (!reported) return std::nullopt;
     return whole.load();
 }
 

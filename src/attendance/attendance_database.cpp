@@ -66,9 +66,8 @@ QString opening_failure_text(AttendanceDb::Failure failure, const QString& db_pa
                              const QString& error) {
     switch (failure) {
         case AttendanceDb::Failure::wrong_key:
-            return QStringLiteral(
-                       "考勤数据文件不能用课表中保存的密码打开,或者不是考勤数据文件:\n") +
-                   db_path;
+            // A damaged first page and a wrong key fail the same first read.
+            return QStringLiteral("考勤数据文件打不开,密码不对,或文件已损坏:\n") + db_path;
         case AttendanceDb::Failure::damaged:
             return QStringLiteral("考勤数据文件已损坏:\n") + db_path + u'\n' + error;
         default:
@@ -88,7 +87,9 @@ bool change_database_key(AttendanceConnection& connection, const QString& db_pat
     QString error;
     // A wrong old password is found before the connection, opened with the right one, closes.
     if (!AttendanceDb::open(db_path, old_password, &failure, &error)) {
-        tell(kOpenFailed);
+        tell(failure == AttendanceDb::Failure::damaged
+                 ? opening_failure_text(failure, db_path, error)
+                 : kOpenFailed);
         return false;
     }
     // The file is replaced by its rekeyed copy, which no open connection may hold.
@@ -127,7 +128,16 @@ bool change_database_key(AttendanceConnection& connection, const QString& db_pat
         // that password puts the copy in place, as after a crash at this point.
     }
     tell(kChangeSucceeded);
-    reopen(new_password);
+    // The backup is taken again under the new key: the old one no file holds any more, so a
+    // backup left under it could not be opened. Opening with the new password also puts the
+    // copy in place when the rename above failed.
+    std::unique_ptr<AttendanceDb> db = AttendanceDb::open(db_path, new_password, &failure, &error);
+    if (!db) {
+        tell(opening_failure_text(failure, db_path, error));
+        return true;
+    }
+    back_up(*db);
+    if (was_open) connection.set(std::move(db), served_timetable);
     return true;
 }
 

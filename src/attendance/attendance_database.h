@@ -66,8 +66,9 @@ inline const QString kOldPrompt = QStringLiteral("请输入原密码:");
 inline const QString kWrongOld = QStringLiteral("原密码错误!");
 inline const QString kNewPrompt = QStringLiteral("请输入新密码:");
 inline const QString kChanged = QStringLiteral("密码已经修改!");
+// A damaged first page fails the opening as a wrong password does, so both are named.
 inline const QString kOpenFailed =
-    QStringLiteral("打开Access数据库失败，可能是 数据库名 或 Access原密码错误");
+    QStringLiteral("打开Access数据库失败，可能是 数据库名 或 Access原密码错误,或文件已损坏");
 inline const QString kChangeFailed = QStringLiteral("修改Access密码失败");
 inline const QString kChangeSucceeded = QStringLiteral("修改Access密码成功");
 }  // namespace password_texts

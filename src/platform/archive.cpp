@@ -1,13 +1,17 @@
 #include "platform/archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
+#include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "platform/file_io.h"
 
@@ -91,31 +95,109 @@ bool unpack_into(zip_t* zip, const QString& staging, const UnpackLimits& limits,
     return true;
 }
 
-// Moves every file of `staging` to its place under `folder`, replacing what is there.
+// A folder opened without following a link, so that what is written under it stays under it.
+class FolderFd {
+  public:
+    explicit FolderFd(int fd = -1) : fd_(fd) {}
+    ~FolderFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderFd(FolderFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FolderFd& operator=(FolderFd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    bool ok() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder `name` under `parent`, made when missing and `make` is set; not opened when it is
+// a link (to a folder or anything else) or no folder.
+FolderFd open_step(int parent, const QByteArray& name, bool make) {
+    if (make && ::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
+        return FolderFd();
+    return FolderFd(::openat(parent, name.constData(), kFolderFlags));
+}
+
+// Whether nothing on the way to `relative` under `folder` is a link: every step is a folder,
+// or is not there yet, and the last step is no link (nor, for a file, a folder). With `make`,
+// the folders on the way (and the last step of a folder) are made, and the folder that is to
+// hold the last step is returned through `holder`. The folders are opened one by one without
+// following a link, so a link put in between is refused too.
+bool walk_to(int folder, const QString& relative, bool is_folder, bool make, FolderFd* holder) {
+    QList<QByteArray> steps = QFile::encodeName(relative).split('/');
+    steps.removeAll(QByteArray());
+    if (steps.isEmpty()) return false;
+    FolderFd current(::dup(folder));
+    if (!current.ok()) return false;
+    const qsizetype folders = is_folder ? steps.size() : steps.size() - 1;
+    for (qsizetype i = 0; i < folders; ++i) {
+        FolderFd next = open_step(current.get(), steps[i], make);
+        if (!next.ok()) {
+            // A folder not there yet holds no link; anything else in its place is refused.
+            struct stat st;
+            return !make &&
+                   ::fstatat(current.get(), steps[i].constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                   errno == ENOENT;
+        }
+        current = std::move(next);
+    }
+    if (!is_folder) {
+        struct stat st;
+        if (::fstatat(current.get(), steps.last().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) return false;
+        } else if (errno != ENOENT) {
+            return false;
+        }
+    }
+    if (holder != nullptr) *holder = std::move(current);
+    return true;
+}
+
+// Moves every file of `staging` to its place under `folder`, replacing what is there. Nothing
+// is written through a link: a link in the folder (or the folder itself being one) on the way
+// to any entry refuses the whole move before anything was moved.
 bool move_into(const QString& staging, const QString& folder) {
     const QDir from(staging);
     QDirIterator it(staging, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
-    QStringList files;
+    QList<std::pair<QString, bool>> entries;  // the place under the folder, whether a folder
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString relative = from.relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            if (!QDir(folder).mkpath(relative)) return false;
-        } else {
-            files.append(relative);
-        }
+        entries.append({from.relativeFilePath(path), it.fileInfo().isDir()});
     }
-    for (const QString& relative : files) {
-        const QString target = folder + u'/' + relative;
-        if (!QDir().mkpath(QFileInfo(target).path())) return false;
-        // rename(2) replaces a file of that name in one step.
-        if (std::rename(QFile::encodeName(staging + u'/' + relative).constData(),
-                        QFile::encodeName(target).constData()) != 0) {
+    const FolderFd root(::open(QFile::encodeName(folder).constData(), kFolderFlags));
+    if (!root.ok()) return false;
+    for (const auto& [relative, is_folder] : entries) {
+        if (!walk_to(root.get(), relative, is_folder, false, nullptr)) return false;
+    }
+    for (const auto& [relative, is_folder] : entries) {
+        FolderFd holder;
+        if (!walk_to(root.get(), relative, is_folder, true, &holder)) return false;
+        if (is_folder) continue;
+        // renameat(2) replaces a file of that name in one step.
+        const QByteArray name = QFile::encodeName(relative).split('/').last();
+        if (::renameat(AT_FDCWD, QFile::encodeName(staging + u'/' + relative).constData(),
+                       holder.get(), name.constData()) != 0) {
             return false;
         }
     }
     return true;
+}
+
+// Removes the staging folder of an earlier unpack; a link in its place goes as a link, never
+// with what it leads to.
+void remove_staging(const QString& staging) {
+    if (QFileInfo(staging).isSymLink()) {
+        QFile::remove(staging);
+        return;
+    }
+    QDir(staging).removeRecursively();
 }
 
 }  // namespace
@@ -128,12 +210,13 @@ bool unpack_zip_archive(const QString& archive, const QString& folder, const Unp
     if (!zip) return false;
     const QString target = QDir::cleanPath(QDir(folder).absolutePath());
     const QString staging = target + QStringLiteral(".unpacking");
-    QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging)) return false;
+    remove_staging(staging);
+    // Made anew, never a folder or link that was there.
+    if (!QDir().mkpath(QFileInfo(staging).path()) || !QDir().mkdir(staging)) return false;
     const bool unpacked =
         unpack_into(zip.get(), staging, limits, QFileInfo(archive).size(), stop) &&
         (stop == nullptr || !stop->load()) && QDir().mkpath(target) && move_into(staging, target);
-    QDir(staging).removeRecursively();
+    remove_staging(staging);
     return unpacked;
 }
 

@@ -18,8 +18,9 @@ struct UnpackLimits {
 // entries are unpacked beside the folder first and moved into it only when all of them are
 // whole, so a failed unpack changes nothing in the folder and leaves nothing behind. False when
 // the archive cannot be read, an entry names a place outside the folder (an absolute name or
-// a ".." step), the archive asks for more than `limits` allow (by its entries' stated sizes or
-// by what they really unpack to), a file cannot be written, or `stop` is set.
+// a ".." step), a link in the folder lies on an entry's way or in its place (the folder
+// itself being one included), the archive asks for more than `limits` allow (by its entries'
+// stated sizes or by what they really unpack to), a file cannot be written, or `stop` is set.
 bool unpack_zip_archive(const QString& archive, const QString& folder,
                         const UnpackLimits& limits = {}, const std::atomic<bool>* stop = nullptr);
 

@@ -227,6 +227,12 @@ bool AttendanceDb::has_table(bool make_in_empty_file, Failure* failure) {
         index = sqlite3_column_double(s.get(), 2) > 0;
     }
     if (table) {
+        // Every statement names these columns: a table of that name with others would open
+        // and then refuse every read and every insert.
+        if (!has_own_columns()) {
+            *failure = Failure::damaged;
+            return false;
+        }
         // A creation before they were made in one transaction could stop between the two; the
         // index only makes day queries quick, so a file that cannot take it is used without.
         if (!index && !execute(kIndex)) error_.clear();
@@ -241,8 +247,42 @@ bool AttendanceDb::has_table(bool make_in_empty_file, Failure* failure) {
         *failure = Failure::none;
         return true;
     }
-    *failure = Failure::wrong_key;
-    error_ = QStringLiteral("no table 考勤记录");
+    // The key reads the file, so it is no wrong password: the file is not what it should be.
+    *failure = Failure::damaged;
+    error_ = QStringLiteral("文件中没有考勤记录表");
+    return false;
+}
+
+bool AttendanceDb::has_own_columns() {
+    // The columns and declared types of the table statement, in its order.
+    static const QList<std::pair<QString, QString>> expected = [] {
+        QList<std::pair<QString, QString>> columns;
+        const QString statement = kAttendanceTableStatement;
+        const qsizetype open = statement.indexOf(u'(');
+        for (const QString& column :
+             statement.mid(open + 1, statement.size() - open - 2).split(u',')) {
+            const qsizetype blank = column.indexOf(u' ');
+            columns.append({column.left(blank), column.mid(blank + 1)});
+        }
+        return columns;
+    }();
+    QList<std::pair<QString, QString>> found;
+    {
+        Statement s(db_, "PRAGMA table_info(考勤记录)");
+        if (!s.ok()) return fail();
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) found.append({s.text(1), s.text(2)});
+        if (rc != SQLITE_DONE) return fail();
+    }
+    const bool same = std::equal(found.begin(), found.end(), expected.begin(), expected.end(),
+                                 [](const auto& a, const auto& b) {
+                                     return a.first == b.first &&
+                                            a.second.compare(b.second, Qt::CaseInsensitive) == 0;
+                                 });
+    if (same) return true;
+    QStringList names;
+    for (const auto& column : found) names << column.first + u' ' + column.second;
+    error_ = QStringLiteral("考勤记录表的列不是考勤数据文件的列:") + names.join(u',');
     return false;
 }
 

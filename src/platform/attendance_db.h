@@ -46,9 +46,11 @@ class AttendanceDb {
     enum class Failure {
         none,
         cannot_open,  // the file cannot be opened or created
-        wrong_key,    // the file opens but does not read with the key (or is no attendance file)
-        damaged,      // the file reads with the key but its structure is damaged
-        statement,    // a statement failed
+        // The file does not read with the key: a wrong key, or a damaged first page, which
+        // the cipher cannot tell from one.
+        wrong_key,
+        damaged,    // the file reads with the key but is damaged or holds no table of ours
+        statement,  // a statement failed
     };
 
     // A new file with the table; an empty key leaves it unencrypted. Refuses an existing file.
@@ -120,6 +122,8 @@ class AttendanceDb {
     static bool finish_cut_key_change(const QString& path, const QString& key);
     // Whether the table is there; a database without any table gets it.
     bool has_table(bool make_in_empty_file, Failure* failure);
+    // Whether 考勤记录 has exactly the columns of the table statement.
+    bool has_own_columns();
     bool make_table();
     std::optional<qint64> record_count();
     // Writes the whole database under `key` to a new file at `target`.

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "platform/curl_library.h"
+#include "platform/file_io.h"
 
 namespace qinghe {
 namespace {
@@ -343,31 +344,28 @@ int FileDownload::running_threads() {
 
 void FileDownload::run(FtpAccount account, QString remote_name, QString local_path,
                        Finished finished) {
-    const QString part = local_path + QStringLiteral(".part");
     State result = State::Failed;
     {
-        QFile file(part);
+        // Renamed over the old file, once on the disk, only when the transfer is whole: the
+        // old file stays until then, and no moment is without one.
+        ReplacingFile file(local_path);
         CurlHandle curl = open_curl(account, ftp_url(account, remote_name), stop_);
-        if (curl && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (curl && file.open()) {
             const Curl* lib = curl_library();
             CURL* c = curl.get();
             lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, write_to_file);
-            lib->easy_setopt(c, CURLOPT_WRITEDATA, &file);
+            lib->easy_setopt(c, CURLOPT_WRITEDATA, &file.device());
             lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
             lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, download_progress_callback);
             lib->easy_setopt(c, CURLOPT_XFERINFODATA, this);
             const CURLcode code = lib->easy_perform(c);
-            const bool flushed = file.flush();
-            file.close();
             if (stop_.requested()) {
                 result = State::Cancelled;
-            } else if (code == CURLE_OK && flushed && file.error() == QFile::NoError) {
-                QFile::remove(local_path);
-                if (QFile::rename(part, local_path)) result = State::Done;
+            } else if (code == CURLE_OK && file.commit()) {
+                result = State::Done;
             }
         }
     }
-    if (result != State::Done) QFile::remove(part);
     speed_.store(0);
     state_.store(result);
     if (finished) finished(result);

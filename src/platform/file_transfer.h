@@ -83,8 +83,9 @@ class FtpListing {
     TransferStop stop_;
 };
 
-// One download at a time. The file arrives under a ".part" name and takes its own name only
-// once it is whole, so a broken transfer never leaves a file that looks complete.
+// One download at a time. The file arrives under a temporary name beside it and replaces the
+// old one only once it is whole and on the disk, so a broken transfer never leaves a file
+// that looks complete, and there is always either the old file or the new one.
 class FileDownload {
   public:
     enum class State { Idle, Running, Done, Failed, Cancelled };

@@ -117,6 +117,12 @@ QString IniText::text() const {
     return out;
 }
 
+bool IniText::blank() const {
+    // A header begins with "[", so only a text without sections can be blank.
+    return sections_.empty() && std::all_of(preamble_.begin(), preamble_.end(),
+                                            [](const QString& l) { return l.trimmed().isEmpty(); });
+}
+
 int IniText::find_section(const QString& name) const {
     return first_section_.value(name, -1);
 }

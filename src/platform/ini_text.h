@@ -22,6 +22,8 @@ class IniText {
     // Every line ends with "\r\n"; an empty document is the empty text.
     QString text() const;
     bool empty() const { return preamble_.isEmpty() && sections_.empty(); }
+    // Whether the text holds nothing but blanks and line ends (text().trimmed() is empty).
+    bool blank() const;
 
     bool has_section(const QString& section) const { return find_section(section) >= 0; }
     // Whether any line is the header of a section.

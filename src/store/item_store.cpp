@@ -1,6 +1,5 @@
 #include "store/item_store.h"
 
-#include <mutex>
 #include <optional>
 
 #include "platform/cipher.h"
@@ -8,6 +7,24 @@
 #include "platform/text_codec.h"
 
 namespace qinghe {
+
+// The document of the file last read or written through one StoreDocument, with the sealed
+// bytes it stands for.
+struct StoreMemory {
+    struct Kept {
+        QString path;
+        QString password;
+        QByteArray sealed;
+        IniText doc;
+    };
+    std::optional<Kept> kept;
+
+    void keep(const QString& path, const QString& password, const QByteArray& sealed,
+              const IniText& doc) {
+        kept = Kept{path, password, sealed, doc};
+    }
+};
+
 namespace {
 
 bool has_line_break(const QString& s) {
@@ -29,55 +46,28 @@ qsizetype header_like_lines(const QString& text) {
 struct Loaded {
     StoreState state;
     IniText doc;
-};
-
-// The document of the file last read or written, with the sealed bytes it stands for. Every
-// store call reads its file whole, and a save or a window's reads follow the open of the same
-// file: when the bytes on disk are still exactly these, the decryption, decoding and parsing
-// would only give this document again. Comparing the bytes rather than dates or sizes makes a
-// change by anyone else always read afresh.
-struct Remembered {
-    QString path;
-    QString password;
     QByteArray sealed;
-    IniText doc;
 };
 
-std::mutex remembered_lock;
-std::optional<Remembered> remembered;
-
-void remember(const QString& path, const QString& password, const QByteArray& sealed,
-              const IniText& doc) {
-    const std::lock_guard<std::mutex> hold(remembered_lock);
-    remembered = Remembered{path, password, sealed, doc};
-}
-
-Loaded load(const QString& path, const QString& password) {
+Loaded load(const QString& path, const QString& password, StoreMemory* memory) {
     std::optional<QByteArray> bytes = read_whole_file(path);
-    if (!bytes) return {StoreState::Missing, {}};
-    {
-        const std::lock_guard<std::mutex> hold(remembered_lock);
-        if (remembered && remembered->path == path && remembered->password == password &&
-            remembered->sealed == *bytes) {
-            return {StoreState::Readable, remembered->doc};
-        }
+    if (!bytes) return {StoreState::Missing, {}, {}};
+    if (memory && memory->kept && memory->kept->path == path &&
+        memory->kept->password == password && memory->kept->sealed == *bytes) {
+        // The bytes just read go, and the kept ones, equal to them, stand for the file.
+        return {StoreState::Readable, memory->kept->doc, memory->kept->sealed};
     }
     std::optional<QByteArray> plain = decrypt_store_bytes(*bytes, password);
-    if (!plain) return {StoreState::Unreadable, {}};
+    if (!plain) return {StoreState::Unreadable, {}, {}};
     IniText doc = IniText::parse(decode_gbk(*plain));
-    remember(path, password, *bytes, doc);
-    return {StoreState::Readable, std::move(doc)};
+    if (memory) memory->keep(path, password, *bytes, doc);
+    return {StoreState::Readable, std::move(doc), std::move(*bytes)};
 }
 
 }  // namespace
 
-void forget_store_files() {
-    const std::lock_guard<std::mutex> hold(remembered_lock);
-    remembered.reset();
-}
-
 StoreState store_state(const QString& path, const QString& password) {
-    return load(path, password).state;
+    return load(path, password, nullptr).state;
 }
 
 QString read_store_item(const QString& path, const QString& password, const QString& section,
@@ -98,10 +88,14 @@ bool replace_in_store(const QString& path, const QString& password, const QStrin
 }
 
 StoreBatch::StoreBatch(QString path, QString password)
-    : path_(std::move(path)), password_(std::move(password)) {
-    Loaded loaded = load(path_, password_);
+    : StoreBatch(std::move(path), std::move(password), nullptr) {}
+
+StoreBatch::StoreBatch(QString path, QString password, std::shared_ptr<StoreMemory> memory)
+    : path_(std::move(path)), password_(std::move(password)), memory_(std::move(memory)) {
+    Loaded loaded = load(path_, password_, memory_.get());
     state_ = loaded.state;
     doc_ = std::move(loaded.doc);
+    sealed_ = std::move(loaded.sealed);
 }
 
 QString StoreBatch::read(const QString& section, const QString& key,
@@ -156,15 +150,63 @@ bool StoreBatch::remove_key(const QString& section, const QString& key) {
 bool StoreBatch::commit() {
     if (state_ != StoreState::Readable) return false;
     if (!changed_) return true;
-    const QByteArray sealed = encrypt_store_bytes(encode_gbk(doc_.text()), password_);
+    QByteArray sealed = encrypt_store_bytes(encode_gbk(doc_.text()), password_);
     if (!write_whole_file(path_, sealed)) return false;
-    remember(path_, password_, sealed, doc_);
+    if (memory_) memory_->keep(path_, password_, sealed, doc_);
+    sealed_ = std::move(sealed);
     changed_ = false;
     return true;
 }
 
+StoreDocument::StoreDocument() = default;
+
+StoreDocument::StoreDocument(QString path, QString password)
+    : path_(std::move(path)), password_(std::move(password)) {}
+
+StoreDocument::StoreDocument(const StoreDocument& other)
+    : path_(other.path_),
+      password_(other.password_),
+      memory_(other.memory_ ? std::make_shared<StoreMemory>(*other.memory_) : nullptr) {}
+
+StoreDocument& StoreDocument::operator=(const StoreDocument& other) {
+    if (this != &other) *this = StoreDocument(other);
+    return *this;
+}
+
+StoreDocument::StoreDocument(StoreDocument&& other) noexcept = default;
+StoreDocument& StoreDocument::operator=(StoreDocument&& other) noexcept = default;
+StoreDocument::~StoreDocument() = default;
+
+StoreBatch StoreDocument::batch() const {
+    if (!memory_) memory_ = std::make_shared<StoreMemory>();
+    return StoreBatch(path_, password_, memory_);
+}
+
+bool StoreDocument::write(const QString& section, const QString& key, const QString& value) const {
+    StoreBatch file = batch();
+    return file.write(section, key, value) && file.commit();
+}
+
+bool StoreDocument::replace(const QString& old_text, const QString& new_text) const {
+    StoreBatch file = batch();
+    return file.replace(old_text, new_text) && file.commit();
+}
+
 bool StoreDocument::create(const QString& plain_text) const {
-    return write_whole_file(path_, encrypt_store_bytes(encode_gbk(plain_text), password_));
+    const QByteArray sealed = encrypt_store_bytes(encode_gbk(plain_text), password_);
+    if (!write_whole_file(path_, sealed)) return false;
+    if (!memory_) memory_ = std::make_shared<StoreMemory>();
+    memory_->keep(path_, password_, sealed, IniText::parse(plain_text));
+    return true;
+}
+
+std::optional<QString> StoreDocument::kept_text() const {
+    if (!memory_ || !memory_->kept || memory_->kept->path != path_) return std::nullopt;
+    return memory_->kept->doc.text();
+}
+
+void StoreDocument::forget() {
+    memory_.reset();
 }
 
 }  // namespace qinghe

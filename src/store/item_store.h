@@ -1,7 +1,10 @@
 // The encrypted item store: the only way into timetable files and the login file.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/ini_text.h"
@@ -18,6 +21,8 @@ enum class StoreState {
     Unreadable,  // damaged or sealed with another password: reads give defaults, never rewritten
 };
 
+// The single calls below read the file whole each time and keep nothing of it; a StoreDocument
+// keeps what it read.
 StoreState store_state(const QString& path, const QString& password);
 
 // The item's value; the default when the section, the item or its value is missing or empty.
@@ -36,15 +41,14 @@ bool write_store_item(const QString& path, const QString& password, const QStrin
 bool replace_in_store(const QString& path, const QString& password, const QString& old_text,
                       const QString& new_text);
 
-// The store keeps the document of the file it last read or wrote, and takes it again instead
-// of decrypting and parsing the file anew for as long as the file's bytes are the same. This
-// drops it, so that the next read is a first read, as after a start.
-void forget_store_files();
+// What a document last read from its file or wrote to it (defined by the store).
+struct StoreMemory;
 
 // Many store operations on one read and one atomic write. Each operation behaves exactly like
 // its one-call form, so the text written on commit is the one the single calls would give.
 class StoreBatch {
   public:
+    // A batch of its own, which reads the file afresh.
     StoreBatch(QString path, QString password);
 
     StoreState state() const { return state_; }
@@ -65,48 +69,76 @@ class StoreBatch {
 
     // The plain text as it stands now, every line ended by "\r\n".
     QString plain_text() const { return doc_.text(); }
+    // Whether the text holds nothing but blanks and line ends, as plain_text().trimmed() would
+    // tell, without putting the text together.
+    bool blank() const { return doc_.blank(); }
+    // The file's bytes as the batch read them; empty when the file was missing.
+    const QByteArray& sealed_bytes() const { return sealed_; }
 
     // Seals and writes the text when anything changed; false when the file is missing,
     // unreadable or could not be written.
     bool commit();
 
   private:
+    friend class StoreDocument;
+    StoreBatch(QString path, QString password, std::shared_ptr<StoreMemory> memory);
+
     QString path_;
     QString password_;
+    // What the document the batch came from holds of the file; none for a batch of its own.
+    std::shared_ptr<StoreMemory> memory_;
     StoreState state_;
     IniText doc_;
+    QByteArray sealed_;
     bool changed_ = false;
 };
 
 // One file of the store: its path and the password it is sealed with. Whoever holds the
 // document reads and writes the file through it and never handles the password.
+//
+// The document keeps what it last read from its file or wrote to it, and takes it again instead
+// of decrypting and parsing the file anew for as long as the file's bytes are exactly the ones
+// it stands for: a save or a window's reads follow the open of the same file. Comparing the
+// bytes rather than dates or sizes makes a change by anyone else always read afresh. What one
+// document keeps is its own: a copy starts from what the original kept, and no document sees
+// or drops another's.
 class StoreDocument {
   public:
-    StoreDocument() = default;
-    explicit StoreDocument(QString path, QString password = kDataPassword)
-        : path_(std::move(path)), password_(std::move(password)) {}
+    StoreDocument();
+    explicit StoreDocument(QString path, QString password = kDataPassword);
+    StoreDocument(const StoreDocument& other);
+    StoreDocument& operator=(const StoreDocument& other);
+    StoreDocument(StoreDocument&& other) noexcept;
+    StoreDocument& operator=(StoreDocument&& other) noexcept;
+    ~StoreDocument();
 
     const QString& path() const { return path_; }
 
-    StoreState state() const { return store_state(path_, password_); }
+    StoreState state() const { return batch().state(); }
     // One read of the file, for many items; its writes land together on commit().
-    StoreBatch batch() const { return StoreBatch(path_, password_); }
+    StoreBatch batch() const;
     QString read(const QString& section, const QString& key, const QString& fallback = {}) const {
-        return read_store_item(path_, password_, section, key, fallback);
+        return batch().read(section, key, fallback);
     }
-    bool write(const QString& section, const QString& key = {}, const QString& value = {}) const {
-        return write_store_item(path_, password_, section, key, value);
-    }
-    bool replace(const QString& old_text, const QString& new_text) const {
-        return replace_in_store(path_, password_, old_text, new_text);
-    }
+    bool write(const QString& section, const QString& key = {}, const QString& value = {}) const;
+    bool replace(const QString& old_text, const QString& new_text) const;
     // Makes the file anew, holding only `plain_text`; an old file of that name is replaced
     // whole or, when the write fails, left as it was.
     bool create(const QString& plain_text) const;
 
+    // The plain text the document keeps from its last read or write of its file, without
+    // looking at the file; nothing when it keeps none.
+    std::optional<QString> kept_text() const;
+    // Drops what the document keeps, so that its next read is a first read.
+    void forget();
+
   protected:
     QString path_;
     QString password_ = kDataPassword;
+
+  private:
+    // Made at the first read; a moved-from document starts a new one.
+    mutable std::shared_ptr<StoreMemory> memory_;
 };
 
 }  // namespace qinghe

@@ -81,6 +81,9 @@ class TimetableDocument : public StoreDocument {
     // Another file stands for the same timetable from now on (opening, saving as); what is
     // unsaved stays unsaved.
     void set_path(const QString& path) { path_ = path; }
+    // The file `reader` read stands for the timetable from now on, with what it read of it, so
+    // the first save or read after an opening does not read the file afresh.
+    void take_file(StoreDocument&& reader) { StoreDocument::operator=(std::move(reader)); }
 
     bool changed_since_saved(std::uint64_t board_revision) const {
         return changed_ || board_revision != saved_board_revision_;
@@ -114,6 +117,8 @@ class OpenTimetable : public TimetableFileState {
     const TimetableDocument& document() const { return document_; }
     const QString& current_timetable_path() const { return document_.path(); }
     void set_current_timetable_path(const QString& path) { document_.set_path(path); }
+    // Opens the file that `reader` read as this timetable's, keeping what it read.
+    void set_current_timetable(StoreDocument&& reader) { document_.take_file(std::move(reader)); }
     bool is_open() const { return !document_.path().isEmpty(); }
 
     // Whether the open timetable holds work its file does not: every change of the board's

@@ -204,6 +204,33 @@ TEST_F(TimetableLifecycle, LoadingBuildsTheBoardFromTheFile) {
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
+// The open timetable keeps what its opening read, so the next read or save does not read the
+// file afresh; another timetable opened beside it keeps its own and leaves this one's alone.
+TEST_F(TimetableLifecycle, TheOpenTimetableKeepsWhatItReadAndNoOtherTimetableTouchesIt) {
+    const QString path = write_school(QStringLiteral("甲"));
+    test::FixtureSchool other_school = small_school();
+    other_school.days = 6;
+    const QString other_path = write_school(QStringLiteral("乙"), other_school);
+    const QString text = StoreBatch(path, kDataPassword).plain_text();
+    const QString other_text = StoreBatch(other_path, kDataPassword).plain_text();
+    ASSERT_NE(text, other_text);
+    ASSERT_TRUE(start_with(path));
+    EXPECT_EQ(tt.document().kept_text(), text);
+
+    OpenTimetable other;
+    ASSERT_TRUE(load_timetable_file(other, other_path, true));
+    EXPECT_EQ(other.document().kept_text(), other_text);
+    EXPECT_EQ(tt.document().kept_text(), text);
+
+    // A write through one is kept by that one only.
+    ASSERT_TRUE(other.document().write(QStringLiteral("学校名称"), QStringLiteral("校名"),
+                                       QStringLiteral("乙校")));
+    EXPECT_EQ(tt.document().kept_text(), text);
+    EXPECT_EQ(other.document().kept_text(), StoreBatch(other_path, kDataPassword).plain_text());
+    EXPECT_EQ(tt.days_per_week, 5);
+    EXPECT_EQ(other.days_per_week, 6);
+}
+
 // A grade far larger than any school opens whole; a file beyond the bounds opens cut to them
 // and says so, for the lessons of the classes left out stay unplaced.
 TEST_F(TimetableLifecycle, LargeGradesOpenWholeAndACutBoardIsReported) {

@@ -62,9 +62,12 @@ class TutorialDownloadTest : public ::testing::Test {
         }
         return out;
     }
+    // Neither the package nor anything of its transfer beside it.
     bool no_package_left() const {
         return !QFileInfo::exists(tutorial_package_path()) &&
-               !QFileInfo::exists(tutorial_package_path() + QStringLiteral(".part"));
+               QDir(QFileInfo(tutorial_package_path()).path())
+                   .entryList({QStringLiteral(".qinghe-*")}, QDir::Files | QDir::Hidden)
+                   .isEmpty();
     }
 
     test::TempHome home;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +204,34 @@ TEST_F(TutorialLauncherTest, UnpacksThePackageWholeThenDeletesItAndOpens) {
     EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/zdpk.mp4")),
               QByteArray(70000, 'z'));
     EXPECT_EQ(test::file_bytes(tutorial_folder() + QStringLiteral("/kmsz.mp4")), "subjects");
+    EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
+}
+
+// The program may end while the package is unpacked: the unpack stops instead of holding up
+// the end until the whole package is in, nothing is reported or opened, and the package stays
+// for the next time, which unpacks it whole.
+TEST_F(TutorialLauncherTest, EndingTheProgramStopsTheUnpackAndKeepsThePackage) {
+    // Each entry is synced to the disk on its own, far longer than the events take to end.
+    QList<std::pair<QString, QByteArray>> entries;
+    for (int i = 0; i < 16; ++i) {
+        entries.append({QStringLiteral("part%1.bin").arg(i), QByteArray(512 * 1024, 'a' + i)});
+    }
+    entries.append({QStringLiteral("zdpk.mp4"), "scheduling"});
+    ASSERT_TRUE(test::write_zip(tutorial_package_path(), entries));
+    const QByteArray package = test::file_bytes(tutorial_package_path());
+    // Run as the program runs: inside its event loop, which the end leaves.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        play(TutorialVideo::Scheduling);
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(test::file_bytes(tutorial_package_path()), package);
+    EXPECT_TRUE(QDir(tutorial_folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tutorial_folder() + QStringLiteral(".unpacking")));
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    EXPECT_FALSE(play(TutorialVideo::Scheduling));
+    EXPECT_EQ(opened(), QStringList{tutorial_folder() + QStringLiteral("/zdpk.mp4")});
     EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
 }
 

@@ -149,7 +149,7 @@ TEST_F(AttendanceDatabaseTest, FailuresAreReportedAndStopTheOpening) {
              QDir().mkpath(attendance_folder());
              test::put_file_bytes(database_of(QStringLiteral("初一")), "plain text");
          },
-         "考勤数据文件不能用课表中保存的密码打开"},
+         "考勤数据文件打不开,密码不对,或文件已损坏"},
         {"a chosen file in a folder that cannot be made",
          [&] {
              test::put_file_bytes(home.file(QStringLiteral("不是文件夹")), "x");
@@ -173,6 +173,82 @@ TEST_F(AttendanceDatabaseTest, FailuresAreReportedAndStopTheOpening) {
         QFile::remove(options_path());
     }
     EXPECT_EQ(test::file_bytes(home.file(QStringLiteral("不是文件夹"))), "x");
+}
+
+// Runs SQL on a new file as any program could, past the wrapper.
+bool make_database(const QString& path, const QString& key, const char* sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    const QByteArray k = key.toUtf8();
+    if (ok && !key.isEmpty()) ok = sqlite3_key(db, k.constData(), static_cast<int>(k.size())) == 0;
+    char* message = nullptr;
+    if (ok) ok = sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok) ADD_FAILURE() << (message ? message : db ? sqlite3_errmsg(db) : "no connection");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// A file that is not a whole attendance file is told at the opening and at a password change,
+// unchanged: a table 考勤记录 of other columns or a database without it as a damaged file; a
+// damaged first page, which the key's check cannot tell from a wrong key, as either.
+TEST_F(AttendanceDatabaseTest, AFileThatIsNotAWholeAttendanceFileIsToldAndKept) {
+    const QString table = kAttendanceTableStatement;
+    const QString damaged = QStringLiteral("考勤数据文件已损坏");
+    const QString either = QStringLiteral("考勤数据文件打不开,密码不对,或文件已损坏");
+    const struct {
+        const char* name;
+        QString sql;
+        bool first_page_damaged;
+        QString opening;  // how the message at the opening starts
+        QString change;   // how the message of the password change starts
+    } cases[] = {
+        {"a table of other columns", u"CREATE TABLE 考勤记录(姓名 TEXT,日期 DATE)"_qs, false,
+         damaged, damaged},
+        {"the table with a column more", table + u";ALTER TABLE 考勤记录 ADD 备注 TEXT"_qs, false,
+         damaged, damaged},
+        {"the table with a column of another type",
+         QString(table).replace(u"单位（天） REAL"_qs, u"单位（天） TEXT"_qs), false, damaged,
+         damaged},
+        {"a database of something else", u"CREATE TABLE 成绩(姓名 TEXT)"_qs, false, damaged,
+         damaged},
+        {"the first page damaged", table, true, either, password_texts::kOpenFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome trial;
+        const QString tt = timetable(QStringLiteral("初一"));
+        const QString db_path = database_of(QStringLiteral("初一"));
+        ASSERT_TRUE(write_store_item(tt, kDataPassword, kPasswordSection, kPasswordKey,
+                                     QStringLiteral("钥")));
+        QDir().mkpath(attendance_folder());
+        ASSERT_TRUE(make_database(db_path, QStringLiteral("钥"), c.sql.toUtf8().constData()));
+        if (c.first_page_damaged) {
+            QByteArray bytes = test::file_bytes(db_path);
+            bytes[200] = static_cast<char>(bytes[200] ^ 0x5a);
+            test::put_file_bytes(db_path, bytes);
+        }
+        const QByteArray before = test::file_bytes(db_path);
+
+        PromptRecorder answers;
+        answers.answer_text(QStringLiteral("钥"));
+        EXPECT_FALSE(open(tt));
+        EXPECT_EQ(connection.db(), nullptr);
+        EXPECT_TRUE(answers.last_message().startsWith(c.opening))
+            << test::s(answers.last_message());
+        EXPECT_TRUE(answers.last_message().contains(db_path)) << test::s(answers.last_message());
+
+        answers.clear();
+        answers.answer_text(QStringLiteral("钥"));
+        answers.answer_text(QStringLiteral("新"));
+        change_attendance_password(connection, StoreDocument(tt));
+        ASSERT_EQ(answers.messages().size(), 1) << test::s(answers.messages().join(u'|'));
+        EXPECT_TRUE(answers.messages()[0].startsWith(c.change)) << test::s(answers.messages()[0]);
+        EXPECT_EQ(read_store_item(tt, kDataPassword, kPasswordSection, kPasswordKey),
+                  QStringLiteral("钥"));
+        EXPECT_EQ(test::file_bytes(db_path), before);
+    }
 }
 
 TEST_F(AttendanceDatabaseTest, TheLocationNeverNamesTheTimetableItself) {
@@ -441,6 +517,43 @@ TEST_F(AttendanceCrashTest, ACrashAtAnyStepOfAPasswordChangeLeavesTheStoredPassw
     EXPECT_TRUE(stored_after.contains(QStringLiteral("新")));
 }
 
+// The backup is taken again under the new password as part of the change, so that it opens
+// with the password the timetable now holds, whether the connection served the file or not.
+TEST_F(AttendanceCrashTest, APasswordChangeTakesTheBackupUnderTheNewPassword) {
+    const struct {
+        bool connected;
+        const char* new_password;
+    } table[] = {{false, "新"}, {true, "新"}, {false, ""}, {true, ""}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.connected ? "connected, " : "closed, ") + row.new_password);
+        test::TempHome trial;
+        const QString tt = timetable_with_database(QStringLiteral("旧"));
+        const QString new_password = QString::fromUtf8(row.new_password);
+        // The backup of the run's first opening, under the old password.
+        ASSERT_TRUE(reopen(tt));
+        if (!row.connected) connection.close();
+        ASSERT_EQ(names_in(attendance_backup_path(), QStringLiteral("旧")),
+                  QStringList{QStringLiteral("张三")});
+        PromptRecorder answers;
+        answers.answer_text(QStringLiteral("旧"));
+        answers.answer_text(new_password);
+        change_attendance_password(connection, StoreDocument(tt));
+        EXPECT_EQ(answers.messages(),
+                  (QStringList{password_texts::kChangeSucceeded, password_texts::kChanged}));
+        EXPECT_EQ(names_in(attendance_backup_path(), new_password),
+                  QStringList{QStringLiteral("张三")});
+        EXPECT_EQ(names_in(attendance_backup_path(), QStringLiteral("旧")).size(), 1);
+        EXPECT_TRUE(names_in(attendance_backup_path(), QStringLiteral("旧"))[0].startsWith(
+            QStringLiteral("unreadable")));
+        EXPECT_EQ(connection.db() != nullptr, row.connected);
+        if (row.connected) {
+            EXPECT_TRUE(connection.db()->insert(record(QStringLiteral("李四"))));
+        }
+        EXPECT_EQ(QDir(QFileInfo(attendance_backup_path()).path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("beifen.db")});
+    }
+}
+
 // When the timetable cannot take the new password the file keeps its old one, and the user is
 // told only that.
 TEST_F(AttendanceCrashTest, ATimetableThatCannotTakeTheNewPasswordLeavesTheOldOneWithOneMessage) {
@@ -457,9 +570,10 @@ TEST_F(AttendanceCrashTest, ATimetableThatCannotTakeTheNewPasswordLeavesTheOldOn
     EXPECT_EQ(answers.messages(),
               QStringList{QStringLiteral("课表文件无法写入,考勤数据文件的密码没有修改!")});
     test::put_file_bytes(tt, timetable_bytes);
-    forget_store_files();
     EXPECT_EQ(names_in(database_of(QStringLiteral("初一")), QStringLiteral("旧")),
               QStringList{QStringLiteral("张三")});
+    // And so does its backup, taken when the database was made.
+    EXPECT_EQ(names_in(attendance_backup_path(), QStringLiteral("旧")), QStringList{});
     EXPECT_TRUE(reopen(tt));
 }
 

@@ -221,7 +221,8 @@ TEST_F(AttendanceDbTest, TheTableIsTheOfficeStatementWithItsIndexAndDatesArePadd
 }
 
 // A file whose creation was cut short (nothing in it, or a database without a table) gets the
-// table when it is opened; a database of something else is refused and left as it was.
+// table when it is opened; a database of something else, or a table 考勤记录 of other columns,
+// is refused as damaged and left as it was.
 TEST_F(AttendanceDbTest, AFileWithoutTheTableGetsItAndAForeignDatabaseIsRefused) {
     const QByteArray table = kAttendanceTableStatement.toUtf8();
     struct Case {
@@ -235,7 +236,13 @@ TEST_F(AttendanceDbTest, AFileWithoutTheTableGetsItAndAForeignDatabaseIsRefused)
         {"a database without tables", "", "PRAGMA user_version=3", Failure::none},
         {"a keyed database without tables", "钥", "PRAGMA user_version=3", Failure::none},
         {"the table without its index", "钥", table.constData(), Failure::none},
-        {"a database of something else", "", "CREATE TABLE 成绩(姓名 TEXT)", Failure::wrong_key},
+        {"a database of something else", "", "CREATE TABLE 成绩(姓名 TEXT)", Failure::damaged},
+        {"the table with other columns", "钥", "CREATE TABLE 考勤记录(姓名 TEXT,日期 DATE)",
+         Failure::damaged},
+        {"the table without a column", "",
+         "CREATE TABLE 考勤记录(序号 INT,姓名 TEXT(20),日期 DATE,星期 TEXT(6),项目 TEXT(16),"
+         "详细情况 TEXT(30),所属午别 TEXT(6),单位（节） INT,单位（次） INT)",
+         Failure::damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -301,8 +301,7 @@ TEST_F(PasswordTest, ANewKeyARemovedKeyAndAnAddedKeyWorkWithTheConnectionOpen) {
 
 TEST_F(PasswordTest, AFailedChangeSaysSoAndKeepsTheOldKeyAndTheStoredPassword) {
     EXPECT_FALSE(set_attendance_database_password(connection, db_path, u"wrong"_s, u"B"_s));
-    EXPECT_EQ(prompts.messages(),
-              QStringList{u"打开Access数据库失败，可能是 数据库名 或 Access原密码错误"_s});
+    EXPECT_EQ(prompts.messages(), QStringList{password_texts::kOpenFailed});
     EXPECT_TRUE(opens_with(u"A"_s));
     expect_connection_reads();
 

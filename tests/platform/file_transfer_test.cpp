@@ -1,9 +1,13 @@
 #include "platform/file_transfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -95,6 +99,95 @@ TEST(ZipUnpacking, UnpacksEveryEntryAndRefusesEntriesOutsideTheFolder) {
         }
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("out/escape.mp4"))));
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("escape.mp4"))));
+    }
+}
+
+// A link already in the folder, on the way to an entry or in the entry's own place, is never
+// written through: the unpack is refused and changes nothing, inside the folder or where the
+// link leads. A link elsewhere in the folder stays as it was.
+TEST(ZipUnpacking, NothingIsWrittenThroughALinkOnTheWay) {
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> entries;
+        QString link;    // under the home folder
+        QString points;  // what it points to, under the home folder
+        bool accepted;
+    } table[] = {
+        {"a folder of the entry links outside",
+         {{u"first.mp4"_qs, "one"}, {u"sub/kmsz.mp4"_qs, "two"}},
+         u"视频教程/sub"_qs,
+         u"outside"_qs,
+         false},
+        {"a folder deeper on the way links outside",
+         {{u"a/b/c.mp4"_qs, "two"}},
+         u"视频教程/a/b"_qs,
+         u"outside"_qs,
+         false},
+        {"the entry's own name links to a file outside",
+         {{u"first.mp4"_qs, "one"}, {u"xxsz.mp4"_qs, "two"}},
+         u"视频教程/xxsz.mp4"_qs,
+         u"outside/kept.mp4"_qs,
+         false},
+        {"a folder entry links outside",
+         {{u"sub/"_qs, {}}},
+         u"视频教程/sub"_qs,
+         u"outside"_qs,
+         false},
+        {"a folder links to another inside the folder",
+         {{u"alias/kmsz.mp4"_qs, "two"}},
+         u"视频教程/alias"_qs,
+         u"视频教程/real"_qs,
+         false},
+        {"the folder itself links outside",
+         {{u"xxsz.mp4"_qs, "two"}},
+         u"视频教程"_qs,
+         u"outside"_qs,
+         false},
+        {"a link off the way stays",
+         {{u"xxsz.mp4"_qs, "two"}},
+         u"视频教程/other"_qs,
+         u"outside"_qs,
+         true},
+        {"a staging folder left as a link goes as a link",
+         {{u"xxsz.mp4"_qs, "two"}},
+         u"视频教程.unpacking"_qs,
+         u"outside"_qs,
+         true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        test::TempHome home;
+        const QString zip = home.file(QStringLiteral("p.zip"));
+        const QString folder = home.file(QStringLiteral("视频教程"));
+        const QString outside = home.file(QStringLiteral("outside"));
+        ASSERT_TRUE(test::write_zip(zip, row.entries));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        put_file_bytes(outside + QStringLiteral("/kept.mp4"), "outside");
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/real")));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.file(row.link)).path()));
+        if (row.link == u"视频教程"_qs) QDir(folder).removeRecursively();
+        ASSERT_TRUE(QFile::link(home.file(row.points), home.file(row.link)));
+        const auto listing = [](const QString& path) {
+            QStringList all;
+            QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) all << it.next();
+            return all;
+        };
+        const QStringList outside_before = listing(outside);
+        const QStringList inside_before = listing(folder);
+
+        EXPECT_EQ(unpack_zip_archive(zip, folder), row.accepted);
+        EXPECT_EQ(listing(outside), outside_before);
+        EXPECT_EQ(file_bytes(outside + QStringLiteral("/kept.mp4")), "outside");
+        // The staging folder goes whatever it was; any other link stays.
+        EXPECT_EQ(QFileInfo(home.file(row.link)).isSymLink(), !row.link.endsWith(u".unpacking"_qs));
+        if (row.accepted) {
+            EXPECT_EQ(file_bytes(folder + QStringLiteral("/xxsz.mp4")), "two");
+        } else {
+            EXPECT_EQ(listing(folder), inside_before);
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unpacking")));
     }
 }
 
@@ -206,6 +299,10 @@ bool wait_until(F done, int steps = 3000) {
 
 class FileDownloadTest : public ::testing::Test {
   protected:
+    // The files beside the target: the target when it is there, and nothing of a transfer.
+    QStringList files_beside_target() const {
+        return QDir(home.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(served));
         put_file_bytes(served + QStringLiteral("/QHPKSP.zip"), payload);
@@ -231,7 +328,7 @@ TEST_F(FileDownloadTest, ListsAndFetchesAFileWhole) {
     EXPECT_EQ(finished.load(), static_cast<int>(FileDownload::State::Done));
     EXPECT_EQ(download.received(), payload.size());
     EXPECT_EQ(file_bytes(target), payload);
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_EQ(files_beside_target(), QStringList{u"视频教程.zip"_qs});
 }
 
 // A server that knows no MLSD is listed by LIST, and one that knows neither by NLST (names
@@ -307,7 +404,7 @@ TEST_F(FileDownloadTest, AWrongPasswordOrAStoppedServerGivesNothing) {
     ASSERT_TRUE(wait_until([&] { return finished.load() >= 0; }));
     EXPECT_EQ(finished.load(), static_cast<int>(FileDownload::State::Failed));
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_TRUE(files_beside_target().isEmpty()) << files_beside_target().join(u',').toStdString();
 
     const FtpAccount gone = server.account();
     server.stop();
@@ -315,6 +412,53 @@ TEST_F(FileDownloadTest, AWrongPasswordOrAStoppedServerGivesNothing) {
     FtpAccount no_host;
     EXPECT_FALSE(list_ftp_directory(no_host));
     EXPECT_FALSE(download.start(no_host, QStringLiteral("QHPKSP.zip"), target, {}));
+}
+
+// A download over an older file replaces it in one rename, so the name never goes missing in
+// between, and the new file keeps the old one's permissions; a failed one leaves it as it was.
+TEST_F(FileDownloadTest, TheNewFileReplacesTheOldOneInOneStep) {
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+    ASSERT_GT(server.port(), 0);
+    FtpAccount wrong = server.account();
+    wrong.password = QStringLiteral("nope");
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "failed");
+        put_file_bytes(target, "old package");
+        ASSERT_TRUE(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(home.path()).constData(),
+                                    IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO),
+                  0);
+        FileDownload download;
+        std::atomic<int> finished{-1};
+        ASSERT_TRUE(download.start(whole ? server.account() : wrong, QStringLiteral("QHPKSP.zip"),
+                                   target,
+                                   [&](FileDownload::State s) { finished = static_cast<int>(s); }));
+        ASSERT_TRUE(wait_until([&] { return finished.load() >= 0; }));
+        // What happened to the target's name, in order.
+        QStringList events;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && QFile::decodeName(e->name) == u"视频教程.zip"_qs) {
+                    events << ((e->mask & IN_DELETE)       ? u"deleted"_qs
+                               : (e->mask & IN_MOVED_FROM) ? u"moved away"_qs
+                                                           : u"moved in"_qs);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        ::close(watch);
+        EXPECT_EQ(events, whole ? QStringList{u"moved in"_qs} : QStringList{});
+        EXPECT_EQ(file_bytes(target), whole ? payload : QByteArray("old package"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(files_beside_target(), QStringList{u"视频教程.zip"_qs});
+    }
 }
 
 TEST_F(FileDownloadTest, CancellingStopsTheWorkerAndLeavesNoFile) {
@@ -330,7 +474,7 @@ TEST_F(FileDownloadTest, CancellingStopsTheWorkerAndLeavesNoFile) {
         EXPECT_EQ(FileDownload::running_threads(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_TRUE(files_beside_target().isEmpty()) << files_beside_target().join(u',').toStdString();
 }
 
 }  // namespace

@@ -571,41 +571,89 @@ TEST(ItemStore, WriteReplacesTheFileRatherThanRewritingIt) {
 }
 
 TEST(ItemStore, AFileChangedBehindTheStoreIsReadAfresh) {
-    // The store keeps the document of the file it last read or wrote; whatever else changes the
-    // file (another program, a restored backup, a copy of the same size) must be what is read.
+    // A document keeps what it last read or wrote; whatever else changes the file (another
+    // program, a restored backup, a copy of the same size) must be what is read.
     TempHome home;
     const QString path = home.file(QStringLiteral("课表.PKB"));
     const QString other = home.file(QStringLiteral("另一个.PKB"));
     seal_plain(path, u("[课程表]\r\n已排节数=3\r\n"));
     seal_plain(other, u("[课程表]\r\n已排节数=8\r\n"));
     const QByteArray first = file_bytes(path);
-    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "3");
+    const StoreDocument document(path);
+    EXPECT_EQ(s(document.read(u("课程表"), u("已排节数"))), "3");
 
     seal_plain(path, u("[课程表]\r\n已排节数=5\r\n"));  // same size, new bytes
-    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "5");
+    EXPECT_EQ(s(document.read(u("课程表"), u("已排节数"))), "5");
 
-    ASSERT_TRUE(write_store_item(path, kDataPassword, u("课程表"), u("已排节数"), u("6")));
-    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "6");
+    ASSERT_TRUE(document.write(u("课程表"), u("已排节数"), u("6")));
+    EXPECT_EQ(s(document.read(u("课程表"), u("已排节数"))), "6");
     put_file_bytes(path, first);  // the old file put back
-    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "3");
+    EXPECT_EQ(s(document.read(u("课程表"), u("已排节数"))), "3");
 
     // Another file's bytes under this name, and this file's bytes read with another password.
     put_file_bytes(path, file_bytes(other));
-    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "8");
-    EXPECT_EQ(store_state(path, QStringLiteral("12345")), StoreState::Unreadable);
-    EXPECT_EQ(s(read_store_item(path, QStringLiteral("12345"), u("课程表"), u("已排节数"))), "");
+    EXPECT_EQ(s(document.read(u("课程表"), u("已排节数"))), "8");
+    const StoreDocument other_password(path, QStringLiteral("12345"));
+    EXPECT_EQ(other_password.state(), StoreState::Unreadable);
+    EXPECT_EQ(s(other_password.read(u("课程表"), u("已排节数"))), "");
+    EXPECT_EQ(s(document.read(u("课程表"), u("已排节数"))), "8");
 
     // A batch holds its own document: what it writes is seen by the next read only once it is
     // committed, and a batch opened before another write commits over it as single calls would.
-    StoreBatch batch(path, kDataPassword);
+    StoreBatch batch = document.batch();
     ASSERT_TRUE(batch.write(u("课程表"), u("已排节数"), u("9")));
-    EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "8");
-    ASSERT_TRUE(write_store_item(path, kDataPassword, u("课程表"), u("手工排课"), u("x")));
+    EXPECT_EQ(s(document.read(u("课程表"), u("已排节数"))), "8");
+    ASSERT_TRUE(document.write(u("课程表"), u("手工排课"), u("x")));
     ASSERT_TRUE(batch.commit());
     EXPECT_EQ(s(plain_of(path)), "[课程表]\r\n已排节数=9\r\n");
-
-    forget_store_files();
+    EXPECT_EQ(s(document.read(u("课程表"), u("手工排课"))), "");
     EXPECT_EQ(s(read_store_item(path, kDataPassword, u("课程表"), u("已排节数"))), "9");
+}
+
+TEST(ItemStore, TwoDocumentsNeverShareOrDropWhatTheyKeep) {
+    // Each document keeps what it last read or wrote of its own file; nothing another document
+    // reads, writes or drops, nor a single call, takes it away or puts something else there.
+    TempHome home;
+    const QString one_path = home.file(QStringLiteral("甲.PKB"));
+    const QString two_path = home.file(QStringLiteral("乙.PKB"));
+    seal_plain(one_path, u("[年级数]\r\n数量=3\r\n"));
+    seal_plain(two_path, u("[年级数]\r\n数量=6\r\n"));
+    StoreDocument one(one_path);
+    StoreDocument two(two_path);
+    EXPECT_FALSE(one.kept_text());
+
+    EXPECT_EQ(s(one.read(u("年级数"), u("数量"))), "3");
+    EXPECT_EQ(s(two.read(u("年级数"), u("数量"))), "6");
+    EXPECT_EQ(s(read_store_item(two_path, kDataPassword, u("年级数"), u("数量"))), "6");
+    EXPECT_EQ(s(one.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=3\r\n");
+    EXPECT_EQ(s(two.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=6\r\n");
+
+    // A second document of the same file: its write is its own, and the first one, whose kept
+    // bytes no longer match the file, reads the file afresh.
+    StoreDocument same(one_path);
+    ASSERT_TRUE(same.write(u("年级数"), u("数量"), u("4")));
+    EXPECT_EQ(s(one.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=3\r\n");
+    EXPECT_EQ(s(same.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=4\r\n");
+    EXPECT_EQ(s(one.read(u("年级数"), u("数量"))), "4");
+
+    // A copy starts from what the original keeps and goes its own way.
+    StoreDocument copy = two;
+    EXPECT_EQ(s(copy.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=6\r\n");
+    ASSERT_TRUE(copy.write(u("年级数"), u("数量"), u("7")));
+    EXPECT_EQ(s(two.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=6\r\n");
+    copy = one;
+    EXPECT_EQ(s(copy.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=4\r\n");
+
+    // Dropping or destroying one document leaves the others' alone.
+    two.forget();
+    EXPECT_FALSE(two.kept_text());
+    EXPECT_EQ(s(one.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=4\r\n");
+    {
+        const StoreDocument passing(two_path);
+        EXPECT_EQ(s(passing.read(u("年级数"), u("数量"))), "7");
+    }
+    EXPECT_EQ(s(one.kept_text().value_or(u("(nothing)"))), "[年级数]\r\n数量=4\r\n");
+    EXPECT_EQ(s(two.read(u("年级数"), u("数量"))), "7");
 }
 
 // ---------------------------------------------------------------------------------------------
