@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "platform/curl_library.h"
@@ -347,7 +348,9 @@ void FileDownload::run(FtpAccount account, QString remote_name, QString local_pa
     State result = State::Failed;
     {
         // Renamed over the old file, once on the disk, only when the transfer is whole: the
-        // old file stays until then, and no moment is without one.
+        // old file stays until then, and no moment is without one. A link in the file's place
+        // is no file of ours: it goes, so that nothing is written where it leads.
+        if (QFileInfo(local_path).isSymLink()) QFile::remove(local_path);
         ReplacingFile file(local_path);
         CurlHandle curl = open_curl(account, ftp_url(account, remote_name), stop_);
         if (curl && file.open()) {
