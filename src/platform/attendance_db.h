@@ -61,7 +61,8 @@ class AttendanceDb {
     // An existing file, tried with the key at once so that a wrong key is known here. What a
     // crash left is mended first: the database rolls back a cut transaction, and a key change
     // cut short after the new key was stored is finished. A quick check of the file's
-    // structure finds a damaged file; a file without any table (a creation cut short, an
+    // structure finds a damaged file, and so does one whose 考勤记录 has other columns or
+    // that holds other tables but not it; a file without any table (a creation cut short, an
     // empty file) gets the table.
     static std::unique_ptr<AttendanceDb> open(const QString& path, const QString& key,
                                               Failure* failure, QString* error);

@@ -35,11 +35,11 @@ std::optional<CurlLibrary> open_curl_library(const char* file_name, QString* fai
             reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
         if (function == nullptr) missing = name;
     };
-    find("curl_global_init", curl.global_init);
-    find("curl_easy_init", curl.easy_init);
-    find("curl_easy_setopt", curl.easy_setopt);
-    find("curl_easy_perform", curl.easy_perform);
-    find("curl_easy_cleanup", curl.easy_cleanup);
+    find("curl_global_init", curl.global_init_);
+    find("curl_easy_init", curl.easy_init_);
+    find("curl_easy_setopt", curl.easy_setopt_);
+    find("curl_easy_perform", curl.easy_perform_);
+    find("curl_easy_cleanup", curl.easy_cleanup_);
     if (missing != nullptr) {
         if (failure != nullptr) {
             *failure = loader_failure(file_name, QStringLiteral("lacks ") + QLatin1String(missing));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "platform/curl_library.h"
@@ -47,21 +48,21 @@ CurlHandle open_curl(const FtpAccount& account, const QString& url, TransferStop
     CurlHandle curl(lib->easy_init());
     if (!curl) return curl;
     CURL* c = curl.get();
-    lib->easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, open_stoppable_socket);
-    lib->easy_setopt(c, CURLOPT_OPENSOCKETDATA, &stop);
-    lib->easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, close_stoppable_socket);
-    lib->easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &stop);
-    lib->easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
-    lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    lib->set<CURLOPT_OPENSOCKETFUNCTION>(c, open_stoppable_socket);
+    lib->set<CURLOPT_OPENSOCKETDATA>(c, &stop);
+    lib->set<CURLOPT_CLOSESOCKETFUNCTION>(c, close_stoppable_socket);
+    lib->set<CURLOPT_CLOSESOCKETDATA>(c, &stop);
+    lib->set<CURLOPT_URL>(c, url.toUtf8().constData());
+    lib->set<CURLOPT_PROTOCOLS_STR>(c, "ftp");
     if (!account.user.isEmpty()) {
-        lib->easy_setopt(c, CURLOPT_USERNAME, account.user.toUtf8().constData());
-        lib->easy_setopt(c, CURLOPT_PASSWORD, account.password.toUtf8().constData());
+        lib->set<CURLOPT_USERNAME>(c, account.user.toUtf8().constData());
+        lib->set<CURLOPT_PASSWORD>(c, account.password.toUtf8().constData());
     }
-    lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(account.connect_timeout_ms));
-    lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->set<CURLOPT_CONNECTTIMEOUT_MS>(c, account.connect_timeout_ms);
+    lib->set<CURLOPT_NOSIGNAL>(c, 1L);
     // A server that stops sending for a minute has dropped the transfer.
-    lib->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    lib->set<CURLOPT_LOW_SPEED_LIMIT>(c, 1L);
+    lib->set<CURLOPT_LOW_SPEED_TIME>(c, 60L);
     return curl;
 }
 
@@ -107,7 +108,8 @@ int TransferStop::close_socket(int socket) {
     return ::close(socket);
 }
 
-int download_progress_callback(void* self, long long total, long long now, long long, long long) {
+int download_progress_callback(void* self, curl_off_t total, curl_off_t now, curl_off_t,
+                               curl_off_t) {
     auto* d = static_cast<FileDownload*>(self);
     d->received_.store(now);
     if (total > 0) d->total_.store(total);
@@ -266,14 +268,13 @@ std::optional<QList<FtpEntry>> list_ftp_directory(const FtpAccount& account, Tra
         if (!curl) return std::nullopt;
         const Curl* lib = curl_library();
         QByteArray reply;
-        lib->easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, command.command);
-        lib->easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append_to_buffer);
-        lib->easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-        lib->easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(account.listing_timeout_ms));
-        lib->easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-        lib->easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, listing_progress);
-        lib->easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &s);
+        lib->set<CURLOPT_CUSTOMREQUEST>(curl.get(), command.command);
+        lib->set<CURLOPT_WRITEFUNCTION>(curl.get(), append_to_buffer);
+        lib->set<CURLOPT_WRITEDATA>(curl.get(), &reply);
+        lib->set<CURLOPT_TIMEOUT_MS>(curl.get(), account.listing_timeout_ms);
+        lib->set<CURLOPT_NOPROGRESS>(curl.get(), 0L);
+        lib->set<CURLOPT_XFERINFOFUNCTION>(curl.get(), listing_progress);
+        lib->set<CURLOPT_XFERINFODATA>(curl.get(), &s);
         const CURLcode code = lib->easy_perform(curl.get());
         if (code == CURLE_OK) return command.parse(reply);
         if (s.requested() || unreachable(code)) return std::nullopt;
@@ -347,17 +348,19 @@ void FileDownload::run(FtpAccount account, QString remote_name, QString local_pa
     State result = State::Failed;
     {
         // Renamed over the old file, once on the disk, only when the transfer is whole: the
-        // old file stays until then, and no moment is without one.
+        // old file stays until then, and no moment is without one. A link in the file's place
+        // is no file of ours: it goes, so that nothing is written where it leads.
+        if (QFileInfo(local_path).isSymLink()) QFile::remove(local_path);
         ReplacingFile file(local_path);
         CurlHandle curl = open_curl(account, ftp_url(account, remote_name), stop_);
         if (curl && file.open()) {
             const Curl* lib = curl_library();
             CURL* c = curl.get();
-            lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, write_to_file);
-            lib->easy_setopt(c, CURLOPT_WRITEDATA, &file.device());
-            lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-            lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, download_progress_callback);
-            lib->easy_setopt(c, CURLOPT_XFERINFODATA, this);
+            lib->set<CURLOPT_WRITEFUNCTION>(c, write_to_file);
+            lib->set<CURLOPT_WRITEDATA>(c, &file.device());
+            lib->set<CURLOPT_NOPROGRESS>(c, 0L);
+            lib->set<CURLOPT_XFERINFOFUNCTION>(c, download_progress_callback);
+            lib->set<CURLOPT_XFERINFODATA>(c, this);
             const CURLcode code = lib->easy_perform(c);
             if (stop_.requested()) {
                 result = State::Cancelled;

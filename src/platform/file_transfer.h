@@ -1,6 +1,8 @@
 // FTP listing and download through libcurl; a download runs on a worker thread of its own.
 #pragma once
 
+#include <curl/system.h>
+
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -117,7 +119,8 @@ class FileDownload {
 
   private:
     void run(FtpAccount account, QString remote_name, QString local_path, Finished finished);
-    friend int download_progress_callback(void*, long long, long long, long long, long long);
+    // Called by curl with its own byte counts.
+    friend int download_progress_callback(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     std::mutex mutex_;
     std::thread worker_;

@@ -212,12 +212,21 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         QString count;                 // 总人数 at the end
     };
     const auto no_database = [] {};
-    // A database whose table has none of the columns: it opens, and every query fails.
+    // A database made by another program, whose names sort by an order of that program's
+    // own: it opens with all its columns, and every query that groups or sorts names fails.
     const auto empty_database = [this] {
         sqlite3* db = nullptr;
         const QByteArray file = QFile::encodeName(locate_attendance_database(OptionsIni(), path));
         ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
-        const int made = sqlite3_exec(db, "CREATE TABLE 考勤记录(x)", nullptr, nullptr, nullptr);
+        const auto reversed = [](void*, int a_size, const void* a, int b_size, const void* b) {
+            return -QByteArray(static_cast<const char*>(a), a_size)
+                        .compare(QByteArray(static_cast<const char*>(b), b_size));
+        };
+        ASSERT_EQ(sqlite3_create_collation(db, "倒序", SQLITE_UTF8, nullptr, reversed), SQLITE_OK);
+        const QByteArray table = QString(kAttendanceTableStatement)
+                                     .replace(u"姓名 TEXT(20)"_s, u"姓名 TEXT(20) COLLATE 倒序"_s)
+                                     .toUtf8();
+        const int made = sqlite3_exec(db, table.constData(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
         ASSERT_EQ(made, SQLITE_OK);
     };
@@ -232,8 +241,9 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
         {"the first query fails: reported, and no count below zero",
          empty_database,
          nothing,
-         {Kind::Information},
-         {u"考勤记录无法读取:\n"_s},
+         {Kind::Information, Kind::Information},
+         // The copy, which needs that order to be made, cannot be taken either.
+         {u"考勤数据文件无法备份:\n"_s, u"考勤记录无法读取:\n"_s},
          u"0"_s},
         {"a day the month does not have",
          [this] { make_database(); },

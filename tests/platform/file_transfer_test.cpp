@@ -461,6 +461,26 @@ TEST_F(FileDownloadTest, TheNewFileReplacesTheOldOneInOneStep) {
     }
 }
 
+// A link in the target's place is not written through: the package takes the link's place
+// and what it led to stays as it was.
+TEST_F(FileDownloadTest, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough) {
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+    ASSERT_GT(server.port(), 0);
+    const QString elsewhere = home.file(QStringLiteral("elsewhere/mine.bin"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(elsewhere).path()));
+    put_file_bytes(elsewhere, "mine");
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+    FileDownload download;
+    std::atomic<int> finished{-1};
+    ASSERT_TRUE(download.start(server.account(), QStringLiteral("QHPKSP.zip"), target,
+                               [&](FileDownload::State s) { finished = static_cast<int>(s); }));
+    ASSERT_TRUE(wait_until([&] { return finished.load() >= 0; }));
+    EXPECT_EQ(finished.load(), static_cast<int>(FileDownload::State::Done));
+    EXPECT_EQ(file_bytes(elsewhere), "mine");
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(file_bytes(target), payload);
+}
+
 TEST_F(FileDownloadTest, CancellingStopsTheWorkerAndLeavesNoFile) {
     test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"), 8192);
     ASSERT_GT(server.port(), 0);
