@@ -369,6 +369,8 @@ void PersonalTimetable::clear_highlights() {
 
 void PersonalTimetable::click(int row, int col) {
     if (mode_ != Mode::Class || !is_data(row, col) || tt_.grid.transposed()) return;
+    // A move made while a run fills the grid would be overwritten by it.
+    if (windows_.scheduling) return;
     const GridPos at{row, col};
     if (last_clicked_ == at) {
         clear_highlights();
