@@ -285,6 +285,7 @@ bool MainWindow::auto_schedule_button() {
 }
 
 bool MainWindow::open_preplace_window() {
+    if (scheduling_) return false;
     if (preplace_window_) {
         preplace_window_->raise();
         return true;
@@ -296,6 +297,7 @@ bool MainWindow::open_preplace_window() {
 }
 
 void MainWindow::open_lesson_filter_window() {
+    if (scheduling_) return;
     if (filter_window_) {
         filter_window_->raise();
         return;
@@ -381,10 +383,16 @@ std::uint64_t MainWindow::next_seed() const {
 
 void MainWindow::set_scheduling(bool on) {
     scheduling_ = on;
+    board_windows_.scheduling = on;
     commands_->set_scheduling(on);
     if (grid_view_) grid_view_->setEnabled(!on);
-    // A move made in the class window while a run fills the grid would be overwritten by it.
-    if (personal_window_) personal_window_->setEnabled(!on);
+    // The run reads the grid once and trusts that nothing else changes it until it ends: every
+    // open board window is off meanwhile, the class window as much as the pre-placement window
+    // and the lesson filter, whose choices and export would tell of a half-filled grid.
+    for (QWidget* w : {personal_window_.data(), static_cast<QWidget*>(preplace_window_.data()),
+                       static_cast<QWidget*>(filter_window_.data())}) {
+        if (w) w->setEnabled(!on);
+    }
 }
 
 void MainWindow::run_schedule_request(

@@ -10,6 +10,26 @@
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
+namespace {
+
+// The columns of one weekday's block: every class's lesson at one period of that day.
+int first_column_of_day(const MasterGrid& grid, int day) {
+    return (day - 1) * grid.class_count() + 1;
+}
+
+}  // namespace
+
+QString class_of_teacher_at(const MasterGrid& grid, GridPos at, const QString& teacher) {
+    const int day = grid.day_of_column(at.col);
+    if (day == 0 || teacher.isEmpty()) return QString();
+    const int first = first_column_of_day(grid, day);
+    for (int c = first; c < first + grid.class_count(); ++c) {
+        if (c == at.col) continue;
+        const auto lesson = split_lesson(grid.text(at.row, c));
+        if (lesson && lesson->teacher == teacher) return grid.class_of_column(c);
+    }
+    return QString();
+}
 
 bool check_teacher_clashes(OpenTimetable& tt) {
     tt.shell().set_busy(true);
@@ -22,7 +42,7 @@ bool check_teacher_clashes(OpenTimetable& tt) {
         // The clashes show at once, before the message over them.
         const auto hold = grid.hold_changes();
         for (int d = 1; d <= grid.days(); ++d) {
-            const int first = (d - 1) * classes + 1;
+            const int first = first_column_of_day(grid, d);
             for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
                 QHash<QString, int> seen;
                 for (int c = first; c < first + classes; ++c) {

@@ -29,6 +29,10 @@ struct BoardWindows {
     PreplacePanel* preplace = nullptr;
     HandMode hand_mode = HandMode::None;
     bool personal_timetable = false;
+    // True while an automatic run fills the grid. The run reads the grid once and trusts that
+    // nothing else changes it until it ends, so every board window's commands are off and
+    // refuse meanwhile, also when reached some other way than by their controls.
+    bool scheduling = false;
 };
 
 }  // namespace qinghe

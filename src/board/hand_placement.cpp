@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_checks.h"
 #include "board/board_windows.h"
 #include "platform/prompts.h"
 #include "setup/teacher_assignment_list.h"
@@ -165,6 +166,14 @@ void place_hand_lesson(OpenTimetable& tt, PreplacePanel* panel, GridPos at) {
         // Silence here would look like a click that went astray.
         prompts().information(chosen.class_name + QStringLiteral("的") + chosen.subject +
                                   QStringLiteral("已经全部排在总课表里,不能再预排!"),
+                              QString());
+    } else if (const QString busy = class_of_teacher_at(grid, at, chosen.teacher);
+               chosen.number > 0 && !busy.isEmpty()) {
+        // A teacher booked twice would show only in the clash check, long after the click.
+        prompts().information(weekday_name(grid.day_of_column(at.col)) + u'第' +
+                                  QString::number(at.row - 1) + u'节' + chosen.teacher +
+                                  QStringLiteral("老师在") + busy +
+                                  QStringLiteral("有课,会冲撞,不能预排!"),
                               QString());
     } else if (chosen.number > 0) {
         const auto hold = grid.hold_changes();

@@ -42,6 +42,10 @@ QString apply_lesson_filter(OpenTimetable& tt, const StoreBatch& file, FilterMod
         if (show_only && mode == FilterMode::Subject && tt.grid.is_fixed(r, c)) return;
         if (shows(text, tt.grid.is_fixed(r, c))) ++count;
     });
+    // The colours of an earlier pick or check told of lessons this filter may now blank; a cell
+    // left coloured with no lesson in it would point at nothing.
+    const auto hold = tt.grid.hold_changes();
+    clear_master_highlights(tt);
     tt.grid.set_filter(std::move(shows));
     const QString counted =
         name + QStringLiteral("课共有 ") + QString::number(count) + QStringLiteral(" 节");

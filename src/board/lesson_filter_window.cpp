@@ -61,13 +61,22 @@ LessonFilterWindow::LessonFilterWindow(OpenTimetable& tt, BoardWindows& windows,
     export_button_ = make_button(this, u"按钮1", u"导出", QRect(210, 140, 80, 28));
     show_radio_->setChecked(true);
 
-    connect(mode_box_, &QComboBox::activated, this, [this] { fill_choices(); });
-    connect(show_box_, &QComboBox::activated, this, [this] { filter(true); });
-    connect(hide_box_, &QComboBox::activated, this, [this] { filter(false); });
+    // During a run the grid is half filled: a count or an export taken then would tell of a
+    // timetable that never exists, so none of the window's choices acts until the run ends.
+    connect(mode_box_, &QComboBox::activated, this, [this] {
+        if (!windows_.scheduling) fill_choices();
+    });
+    connect(show_box_, &QComboBox::activated, this, [this] {
+        if (!windows_.scheduling) filter(true);
+    });
+    connect(hide_box_, &QComboBox::activated, this, [this] {
+        if (!windows_.scheduling) filter(false);
+    });
     connect(export_button_, &QPushButton::clicked, this, [this] {
-        if (export_group_) export_group_(show_box_->currentText());
+        if (export_group_ && !windows_.scheduling) export_group_(show_box_->currentText());
     });
 
+    setEnabled(!windows_.scheduling);
     open_lesson_filter(tt_, windows_);
     fill_choices();
     fit_width_to_title(this);

@@ -58,7 +58,7 @@ void master_grid_click(OpenTimetable& tt, const BoardWindows& windows, int row, 
     // Positions are kept in the default layout whatever is shown, so a click in the swapped
     // layout edits the very cell the default layout shows there.
     const std::optional<GridPos> pos = tt.grid.to_default(row, col);
-    if (!pos) return;
+    if (!pos || windows.scheduling) return;
     const bool fixed = tt.grid.is_fixed(pos->row, pos->col);
     if (tt.locked) {
         // Nothing changes; a cell that could be picked says why not.

@@ -90,14 +90,12 @@ PersonalTimetable::PersonalTimetable(OpenTimetable& tt, BoardWindows& windows,
         name_ = teachers_.first();
         index_ = 1;
     }
-    logs_ = list_adjustment_logs(tt_);
-    class_log_count_ = static_cast<int>(logs_.classes.size());
-    teacher_log_count_ = static_cast<int>(logs_.teachers.size());
     fill();
     board_watch_ = grid.changes().subscribe([this] {
         fill();
         announce();
     });
+    log_watch_ = tt_.swap_logs.changes().subscribe([this] { announce(); });
 }
 
 PersonalTimetable::~PersonalTimetable() {
@@ -131,10 +129,10 @@ QString PersonalTimetable::unplaced_label() const {
     return QStringLiteral("未排 ") + QString::number(unplaced_) + QStringLiteral(" 节");
 }
 QString PersonalTimetable::class_log_label() const {
-    return QStringLiteral("共 ") + QString::number(class_log_count_) + QStringLiteral(" 班");
+    return QStringLiteral("共 ") + QString::number(logs().classes.size()) + QStringLiteral(" 班");
 }
 QString PersonalTimetable::teacher_log_label() const {
-    return QStringLiteral("共 ") + QString::number(teacher_log_count_) + QStringLiteral(" 人");
+    return QStringLiteral("共 ") + QString::number(logs().teachers.size()) + QStringLiteral(" 人");
 }
 
 int PersonalTimetable::row_of_period(int period) const {
@@ -369,6 +367,8 @@ void PersonalTimetable::clear_highlights() {
 
 void PersonalTimetable::click(int row, int col) {
     if (mode_ != Mode::Class || !is_data(row, col) || tt_.grid.transposed()) return;
+    // A move made while a run fills the grid would be overwritten by it.
+    if (windows_.scheduling) return;
     const GridPos at{row, col};
     if (last_clicked_ == at) {
         clear_highlights();
@@ -381,8 +381,6 @@ void PersonalTimetable::click(int row, int col) {
         move(row, col);
     }
     pick(row, col);
-    class_log_count_ = static_cast<int>(logs_.classes.size());
-    teacher_log_count_ = static_cast<int>(logs_.teachers.size());
     last_clicked_ = at;
     announce();
 }
@@ -450,7 +448,6 @@ void PersonalTimetable::move(int row, int col) {
         }
     }
     fill();
-    logs_ = list_adjustment_logs(tt_);
     if (from_buffer) tt_.show_period_status();
 }
 
@@ -552,10 +549,7 @@ bool PersonalTimetable::buffer_target_refused(const SwapConditions& conditions,
 }
 
 bool PersonalTimetable::delete_logs() {
-    if (!delete_adjustment_logs(tt_)) return false;
-    logs_ = {};
-    announce();
-    return true;
+    return delete_adjustment_logs(tt_);
 }
 
 // ---- Statistics ----

@@ -87,11 +87,13 @@ class PersonalTimetable {
     // A click in the grid: in a class's week, picks, and on a marked period moves.
     void click(int row, int col);
 
-    // The adjustment logs the window lists, and the counts beside them.
-    const AdjustmentLogLists& logs() const { return logs_; }
+    // The adjustment logs the window lists, and the counts beside them, as the logs are now:
+    // whatever changes them (a move here, a swap on the master grid, 课表|删除调课记录), the
+    // window follows.
+    AdjustmentLogLists logs() const { return list_adjustment_logs(tt_); }
     QString class_log_label() const;
     QString teacher_log_label() const;
-    // 删除记录: asks; the lists empty while the counts stay until the next click.
+    // 删除记录: asks, then both logs go.
     bool delete_logs();
 
     // Every cell white but the "不排" and hand-placed ones, here and on the master grid.
@@ -157,12 +159,9 @@ class PersonalTimetable {
     std::optional<GridPos> last_clicked_;
     std::optional<Judged> judged_;
 
-    AdjustmentLogLists logs_;
-    int class_log_count_ = 0;
-    int teacher_log_count_ = 0;
-
     ModelChanges changes_;
     ModelChanges::Subscription board_watch_;
+    ModelChanges::Subscription log_watch_;
 };
 
 // The placement statistics of the class shown: per subject in the order first met, the lessons

@@ -72,21 +72,32 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, BoardWindows& windows, QWidget
     fix_button_->setCheckable(true);
     auto* close_button = make_button(this, u"按钮1", u"关闭", QRect(279, 174, 80, 28));
 
+    // The chosen lesson's tally item is what a run reads to know what it still has to place,
+    // so choosing one changes the board as much as the buttons do: none of them acts during a run.
     connect(class_box_, &QComboBox::activated, this, [this] {
-        if (!subject_box_->currentText().isEmpty()) show_lesson_info();
+        if (!windows_.scheduling && !subject_box_->currentText().isEmpty()) show_lesson_info();
     });
-    connect(subject_box_, &QComboBox::activated, this, [this] { show_lesson_info(); });
-    connect(fix_button_, &QPushButton::clicked, this,
-            [this](bool on) { set_hand_mode(on ? HandMode::Fix : HandMode::None); });
-    connect(release_button_, &QPushButton::clicked, this,
-            [this](bool on) { set_hand_mode(on ? HandMode::Release : HandMode::None); });
-    connect(remove_all, &QPushButton::clicked, this,
-            [this] { remove_all_hand_placed_lessons(tt_); });
-    connect(release_all, &QPushButton::clicked, this,
-            [this] { release_all_hand_placed_lessons(tt_); });
-    connect(close_button, &QPushButton::clicked, this, [this] { close_asking(); });
+    connect(subject_box_, &QComboBox::activated, this, [this] {
+        if (!windows_.scheduling) show_lesson_info();
+    });
+    connect(fix_button_, &QPushButton::clicked, this, [this](bool on) {
+        set_hand_mode(on && !windows_.scheduling ? HandMode::Fix : HandMode::None);
+    });
+    connect(release_button_, &QPushButton::clicked, this, [this](bool on) {
+        set_hand_mode(on && !windows_.scheduling ? HandMode::Release : HandMode::None);
+    });
+    connect(remove_all, &QPushButton::clicked, this, [this] {
+        if (!windows_.scheduling) remove_all_hand_placed_lessons(tt_);
+    });
+    connect(release_all, &QPushButton::clicked, this, [this] {
+        if (!windows_.scheduling) release_all_hand_placed_lessons(tt_);
+    });
+    connect(close_button, &QPushButton::clicked, this, [this] {
+        if (!windows_.scheduling) close_asking();
+    });
 
     windows_.preplace = this;
+    setEnabled(!windows_.scheduling);
     tt_.grid.keep_default_layout(true);
     set_hand_mode(HandMode::None);
     if (grid_viewport_) grid_viewport_->setCursor(Qt::PointingHandCursor);

@@ -65,7 +65,7 @@ bool export_all_timetables(OpenTimetable& tt) {
 }
 
 bool export_adjusted_timetables(OpenTimetable& tt) {
-    return export_timetables_to_excel(tt, tt.teacher_swap_log, true);
+    return export_timetables_to_excel(tt, tt.swap_logs.teachers(), true);
 }
 
 bool export_group_timetables(OpenTimetable& tt, const QString& group_name) {

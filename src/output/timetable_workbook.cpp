@@ -462,7 +462,7 @@ Workbook build_timetable_workbook(OpenTimetable& tt, const StoreBatch& file,
     const int classes = grid.class_count();
     QStringList class_names;
     for (int i = 1; i <= classes; ++i) class_names << grid.class_of_column(i);
-    const QStringList logged_classes = split_names(tt.class_swap_log);
+    const QStringList logged_classes = split_names(tt.swap_logs.classes());
 
     Workbook book;
     int used = 0;

@@ -489,7 +489,8 @@ void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name
         QString& name = kind == RenameKind::Subject ? item.subject : item.teacher;
         name = renamed(name, n);
     }
-    if (kind == RenameKind::Teacher) tt.teacher_swap_log = renamed_name_set(tt.teacher_swap_log, n);
+    if (kind == RenameKind::Teacher)
+        tt.swap_logs.set_teachers(renamed_name_set(tt.swap_logs.teachers(), n));
     // The board on screen is painted once and kept: without being told it would go on showing
     // the old name until something else happens to repaint it.
 }

@@ -49,8 +49,6 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
     // Groups are made in the group-name window, whose check every name passes; the box only
     // chooses among them.
     group_box_->setEditable(false);
-    group_box_->addItems(read_group_names(file));
-    group_box_->setCurrentIndex(-1);
     group_box_->setGeometry(222, 10, 110, 24);
     auto* names = make_button(this, u"按钮4", u"设置分组", QRect(340, 8, 86, 28));
 
@@ -58,6 +56,7 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
     member_list_ = new QListWidget(this);
     member_list_->setObjectName(QStringLiteral("列表框1"));
     member_list_->setGeometry(178, 66, 150, 256);
+    show_group_names();
     auto* add = make_button(this, u"按钮1", u"添加", QRect(340, 66, 86, 28));
     auto* clear = make_button(this, u"按钮2", u"清空", QRect(340, 102, 86, 28));
     auto* back = make_button(this, u"按钮5", u"上一步", QRect(250, 340, 84, 28));
@@ -77,7 +76,11 @@ TeacherGroupWindow::TeacherGroupWindow(OpenTimetable& tt, QWidget* parent)
     connect(none, &QAction::triggered, this, [this] { set_all_checks(Qt::Unchecked); });
 
     connect(group_box_, &QComboBox::activated, this, [this] { show_group_members(); });
-    connect(names, &QPushButton::clicked, this, [this] { open_group_names_window(tt_, this); });
+    connect(names, &QPushButton::clicked, this, [this] {
+        open_group_names_window(tt_, this);
+        // A group just added there is chosen here next.
+        show_group_names();
+    });
     connect(add, &QPushButton::clicked, this, [this] { save_group_members_button(); });
     connect(clear, &QPushButton::clicked, this, [this] { clear_group_members_button(); });
     connect(back, &QPushButton::clicked, this, [this] { back_to_assignments(); });
@@ -112,6 +115,17 @@ void TeacherGroupWindow::show_members(const QStringList& members) {
 
 void TeacherGroupWindow::show_group_members() {
     show_members(read_group_members(tt_.document().batch(), group_box_->currentText()));
+}
+
+void TeacherGroupWindow::show_group_names() {
+    const QString chosen = group_box_->currentText();
+    const QStringList names = read_group_names(tt_.document().batch());
+    group_box_->clear();
+    group_box_->addItems(names);
+    const int at = chosen.isEmpty() ? -1 : static_cast<int>(names.indexOf(chosen));
+    group_box_->setCurrentIndex(at);
+    // The members of a group no longer listed are no group's members.
+    if (at < 0) member_list_->clear();
 }
 
 void TeacherGroupWindow::save_group_members_button() {

@@ -23,6 +23,8 @@ class TeacherGroupWindow : public QDialog {
     void invert_teacher_checks();
     void show_members(const QStringList& members);
     void show_group_members();
+    // The group names as stored now, the chosen one kept while it is still among them.
+    void show_group_names();
     void save_group_members_button();
     void clear_group_members_button();
     void back_to_assignments();

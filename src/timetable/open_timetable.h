@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "store/item_store.h"
+#include "timetable/adjustment_log.h"
 #include "timetable/lesson_entry.h"
 #include "timetable/master_grid.h"
 #include "timetable/run_result.h"
@@ -45,8 +46,8 @@ struct TimetableFileState {
     // The runs stored during a request, and after one the best of them.
     QList<RunResult> schedule_run_results;
 
-    QString class_swap_log;
-    QString teacher_swap_log;
+    // The classes and teachers touched by hand adjustments since the logs were last deleted.
+    AdjustmentLogs swap_logs;
     QStringList pending_subject_renames;
     QStringList pending_teacher_renames;
 

@@ -4,8 +4,10 @@
 #include <QBrush>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "app/main_window.h"
@@ -88,11 +90,54 @@ TEST_F(BoardAdjustment, TheSwappedLayoutShowsOnlyTheHints) {
 }
 
 TEST_F(BoardAdjustment, DeletingTheLogFromTheMenuAsksFirst) {
-    tt.class_swap_log = u"七(1)班,"_s;
+    tt.swap_logs.set_classes(u"七(1)班,"_s);
     prompts.answer_question(true);
     window->commands().item(u"课表|删除调课记录"_s)->trigger();
     EXPECT_EQ(s(prompts.shown().last().text), "删除调课记录后不能恢复,确定要删除吗?");
-    EXPECT_TRUE(tt.class_swap_log.isEmpty());
+    EXPECT_TRUE(tt.swap_logs.classes().isEmpty());
+}
+
+// The class window lists the logs as they are, whichever command deleted them.
+TEST_F(BoardAdjustment, TheClassWindowFollowsTheLogsWhereverTheyAreDeleted) {
+    struct Case {
+        const char* name;
+        std::function<void(PersonalTimetableWindow&)> remove;
+    };
+    const Case cases[] = {
+        {"课表|删除调课记录",
+         [this](PersonalTimetableWindow&) {
+             window->commands().item(u"课表|删除调课记录"_s)->trigger();
+         }},
+        {"the window's 删除记录",
+         [](PersonalTimetableWindow& w) {
+             QTest::mouseClick(w.findChild<QPushButton*>(u"按钮2"_s), Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tt.swap_logs.set(u"七(1)班,七(2)班,"_s, u"张三,"_s);
+        window->commands().item(u"课表|打开班级课表"_s)->trigger();
+        auto* personal = window->findChild<PersonalTimetableWindow*>();
+        ASSERT_NE(personal, nullptr);
+        auto* classes = personal->findChild<QListWidget*>(u"列表框1"_s);
+        auto* teachers = personal->findChild<QListWidget*>(u"列表框2"_s);
+        auto* class_count = personal->findChild<QLabel*>(u"标签5"_s);
+        auto* teacher_count = personal->findChild<QLabel*>(u"标签6"_s);
+        ASSERT_TRUE(classes && teachers && class_count && teacher_count);
+        EXPECT_EQ(classes->count(), 2);
+        EXPECT_EQ(s(class_count->text()), "共 2 班");
+        EXPECT_EQ(s(teacher_count->text()), "共 1 人");
+
+        prompts.answer_question(true);
+        c.remove(*personal);
+        EXPECT_TRUE(tt.swap_logs.classes().isEmpty());
+        EXPECT_EQ(classes->count(), 0);
+        EXPECT_EQ(teachers->count(), 0);
+        EXPECT_EQ(s(class_count->text()), "共 0 班");
+        EXPECT_EQ(s(teacher_count->text()), "共 0 人");
+        personal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The class window's 打印 prints the week shown.

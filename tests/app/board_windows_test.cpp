@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "board/lesson_filter_window.h"
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
+#include "board/preplace_window.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
 #include "support/prompt_recorder.h"
@@ -186,6 +189,235 @@ TEST_F(BoardWindows, TheTeacherWindowOfTheAttendanceStaysInFrontAfterItsQuestion
     personal = window->findChild<PersonalTimetableWindow*>();
     ASSERT_NE(personal, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == personal; }));
+}
+
+// ---- The lesson filter ----
+
+// A cell the filter blanks shows no colour of a pick or a click made before: it would point at
+// a lesson that is not shown.
+TEST_F(BoardWindows, TheFilterLeavesNoColourOnTheCellsItBlanks) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // with the filter window open
+        const char* box;
+        const char* choice;
+    };
+    const auto open_filter = [this] { window->commands().item(u"查看|指定科目课程"_s)->trigger(); };
+    const Case cases[] = {
+        {"a pick made before the filter opened",
+         [&] {
+             filter()->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             click_cell(2, 1);
+             ASSERT_EQ(tt.grid.background(2, 1), grid_colour::picked);
+             open_filter();
+         },
+         "组合框1", "数学"},
+        {"the cell clicked while the filter shows its subject",
+         [&] {
+             test::choose(test::child<QComboBox>(*filter(), u"组合框1"_s), u"语文"_s);
+             click_cell(2, 2);
+             ASSERT_EQ(tt.grid.background(2, 2), grid_colour::picked);
+         },
+         "组合框2", "语文"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_filter();
+        ASSERT_NE(filter(), nullptr);
+        c.before();
+        test::choose(test::child<QComboBox>(*filter(), QString::fromUtf8(c.box)),
+                     QString::fromUtf8(c.choice));
+        EXPECT_EQ(tt.grid.shown_text(2, 1), QString()) << "the filter blanks the lessons";
+        tt.grid.for_each_data_cell([&](int r, int col) {
+            if (!tt.grid.shown_text(r, col).isEmpty()) return;
+            EXPECT_EQ(tt.grid.background(r, col), grid_colour::white) << r << "," << col;
+        });
+        filter()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// ---- Placing by hand ----
+
+// 李四 teaches 数学 in both classes; 李四华 is another teacher.
+test::FixtureSchool shared_teacher_school() {
+    test::FixtureSchool f;
+    f.grades = {{2, u"2+2+0"_s}};
+    f.days = 2;
+    f.subjects = {{u"语文"_s, {2}}, {u"数学"_s, {3}}};
+    f.teachers = {{u"张三"_s, {{u"七(1)班"_s, u"语文"_s}}},
+                  {u"李四"_s, {{u"七(1)班"_s, u"数学"_s}, {u"七(2)班"_s, u"数学"_s}}},
+                  {u"李四华"_s, {{u"七(2)班"_s, u"语文"_s}}}};
+    // 星期一: 第1节 七(1)班 数学 by hand; 第2节 七(2)班 数学; 第3节 七(2)班 语文 of 李四华;
+    // 第4节 七(2)班 数学 by hand.
+    f.hand_placed = {{2, 1, u"数学"_s, u"李四"_s}, {5, 2, u"数学"_s, u"李四"_s}};
+    f.placed = {{3, 2, u"数学"_s, u"李四"_s}, {4, 2, u"语文"_s, u"李四华"_s}};
+    return f;
+}
+
+TEST_F(BoardWindows, PlacingByHandNeverBooksATeacherTwice) {
+    open_in_window(shared_teacher_school());
+    click_tool(u"人工排"_s);
+    auto* preplace = window->findChild<PreplaceWindow*>();
+    ASSERT_NE(preplace, nullptr);
+    test::choose(test::child<QComboBox>(*preplace, u"班级组合框"_s), u"七(1)班"_s);
+    test::choose(test::child<QComboBox>(*preplace, u"科目组合框"_s), u"数学"_s);
+    const QString maths = lesson_text(u"数学"_s, u"李四"_s);
+    struct Click {
+        const char* what;
+        int row;
+        int col;
+        bool placed;
+        const char* refusal;
+    };
+    const Click clicks[] = {
+        {"星期一第1节 gives its lesson back", 2, 1, false, nullptr},
+        {"星期一第2节: 李四 teaches 七(2)班 then", 3, 1, false,
+         "星期一第2节李四老师在七(2)班有课,会冲撞,不能预排!"},
+        {"星期一第3节: 李四华 is another teacher", 4, 1, true, nullptr},
+        {"星期一第4节: a hand-placed lesson books him too", 5, 1, false,
+         "星期一第4节李四老师在七(2)班有课,会冲撞,不能预排!"},
+        {"星期二第2节: he is busy on 星期一 only", 3, 3, true, nullptr},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        const QString before = tt.grid.text(c.row, c.col);
+        click_cell(c.row, c.col);
+        EXPECT_EQ(tt.grid.text(c.row, c.col) == maths, c.placed);
+        if (c.refusal) {
+            EXPECT_EQ(prompts.messages(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(tt.grid.text(c.row, c.col), before) << "a refused click changes nothing";
+        } else {
+            EXPECT_EQ(prompts.messages(), QStringList{});
+        }
+    }
+    EXPECT_EQ(s(test::child<QLineEdit>(*preplace, u"剩下节数框"_s)->text()), "1");
+}
+
+// ---- While an automatic run fills the grid ----
+
+// The run trusts that nothing else changes the grid until it ends: a board window left open
+// beside it must neither change the board nor tell of the half-filled grid meanwhile.
+class BoardWindowsDuringARun : public test::MainWindowOnSchool {
+  protected:
+    // Each case starts from the school as written, in a new main window.
+    void start() {
+        window.reset();
+        test::FixtureSchool school = two_class_school();
+        school.placed.clear();
+        school.hand_placed = {{2, 1, u"语文"_s, u"张三"_s}, {2, 2, u"语文"_s, u"王五"_s}};
+        open_in_window(school);
+        window->set_schedule_seed(7);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    template <typename W>
+    W* child(const char* name) const {
+        auto* w = window->findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click_tool(const QString& name) {
+        QWidget* w =
+            window->commands().tool_bar()->widgetForAction(window->commands().button(name));
+        ASSERT_NE(w, nullptr) << s(name);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    void choose_down(QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }
+
+    // What a board window could change: the lessons and their marks, the hand-placement tally
+    // the run reads, the mode a click is in, the filter on the views, and what was shown.
+    struct Board {
+        QStringList texts;
+        QStringList marks;
+        QList<LessonEntry> tally;
+        HandMode mode = HandMode::None;
+        bool filtered = false;
+        qsizetype shown = 0;
+        bool operator==(const Board&) const = default;
+    };
+    Board board() const {
+        return {tt.grid.texts(),
+                tt.grid.cell_mark_records(),
+                tt.teacher_assignment_list,
+                window->board_windows().hand_mode,
+                tt.grid.filtered(),
+                prompts.shown().size()};
+    }
+};
+
+TEST_F(BoardWindowsDuringARun, NoBoardWindowChangesTheBoardUntilTheRunEnds) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;         // before the run
+        std::function<QWidget*()> control;  // the control the user tries meanwhile
+        std::function<void(QWidget*)> use;
+    };
+    const auto preplace = [this] { click_tool(u"人工排"_s); };
+    const auto filter_by_group = [this] {
+        window->commands().item(u"查看|指定科目课程"_s)->trigger();
+        test::choose(child<QComboBox>("组合框3"), u"分组"_s);
+        test::choose(child<QComboBox>("组合框1"), u"文科组"_s);
+    };
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+    const auto choose = [this](QWidget* w) { choose_down(static_cast<QComboBox*>(w)); };
+    const Case cases[] = {
+        {"删除所有预排课", preplace, [this] { return child<QPushButton>("按钮2"); }, click},
+        {"取消所有预排课", preplace, [this] { return child<QPushButton>("按钮3"); }, click},
+        {"逐一转为预排课", preplace, [this] { return child<QPushButton>("按钮5"); }, click},
+        {"逐一转为可调课", preplace, [this] { return child<QPushButton>("按钮4"); }, click},
+        {"the class to place", preplace, [this] { return child<QComboBox>("班级组合框"); }, choose},
+        {"the subject to place", preplace, [this] { return child<QComboBox>("科目组合框"); },
+         choose},
+        {"the filter's 只显示", filter_by_group, [this] { return child<QComboBox>("组合框1"); },
+         choose},
+        {"the filter's 不显示", filter_by_group, [this] { return child<QComboBox>("组合框2"); },
+         choose},
+        {"the filter's 导出", filter_by_group, [this] { return child<QPushButton>("按钮1"); },
+         click},
+        {"the class window's grid",
+         [this] { window->commands().item(u"课表|打开班级课表"_s)->trigger(); },
+         [this] {
+             auto* personal = window->findChild<PersonalTimetableWindow*>();
+             EXPECT_NE(personal, nullptr);
+             return personal ? static_cast<QWidget*>(personal->findChild<QTableView*>()) : nullptr;
+         },
+         [](QWidget* w) {
+             auto* grid = static_cast<QTableView*>(w);
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(grid->model()->index(1, 1)).center());
+         }},
+        {"人工排 opening its window", [] {}, [this] { return window->grid_view(); },
+         [this](QWidget*) {
+             click_tool(u"人工排"_s);
+             window->commands().item(u"课表|人工预排"_s)->trigger();
+             EXPECT_EQ(window->findChild<PreplaceWindow*>(), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        c.open();
+        QWidget* control = c.control();
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isEnabled()) << "before the run";
+        int reports = 0;
+        window->set_schedule_observer([&](const ScheduleProgress&) {
+            if (++reports > 1) return;
+            EXPECT_FALSE(control->isEnabled());
+            const Board before = board();
+            c.use(control);
+            EXPECT_TRUE(board() == before) << "the board changed while the run filled it";
+        });
+        click_tool(u"自动排"_s);
+        window->set_schedule_observer(nullptr);
+        EXPECT_GE(reports, 1);
+        EXPECT_FALSE(window->scheduling());
+        EXPECT_TRUE(control->isEnabled()) << "after the run";
+        EXPECT_EQ(tt.grid.cell_mark_records().size(), 2) << "the hand-placed lessons stay";
+    }
 }
 
 }  // namespace

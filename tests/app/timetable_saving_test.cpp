@@ -54,7 +54,7 @@ TEST_F(TimetableSaving, OpeningWhileTransposedAndEditingExclusionsResetsBoth) {
     toggle_header_orientation(tt);
     ASSERT_TRUE(tt.exclusion_edit_mode);
     ASSERT_TRUE(tt.grid.transposed());
-    tt.class_swap_log = QStringLiteral("七(1)班,");
+    tt.swap_logs.set_classes(QStringLiteral("七(1)班,"));
     tt.schedule_run_count = 3;
     const int resets = shell.view_resets;
 
@@ -63,7 +63,7 @@ TEST_F(TimetableSaving, OpeningWhileTransposedAndEditingExclusionsResetsBoth) {
     EXPECT_FALSE(tt.exclusion_edit_mode);
     EXPECT_FALSE(tt.grid.transposed());
     EXPECT_GT(shell.view_resets, resets);
-    EXPECT_TRUE(tt.class_swap_log.isEmpty());
+    EXPECT_TRUE(tt.swap_logs.classes().isEmpty());
     EXPECT_EQ(tt.schedule_run_count, 0);
     EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("李四")));
 }
@@ -80,8 +80,8 @@ TEST_F(TimetableSaving, ResetClearsTheTimetablesMemoryButKeepsTheViewSettings) {
     tt.part_time_skipped_total = 2;
     tt.schedule_run_count = 5;
     tt.schedule_run_results = {RunResult{}};
-    tt.class_swap_log = QStringLiteral("七(1)班,");
-    tt.teacher_swap_log = QStringLiteral("张三,");
+    tt.swap_logs.set_classes(QStringLiteral("七(1)班,"));
+    tt.swap_logs.set_teachers(QStringLiteral("张三,"));
     tt.class_view_mode = QStringLiteral("2");
     const PeriodsOfDay periods = tt.periods_per_day;
     ASSERT_FALSE(tt.grade_class_counts.isEmpty());
@@ -105,8 +105,8 @@ TEST_F(TimetableSaving, ResetClearsTheTimetablesMemoryButKeepsTheViewSettings) {
     EXPECT_EQ(tt.days_per_week, 0);
     EXPECT_FALSE(tt.grid.transposed());
     EXPECT_FALSE(tt.exclusion_edit_mode);
-    EXPECT_TRUE(tt.class_swap_log.isEmpty());
-    EXPECT_TRUE(tt.teacher_swap_log.isEmpty());
+    EXPECT_TRUE(tt.swap_logs.classes().isEmpty());
+    EXPECT_TRUE(tt.swap_logs.teachers().isEmpty());
     EXPECT_EQ(tt.periods_per_day, periods);
     EXPECT_EQ(tt.class_view_mode, QStringLiteral("2"));
 }
@@ -331,7 +331,7 @@ TEST_F(SaveTimetable, AppliesPendingRenamesOnceToTheWholeFile) {
 }
 
 TEST_F(SaveTimetable, WritesTheAdjustmentLogsForThisTimetable) {
-    tt.class_swap_log = QStringLiteral("七(1)班,七(2)班,");
+    tt.swap_logs.set_classes(QStringLiteral("七(1)班,七(2)班,"));
     ASSERT_TRUE(save_timetable(tt));
     const OptionsIni ini;
     const IniFile& options = ini.file();
@@ -368,7 +368,7 @@ TEST_F(SaveTimetable, AFailedWriteIsReportedAndKeepsTheRenamesPending) {
         ASSERT_TRUE(start_with(path));
         prompts.clear();
         tt.pending_subject_renames = {QStringLiteral("数学@算术")};
-        tt.class_swap_log = QStringLiteral("七(1)班,");
+        tt.swap_logs.set_classes(QStringLiteral("七(1)班,"));
         c.spoil(path);
         const QByteArray spoiled = test::file_bytes(path);
 
@@ -389,7 +389,7 @@ TEST_F(SaveTimetable, AFailedWriteIsReportedAndKeepsTheRenamesPending) {
 TEST_F(SaveTimetable, LogsThatCannotBeWrittenAreReportedInsteadOfSaved) {
     ASSERT_TRUE(start_with(path));
     prompts.clear();
-    tt.class_swap_log = QStringLiteral("七(1)班,");
+    tt.swap_logs.set_classes(QStringLiteral("七(1)班,"));
     // An options "file" that is a folder takes no write.
     QFile::remove(options_path());
     ASSERT_TRUE(QDir().mkpath(options_path()));

@@ -115,16 +115,17 @@ TEST_F(HandPlacement, PlacingFollowsTheClassTakesOutAndStopsAtZero) {
     master_grid_click(tt, windows, 4, 1);
     EXPECT_EQ(text(4, 1), QString()) << "all periods are placed";
 
-    // A column of the other class: the window follows it and places that class's lesson.
-    master_grid_click(tt, windows, 2, 2);
+    // A column of the other class: the window follows it and places that class's lesson, in a
+    // period its teacher has free.
+    master_grid_click(tt, windows, 4, 2);
     EXPECT_EQ(s(panel.followed), "七(2)班");
-    EXPECT_EQ(text(2, 2), lesson_text(u"数学"_s, u"李四"_s));
+    EXPECT_EQ(text(4, 2), lesson_text(u"数学"_s, u"李四"_s));
     EXPECT_EQ(panel.remaining, 1);
 
     // Clicking a placed lesson takes it out again.
-    master_grid_click(tt, windows, 2, 2);
-    EXPECT_EQ(text(2, 2), QString());
-    EXPECT_FALSE(tt.grid.is_fixed(2, 2));
+    master_grid_click(tt, windows, 4, 2);
+    EXPECT_EQ(text(4, 2), QString());
+    EXPECT_FALSE(tt.grid.is_fixed(4, 2));
     EXPECT_EQ(panel.remaining, 2);
     EXPECT_EQ(s(tt.shell().status(2)), "已排节数:2");
 }

@@ -106,8 +106,8 @@ TEST_F(LessonSwap, ASecondClickOnBlueExchangesAndPicksTheMovedLesson) {
     EXPECT_EQ(lessons(), before);
     EXPECT_EQ(colour(4, 1), kGreen) << "the moved lesson is picked at its new place";
     EXPECT_EQ(tt.clicks.pick_text, lesson(u"语文", u"张三"));
-    EXPECT_EQ(s(tt.class_swap_log), "七(1)班,");
-    EXPECT_EQ(s(tt.teacher_swap_log), "王五,张三,");
+    EXPECT_EQ(s(tt.swap_logs.classes()), "七(1)班,");
+    EXPECT_EQ(s(tt.swap_logs.teachers()), "王五,张三,");
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
@@ -116,8 +116,8 @@ TEST_F(LessonSwap, MovingIntoAnEmptyCellLeavesThePickedCellEmptyAndLogsOneTeache
     click(5, 1);
     EXPECT_EQ(text(2, 1), QString());
     EXPECT_EQ(text(5, 1), lesson(u"语文", u"张三"));
-    EXPECT_EQ(s(tt.class_swap_log), "七(1)班,");
-    EXPECT_EQ(s(tt.teacher_swap_log), "张三,");
+    EXPECT_EQ(s(tt.swap_logs.classes()), "七(1)班,");
+    EXPECT_EQ(s(tt.swap_logs.teachers()), "张三,");
 }
 
 TEST_F(LessonSwap, ASecondClickOnYellowExplainsAndPicksThatCell) {
@@ -152,7 +152,7 @@ TEST_F(LessonSwap, ASecondClickOnYellowExplainsAndPicksThatCell) {
         EXPECT_EQ(lessons(), before);
         EXPECT_EQ(s(prompts.messages().join(u'\n')), c.message ? c.message : "");
         EXPECT_EQ(colour(c.target.row, c.target.col), kGreen) << "the refused cell is picked";
-        EXPECT_TRUE(tt.class_swap_log.isEmpty());
+        EXPECT_TRUE(tt.swap_logs.classes().isEmpty());
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(LessonSwap, AStalePickIsPickedAgainInsteadOfExchanged) {
     EXPECT_EQ(text(2, 1), QString());
     EXPECT_EQ(text(4, 1), lesson(u"英语", u"王五"));
     EXPECT_EQ(colour(4, 1), kGreen);
-    EXPECT_TRUE(tt.teacher_swap_log.isEmpty());
+    EXPECT_TRUE(tt.swap_logs.teachers().isEmpty());
 }
 
 TEST_F(LessonSwap, NothingIsLoggedWhileLessonsAreUnplacedAndNoNameTwice) {
@@ -198,18 +198,18 @@ TEST_F(LessonSwap, NothingIsLoggedWhileLessonsAreUnplacedAndNoNameTwice) {
     click(2, 1);
     click(4, 1);
     EXPECT_EQ(text(4, 1), lesson(u"语文", u"张三")) << "the exchange itself happens";
-    EXPECT_TRUE(tt.class_swap_log.isEmpty());
-    EXPECT_TRUE(tt.teacher_swap_log.isEmpty());
+    EXPECT_TRUE(tt.swap_logs.classes().isEmpty());
+    EXPECT_TRUE(tt.swap_logs.teachers().isEmpty());
 
     tt.unplaced_period_count = 0;
     // A teacher whose name ends another's is a name of his own.
-    tt.teacher_swap_log = u"张三丰,"_s;
+    tt.swap_logs.set_teachers(u"张三丰,"_s);
     click(4, 1);  // deselect, then move 张三's lesson back and forth
     click(4, 1);
     click(2, 1);
     click(4, 1);
-    EXPECT_EQ(s(tt.class_swap_log), "七(1)班,");
-    EXPECT_EQ(s(tt.teacher_swap_log), "张三丰,王五,张三,");
+    EXPECT_EQ(s(tt.swap_logs.classes()), "七(1)班,");
+    EXPECT_EQ(s(tt.swap_logs.teachers()), "张三丰,王五,张三,");
 }
 
 TEST_F(LessonSwap, ALockedTimetableOnlySaysSo) {
@@ -280,17 +280,17 @@ TEST_F(LessonSwap, TheLogsAreSavedWithTheTimetableAndComeBackOnlyWithIt) {
     const QString other_path = home.file(u"其他.PKB"_s);
     ASSERT_TRUE(other.write(other_path));
     ASSERT_TRUE(load_timetable_file(tt, other_path, true));
-    EXPECT_TRUE(tt.class_swap_log.isEmpty()) << "the stored logs belong to another timetable";
+    EXPECT_TRUE(tt.swap_logs.classes().isEmpty()) << "the stored logs belong to another timetable";
 
     ASSERT_TRUE(load_timetable_file(tt, path, true));
-    EXPECT_EQ(s(tt.class_swap_log), "七(1)班,");
+    EXPECT_EQ(s(tt.swap_logs.classes()), "七(1)班,");
     const AdjustmentLogLists lists = list_adjustment_logs(tt);
     EXPECT_EQ(lists.classes, QStringList{u"七(1)班"_s});
     EXPECT_EQ(lists.teachers, (QStringList{u"王五"_s, u"张三"_s}));
 
     prompts.answer_question(false);
     EXPECT_FALSE(delete_adjustment_logs(tt));
-    EXPECT_FALSE(tt.class_swap_log.isEmpty());
+    EXPECT_FALSE(tt.swap_logs.classes().isEmpty());
     prompts.answer_question(true);
     EXPECT_TRUE(delete_adjustment_logs(tt));
     EXPECT_TRUE(list_adjustment_logs(tt).classes.isEmpty());

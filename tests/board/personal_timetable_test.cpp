@@ -439,7 +439,7 @@ TEST_F(PersonalTimetableTest, MovesFromTheBufferKeepEveryLessonAndEveryCount) {
             EXPECT_TRUE(shown) << "the displaced lesson waits in the 缓冲区";
         }
         EXPECT_EQ(window_colour(c.day, c.period), kGreen) << "the moved lesson is picked again";
-        EXPECT_EQ(s(tt.class_swap_log), "") << "nothing is logged while lessons wait";
+        EXPECT_EQ(s(tt.swap_logs.classes()), "") << "nothing is logged while lessons wait";
         view.reset();
     }
 }
@@ -501,8 +501,8 @@ TEST_F(PersonalTimetableTest, AWeekdayPickIsJudgedByTheMasterGridAndSwapsThere) 
     EXPECT_EQ(master_text(1, 2), lesson(u"英语", u"王五"));
     EXPECT_EQ(master_text(1, 4), lesson(u"数学", u"李明"));
     EXPECT_EQ(window_colour(1, 4), kGreen);
-    EXPECT_EQ(s(tt.class_swap_log), "七(1)班,");
-    EXPECT_EQ(s(tt.teacher_swap_log), "王五,李明,");
+    EXPECT_EQ(s(tt.swap_logs.classes()), "七(1)班,");
+    EXPECT_EQ(s(tt.swap_logs.teachers()), "王五,李明,");
     EXPECT_EQ(view->logs().classes, QStringList{u"七(1)班"_s});
     EXPECT_EQ(view->class_log_label(), u"共 1 班"_s);
     EXPECT_EQ(view->teacher_log_label(), u"共 2 人"_s);
@@ -595,12 +595,13 @@ TEST_F(PersonalTimetableTest, TheWindowFollowsTheBoardAsItChanges) {
     EXPECT_EQ(view->placed_label(), u"已排 1 节"_s);
 }
 
-TEST_F(PersonalTimetableTest, DeletingTheLogsEmptiesTheListsAndKeepsTheCounts) {
+// The counts are views of the logs too: none may still tell of the deleted names.
+TEST_F(PersonalTimetableTest, DeletingTheLogsEmptiesTheListsAndTheirCounts) {
     test::FixtureSchool school = base_school();
     school.extra.clear();
     open(school);
-    tt.class_swap_log = u"七(1)班,七(2)班,"_s;
-    tt.teacher_swap_log = u"张三,"_s;
+    tt.swap_logs.set_classes(u"七(1)班,七(2)班,"_s);
+    tt.swap_logs.set_teachers(u"张三,"_s);
     show(kClassViewMode);
     EXPECT_EQ(view->logs().classes, (QStringList{u"七(1)班"_s, u"七(2)班"_s}));
     EXPECT_EQ(view->class_log_label(), u"共 2 班"_s);
@@ -608,8 +609,9 @@ TEST_F(PersonalTimetableTest, DeletingTheLogsEmptiesTheListsAndKeepsTheCounts) {
     EXPECT_TRUE(view->delete_logs());
     EXPECT_TRUE(view->logs().classes.isEmpty());
     EXPECT_TRUE(view->logs().teachers.isEmpty());
-    EXPECT_EQ(view->class_log_label(), u"共 2 班"_s);
-    EXPECT_EQ(tt.class_swap_log, QString());
+    EXPECT_EQ(view->class_log_label(), u"共 0 班"_s);
+    EXPECT_EQ(view->teacher_log_label(), u"共 0 人"_s);
+    EXPECT_EQ(tt.swap_logs.classes(), QString());
 }
 
 // ---- The lists of waiting lessons ----

@@ -118,7 +118,7 @@ TEST_P(RefusedExchange, ExplainsAndMovesNothingWhicheverLessonIsPickedFirst) {
 
         EXPECT_EQ(s(prompts.messages().join(u'\n')), s(c.message));
         EXPECT_EQ(tt.grid.texts(), before) << "no lesson moved";
-        EXPECT_TRUE(tt.class_swap_log.isEmpty());
+        EXPECT_TRUE(tt.swap_logs.classes().isEmpty());
         EXPECT_EQ(tt.grid.background(c.first.row, c.first.col), grid_colour::blocked_target)
             << "seen from the second lesson, the first is refused too";
     }

@@ -105,8 +105,8 @@ TEST_F(TimetableExportTest, AFailedWriteIsReportedNeverAsExported) {
 }
 
 TEST_F(TimetableExportTest, EachCommandHandsOverItsOwnTeachersAndClasses) {
-    tt_.class_swap_log = QStringLiteral("七(1)班,");
-    tt_.teacher_swap_log = QStringLiteral("李明,");
+    tt_.swap_logs.set_classes(QStringLiteral("七(1)班,"));
+    tt_.swap_logs.set_teachers(QStringLiteral("李明,"));
     ASSERT_TRUE(StoreBatch(path_, kDataPassword)
                     .read(QStringLiteral("老师分组"), QStringLiteral("数学组"))
                     .isEmpty());

@@ -223,8 +223,8 @@ TEST_F(TimetableWorkbookTest, TeacherSheetsListEveryLessonAndTheLoad) {
 TEST_F(TimetableWorkbookTest, AdjustedOnlyTakesLoggedClassesAndTeachersByWholeName) {
     open_school(small_school());
     // 七(1)班 is logged only as part of a longer name; 李明 is a part of 李明华.
-    tt_.class_swap_log = QStringLiteral("七(2)班,七(1)班甲,");
-    tt_.teacher_swap_log = QStringLiteral("李明,");
+    tt_.swap_logs.set_classes(QStringLiteral("七(2)班,七(1)班甲,"));
+    tt_.swap_logs.set_teachers(QStringLiteral("李明,"));
     const Workbook book = build({QStringLiteral("李明")}, true);
     ASSERT_EQ(sheet_names(book), (QStringList{QStringLiteral("七(2)班"), QStringLiteral("李明"),
                                               QStringLiteral("总课表")}));
@@ -237,7 +237,7 @@ TEST_F(TimetableWorkbookTest, AdjustedOnlyTakesLoggedClassesAndTeachersByWholeNa
     EXPECT_EQ(value(master, "a6"), QStringLiteral("七(2)班"));
 
     // Nothing logged: no class and no teacher sheet, the master sheet alone.
-    tt_.class_swap_log.clear();
+    tt_.swap_logs.set_classes(QString());
     EXPECT_EQ(sheet_names(build({}, true)), QStringList{QStringLiteral("总课表")});
 }
 

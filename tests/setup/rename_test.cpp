@@ -355,7 +355,7 @@ class RenameOnBoard : public ::testing::Test {
         run.cells = q("2,1,美术,张三|2,2,书法美术,张三丰");
         run.unplaced_lessons = tt.lesson_list;
         tt.schedule_run_results = {run};
-        tt.teacher_swap_log = q("张三丰,张三,");
+        tt.swap_logs.set_teachers(q("张三丰,张三,"));
     }
 
     static LessonEntry entry(const QString& teacher, const QString& items) {
@@ -388,7 +388,7 @@ TEST_F(RenameOnBoard, SubjectRenameTouchesOnlyThatSubject) {
     EXPECT_EQ(tt.teacher_assignment_list[0].subject, q("绘画"));
     EXPECT_EQ(tt.schedule_run_results[0].cells, q("2,1,绘画,张三|2,2,书法美术,张三丰"));
     EXPECT_EQ(tt.schedule_run_results[0].unplaced_lessons, lessons);
-    EXPECT_EQ(tt.teacher_swap_log, q("张三丰,张三,"));
+    EXPECT_EQ(tt.swap_logs.teachers(), q("张三丰,张三,"));
 }
 
 TEST_F(RenameOnBoard, TeacherRenameTouchesOnlyThatTeacher) {
@@ -403,7 +403,7 @@ TEST_F(RenameOnBoard, TeacherRenameTouchesOnlyThatTeacher) {
     EXPECT_EQ(tt.teacher_assignment_list[0].teacher, q("李四"));
     EXPECT_EQ(tt.schedule_run_results[0].cells, q("2,1,美术,李四|2,2,书法美术,张三丰"));
     EXPECT_EQ(tt.schedule_run_results[0].unplaced_lessons[0].teacher, q("李四"));
-    EXPECT_EQ(tt.teacher_swap_log, q("张三丰,李四,"));
+    EXPECT_EQ(tt.swap_logs.teachers(), q("张三丰,李四,"));
 }
 
 TEST_F(RenameOnBoard, TeacherTakingAnExistingNameJoinsHisUnplacedLessons) {
@@ -414,7 +414,7 @@ TEST_F(RenameOnBoard, TeacherTakingAnExistingNameJoinsHisUnplacedLessons) {
     EXPECT_EQ(tt.lesson_list, lessons);
     EXPECT_EQ(tt.schedule_run_results[0].unplaced_lessons, lessons);
     EXPECT_EQ(tt.grid.text(2, 1), lesson_text(q("美术"), q("张三丰")));
-    EXPECT_EQ(tt.teacher_swap_log, q("张三丰,"));
+    EXPECT_EQ(tt.swap_logs.teachers(), q("张三丰,"));
 }
 
 TEST_F(RenameOnBoard, RenameInTimetableQueuesValidRenamesOnly) {

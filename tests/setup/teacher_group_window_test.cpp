@@ -236,11 +236,66 @@ TEST_F(TeacherGroupWindowTest, TheGroupNameWindowKeepsItsListUntilSaved) {
     ASSERT_TRUE(opened);
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(test::section_lines(path, u"分组设置"_s), QStringList{u"老师组=语文组,英语组,"_s});
-    // The group box shows new names only when the window opens again.
-    EXPECT_EQ(groups()->findText(u"数学组"_s), 1);
+    // The group box shows the saved names at once, and again when the window opens again.
+    EXPECT_EQ(groups()->findText(u"数学组"_s), -1);
+    EXPECT_EQ(groups()->findText(u"英语组"_s), 1);
     reopen();
     EXPECT_EQ(groups()->findText(u"数学组"_s), -1);
     EXPECT_EQ(groups()->findText(u"英语组"_s), 1);
+}
+
+// A group made in 分组设置 is offered as soon as that window closes, without reopening this one.
+TEST_F(TeacherGroupWindowTest, TheGroupBoxFollowsTheGroupNamesAsSoonAsTheyAreSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit*, QListWidget*)> edit;
+        bool save;
+        QStringList offered;
+        QString chosen;
+        QStringList members;
+    };
+    const Case cases[] = {
+        {"a new group",
+         [](QLineEdit* box, QListWidget*) { box->setText(u"英语组"_s); },
+         true,
+         {u"语文组"_s, u"数学组"_s, u"英语组"_s},
+         u"语文组"_s,
+         {u"张三"_s, u"王五"_s}},
+        {"the chosen group taken out",
+         [](QLineEdit*, QListWidget* list) { list->setCurrentRow(0); },
+         true,
+         {u"数学组"_s},
+         QString(),
+         {}},
+        {"a new group not saved",
+         [](QLineEdit* box, QListWidget*) { box->setText(u"英语组"_s); },
+         false,
+         {u"语文组"_s, u"数学组"_s},
+         u"语文组"_s,
+         {u"张三"_s, u"王五"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_school(groups_school());
+        reopen();
+        choose(u"语文组"_s);
+        ASSERT_TRUE(on_names_window([&](GroupNamesWindow& w) {
+            auto* box = w.findChild<QLineEdit*>(u"编辑框1"_s);
+            auto* list = w.findChild<QListWidget*>(u"列表框1"_s);
+            c.edit(box, list);
+            const char16_t* button = box->text().isEmpty() ? u"按钮2" : u"按钮1";
+            QTest::mouseClick(w.findChild<QPushButton*>(QString::fromUtf16(button)),
+                              Qt::LeftButton);
+            if (c.save) {
+                QTest::mouseClick(w.findChild<QPushButton*>(u"按钮4"_s), Qt::LeftButton);
+            }
+        }));
+        QStringList offered;
+        for (int i = 0; i < groups()->count(); ++i) offered.append(groups()->itemText(i));
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(groups()->currentText(), c.chosen);
+        EXPECT_EQ(texts(members()), c.members);
+    }
 }
 
 TEST_F(TeacherGroupWindowTest, EnterInTheNameBoxAddsTheTypedNameOnce) {

@@ -196,11 +196,11 @@ TEST_F(BoardRestore, AdjustmentLogsLoadOnlyForTheTimetableThatSavedThem) {
         QFile::remove(OptionsIni().file().path());
         write_logs(c.stored);
         tt.set_current_timetable_path(path);
-        tt.class_swap_log = in_memory_classes;
-        tt.teacher_swap_log = in_memory_teachers;
+        tt.swap_logs.set_classes(in_memory_classes);
+        tt.swap_logs.set_teachers(in_memory_teachers);
         restore_master_grid(tt, QString());
-        EXPECT_EQ(tt.class_swap_log, c.classes);
-        EXPECT_EQ(tt.teacher_swap_log, c.teachers);
+        EXPECT_EQ(tt.swap_logs.classes(), c.classes);
+        EXPECT_EQ(tt.swap_logs.teachers(), c.teachers);
     }
 }
 
@@ -219,11 +219,11 @@ TEST_F(BoardRestore, SavingLogsWritesOnlyTheNonEmptyOnesAndTheirOwner) {
 
     // B starts with empty logs: the file names A.
     restore_master_grid(tt, QString());
-    EXPECT_EQ(tt.class_swap_log, QString());
-    EXPECT_EQ(tt.teacher_swap_log, QString());
+    EXPECT_EQ(tt.swap_logs.classes(), QString());
+    EXPECT_EQ(tt.swap_logs.teachers(), QString());
 
     // B's class log replaces A's; the teacher key keeps what it held.
-    tt.class_swap_log = QStringLiteral("八(2)班,");
+    tt.swap_logs.set_classes(QStringLiteral("八(2)班,"));
     EXPECT_TRUE(save_adjustment_logs(tt));
     EXPECT_EQ(file.read(section, QStringLiteral("课表名")), b);
     EXPECT_EQ(file.read(section, QStringLiteral("班级调课")), QStringLiteral("八(2)班,"));
@@ -232,8 +232,8 @@ TEST_F(BoardRestore, SavingLogsWritesOnlyTheNonEmptyOnesAndTheirOwner) {
     OpenTimetable again;
     again.set_current_timetable_path(b);
     restore_master_grid(again, QString());
-    EXPECT_EQ(again.class_swap_log, QStringLiteral("八(2)班,"));
-    EXPECT_EQ(again.teacher_swap_log, QStringLiteral("张三,"));
+    EXPECT_EQ(again.swap_logs.classes(), QStringLiteral("八(2)班,"));
+    EXPECT_EQ(again.swap_logs.teachers(), QStringLiteral("张三,"));
 }
 
 // ---------------------------------------------------------------------------------------------
