@@ -347,8 +347,10 @@ void MainWindow::open_attendance(const QString& teacher) {
         attendance_window_->activateWindow();
         return;
     }
-    auto* window =
-        open_attendance_window(tt_, attendance_, &personal->timetable(), personal, teacher);
+    // Below the menus and the tool bar, where the tab pages are, as the teacher window is.
+    const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
+    auto* window = open_attendance_window(tt_, attendance_, &personal->timetable(), personal,
+                                          teacher, isVisible() ? grid_area : QRect());
     attendance_window_ = window;
     if (window) window->set_statistics_command([this] { open_attendance_statistics_command(); });
 }

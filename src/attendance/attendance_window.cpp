@@ -27,6 +27,7 @@
 #include "platform/cell_table_model_qt.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
+#include "platform/window_place_qt.h"
 #include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -681,7 +682,7 @@ void AttendanceWindow::print_attendance_records() {
 
 AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection& connection,
                                          PersonalTimetable* personal, QWidget* parent,
-                                         const QString& teacher) {
+                                         const QString& teacher, const QRect& area) {
     if (!tt.is_open()) return nullptr;
     if (!open_attendance_database(connection, tt.document(), OptionsIni())) {
         return nullptr;
@@ -691,6 +692,8 @@ AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection
         delete window;
         return nullptr;
     }
+    // Kept on top, it must leave the main menu and the tool bar in reach.
+    place_in_area(window, area, Qt::AlignLeft);
     window->show();
     if (!teacher.isEmpty()) {
         auto* person = window->findChild<QComboBox*>(QStringLiteral("请假人"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -155,10 +156,11 @@ class AttendanceWindow : public QWidget {
 };
 
 // 考勤 | 登记考勤 and 安排代课: opens the timetable's database (asking what it must) and then the
-// window, a child of `parent` so that it closes with the teacher timetable window; `teacher`,
-// when not empty, is chosen as the absent teacher. Nothing when the database refused.
+// window, a child of `parent` so that it closes with the teacher timetable window, at the top
+// left of `area` (global coordinates; none leaves the place to the desktop); `teacher`, when
+// not empty, is chosen as the absent teacher. Nothing when the database refused.
 AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection& connection,
                                          PersonalTimetable* personal, QWidget* parent,
-                                         const QString& teacher = {});
+                                         const QString& teacher = {}, const QRect& area = {});
 
 }  // namespace qinghe
