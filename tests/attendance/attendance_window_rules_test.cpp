@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 
@@ -38,6 +39,9 @@ using Answer = Prompts::Answer;
 const QString kUnsaved = u"考勤记录已经修改,要保存吗?"_s;
 const QString kL1 = u"第1节 七(1)班 语文"_s;
 const QString kL1Other = u"第1节 七(2)班 英语"_s;
+const QString kThursdayL2 = u"第2节 七(1)班 语文"_s;
+const QString kMovedToThursday =
+    u"日期已经改为2026年3月5日 星期四,这次没有添加记录。\n请在这一天要代的课中重新选择后再点“添加”。"_s;
 
 // One grade of two classes, two morning periods and one afternoon period on five days.
 // Wednesday (columns 5 and 6): 张三 teaches 七(1)班 and 王五 七(2)班 in period 1, 李四 七(2)班
@@ -158,6 +162,22 @@ class Desk {
     void menu(const QString& item) {
         main_->commands().item(item)->trigger();
         QApplication::processEvents();
+    }
+    // The day's box takes the focus, as a click into it gives it.
+    void focus_day_box() {
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        // Shown anew after a question, the window is the focus window under the offscreen
+        // platform but not yet the application's active one, as it is on a desktop.
+        if (!window()->isActiveWindow()) QApplication::setActiveWindow(window());
+        in<QComboBox>(u"代课_日框"_s)->lineEdit()->setFocus(Qt::MouseFocusReason);
+    }
+    // Typed into the day's box from the keyboard, without Enter; the box keeps the focus.
+    void type_in_day_box(const QString& day) {
+        focus_day_box();
+        QLineEdit* edit = in<QComboBox>(u"代课_日框"_s)->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, day);
     }
     void close_teacher_window() {
         teacher_window()->close();
@@ -303,7 +323,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              EXPECT_EQ(d.label(u"总人数1"_s), u"2"_s);
              EXPECT_EQ(d.label(u"选择位置1"_s), u"2"_s);
          }},
-        {"a date typed without Enter: 添加 moves to it first, its weekday and lessons follow",
+        {"a date typed without Enter: 添加 moves to it first, adds nothing and says so",
          [](Desk& d) {
              d.choose_wednesday();
              d.absent(u"张三"_s);
@@ -315,7 +335,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              d.add();
              d.save();
          },
-         {},
+         {kMovedToThursday},
          {u"张三|2026-03-05|星期四|事假|共1节|整天|0|0|1"_s}},
         {"a date typed and left: the window moves to it",
          [](Desk& d) {
@@ -483,6 +503,73 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          {kUnsaved, u"确认要退出程序吗?"_s},
          {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
          [](Desk& d) { EXPECT_TRUE(d.ended()); }},
+        {"a day typed, then 添加 clicked: the click takes the day, adds nothing and says so",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1);
+             d.substitute(u"李四"_s);
+             d.type_in_day_box(u"5"_s);
+             d.add();
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+             EXPECT_TRUE(d.window()->rows().isEmpty()) << "no leave without its lesson";
+             d.lesson(kThursdayL2);
+             d.add();
+             d.save();
+         },
+         {kMovedToThursday},
+         {u"张三|2026-03-05|星期四|事假|第2节 七(1)班 语文|上午|1|0|0"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"总人数1"_s), u"1"_s);
+             EXPECT_EQ(d.label(u"选择位置1"_s), u"0"_s);
+         }},
+        {"取消 on the day-change question, then 保存 saves without asking again",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.focus_day_box();
+             d.prompts.answer_question_or_cancel(Answer::Cancel);
+             d.next_day();
+             // The question, closing, gives the focus back to the day's box.
+             d.focus_day_box();
+             d.save();
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
+             EXPECT_EQ(d.day_boxes(), u"2026-3-4"_s);
+             EXPECT_FALSE(d.window()->has_unsaved_rows());
+         }},
+        {"another absent teacher: the substitutes of the former one's lesson go",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.lesson(kL1);
+             EXPECT_EQ(d.listed(u"代课人列表框"_s), (QStringList{u"李四"_s, u"赵六"_s}));
+             d.absent(u"王五"_s);
+         },
+         {},
+         {},
+         [](Desk& d) {
+             EXPECT_TRUE(d.listed(u"代课人列表框"_s).isEmpty());
+             EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{kL1Other});
+         }},
+        {"another day: the footer counts its rows and no row of the day before",
+         [](Desk& d) {
+             whole_day_covered_and_saved(d);
+             QTableView* grid = d.window()->grid();
+             grid->setCurrentIndex(grid->model()->index(2, 0));
+             EXPECT_EQ(d.label(u"选择位置"_s), u"2"_s);
+             d.next_day();
+         },
+         {},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s,
+          u"李四|2026-03-04|星期三|代课|第1节 七(1)班 语文|上午|1|0|0"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"总人数"_s), u"0"_s);
+             EXPECT_EQ(d.label(u"选择位置"_s), u"0"_s);
+         }},
         {"the absent teacher typed as his own substitute is refused",
          [](Desk& d) {
              d.choose_wednesday();
