@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "attendance/attendance_database.h"
 #include "attendance/attendance_entry.h"
@@ -440,8 +441,14 @@ bool AttendanceWindow::settle_unsaved_rows() {
     return false;
 }
 
+void AttendanceWindow::close_settled() {
+    settled_ = true;
+    close();
+}
+
 void AttendanceWindow::closeEvent(QCloseEvent* event) {
-    if (!settle_unsaved_rows()) {
+    const bool settled = std::exchange(settled_, false);
+    if (!settled && !settle_unsaved_rows()) {
         event->ignore();
         return;
     }

@@ -63,6 +63,13 @@ class AttendanceWindow : public QWidget {
     void print_attendance_records();
     // Rows added or merged and not stored yet.
     bool has_unsaved_rows() const;
+    // Before unsaved rows would be dropped: true when they were saved or may go, false when
+    // the user chose to go back to them.
+    bool settle_unsaved_rows();
+    // Closes the window without asking about its rows again: the user answered already.
+    void close_settled();
+    // The timetable whose records the window keeps.
+    const QString& timetable_path() const { return timetable_path_; }
     // 统计\查找 runs `command`, which closes this window; the button is off until one is given.
     void set_statistics_command(std::function<void()> command);
 
@@ -88,9 +95,6 @@ class AttendanceWindow : public QWidget {
     // what an entry of that day is merged into and checked against, whatever range the grid
     // shows. Nothing after a failure was reported.
     std::optional<AttendanceRows> rows_with_stored_day(const QDate& day);
-    // Before unsaved rows would be dropped: true when they were saved or may go, false when
-    // the user chose to go back to them.
-    bool settle_unsaved_rows();
     // The database of the timetable the window was opened on, or none (reported) once another
     // timetable is open.
     AttendanceDb* database();
@@ -118,6 +122,8 @@ class AttendanceWindow : public QWidget {
     QList<int> widths_;
     bool failed_ = false;
     bool changing_day_ = false;
+    // Set by close_settled() for the closing it asks for.
+    bool settled_ = false;
     std::function<void()> statistics_command_;
 
     std::unique_ptr<AttendanceCells> cells_;

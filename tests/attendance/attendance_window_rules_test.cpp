@@ -22,6 +22,7 @@
 #include "attendance/attendance_database.h"
 #include "attendance/attendance_window.h"
 #include "board/personal_timetable_window.h"
+#include "setup/school_setup_window.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
@@ -189,6 +190,15 @@ class Desk {
         QApplication::processEvents();
     }
     bool ended() const { return ended_; }
+    // The timetable open in the program now, and a file beside the first one.
+    QString open_timetable() const { return tt_.current_timetable_path(); }
+    QString file(const QString& name) const { return home_.file(name); }
+    // Another timetable of the same school, ready to be opened.
+    QString other_timetable() const {
+        const QString other = home_.file(u"另一个.PKB"_s);
+        EXPECT_TRUE(school().write(other));
+        return other;
+    }
 
     // name|date|weekday|item|detail|half-day|periods|times|days of every stored record.
     QStringList stored() const {
@@ -570,6 +580,143 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              EXPECT_EQ(d.label(u"总人数"_s), u"0"_s);
              EXPECT_EQ(d.label(u"选择位置"_s), u"0"_s);
          }},
+        {"文件|打开 with unsaved rows: 是 stores them before the other timetable opens",
+         [](Desk& d) {
+             const QString other = d.other_timetable();
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_path(other);
+             d.menu(u"文件|打开"_s);
+             EXPECT_EQ(d.open_timetable(), other);
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr) << "it kept the records of the other"; }},
+        {"文件|打开 with unsaved rows: 取消 keeps the timetable, the window and its rows",
+         [](Desk& d) {
+             const QString before = d.open_timetable();
+             d.add_unsaved_leave();
+             d.prompts.answer_path(d.other_timetable());
+             d.menu(u"文件|打开"_s);
+             EXPECT_EQ(d.open_timetable(), before);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"文件|打开 with unsaved rows: 否, then the dialog cancelled, keeps the window",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.menu(u"文件|打开"_s);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"文件|新建 with unsaved rows: 是 stores them before the name is asked",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_text(std::nullopt);
+             d.menu(u"文件|新建"_s);
+             ASSERT_FALSE(d.prompts.shown().isEmpty());
+             EXPECT_EQ(d.prompts.shown().back().kind, PromptRecorder::Kind::InputText);
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { ASSERT_NE(d.window(), nullptr) << "no new timetable was made"; }},
+        {"文件|新建 with unsaved rows: 否 drops them, and the window is gone before the setup",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_text(u"新课表"_s);
+             bool setup_shown = false;
+             test::answer_modal<SchoolSetupWindow>([&](SchoolSetupWindow&) {
+                 setup_shown = true;
+                 EXPECT_FALSE(d.window() && d.window()->isVisible());
+             });
+             d.menu(u"文件|新建"_s);
+             EXPECT_TRUE(setup_shown);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+        {"文件|另存为 with unsaved rows: 是 stores them with the timetable they were entered for",
+         [](Desk& d) {
+             const QString copy = d.file(u"副本.PKB"_s);
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_path(copy);
+             d.menu(u"文件|另存为"_s);
+             EXPECT_EQ(d.open_timetable(), copy);
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+        {"文件|另存为 with unsaved rows: 取消 keeps the window and its rows",
+         [](Desk& d) {
+             const QString before = d.open_timetable();
+             d.add_unsaved_leave();
+             d.prompts.answer_path(d.file(u"副本.PKB"_s));
+             d.menu(u"文件|另存为"_s);
+             EXPECT_EQ(d.open_timetable(), before);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"quitting with unsaved rows: 否 on the exit question keeps both windows and the rows",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_question(false);
+             d.quit();
+         },
+         {kUnsaved, u"确认要退出程序吗?"_s},
+         {},
+         [](Desk& d) {
+             EXPECT_FALSE(d.ended());
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_TRUE(d.window()->isVisible());
+             ASSERT_NE(d.teacher_window(), nullptr);
+             EXPECT_TRUE(d.teacher_window()->isVisible());
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"quitting without unsaved rows: 否 on the exit question keeps both windows",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.prompts.answer_question(false);
+             d.quit();
+         },
+         {u"确认要退出程序吗?"_s},
+         {},
+         [](Desk& d) {
+             EXPECT_FALSE(d.ended());
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_TRUE(d.window()->isVisible());
+             ASSERT_NE(d.teacher_window(), nullptr);
+             EXPECT_TRUE(d.teacher_window()->isVisible());
+         }},
+        {"quitting with unsaved rows: 否, then 是 to the exit, asks nothing more",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_question(true);
+             d.quit();
+         },
+         {kUnsaved, u"确认要退出程序吗?"_s},
+         {},
+         [](Desk& d) {
+             EXPECT_TRUE(d.ended());
+             EXPECT_FALSE(d.window() && d.window()->isVisible());
+         }},
         {"the absent teacher typed as his own substitute is refused",
          [](Desk& d) {
              d.choose_wednesday();
@@ -617,6 +764,69 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
         EXPECT_EQ(desk.prompts.messages(), c.messages);
         if (c.shows) c.shows(desk);
         EXPECT_EQ(desk.stored(), c.stored);
+    }
+}
+
+// The main road: without unsaved rows the timetable commands ask what they always asked, with
+// the attendance window closed or open; it goes with the timetable it was opened on.
+TEST(AttendanceWindowRules, TimetableCommandsAskNothingNewWithoutUnsavedRows) {
+    using Kind = PromptRecorder::Kind;
+    struct Road {
+        const char* name;
+        bool window_closed_first;
+        QString item;
+        std::function<void(Desk&)> answer;
+        QList<Kind> shown;
+        bool window_after;
+        bool timetable_changes;
+    };
+    const auto other = [](Desk& d) { d.prompts.answer_path(d.other_timetable()); };
+    const auto copy = [](Desk& d) { d.prompts.answer_path(d.file(u"副本.PKB"_s)); };
+    const auto no_name = [](Desk& d) { d.prompts.answer_text(std::nullopt); };
+    const auto nothing = [](Desk&) {};
+    const Road roads[] = {
+        {"window closed, 打开", true, u"文件|打开"_s, other, {Kind::OpenFile}, false, true},
+        {"window closed, 另存为", true, u"文件|另存为"_s, copy, {Kind::SaveFile}, false, true},
+        {"window closed, 新建 without a name",
+         true,
+         u"文件|新建"_s,
+         no_name,
+         {Kind::InputText},
+         false,
+         false},
+        {"window open, 打开", false, u"文件|打开"_s, other, {Kind::OpenFile}, false, true},
+        {"window open, 打开 cancelled",
+         false,
+         u"文件|打开"_s,
+         nothing,
+         {Kind::OpenFile},
+         true,
+         false},
+        {"window open, 另存为", false, u"文件|另存为"_s, copy, {Kind::SaveFile}, false, true},
+        {"window open, 新建 without a name",
+         false,
+         u"文件|新建"_s,
+         no_name,
+         {Kind::InputText},
+         true,
+         false},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Desk d;
+        ASSERT_NE(d.window(), nullptr);
+        d.choose_wednesday();
+        if (road.window_closed_first) d.close_window();
+        const QString before = d.open_timetable();
+        road.answer(d);
+        d.prompts.clear();
+        d.menu(road.item);
+        QList<Kind> shown;
+        for (const PromptRecorder::Shown& p : d.prompts.shown()) shown << p.kind;
+        EXPECT_EQ(shown, road.shown) << test::s(d.prompts.messages().join(u'|'));
+        EXPECT_EQ(d.window() != nullptr && d.window()->isVisible(), road.window_after);
+        EXPECT_EQ(d.open_timetable() != before, road.timetable_changes);
+        ASSERT_NE(d.teacher_window(), nullptr) << "the teacher window stays as it was";
     }
 }
 
