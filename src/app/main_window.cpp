@@ -247,6 +247,9 @@ void MainWindow::set_status(int pane, const QString& text) {
 
 void MainWindow::set_caption(const QString& caption) {
     setWindowTitle(caption);
+    // Another timetable is shown: a new one opens its school setup at once, which the settled
+    // attendance window of the one left, kept on top, must not cover.
+    if (attendance_settled_) close_settled_attendance(true);
 }
 
 void MainWindow::set_busy(bool busy) {
@@ -373,11 +376,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::may_quit(bool confirm) {
-    // Attendance records are asked about by their own window, which can also call the quit off.
-    if (!close_attendance_windows()) return false;
-    // Unsaved work is asked about instead: its three answers already hold "stay".
-    if (tt_.is_open() && tt_.changed_since_saved()) return settle_unsaved_changes(tt_);
-    return !confirm || prompts().question(kExitQuestion, kExitCaption);
+    // Every question comes before any window closes: an answer that keeps the program keeps
+    // its windows as they were. Attendance records are asked about first, as their window does.
+    if (!settle_attendance()) return false;
+    // Unsaved work is asked about instead of the exit: its three answers already hold "stay".
+    const bool quits = tt_.is_open() && tt_.changed_since_saved()
+                           ? settle_unsaved_changes(tt_)
+                           : !confirm || prompts().question(kExitQuestion, kExitCaption);
+    if (!quits) return false;
+    close_settled_attendance(false);
+    return close_attendance_windows();
 }
 
 // ---- Help ----

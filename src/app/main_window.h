@@ -132,6 +132,15 @@ class MainWindow : public QMainWindow, public Shell {
     // Closes the attendance window and the teacher window it sits on; false when the user goes
     // back to unsaved attendance records in either.
     bool close_attendance_windows();
+    // Asks about the attendance window's unsaved records as its closing would; false when the
+    // user goes back to them.
+    bool settle_attendance();
+    // Closes the attendance window without asking again, its records settled; with
+    // `when_left_behind`, only once the timetable it keeps them for is no longer the open one.
+    void close_settled_attendance(bool when_left_behind);
+    // 新建, 打开 and 另存为: `command` runs once the attendance records were asked about, and
+    // the attendance window of the timetable left goes.
+    void leave_attendance_for(const std::function<void()>& command);
     // Whether the program may end now: unsaved work is asked about (saved, dropped or kept
     // with the window); otherwise the exit question is asked when `confirm` is set.
     bool may_quit(bool confirm);
@@ -169,6 +178,8 @@ class MainWindow : public QMainWindow, public Shell {
 
     bool scheduling_ = false;
     bool ending_ = false;
+    // Set while a command runs whose attendance records were asked about already.
+    bool attendance_settled_ = false;
     // Set while the window asked for its normal size; the size it then gets is kept, so a
     // window manager that cannot give that size is not asked again and again.
     bool snapping_ = false;

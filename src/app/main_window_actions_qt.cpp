@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QScopedValueRollback>
 
 #include "app/about_window.h"
 #include "app/main_window.h"
@@ -60,16 +61,16 @@ void report_failed_delete(const OpenTimetable& tt, bool done) {
 bool MainWindow::run_command(Command command, TutorialVideo topic) {
     switch (command) {
         case Command::New:
-            new_timetable(tt_);
+            leave_attendance_for([this] { new_timetable(tt_); });
             return true;
         case Command::Open:
-            open_timetable(tt_);
+            leave_attendance_for([this] { open_timetable(tt_); });
             return true;
         case Command::Save:
             save_timetable_menu(tt_);
             return true;
         case Command::SaveAs:
-            save_timetable_as(tt_);
+            leave_attendance_for([this] { save_timetable_as(tt_); });
             return true;
         case Command::SetPassword:
             set_open_password(tt_);
@@ -349,8 +350,10 @@ void MainWindow::open_attendance(const QString& teacher) {
         attendance_window_->activateWindow();
         return;
     }
-    auto* window =
-        open_attendance_window(tt_, attendance_, &personal->timetable(), personal, teacher);
+    // Below the menus and the tool bar, where the tab pages are, as the teacher window is.
+    const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
+    auto* window = open_attendance_window(tt_, attendance_, &personal->timetable(), personal,
+                                          teacher, isVisible() ? grid_area : QRect());
     attendance_window_ = window;
     if (window) window->set_statistics_command([this] { open_attendance_statistics_command(); });
 }
@@ -365,6 +368,30 @@ void MainWindow::open_attendance_statistics_command() {
 bool MainWindow::close_attendance_windows() {
     if (attendance_window_ && !attendance_window_->close()) return false;
     return !personal_window_ || personal_window_->close();
+}
+
+bool MainWindow::settle_attendance() {
+    auto* window = qobject_cast<AttendanceWindow*>(attendance_window_.data());
+    return !window || window->settle_unsaved_rows();
+}
+
+void MainWindow::close_settled_attendance(bool when_left_behind) {
+    auto* window = qobject_cast<AttendanceWindow*>(attendance_window_.data());
+    if (!window) return;
+    if (when_left_behind && window->timetable_path() == tt_.current_timetable_path()) return;
+    window->close_settled();
+    // Gone, though deleted later: closing it once more would ask about its rows again.
+    attendance_window_ = nullptr;
+}
+
+void MainWindow::leave_attendance_for(const std::function<void()>& command) {
+    if (!settle_attendance()) return;
+    {
+        const QScopedValueRollback settled(attendance_settled_, true);
+        command();
+    }
+    // A command called off keeps the window and whatever rows it holds.
+    close_settled_attendance(true);
 }
 
 void MainWindow::run_daily_limit_check() {

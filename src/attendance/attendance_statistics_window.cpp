@@ -155,9 +155,12 @@ void AttendanceStatisticsWindow::build() {
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_model_ = new CellTableModel(*cells_, std::nullopt, this);
     show_cell_table(*grid_, *table_model_);
-    // A grid shown anew has no teacher chosen in it yet.
-    results_changes_ =
-        results_.changes().subscribe([this] { position_->setText(QStringLiteral("0")); });
+    // A grid shown anew has no teacher chosen in it yet, and as many teachers as it shows: a
+    // query refused leaves no count of an earlier one beside its empty grid.
+    results_changes_ = results_.changes().subscribe([this] {
+        position_->setText(QStringLiteral("0"));
+        count_->setText(QString::number(std::max<qsizetype>(results_.rows().size() - 1, 0)));
+    });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { show_statistics_grid_position(); });
 }
@@ -194,8 +197,6 @@ void AttendanceStatisticsWindow::init_statistics_window() {
     }
     compute();
     autosize_grid_columns(*grid_);
-    // A failed query was reported and leaves no rows to count.
-    if (!results_.rows().isEmpty()) count_->setText(QString::number(results_.rows().size() - 1));
 }
 
 QString AttendanceStatisticsWindow::first_day() const {
@@ -251,7 +252,6 @@ void AttendanceStatisticsWindow::run_attendance_statistics() {
     }
     compute();
     autosize_grid_columns(*grid_);
-    if (!results_.rows().isEmpty()) count_->setText(QString::number(results_.rows().size() - 1));
 }
 
 void AttendanceStatisticsWindow::print_attendance_summary() {

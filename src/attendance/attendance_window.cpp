@@ -1,5 +1,6 @@
 #include "attendance/attendance_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "attendance/attendance_database.h"
 #include "attendance/attendance_entry.h"
@@ -27,6 +29,7 @@
 #include "platform/cell_table_model_qt.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
+#include "platform/window_place_qt.h"
 #include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -40,6 +43,12 @@ const QString kUnitTime = QStringLiteral("次");
 const QString kUnitDay = QStringLiteral("天");
 const QString kBadDate = QStringLiteral("日期不正确!");
 const QString kUnsavedQuestion = QStringLiteral("考勤记录已经修改,要保存吗?");
+// 添加 found the boxes naming another day than the one its choices were made on.
+QString day_moved_message(const QDate& day) {
+    return QStringLiteral("日期已经改为") + grid_date_text(day) + u' ' + weekday_caption(day) +
+           QStringLiteral(",这次没有添加记录。\n请在这一天要代的课中重新选择后再点“添加”。");
+}
+
 const QString kOtherTimetableOpen =
     QStringLiteral("已经打开了另一个课表,考勤记录没有写入!请重新打开考勤窗口。");
 
@@ -280,7 +289,12 @@ void AttendanceWindow::build() {
     connect(absence_type_, &QComboBox::activated, this, [this] { select_absence_type(); });
     connect(absence_mode_, &QRadioButton::clicked, this, [this] { choose_absence_mode(); });
     for (QComboBox* box : {year_, month_, day_}) {
-        connect(box, &QComboBox::activated, this, [this] { reload_day(); });
+        connect(box, &QComboBox::activated, this, [this] {
+            // A day typed and left for 添加 is left to that click, which adds nothing then: the
+            // lesson and the substitute chosen belong to the day shown until now.
+            if (QApplication::focusWidget() == add_) return;
+            reload_day();
+        });
     }
     connect(lessons_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!chosen_text(lessons_).isEmpty()) list_free_substitutes();
@@ -305,6 +319,7 @@ void AttendanceWindow::fill_lists() {
         m->setCurrentText(QString::number(today.month()));
     }
     for (QComboBox* d : {day_, from_day_, to_day_}) d->setCurrentText(QString::number(today.day()));
+    show_day_in_boxes(today);
     weekday_->setText(weekday_caption(today));
     shown_day_ = today;
 
@@ -395,9 +410,17 @@ std::optional<QDate> AttendanceWindow::day() const {
 }
 
 void AttendanceWindow::show_day_in_boxes(const QDate& date) {
-    year_->setCurrentText(QString::number(date.year()));
-    month_->setCurrentText(QString::number(date.month()));
-    day_->setCurrentText(QString::number(date.day()));
+    // The item chosen too, not the text alone: a box whose text is not its chosen item's takes
+    // the text as a new choice when it loses the focus, and would ask about the rows again.
+    const auto show = [](QComboBox* box, int value) {
+        const QString text = QString::number(value);
+        const int at = box->findText(text);
+        if (at >= 0) box->setCurrentIndex(at);
+        box->setCurrentText(text);
+    };
+    show(year_, date.year());
+    show(month_, date.month());
+    show(day_, date.day());
 }
 
 bool AttendanceWindow::has_unsaved_rows() const {
@@ -418,8 +441,14 @@ bool AttendanceWindow::settle_unsaved_rows() {
     return false;
 }
 
+void AttendanceWindow::close_settled() {
+    settled_ = true;
+    close();
+}
+
 void AttendanceWindow::closeEvent(QCloseEvent* event) {
-    if (!settle_unsaved_rows()) {
+    const bool settled = std::exchange(settled_, false);
+    if (!settled && !settle_unsaved_rows()) {
         event->ignore();
         return;
     }
@@ -475,7 +504,8 @@ void AttendanceWindow::follow_rows() {
     const SubstitutionTotals totals = substitution_totals(rows_.rows());
     to_cover_->setText(QString::number(totals.to_cover));
     covered_->setText(QString::number(totals.covered));
-    record_count_->setText(QString::number(rows_.rows().size()));
+    // The row chosen before may be gone with the rows: the footer tells what the grid shows.
+    show_position();
 }
 
 void AttendanceWindow::show_position() {
@@ -495,6 +525,9 @@ void AttendanceWindow::list_lessons_to_cover() {
     const QSignalBlocker quiet(lessons_);
     lessons_->clear();
     lessons_->addItems(lessons);
+    // The substitutes were free for a lesson of the list replaced; none of the new one is chosen.
+    const QSignalBlocker quiet_substitutes(substitutes_);
+    substitutes_->clear();
 }
 
 void AttendanceWindow::select_absent_person() {
@@ -558,6 +591,11 @@ void AttendanceWindow::reload_day() {
     const QScopedValueRollback changing(changing_day_, true);
     const std::optional<QDate> date = read_date(year_, month_, day_);
     if (!date) return;
+    // The day shown, chosen again, keeps the rows added to it: nothing would be left behind.
+    if (*date == shown_day_ && has_unsaved_rows()) {
+        show_day_in_boxes(shown_day_);
+        return;
+    }
     if (!settle_unsaved_rows()) {
         // The window keeps its day and its rows; the boxes say so again.
         show_day_in_boxes(shown_day_);
@@ -587,10 +625,12 @@ void AttendanceWindow::add_attendance_entry() {
         tell(kBadDate);
         return;
     }
-    // A day typed and not taken yet: the window moves to it first, so that the entry's weekday
-    // and lessons are that day's; the lessons are chosen again from its list.
+    // A day typed and not taken yet, or taken by this very click: what was chosen belongs to the
+    // day shown until now and would land on another day without its lesson. Nothing is added;
+    // the window moves to the day and says so, and the entry is chosen again from its lessons.
     if (*date != shown_day_) {
         reload_day();
+        if (shown_day_ == *date) tell(day_moved_message(*date));
         return;
     }
     std::optional<AttendanceRows> rows = rows_with_stored_day(shown_day_);
@@ -681,7 +721,7 @@ void AttendanceWindow::print_attendance_records() {
 
 AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection& connection,
                                          PersonalTimetable* personal, QWidget* parent,
-                                         const QString& teacher) {
+                                         const QString& teacher, const QRect& area) {
     if (!tt.is_open()) return nullptr;
     if (!open_attendance_database(connection, tt.document(), OptionsIni())) {
         return nullptr;
@@ -691,6 +731,8 @@ AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection
         delete window;
         return nullptr;
     }
+    // Kept on top, it must leave the main menu and the tool bar in reach.
+    place_in_area(window, area, Qt::AlignLeft);
     window->show();
     if (!teacher.isEmpty()) {
         auto* person = window->findChild<QComboBox*>(QStringLiteral("请假人"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -62,6 +63,13 @@ class AttendanceWindow : public QWidget {
     void print_attendance_records();
     // Rows added or merged and not stored yet.
     bool has_unsaved_rows() const;
+    // Before unsaved rows would be dropped: true when they were saved or may go, false when
+    // the user chose to go back to them.
+    bool settle_unsaved_rows();
+    // Closes the window without asking about its rows again: the user answered already.
+    void close_settled();
+    // The timetable whose records the window keeps.
+    const QString& timetable_path() const { return timetable_path_; }
     // 统计\查找 runs `command`, which closes this window; the button is off until one is given.
     void set_statistics_command(std::function<void()> command);
 
@@ -87,9 +95,6 @@ class AttendanceWindow : public QWidget {
     // what an entry of that day is merged into and checked against, whatever range the grid
     // shows. Nothing after a failure was reported.
     std::optional<AttendanceRows> rows_with_stored_day(const QDate& day);
-    // Before unsaved rows would be dropped: true when they were saved or may go, false when
-    // the user chose to go back to them.
-    bool settle_unsaved_rows();
     // The database of the timetable the window was opened on, or none (reported) once another
     // timetable is open.
     AttendanceDb* database();
@@ -117,6 +122,8 @@ class AttendanceWindow : public QWidget {
     QList<int> widths_;
     bool failed_ = false;
     bool changing_day_ = false;
+    // Set by close_settled() for the closing it asks for.
+    bool settled_ = false;
     std::function<void()> statistics_command_;
 
     std::unique_ptr<AttendanceCells> cells_;
@@ -155,10 +162,11 @@ class AttendanceWindow : public QWidget {
 };
 
 // 考勤 | 登记考勤 and 安排代课: opens the timetable's database (asking what it must) and then the
-// window, a child of `parent` so that it closes with the teacher timetable window; `teacher`,
-// when not empty, is chosen as the absent teacher. Nothing when the database refused.
+// window, a child of `parent` so that it closes with the teacher timetable window, at the top
+// left of `area` (global coordinates; none leaves the place to the desktop); `teacher`, when
+// not empty, is chosen as the absent teacher. Nothing when the database refused.
 AttendanceWindow* open_attendance_window(OpenTimetable& tt, AttendanceConnection& connection,
                                          PersonalTimetable* personal, QWidget* parent,
-                                         const QString& teacher = {});
+                                         const QString& teacher = {}, const QRect& area = {});
 
 }  // namespace qinghe

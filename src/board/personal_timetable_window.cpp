@@ -3,19 +3,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/cell_table_model_qt.h"
+#include "platform/window_place_qt.h"
 #include "platform/window_width_qt.h"
 #include "timetable/open_timetable.h"
 
@@ -43,26 +41,6 @@ QTableView* make_grid(QWidget* parent, const QString& name) {
     // The colours are the adjustment's state: a selection painted over them would hide them.
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     return grid;
-}
-
-// At the top right of the grid's area and within the screen, so that neither the main menu
-// nor the tool bar is covered; the window gives up size rather than place.
-void place_beside_grid(QWidget* window, const QRect& grid_area) {
-    if (grid_area.isEmpty()) return;
-    QRect room = grid_area;
-    if (const QScreen* screen = QGuiApplication::screenAt(grid_area.center())) {
-        const QRect screen_room = screen->availableGeometry();
-        room.setLeft(screen_room.left());
-        room.setRight(std::min(room.right(), screen_room.right()));
-        room.setBottom(screen_room.bottom());
-    }
-    // The title bar is not there until the window is shown; its height is counted in advance.
-    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    const QSize size(std::min(window->width(), room.width()),
-                     std::min(window->height(), room.height() - title));
-    window->resize(size);
-    // move() places the frame, title bar included.
-    window->move(std::max(room.left(), room.right() + 1 - size.width()), room.top());
 }
 
 }  // namespace
@@ -335,7 +313,8 @@ PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, Board
     tt.class_view_mode = mode;
     auto* window = new PersonalTimetableWindow(tt, windows, master_current, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    place_beside_grid(window, grid_area);
+    // At the top right of the grid's area: neither the main menu nor the tool bar is covered.
+    place_in_area(window, grid_area, Qt::AlignRight);
     window->show();
     window->raise();
     window->activateWindow();

@@ -19,6 +19,7 @@
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
 #include "attendance/attendance_database.h"
+#include "attendance/attendance_window.h"
 #include "board/lesson_filter_window.h"
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
@@ -132,23 +133,36 @@ TEST_F(BoardWindows, TheLockHintGoesWithTheLock) {
     EXPECT_EQ(s(window->status_pane(3)->text()), "导出完成");
 }
 
-TEST_F(BoardWindows, ClassAndTeacherWindowsOpenBesideTheGridInFront) {
-    const std::pair<const char*, const char*> entries[] = {
-        {"课表|打开班级课表", "班级课表 查看、调整"},
-        {"课表|打开老师课表", "教师课表 查看、调整"},
+// Below the menus and the tool bar, so that 文件|退出 stays in reach; the attendance window is
+// kept on top of them all.
+TEST_F(BoardWindows, ClassTeacherAndAttendanceWindowsOpenBelowTheMenusInFront) {
+    struct Entry {
+        const char* item;
+        const char* caption;
+        std::function<QWidget*()> opened;
     };
-    for (const auto& [item, caption] : entries) {
-        SCOPED_TRACE(item);
-        window->commands().item(QString::fromUtf8(item))->trigger();
-        auto* personal = window->findChild<PersonalTimetableWindow*>();
-        ASSERT_NE(personal, nullptr);
-        EXPECT_EQ(s(personal->windowTitle()), caption);
-        const QRect frame = personal->frameGeometry();
+    const auto personal = [this]() -> QWidget* {
+        return window->findChild<PersonalTimetableWindow*>();
+    };
+    const Entry entries[] = {
+        {"课表|打开班级课表", "班级课表 查看、调整", personal},
+        {"课表|打开老师课表", "教师课表 查看、调整", personal},
+        {"考勤|登记考勤", "考勤及代课安排",
+         [this]() -> QWidget* { return window->findChild<AttendanceWindow*>(); }},
+    };
+    prompts.answer_question(false);  // a new attendance database without a password
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.item);
+        window->commands().item(QString::fromUtf8(e.item))->trigger();
+        QWidget* opened = e.opened();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(s(opened->windowTitle()), e.caption);
+        const QRect frame = opened->frameGeometry();
         EXPECT_FALSE(frame.intersects(global_rect(window->menuBar())));
         EXPECT_FALSE(frame.intersects(global_rect(window->commands().tool_bar())));
         EXPECT_GE(frame.top(), global_rect(window->pages()).top());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == personal; }));
-        personal->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == opened; }));
+        personal()->close();
         QApplication::processEvents();
     }
 }

@@ -245,15 +245,25 @@ TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {
          // The copy, which needs that order to be made, cannot be taken either.
          {u"考勤数据文件无法备份:\n"_s, u"考勤记录无法读取:\n"_s},
          u"0"_s},
-        {"a day the month does not have",
+        {"a day the month does not have: no count of the earlier query stays",
          [this] { make_database(); },
          [this] {
+             ASSERT_EQ(in<QLabel>(u"总人数"_s)->text(), u"2"_s);
              set_range({u"2026"_s, u"2"_s, u"1"_s, u"2026"_s, u"2"_s, u"31"_s});
              click(u"按钮1"_s);
          },
          {Kind::Information},
          {u"日期不正确!"_s},
-         u"2"_s},
+         u"0"_s},
+        {"an empty range box: the grid and its count both go",
+         [this] { make_database(); },
+         [this] {
+             set_range({u"2026"_s, u"2"_s, u"1"_s, u"2026"_s, QString(), u"28"_s});
+             click(u"按钮1"_s);
+         },
+         {Kind::Information},
+         {u"请选择起止日期!"_s},
+         u"0"_s},
         {"an export without a file name asks for one with the question notice",
          [this] { make_database(); },
          [this] { click(u"按钮2"_s); },

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 
@@ -21,6 +22,7 @@
 #include "attendance/attendance_database.h"
 #include "attendance/attendance_window.h"
 #include "board/personal_timetable_window.h"
+#include "setup/school_setup_window.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
@@ -38,6 +40,9 @@ using Answer = Prompts::Answer;
 const QString kUnsaved = u"考勤记录已经修改,要保存吗?"_s;
 const QString kL1 = u"第1节 七(1)班 语文"_s;
 const QString kL1Other = u"第1节 七(2)班 英语"_s;
+const QString kThursdayL2 = u"第2节 七(1)班 语文"_s;
+const QString kMovedToThursday =
+    u"日期已经改为2026年3月5日 星期四,这次没有添加记录。\n请在这一天要代的课中重新选择后再点“添加”。"_s;
 
 // One grade of two classes, two morning periods and one afternoon period on five days.
 // Wednesday (columns 5 and 6): 张三 teaches 七(1)班 and 王五 七(2)班 in period 1, 李四 七(2)班
@@ -159,6 +164,22 @@ class Desk {
         main_->commands().item(item)->trigger();
         QApplication::processEvents();
     }
+    // The day's box takes the focus, as a click into it gives it.
+    void focus_day_box() {
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        // Shown anew after a question, the window is the focus window under the offscreen
+        // platform but not yet the application's active one, as it is on a desktop.
+        if (!window()->isActiveWindow()) QApplication::setActiveWindow(window());
+        in<QComboBox>(u"代课_日框"_s)->lineEdit()->setFocus(Qt::MouseFocusReason);
+    }
+    // Typed into the day's box from the keyboard, without Enter; the box keeps the focus.
+    void type_in_day_box(const QString& day) {
+        focus_day_box();
+        QLineEdit* edit = in<QComboBox>(u"代课_日框"_s)->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, day);
+    }
     void close_teacher_window() {
         teacher_window()->close();
         QApplication::processEvents();
@@ -169,6 +190,15 @@ class Desk {
         QApplication::processEvents();
     }
     bool ended() const { return ended_; }
+    // The timetable open in the program now, and a file beside the first one.
+    QString open_timetable() const { return tt_.current_timetable_path(); }
+    QString file(const QString& name) const { return home_.file(name); }
+    // Another timetable of the same school, ready to be opened.
+    QString other_timetable() const {
+        const QString other = home_.file(u"另一个.PKB"_s);
+        EXPECT_TRUE(school().write(other));
+        return other;
+    }
 
     // name|date|weekday|item|detail|half-day|periods|times|days of every stored record.
     QStringList stored() const {
@@ -303,7 +333,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              EXPECT_EQ(d.label(u"总人数1"_s), u"2"_s);
              EXPECT_EQ(d.label(u"选择位置1"_s), u"2"_s);
          }},
-        {"a date typed without Enter: 添加 moves to it first, its weekday and lessons follow",
+        {"a date typed without Enter: 添加 moves to it first, adds nothing and says so",
          [](Desk& d) {
              d.choose_wednesday();
              d.absent(u"张三"_s);
@@ -315,7 +345,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              d.add();
              d.save();
          },
-         {},
+         {kMovedToThursday},
          {u"张三|2026-03-05|星期四|事假|共1节|整天|0|0|1"_s}},
         {"a date typed and left: the window moves to it",
          [](Desk& d) {
@@ -483,6 +513,210 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          {kUnsaved, u"确认要退出程序吗?"_s},
          {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
          [](Desk& d) { EXPECT_TRUE(d.ended()); }},
+        {"a day typed, then 添加 clicked: the click takes the day, adds nothing and says so",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(kL1);
+             d.substitute(u"李四"_s);
+             d.type_in_day_box(u"5"_s);
+             d.add();
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+             EXPECT_TRUE(d.window()->rows().isEmpty()) << "no leave without its lesson";
+             d.lesson(kThursdayL2);
+             d.add();
+             d.save();
+         },
+         {kMovedToThursday},
+         {u"张三|2026-03-05|星期四|事假|第2节 七(1)班 语文|上午|1|0|0"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"总人数1"_s), u"1"_s);
+             EXPECT_EQ(d.label(u"选择位置1"_s), u"0"_s);
+         }},
+        {"取消 on the day-change question, then 保存 saves without asking again",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.focus_day_box();
+             d.prompts.answer_question_or_cancel(Answer::Cancel);
+             d.next_day();
+             // The question, closing, gives the focus back to the day's box.
+             d.focus_day_box();
+             d.save();
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
+             EXPECT_EQ(d.day_boxes(), u"2026-3-4"_s);
+             EXPECT_FALSE(d.window()->has_unsaved_rows());
+         }},
+        {"another absent teacher: the substitutes of the former one's lesson go",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.absent(u"张三"_s);
+             d.lesson(kL1);
+             EXPECT_EQ(d.listed(u"代课人列表框"_s), (QStringList{u"李四"_s, u"赵六"_s}));
+             d.absent(u"王五"_s);
+         },
+         {},
+         {},
+         [](Desk& d) {
+             EXPECT_TRUE(d.listed(u"代课人列表框"_s).isEmpty());
+             EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{kL1Other});
+         }},
+        {"another day: the footer counts its rows and no row of the day before",
+         [](Desk& d) {
+             whole_day_covered_and_saved(d);
+             QTableView* grid = d.window()->grid();
+             grid->setCurrentIndex(grid->model()->index(2, 0));
+             EXPECT_EQ(d.label(u"选择位置"_s), u"2"_s);
+             d.next_day();
+         },
+         {},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s,
+          u"李四|2026-03-04|星期三|代课|第1节 七(1)班 语文|上午|1|0|0"_s},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"总人数"_s), u"0"_s);
+             EXPECT_EQ(d.label(u"选择位置"_s), u"0"_s);
+         }},
+        {"文件|打开 with unsaved rows: 是 stores them before the other timetable opens",
+         [](Desk& d) {
+             const QString other = d.other_timetable();
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_path(other);
+             d.menu(u"文件|打开"_s);
+             EXPECT_EQ(d.open_timetable(), other);
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr) << "it kept the records of the other"; }},
+        {"文件|打开 with unsaved rows: 取消 keeps the timetable, the window and its rows",
+         [](Desk& d) {
+             const QString before = d.open_timetable();
+             d.add_unsaved_leave();
+             d.prompts.answer_path(d.other_timetable());
+             d.menu(u"文件|打开"_s);
+             EXPECT_EQ(d.open_timetable(), before);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"文件|打开 with unsaved rows: 否, then the dialog cancelled, keeps the window",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.menu(u"文件|打开"_s);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"文件|新建 with unsaved rows: 是 stores them before the name is asked",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_text(std::nullopt);
+             d.menu(u"文件|新建"_s);
+             ASSERT_FALSE(d.prompts.shown().isEmpty());
+             EXPECT_EQ(d.prompts.shown().back().kind, PromptRecorder::Kind::InputText);
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { ASSERT_NE(d.window(), nullptr) << "no new timetable was made"; }},
+        {"文件|新建 with unsaved rows: 否 drops them, and the window is gone before the setup",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_text(u"新课表"_s);
+             bool setup_shown = false;
+             test::answer_modal<SchoolSetupWindow>([&](SchoolSetupWindow&) {
+                 setup_shown = true;
+                 EXPECT_FALSE(d.window() && d.window()->isVisible());
+             });
+             d.menu(u"文件|新建"_s);
+             EXPECT_TRUE(setup_shown);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+        {"文件|另存为 with unsaved rows: 是 stores them with the timetable they were entered for",
+         [](Desk& d) {
+             const QString copy = d.file(u"副本.PKB"_s);
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_path(copy);
+             d.menu(u"文件|另存为"_s);
+             EXPECT_EQ(d.open_timetable(), copy);
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+        {"文件|另存为 with unsaved rows: 取消 keeps the window and its rows",
+         [](Desk& d) {
+             const QString before = d.open_timetable();
+             d.add_unsaved_leave();
+             d.prompts.answer_path(d.file(u"副本.PKB"_s));
+             d.menu(u"文件|另存为"_s);
+             EXPECT_EQ(d.open_timetable(), before);
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) {
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"quitting with unsaved rows: 否 on the exit question keeps both windows and the rows",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_question(false);
+             d.quit();
+         },
+         {kUnsaved, u"确认要退出程序吗?"_s},
+         {},
+         [](Desk& d) {
+             EXPECT_FALSE(d.ended());
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_TRUE(d.window()->isVisible());
+             ASSERT_NE(d.teacher_window(), nullptr);
+             EXPECT_TRUE(d.teacher_window()->isVisible());
+             EXPECT_EQ(d.window()->rows().size(), 1);
+         }},
+        {"quitting without unsaved rows: 否 on the exit question keeps both windows",
+         [](Desk& d) {
+             d.choose_wednesday();
+             d.prompts.answer_question(false);
+             d.quit();
+         },
+         {u"确认要退出程序吗?"_s},
+         {},
+         [](Desk& d) {
+             EXPECT_FALSE(d.ended());
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_TRUE(d.window()->isVisible());
+             ASSERT_NE(d.teacher_window(), nullptr);
+             EXPECT_TRUE(d.teacher_window()->isVisible());
+         }},
+        {"quitting with unsaved rows: 否, then 是 to the exit, asks nothing more",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_question(true);
+             d.quit();
+         },
+         {kUnsaved, u"确认要退出程序吗?"_s},
+         {},
+         [](Desk& d) {
+             EXPECT_TRUE(d.ended());
+             EXPECT_FALSE(d.window() && d.window()->isVisible());
+         }},
         {"the absent teacher typed as his own substitute is refused",
          [](Desk& d) {
              d.choose_wednesday();
@@ -530,6 +764,69 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
         EXPECT_EQ(desk.prompts.messages(), c.messages);
         if (c.shows) c.shows(desk);
         EXPECT_EQ(desk.stored(), c.stored);
+    }
+}
+
+// The main road: without unsaved rows the timetable commands ask what they always asked, with
+// the attendance window closed or open; it goes with the timetable it was opened on.
+TEST(AttendanceWindowRules, TimetableCommandsAskNothingNewWithoutUnsavedRows) {
+    using Kind = PromptRecorder::Kind;
+    struct Road {
+        const char* name;
+        bool window_closed_first;
+        QString item;
+        std::function<void(Desk&)> answer;
+        QList<Kind> shown;
+        bool window_after;
+        bool timetable_changes;
+    };
+    const auto other = [](Desk& d) { d.prompts.answer_path(d.other_timetable()); };
+    const auto copy = [](Desk& d) { d.prompts.answer_path(d.file(u"副本.PKB"_s)); };
+    const auto no_name = [](Desk& d) { d.prompts.answer_text(std::nullopt); };
+    const auto nothing = [](Desk&) {};
+    const Road roads[] = {
+        {"window closed, 打开", true, u"文件|打开"_s, other, {Kind::OpenFile}, false, true},
+        {"window closed, 另存为", true, u"文件|另存为"_s, copy, {Kind::SaveFile}, false, true},
+        {"window closed, 新建 without a name",
+         true,
+         u"文件|新建"_s,
+         no_name,
+         {Kind::InputText},
+         false,
+         false},
+        {"window open, 打开", false, u"文件|打开"_s, other, {Kind::OpenFile}, false, true},
+        {"window open, 打开 cancelled",
+         false,
+         u"文件|打开"_s,
+         nothing,
+         {Kind::OpenFile},
+         true,
+         false},
+        {"window open, 另存为", false, u"文件|另存为"_s, copy, {Kind::SaveFile}, false, true},
+        {"window open, 新建 without a name",
+         false,
+         u"文件|新建"_s,
+         no_name,
+         {Kind::InputText},
+         true,
+         false},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Desk d;
+        ASSERT_NE(d.window(), nullptr);
+        d.choose_wednesday();
+        if (road.window_closed_first) d.close_window();
+        const QString before = d.open_timetable();
+        road.answer(d);
+        d.prompts.clear();
+        d.menu(road.item);
+        QList<Kind> shown;
+        for (const PromptRecorder::Shown& p : d.prompts.shown()) shown << p.kind;
+        EXPECT_EQ(shown, road.shown) << test::s(d.prompts.messages().join(u'|'));
+        EXPECT_EQ(d.window() != nullptr && d.window()->isVisible(), road.window_after);
+        EXPECT_EQ(d.open_timetable() != before, road.timetable_changes);
+        ASSERT_NE(d.teacher_window(), nullptr) << "the teacher window stays as it was";
     }
 }
 
