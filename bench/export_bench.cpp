@@ -7,8 +7,10 @@
 // A board without lessons is first scheduled once, as the office exports a finished timetable.
 // One line of key=value fields is printed: sheets, the workbook's time and size, beside it the
 // floor (the workbook library alone writing the same cells and formats, prepared beforehand),
-// and the print's time and size. Times are the median of N rounds. --print-class prints the
-// first class's week through the class window's print, so its sizes can be looked at.
+// and the print's time and size. Times are the median of N rounds; beside the workbook's and the
+// floor's, their CPU time and minor page faults (medians too), which a busy machine disturbs less.
+// --print-class prints the first class's week through the class window's print, so its sizes can be
+// looked at.
 #include <xlsxwriter.h>
 
 #include <QElapsedTimer>
@@ -98,26 +100,27 @@ FloorBook floor_book(const std::vector<Sheet>& sheets) {
         FloorSheet out;
         out.name = sheet.name.toUtf8();
         out.merges = sheet.merges;
-        for (const auto& [pos, cell] : sheet.cells) {
+        sheet.cells.for_each([&](int row, int column, const SheetCells::Cell& stored) {
+            const CellFormat& format = sheet.cells.format_of(stored);
             FloorCell c;
-            c.row = pos.first;
-            c.column = pos.second;
-            if (!(cell.format == CellFormat{})) {
-                auto [it, added] = numbers.emplace(key(cell.format), int(book.formats.size()));
-                if (added) book.formats.push_back(cell.format);
+            c.row = row;
+            c.column = column;
+            if (!(format == CellFormat{})) {
+                auto [it, added] = numbers.emplace(key(format), int(book.formats.size()));
+                if (added) book.formats.push_back(format);
                 c.format = it->second;
             }
-            if (cell.value.isEmpty()) {
+            if (stored.value.isEmpty()) {
                 c.kind = FloorCell::blank;
-            } else if (cell.format.number_format != u"@" && is_plain_number_text(cell.value)) {
+            } else if (format.number_format != u"@" && is_plain_number_text(stored.value)) {
                 c.kind = FloorCell::number;
-                c.number_value = cell.value.toDouble();
+                c.number_value = stored.value.toDouble();
             } else {
                 c.kind = FloorCell::text;
-                c.text_value = cell.value.toUtf8();
+                c.text_value = stored.value.toUtf8();
             }
             out.cells.push_back(std::move(c));
-        }
+        });
         out.rows.assign(sheet.row_heights.begin(), sheet.row_heights.end());
         out.columns.assign(sheet.column_widths.begin(), sheet.column_widths.end());
         out.page = sheet.page_setup;
@@ -221,8 +224,9 @@ int main(int argc, char** argv) {
     install_prompts(&prompts);
     prompts.next_path = QFileInfo(xlsx).absoluteFilePath();
     bool exported = true;
-    const double workbook_ms =
-        bench::median_ms(o.count, [&] { exported = exported && export_all_timetables(tt); });
+    const bench::RoundCost workbook =
+        bench::median_cost(o.count, [&] { exported = exported && export_all_timetables(tt); });
+    const double workbook_ms = workbook.ms;
     if (!exported) {
         std::fprintf(stderr, "the workbook was not written: %s\n",
                      qPrintable(prompts.messages.join(u' ')));
@@ -245,8 +249,9 @@ int main(int argc, char** argv) {
         bench::median_ms(o.count, [&] { write_workbook_xlsx(built->sheets(), floor_path); });
     const FloorBook floor = floor_book(built->sheets());
     bool floor_written = true;
-    const double floor_ms = bench::median_ms(
+    const bench::RoundCost floor_cost = bench::median_cost(
         o.count, [&] { floor_written = write_floor(floor, floor_path) && floor_written; });
+    const double floor_ms = floor_cost.ms;
     QFile::remove(floor_path);
     if (!floor_written) {
         std::fprintf(stderr, "the floor workbook was not written\n");
@@ -285,10 +290,12 @@ int main(int argc, char** argv) {
     install_prompts(nullptr);
     std::printf(
         "classes=%d lessons=%d sheets=%lld workbook_ms=%.1f floor_ms=%.1f ratio=%.2f "
-        "model_ms=%.1f write_ms=%.1f bytes=%lld print_ms=%lld pdf_bytes=%lld\n",
+        "model_ms=%.1f write_ms=%.1f cpu_ms=%.1f floor_cpu_ms=%.1f faults=%ld floor_faults=%ld "
+        "bytes=%lld print_ms=%lld pdf_bytes=%lld\n",
         tt.grid.class_count(), count_lessons(tt.grid),
         static_cast<long long>(sheets ? sheets->size() : 0), workbook_ms, floor_ms,
-        floor_ms > 0 ? workbook_ms / floor_ms : 0.0, model_ms, write_ms,
+        floor_ms > 0 ? workbook_ms / floor_ms : 0.0, model_ms, write_ms, workbook.cpu_ms,
+        floor_cost.cpu_ms, workbook.faults, floor_cost.faults,
         static_cast<long long>(QFileInfo(xlsx).size()), static_cast<long long>(print_ms),
         static_cast<long long>(pdf_bytes));
     return 0;

@@ -8,7 +8,7 @@ export QINGHE_HOME
 QINGHE_HOME=$(mktemp -d)
 trap 'rm -rf "$QINGHE_HOME"' EXIT
 
-strip_ms() { sed -E 's/ (ms|floor_ms)=[0-9.]+//g'; }
+strip_ms() { sed -E 's/ (ms|floor_ms|cpu_ms|floor_cpu_ms|faults|floor_faults)=[0-9.]+//g'; }
 
 a=$("$bench" --generate 30,5,4+4+0 --seed 7 --requests 2 | strip_ms)
 b=$("$bench" --generate 30,5,4+4+0 --seed 7 --requests 2 | strip_ms)

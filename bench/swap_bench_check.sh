@@ -9,7 +9,7 @@ export QINGHE_HOME
 QINGHE_HOME=$(mktemp -d)
 trap 'rm -rf "$QINGHE_HOME"' EXIT
 
-strip_ms() { sed -E 's/ (median_|max_|floor_)?ms=[0-9.]+//g'; }
+strip_ms() { sed -E 's/ (median_|max_|floor_|cpu_|floor_cpu_)?ms=[0-9.]+//g; s/ (floor_)?faults=[0-9]+//g'; }
 
 a=$("$bench" --generate 12,5,4+3+0 --seed 3 --clicks 300 | strip_ms)
 b=$("$bench" --generate 12,5,4+3+0 --seed 3 --clicks 300 | strip_ms)

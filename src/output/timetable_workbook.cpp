@@ -74,10 +74,6 @@ SheetFonts master_sheet_fonts(const OptionsIni& options) {
     return out;
 }
 
-QString cell(int column, int row) {
-    return sheet_column_name(column) + QString::number(row);
-}
-
 // The workbook with its current range set by 1-based column and row numbers.
 class SheetWriter {
   public:
@@ -85,7 +81,7 @@ class SheetWriter {
 
     SheetWriter& range(int column, int row) { return range(column, row, column, row); }
     SheetWriter& range(int c1, int r1, int c2, int r2) {
-        book_.set_range(cell(c1, r1), cell(c2, r2));
+        book_.set_range(r1 - 1, c1 - 1, r2 - 1, c2 - 1);
         return *this;
     }
     SheetWriter& merge() {

@@ -1,6 +1,7 @@
 #include "platform/workbook.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/workbook_writer.h"
 
@@ -23,20 +24,9 @@ long long cell_count(const CellRange& r) {
 // Merged areas up to this size have each cell in the sheet's index; a sheet holds few larger.
 constexpr long long max_indexed_merge_cells = 4096;
 
-std::int64_t cell_key(int row, int column) {
-    return static_cast<std::int64_t>(row) * sheet_max_columns + column;
-}
-
 void index_merge(Sheet& sheet, const CellRange& area, bool add) {
     if (cell_count(area) > max_indexed_merge_cells) return;
-    for (int r = area.first_row; r <= area.last_row; ++r) {
-        for (int c = area.first_column; c <= area.last_column; ++c) {
-            if (add)
-                sheet.merged_cells[cell_key(r, c)] = area;
-            else
-                sheet.merged_cells.erase(cell_key(r, c));
-        }
-    }
+    sheet.cells.record_area(area, add);
 }
 
 bool is_known_alignment(int value) {
@@ -61,22 +51,105 @@ bool is_known_weight(int weight) {
            weight == border_weight_medium || weight == border_weight_thick;
 }
 
+// What tells the edits of a format apart (CellFormats::Edit).
+enum EditField {
+    edit_number_format = 1,
+    edit_font_name,
+    edit_font_size,
+    edit_bold,
+    edit_alignment,
+    edit_wrap,
+    edit_top,
+    edit_bottom,
+    edit_left,
+    edit_right,
+};
+
+CellFormats::Edit edge_edit(int field, const BorderEdge& e) {
+    return {field,
+            static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.line_style)) << 48 |
+                static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.weight)) << 32 | e.colour,
+            {}};
+}
+
+// One edit of the format of many cells.
+template <typename Change>
+class FormatChange {
+  public:
+    FormatChange(SheetCells& cells, CellFormats::Edit edit, Change change)
+        : cells_(cells), edit_(std::move(edit)), change_(std::move(change)) {}
+
+    void apply(SheetCells::Cell& cell) { cell.format = cells_.edited(cell.format, edit_, change_); }
+
+  private:
+    SheetCells& cells_;
+    CellFormats::Edit edit_;
+    Change change_;
+};
+
 }  // namespace
 
-const SheetCell* Sheet::cell(int row, int column) const {
-    auto it = cells.find({row, column});
-    return it == cells.end() ? nullptr : &it->second;
+size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
+    size_t h = qHash(f.font_name);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(qHash(f.number_format));
+    mix(std::hash<double>()(f.font_size));
+    mix(static_cast<size_t>(f.alignment) * 4 + f.bold * 2 + f.wrap_text);
+    for (const BorderEdge* e : {&f.top, &f.bottom, &f.left, &f.right})
+        mix((static_cast<size_t>(e->colour) << 24) ^
+            (static_cast<size_t>(static_cast<unsigned>(e->line_style)) << 8) ^
+            static_cast<size_t>(static_cast<unsigned>(e->weight)));
+    return h;
+}
+
+std::uint32_t CellFormats::number_of(const CellFormat& format) {
+    if (format == formats_.front()) return 0;
+    const auto [it, added] =
+        numbers_.try_emplace(format, static_cast<std::uint32_t>(formats_.size()));
+    if (added) formats_.push_back(format);
+    return it->second;
+}
+
+SheetCells::Slot& SheetCells::make_slot(int row, int column) {
+    if (rows_.empty()) first_row_ = row;
+    if (row < first_row_) {
+        rows_.insert(rows_.begin(), static_cast<size_t>(first_row_ - row), Row{});
+        first_row_ = row;
+    }
+    const size_t i = static_cast<size_t>(row - first_row_);
+    if (i >= rows_.size()) rows_.resize(i + 1);
+    Row& r = rows_[i];
+    if (r.slots.empty()) r.first_column = column;
+    if (column < r.first_column) {
+        r.slots.insert(r.slots.begin(), static_cast<size_t>(r.first_column - column), Slot{});
+        r.first_column = column;
+    }
+    const size_t k = static_cast<size_t>(column - r.first_column);
+    if (k >= r.slots.size()) r.slots.resize(k + 1);
+    return r.slots[k];
+}
+
+void SheetCells::record_area(const CellRange& area, bool add) {
+    const int id = static_cast<int>(areas_.size());
+    if (add) areas_.push_back(area);
+    for (int r = area.first_row; r <= area.last_row; ++r)
+        for (int c = area.first_column; c <= area.last_column; ++c) {
+            if (add) {
+                make_slot(r, c).area = id;
+            } else if (Slot* slot = slot_at(r, c)) {
+                slot->area = -1;
+            }
+        }
 }
 
 std::optional<CellRange> Sheet::merge_at(int row, int column) const {
-    if (!merged_cells.empty()) {
-        const auto it = merged_cells.find(cell_key(row, column));
-        if (it != merged_cells.end()) return it->second;
+    const bool indexed = cells.has_areas();
+    if (indexed) {
+        if (std::optional<CellRange> area = cells.merged_area(row, column)) return area;
     }
     // Large areas are not indexed cell by cell, and a sheet put together by hand not at all.
     for (const CellRange& m : merges)
-        if ((merged_cells.empty() || cell_count(m) > max_indexed_merge_cells) &&
-            m.contains(row, column))
+        if ((!indexed || cell_count(m) > max_indexed_merge_cells) && m.contains(row, column))
             return m;
     return std::nullopt;
 }
@@ -132,6 +205,7 @@ void Workbook::add_sheet() {
         if (!taken) {
             Sheet sheet;
             sheet.name = name;
+            sheet.cells = SheetCells(formats_);
             sheets_.push_back(std::move(sheet));
             return;
         }
@@ -165,17 +239,27 @@ bool Workbook::set_range(const QString& first_cell, const QString& last_cell) {
     const auto first = parse_cell_name(first_cell);
     const auto last = parse_cell_name(last_cell);
     if (!first || !last) return false;
-    range_ = CellRange{std::min(first->first, last->first), std::min(first->second, last->second),
-                       std::max(first->first, last->first), std::max(first->second, last->second)};
+    return set_range(first->first, first->second, last->first, last->second);
+}
+
+bool Workbook::set_range(int first_row, int first_column, int last_row, int last_column) {
+    auto inside = [](int row, int column) {
+        return row >= 0 && row < sheet_max_rows && column >= 0 && column < sheet_max_columns;
+    };
+    if (!inside(first_row, first_column) || !inside(last_row, last_column)) return false;
+    range_ = CellRange{std::min(first_row, last_row), std::min(first_column, last_column),
+                       std::max(first_row, last_row), std::max(first_column, last_column)};
     return true;
 }
 
 template <typename Change>
-bool Workbook::for_each_cell(Change change) {
+bool Workbook::change_formats(const CellFormats::Edit& edit, Change change) {
     if (!range_ || cell_count(*range_) > max_cells_per_operation) return false;
+    SheetCells& cells = current_sheet().cells;
+    FormatChange<Change> changing(cells, edit, std::move(change));
     for (int r = range_->first_row; r <= range_->last_row; ++r)
         for (int c = range_->first_column; c <= range_->last_column; ++c)
-            change(current_sheet().cells[{r, c}]);
+            changing.apply(cells.touch(r, c));
     return true;
 }
 
@@ -187,7 +271,7 @@ bool Workbook::write_value(const QString& text) {
             const auto merged = sheet.merge_at(r, c);
             // The hidden cells of a merged area keep no value of their own.
             if (merged && (merged->first_row != r || merged->first_column != c)) continue;
-            sheet.cells[{r, c}].value = text;
+            sheet.cells.touch(r, c).value = text;
         }
     }
     return true;
@@ -205,9 +289,7 @@ bool Workbook::merge() {
         if (small) {
             for (int r = area.first_row; r <= area.last_row; ++r)
                 for (int c = area.first_column; c <= area.last_column; ++c)
-                    if (auto it = sheet.merged_cells.find(cell_key(r, c));
-                        it != sheet.merged_cells.end())
-                        return it->second;
+                    if (std::optional<CellRange> old = sheet.cells.merged_area(r, c)) return old;
         }
         for (const CellRange& m : sheet.merges)
             if ((!small || cell_count(m) > max_indexed_merge_cells) && m.overlaps(area)) return m;
@@ -224,41 +306,32 @@ bool Workbook::merge() {
     }
     sheet.merges.push_back(area);
     index_merge(sheet, area, true);
-    auto clear_hidden = [&area](const std::pair<int, int>& pos, SheetCell& cell) {
-        if (pos.first != area.first_row || pos.second != area.first_column) cell.value.clear();
-    };
-    // A small area looks up its own cells; a large one goes through the cells the sheet has.
-    if (cell_count(area) <= static_cast<long long>(sheet.cells.size())) {
-        for (int r = area.first_row; r <= area.last_row; ++r) {
-            auto it = sheet.cells.lower_bound({r, area.first_column});
-            for (; it != sheet.cells.end() && it->first.first == r &&
-                   it->first.second <= area.last_column;
-                 ++it)
-                clear_hidden(it->first, it->second);
-        }
-    } else {
-        for (auto& [pos, cell] : sheet.cells)
-            if (area.contains(pos.first, pos.second)) clear_hidden(pos, cell);
-    }
+    // The hidden cells keep no value; only cells there are looked at, so a large area costs
+    // the rows the sheet has, not its size.
+    sheet.cells.for_each_in(area, [&area](int row, int column, SheetCells::Cell& cell) {
+        if (row != area.first_row || column != area.first_column) cell.value.clear();
+    });
     return true;
 }
 
 bool Workbook::set_number_format(const QString& format) {
-    return for_each_cell([&](SheetCell& c) { c.format.number_format = format; });
+    return change_formats({edit_number_format, 0, format},
+                          [&](CellFormat& f) { f.number_format = format; });
 }
 
 bool Workbook::set_font_name(const QString& name) {
     if (name.isEmpty()) return false;
-    return for_each_cell([&](SheetCell& c) { c.format.font_name = name; });
+    return change_formats({edit_font_name, 0, name}, [&](CellFormat& f) { f.font_name = name; });
 }
 
 bool Workbook::set_font_size(double size) {
     if (!(size >= 1 && size <= max_font_size)) return false;
-    return for_each_cell([&](SheetCell& c) { c.format.font_size = size; });
+    return change_formats({edit_font_size, std::bit_cast<std::uint64_t>(size), {}},
+                          [&](CellFormat& f) { f.font_size = size; });
 }
 
 bool Workbook::set_bold(bool bold) {
-    return for_each_cell([&](SheetCell& c) { c.format.bold = bold; });
+    return change_formats({edit_bold, bold, {}}, [&](CellFormat& f) { f.bold = bold; });
 }
 
 bool Workbook::set_horizontal_alignment(HorizontalAlignment alignment) {
@@ -267,13 +340,13 @@ bool Workbook::set_horizontal_alignment(HorizontalAlignment alignment) {
 
 bool Workbook::set_horizontal_alignment(int spreadsheet_value) {
     if (!is_known_alignment(spreadsheet_value)) return false;
-    return for_each_cell([&](SheetCell& c) {
-        c.format.alignment = static_cast<HorizontalAlignment>(spreadsheet_value);
-    });
+    return change_formats(
+        {edit_alignment, static_cast<std::uint32_t>(spreadsheet_value), {}},
+        [&](CellFormat& f) { f.alignment = static_cast<HorizontalAlignment>(spreadsheet_value); });
 }
 
 bool Workbook::set_wrap_text(bool on) {
-    return for_each_cell([&](SheetCell& c) { c.format.wrap_text = on; });
+    return change_formats({edit_wrap, on, {}}, [&](CellFormat& f) { f.wrap_text = on; });
 }
 
 bool Workbook::set_row_height(double points) {
@@ -296,19 +369,24 @@ bool Workbook::draw_border(int line_style, int weight, std::uint32_t colour) {
                                 ? BorderEdge{}
                                 : BorderEdge{line_style, weight, colour & 0xFFFFFFu};
     const CellRange r = *range_;
-    auto& cells = current_sheet().cells;
+    SheetCells& cells = current_sheet().cells;
+    FormatChange top(cells, edge_edit(edit_top, edge), [&edge](CellFormat& f) { f.top = edge; });
+    FormatChange bottom(cells, edge_edit(edit_bottom, edge),
+                        [&edge](CellFormat& f) { f.bottom = edge; });
+    FormatChange left(cells, edge_edit(edit_left, edge), [&edge](CellFormat& f) { f.left = edge; });
+    FormatChange right(cells, edge_edit(edit_right, edge),
+                       [&edge](CellFormat& f) { f.right = edge; });
     for (int c = r.first_column; c <= r.last_column; ++c) {
-        cells[{r.first_row, c}].format.top = edge;
-        if (r.first_row > 0) cells[{r.first_row - 1, c}].format.bottom = edge;
-        cells[{r.last_row, c}].format.bottom = edge;
-        if (r.last_row + 1 < sheet_max_rows) cells[{r.last_row + 1, c}].format.top = edge;
+        top.apply(cells.touch(r.first_row, c));
+        if (r.first_row > 0) bottom.apply(cells.touch(r.first_row - 1, c));
+        bottom.apply(cells.touch(r.last_row, c));
+        if (r.last_row + 1 < sheet_max_rows) top.apply(cells.touch(r.last_row + 1, c));
     }
     for (int row = r.first_row; row <= r.last_row; ++row) {
-        cells[{row, r.first_column}].format.left = edge;
-        if (r.first_column > 0) cells[{row, r.first_column - 1}].format.right = edge;
-        cells[{row, r.last_column}].format.right = edge;
-        if (r.last_column + 1 < sheet_max_columns)
-            cells[{row, r.last_column + 1}].format.left = edge;
+        left.apply(cells.touch(row, r.first_column));
+        if (r.first_column > 0) right.apply(cells.touch(row, r.first_column - 1));
+        right.apply(cells.touch(row, r.last_column));
+        if (r.last_column + 1 < sheet_max_columns) left.apply(cells.touch(row, r.last_column + 1));
     }
     return true;
 }

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -102,19 +104,201 @@ struct PageSetup {
     bool operator==(const PageSetup&) const = default;
 };
 
+// Tells formats apart by value, field by field, with no text built from them.
+struct CellFormatHash {
+    size_t operator()(const CellFormat& f) const noexcept;
+};
+
+// The distinct formats of a workbook's cells, each under a number that never changes; 0 is the
+// default format. The sheets of one workbook share one list, as a workbook of thousands of
+// cells has a few dozen formats.
+class CellFormats {
+  public:
+    CellFormats() : formats_{CellFormat{}} {}
+    const std::vector<CellFormat>& list() const { return formats_; }
+    const CellFormat& operator[](std::uint32_t number) const { return formats_[number]; }
+    // The number of the format, added to the list when it is new.
+    std::uint32_t number_of(const CellFormat& format);
+
+    // One edit of a format, told apart by the field it sets and the value it sets there: the
+    // bits of a number, or a text (by its characters' place in memory, which the edit keeps
+    // alive, so that one text is never taken for another).
+    struct Edit {
+        int field = 0;
+        std::uint64_t bits = 0;
+        QString text;
+    };
+    // The number of format `from` after the edit, which `change` makes; the same edit of the
+    // same format is made and looked up once, as a workbook repeats a few edits on many cells.
+    template <typename Change>
+    std::uint32_t edited(std::uint32_t from, const Edit& edit, const Change& change) {
+        const EditKey key{from, edit};
+        if (const auto it = edits_.find(key); it != edits_.end()) return it->second;
+        CellFormat format = formats_[from];
+        change(format);
+        const std::uint32_t to = number_of(format);
+        edits_.emplace(key, to);
+        return to;
+    }
+
+  private:
+    struct EditKey {
+        std::uint32_t from;
+        Edit edit;
+        bool operator==(const EditKey& o) const {
+            return from == o.from && edit.field == o.edit.field && edit.bits == o.edit.bits &&
+                   edit.text.constData() == o.edit.text.constData() &&
+                   edit.text.size() == o.edit.text.size();
+        }
+    };
+    struct EditKeyHash {
+        size_t operator()(const EditKey& k) const noexcept {
+            size_t h = std::hash<std::uint64_t>()(k.edit.bits);
+            h ^= (static_cast<size_t>(k.from) << 8 | static_cast<size_t>(k.edit.field)) +
+                 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            h ^= std::hash<const void*>()(k.edit.text.constData()) + 0x9e3779b97f4a7c15ULL +
+                 (h << 6) + (h >> 2);
+            return h;
+        }
+    };
+
+    std::vector<CellFormat> formats_;
+    std::unordered_map<CellFormat, std::uint32_t, CellFormatHash> numbers_;
+    std::unordered_map<EditKey, std::uint32_t, EditKeyHash> edits_;
+};
+
+// The touched cells of a sheet. Each row keeps its cells side by side in one block, from its
+// first touched column to its last, and the rows are one block too: a sheet of thousands of
+// cells takes a few allocations rather than one per cell. A place inside a row's block that was
+// never touched is no cell. A cell names its format by number in a list of distinct formats,
+// which the sheets of a workbook share; and beside each place the block keeps which small
+// merged area covers it, so a cell's area is found without searching them all.
+class SheetCells {
+  public:
+    struct Cell {
+        QString value;
+        std::uint32_t format = 0;  // into formats(); 0 is the default format
+    };
+
+    SheetCells() : formats_(std::make_shared<CellFormats>()) {}
+    // Cells naming their formats in a list shared with other sheets; numbers in it never change,
+    // so sheets (and their copies) may add to it freely.
+    explicit SheetCells(std::shared_ptr<CellFormats> formats) : formats_(std::move(formats)) {}
+
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    // Every distinct format the cells may name, the default first.
+    const std::vector<CellFormat>& formats() const { return formats_->list(); }
+    const CellFormat& format_of(const Cell& cell) const { return (*formats_)[cell.format]; }
+
+    // The cell, or nothing when it was never touched.
+    const Cell* find(int row, int column) const {
+        const Slot* slot = slot_at(row, column);
+        return slot && slot->used ? &slot->cell : nullptr;
+    }
+    // The cell, made (empty, in the default format) when it was not there.
+    Cell& touch(int row, int column) {
+        Slot& slot = make_slot(row, column);
+        if (!slot.used) {
+            slot.used = true;
+            ++count_;
+        }
+        return slot.cell;
+    }
+    // The number of the format, added to the list when it is new.
+    std::uint32_t format_number(const CellFormat& format) { return formats_->number_of(format); }
+    // The number of format `from` after an edit (CellFormats::edited).
+    template <typename Change>
+    std::uint32_t edited(std::uint32_t from, const CellFormats::Edit& edit, const Change& change) {
+        return formats_->edited(from, edit, change);
+    }
+
+    // Calls visit(row, column, cell) for every cell, row by row and within a row by column.
+    template <typename Visit>
+    void for_each(Visit visit) const {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            const Row& r = rows_[i];
+            for (size_t k = 0; k < r.slots.size(); ++k) {
+                if (r.slots[k].used) {
+                    visit(first_row_ + static_cast<int>(i), r.first_column + static_cast<int>(k),
+                          r.slots[k].cell);
+                }
+            }
+        }
+    }
+    // The same for the cells inside the range, which it may change.
+    template <typename Visit>
+    void for_each_in(const CellRange& range, Visit visit) {
+        const int last_row = first_row_ + static_cast<int>(rows_.size()) - 1;
+        for (int row = std::max(range.first_row, first_row_);
+             row <= std::min(range.last_row, last_row); ++row) {
+            Row& r = rows_[static_cast<size_t>(row - first_row_)];
+            const int from = std::max(range.first_column, r.first_column);
+            const int to =
+                std::min(range.last_column, r.first_column + static_cast<int>(r.slots.size()) - 1);
+            for (int c = from; c <= to; ++c) {
+                Slot& slot = r.slots[static_cast<size_t>(c - r.first_column)];
+                if (slot.used) visit(row, c, slot.cell);
+            }
+        }
+    }
+
+    // The small merged area recorded for the place, if any.
+    std::optional<CellRange> merged_area(int row, int column) const {
+        const Slot* slot = slot_at(row, column);
+        if (!slot || slot->area < 0) return std::nullopt;
+        return areas_[static_cast<size_t>(slot->area)];
+    }
+    // Records the area for every place of it, or (with none) forgets what was recorded there.
+    void record_area(const CellRange& area, bool add);
+    // Whether any area was ever recorded; a sheet put together by hand has none.
+    bool has_areas() const { return !areas_.empty(); }
+
+  private:
+    struct Slot {
+        Cell cell;
+        int area = -1;  // into areas_
+        bool used = false;
+    };
+    struct Row {
+        int first_column = 0;
+        std::vector<Slot> slots;
+    };
+
+    const Slot* slot_at(int row, int column) const {
+        if (row < first_row_ || row >= first_row_ + static_cast<int>(rows_.size())) return nullptr;
+        const Row& r = rows_[static_cast<size_t>(row - first_row_)];
+        if (column < r.first_column || column >= r.first_column + static_cast<int>(r.slots.size()))
+            return nullptr;
+        return &r.slots[static_cast<size_t>(column - r.first_column)];
+    }
+    Slot* slot_at(int row, int column) {
+        return const_cast<Slot*>(std::as_const(*this).slot_at(row, column));
+    }
+    Slot& make_slot(int row, int column);
+
+    int first_row_ = 0;
+    std::vector<Row> rows_;  // rows_[i] is row first_row_ + i
+    size_t count_ = 0;
+    std::shared_ptr<CellFormats> formats_;
+    // Every area recorded, in order; a place names one by its index.
+    std::vector<CellRange> areas_;
+};
+
 struct Sheet {
     QString name;
-    std::map<std::pair<int, int>, SheetCell> cells;  // (row, column) -> cell
+    SheetCells cells;
     std::vector<CellRange> merges;
-    // The merged area of each cell of the small areas in `merges`, kept by Workbook so that a
-    // cell's area is found without searching them all; a sheet put together by hand has none.
-    std::unordered_map<std::int64_t, CellRange> merged_cells;
     std::map<int, double> row_heights;    // points
     std::map<int, double> column_widths;  // characters
     PageSetup page_setup;
 
-    // The cell, or nothing when it was never touched.
-    const SheetCell* cell(int row, int column) const;
+    // The cell's value and format, or nothing when it was never touched.
+    std::optional<SheetCell> cell(int row, int column) const {
+        const SheetCells::Cell* c = cells.find(row, column);
+        if (!c) return std::nullopt;
+        return SheetCell{c->value, cells.format_of(*c)};
+    }
     // The merged area holding the cell, if any.
     std::optional<CellRange> merge_at(int row, int column) const;
 };
@@ -155,6 +339,9 @@ class Workbook {
     // Sets the current range by its first and last cell names; one cell when both are the same.
     bool set_range(const QString& first_cell, const QString& last_cell);
     bool set_range(const QString& cell) { return set_range(cell, cell); }
+    // The same by 0-based rows and columns, either corner first; false (and the range kept)
+    // when a corner lies outside the sheet.
+    bool set_range(int first_row, int first_column, int last_row, int last_column);
     std::optional<CellRange> current_range() const { return range_; }
 
     // Range operations. A value written to a merged area lands in its top-left cell; written to
@@ -185,10 +372,13 @@ class Workbook {
     const QString& file_name() const { return file_name_; }
 
   private:
+    // Changes the format of every cell of the range by `change`, made cells included.
     template <typename Change>
-    bool for_each_cell(Change change);
+    bool change_formats(const CellFormats::Edit& edit, Change change);
     Sheet& current_sheet() { return sheets_[current_]; }
 
+    // The formats every sheet's cells name.
+    std::shared_ptr<CellFormats> formats_ = std::make_shared<CellFormats>();
     std::vector<Sheet> sheets_;
     int current_ = 0;
     std::optional<CellRange> range_;

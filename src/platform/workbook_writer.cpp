@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/file_io.h"
@@ -81,23 +82,6 @@ std::uint8_t file_alignment(HorizontalAlignment a) {
     return LXW_ALIGN_NONE;
 }
 
-// Formats are told apart by value: a cell's format is looked up once per cell, so the key is
-// the format itself, hashed field by field, not a text built from it.
-struct FormatHash {
-    size_t operator()(const CellFormat& f) const noexcept {
-        size_t h = qHash(f.font_name);
-        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(qHash(f.number_format));
-        mix(std::hash<double>()(f.font_size));
-        mix(static_cast<size_t>(f.alignment) * 4 + f.bold * 2 + f.wrap_text);
-        for (const BorderEdge* e : {&f.top, &f.bottom, &f.left, &f.right})
-            mix((static_cast<size_t>(e->colour) << 24) ^
-                (static_cast<size_t>(static_cast<unsigned>(e->line_style)) << 8) ^
-                static_cast<size_t>(static_cast<unsigned>(e->weight)));
-        return h;
-    }
-};
-
 // One file format per distinct cell format; the plain default format is none at all.
 class FormatTable {
   public:
@@ -141,9 +125,19 @@ class FormatTable {
         return format;
     }
 
+    // The file formats of a list of cell formats by their numbers there, filled as they are met;
+    // sheets sharing a list share it.
+    std::vector<std::optional<lxw_format*>>& numbered(const std::vector<CellFormat>& list) {
+        std::vector<std::optional<lxw_format*>>& known = numbered_[&list];
+        if (known.size() < list.size()) known.resize(list.size());
+        return known;
+    }
+
   private:
     lxw_workbook* book_;
-    std::unordered_map<CellFormat, lxw_format*, FormatHash> formats_;
+    std::unordered_map<CellFormat, lxw_format*, CellFormatHash> formats_;
+    std::unordered_map<const std::vector<CellFormat>*, std::vector<std::optional<lxw_format*>>>
+        numbered_;
 };
 
 bool write_sheet(lxw_workbook* book, FormatTable& formats, const Sheet& sheet) {
@@ -154,20 +148,27 @@ bool write_sheet(lxw_workbook* book, FormatTable& formats, const Sheet& sheet) {
                                   nullptr) != LXW_NO_ERROR)
             return false;
     }
-    for (const auto& [pos, cell] : sheet.cells) {
-        const auto [row, column] = pos;
-        lxw_format* format = formats.get(cell.format);
-        lxw_error error;
+    // Each distinct format is looked up once; the cells name it by number.
+    const std::vector<CellFormat>& list = sheet.cells.formats();
+    std::vector<std::optional<lxw_format*>>& known = formats.numbered(list);
+    lxw_error error = LXW_NO_ERROR;
+    QByteArray text;
+    sheet.cells.for_each([&](int row, int column, const SheetCells::Cell& cell) {
+        if (error != LXW_NO_ERROR) return;
+        std::optional<lxw_format*>& file_format = known[cell.format];
+        if (!file_format) file_format = formats.get(list[cell.format]);
+        lxw_format* format = *file_format;
         if (cell.value.isEmpty()) {
             error = worksheet_write_blank(ws, row, column, format);
-        } else if (cell.format.number_format != u"@" && is_plain_number_text(cell.value)) {
+        } else if (sheet.cells.format_of(cell).number_format != u"@" &&
+                   is_plain_number_text(cell.value)) {
             error = worksheet_write_number(ws, row, column, cell.value.toDouble(), format);
         } else {
-            const QByteArray text = protect_escape_lookalikes(cell.value).toUtf8();
+            text = protect_escape_lookalikes(cell.value).toUtf8();
             error = worksheet_write_string(ws, row, column, text.constData(), format);
         }
-        if (error != LXW_NO_ERROR) return false;
-    }
+    });
+    if (error != LXW_NO_ERROR) return false;
     for (const auto& [row, height] : sheet.row_heights)
         if (worksheet_set_row(ws, row, height, nullptr) != LXW_NO_ERROR) return false;
     for (const auto& [column, width] : sheet.column_widths)

@@ -20,14 +20,14 @@ const QDate kToday(2024, 9, 1);
 
 QString value(const Sheet& sheet, const char* name) {
     const auto at = parse_cell_name(QString::fromLatin1(name));
-    const SheetCell* cell = at ? sheet.cell(at->first, at->second) : nullptr;
+    const std::optional<SheetCell> cell = at ? sheet.cell(at->first, at->second) : std::nullopt;
     return cell ? cell->value : QString();
 }
 
-const CellFormat* format(const Sheet& sheet, const char* name) {
+std::optional<CellFormat> format(const Sheet& sheet, const char* name) {
     const auto at = parse_cell_name(QString::fromLatin1(name));
-    const SheetCell* cell = sheet.cell(at->first, at->second);
-    return cell ? &cell->format : nullptr;
+    const std::optional<SheetCell> cell = sheet.cell(at->first, at->second);
+    return cell ? std::optional(cell->format) : std::nullopt;
 }
 
 // The merged area starting at the first cell of `range` ("a1" or "a1:f1"), as "a1:f1"; empty
@@ -176,8 +176,8 @@ TEST_F(TimetableWorkbookTest, ClassSheetHoldsTheClassWeekWithHeadAndEmptyOutline
     for (const char* upper : {"b5", "c5"}) {
         SCOPED_TRACE(upper);
         const auto at = *parse_cell_name(QString::fromLatin1(upper));
-        const SheetCell* top = two.cell(at.first, at.second);
-        const SheetCell* bottom = two.cell(at.first + 1, at.second);
+        const std::optional<SheetCell> top = two.cell(at.first, at.second);
+        const std::optional<SheetCell> bottom = two.cell(at.first + 1, at.second);
         ASSERT_TRUE(top && bottom);
         EXPECT_TRUE(top->value.isEmpty());
         EXPECT_TRUE(bottom->value.isEmpty());

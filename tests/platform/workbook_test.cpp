@@ -315,6 +315,68 @@ TEST(WorkbookRanges, LargeAndSmallMergesSwallowEachOther) {
     EXPECT_EQ(*sheet.merge_at(5, 5), (CellRange{0, 0, 300, 26}));
 }
 
+// Cells are kept row by row in blocks: whatever order they are touched in, far apart, before
+// the first one or after the last, each reads back as written, the places between them are no
+// cells, and the writer meets them row by row, column by column.
+TEST(WorkbookCells, CellsTouchedInAnyOrderReadBackAndComeOutInOrder) {
+    struct Touch {
+        const char* cell;
+        const char* value;
+        double size;  // 0: no format
+    };
+    const Touch touches[] = {
+        {"e5", "中", 0},  {"b5", "左", 12},   {"h5", "右", 0},       {"e2", "上", 14},
+        {"a9", "下", 12}, {"xfd3", "远", 16}, {"a1048576", "末", 0}, {"c5", "", 12},
+    };
+    Workbook book;
+    for (const Touch& t : touches) {
+        SCOPED_TRACE(t.cell);
+        ASSERT_TRUE(book.set_range(QLatin1String(t.cell)));
+        ASSERT_TRUE(book.write_value(QString::fromUtf8(t.value)));
+        if (t.size > 0) {
+            ASSERT_TRUE(book.set_font_size(t.size));
+        }
+    }
+    // Another sheet's cells name the same formats and change nothing here.
+    ASSERT_TRUE(book.select_sheet(2));
+    ASSERT_TRUE(book.set_range(QStringLiteral("e5")));
+    ASSERT_TRUE(book.set_font_size(20));
+    ASSERT_TRUE(book.set_bold(true));
+
+    const Sheet& sheet = book.sheet(1);
+    std::map<std::pair<int, int>, std::pair<QString, double>> expected;
+    for (const Touch& t : touches) {
+        const auto at = *parse_cell_name(QLatin1String(t.cell));
+        expected[at] = {QString::fromUtf8(t.value), t.size};
+        const std::optional<SheetCell> cell = sheet.cell(at.first, at.second);
+        ASSERT_TRUE(cell) << t.cell;
+        EXPECT_EQ(cell->value, QString::fromUtf8(t.value)) << t.cell;
+        EXPECT_EQ(cell->format.font_size, t.size) << t.cell;
+        EXPECT_FALSE(cell->format.bold) << t.cell;
+    }
+    EXPECT_EQ(sheet.cells.size(), std::size(touches));
+    for (const char* between : {"d5", "f5", "g5", "a5", "e3", "xfc3", "a2", "b1048576"}) {
+        const auto at = *parse_cell_name(QLatin1String(between));
+        EXPECT_FALSE(sheet.cell(at.first, at.second)) << between;
+    }
+    std::vector<std::pair<int, int>> met;
+    sheet.cells.for_each(
+        [&](int row, int column, const SheetCells::Cell&) { met.emplace_back(row, column); });
+    std::vector<std::pair<int, int>> in_order;
+    for (const auto& [at, _] : expected) in_order.push_back(at);
+    EXPECT_EQ(met, in_order);
+
+    // A copy of the sheet reads the same, also once the workbook has gone on.
+    const Sheet copy = sheet;
+    ASSERT_TRUE(book.select_sheet(1));
+    ASSERT_TRUE(book.set_range(QStringLiteral("e5")));
+    ASSERT_TRUE(book.set_font_size(9));
+    EXPECT_EQ(copy.cell(4, 4)->format.font_size, 0);
+    EXPECT_EQ(book.sheet(1).cell(4, 4)->format.font_size, 9);
+    EXPECT_EQ(book.sheet(2).cell(4, 4)->format.font_size, 20);
+    EXPECT_TRUE(book.sheet(2).cell(4, 4)->format.bold);
+}
+
 TEST(WorkbookBorders, TheBorderDrawnLastWinsOnEverySharedEdge) {
     Workbook book;
     // Thin boxes around each cell of a 2 x 2 block, then a thick frame around the block.
