@@ -18,7 +18,7 @@ bool is_wide(QChar c) {
 double EstimatedTextMetrics::horizontalAdvance(const QString& text) const {
     double ems = 0;
     for (const QChar c : text) {
-        if (c.isLowSurrogate()) continue;
+        if (c.isLowSurrogate() || c == QChar(kLineBreakHint)) continue;
         ems += c == u' ' ? 1.0 / 3 : is_wide(c) ? 1.0 : 0.6;
     }
     return ems * size;

@@ -9,26 +9,42 @@
 
 namespace qinghe {
 
-// A cell's text broken into lines only between words: at its own line breaks ("\n") and at
-// blanks, never inside a word, so a narrow column shows 语文 whole rather than one character a
-// line. A line that fits keeps its blanks as written (the spaced 午 间 休 息 of a noon row).
-// `metrics` gives horizontalAdvance(text) at the size tried.
+// Marks a place inside a word where a line may break when the word does not fit whole, and
+// shows as nothing: 七(1)<mark>班 prints as 七(1)班 or, in a narrow cell, as 七(1) over 班.
+inline constexpr char16_t kLineBreakHint = u'\u200B';
+
+// The text as it shows on one line: without its break hints.
+inline QString without_break_hints(QString text) {
+    text.remove(QChar(kLineBreakHint));
+    return text;
+}
+
+// A cell's text broken into lines only between words: at its own line breaks ("\n"), at
+// blanks and at break hints, never inside a word, so a narrow column shows 语文 whole rather
+// than one character a line. A line that fits keeps its blanks as written (the spaced 午 间 休 息
+// of a noon row). `metrics` gives horizontalAdvance(text) at the size tried.
 template <typename Metrics>
 QStringList lines_between_words(const QString& text, const Metrics& metrics, double width) {
     QStringList lines;
     for (const QString& paragraph : text.split(u'\n')) {
-        if (metrics.horizontalAdvance(paragraph) <= width) {
-            lines << paragraph;
+        const QString whole = without_break_hints(paragraph);
+        if (metrics.horizontalAdvance(whole) <= width) {
+            lines << whole;
             continue;
         }
         QString line;
-        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-            const QString longer = line.isEmpty() ? word : line + u' ' + word;
-            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
-                line = longer;
-            } else {
-                lines << line;
-                line = word;
+        for (const QString& blank_word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList parts = blank_word.split(QChar(kLineBreakHint), Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                // A part after a blank is joined by the blank, one after a hint by nothing.
+                const QString joint = i == 0 ? QStringLiteral(" ") : QString();
+                const QString longer = line.isEmpty() ? parts[i] : line + joint + parts[i];
+                if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+                    line = longer;
+                } else {
+                    lines << line;
+                    line = parts[i];
+                }
             }
         }
         lines << line;
