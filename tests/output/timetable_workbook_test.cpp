@@ -365,11 +365,8 @@ TEST_F(TimetableWorkbookTest, LessonsKeepTheNamedSizeWhereverTheyFitTheirCell) {
         double master_teacher;  // 欧阳明华 under it, at the default size where it fits
     };
     const Case cases[] = {
-        {"10", 10, 10, 10, 8},
-        {"16", 16, 16, 16, 8},
-        {"20", 20, 17, 16, 8},
-        {"22", 22, 17, 16, 8},
-        {"70", 30, 17, 16, 8},
+        {"10", 10, 10, 10, 8}, {"16", 16, 16, 16, 8}, {"20", 20, 17, 16, 8},
+        {"22", 22, 17, 16, 8}, {"70", 30, 17, 16, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
