@@ -1,11 +1,23 @@
 #include "output/master_print.h"
 
+#include "platform/text_fit.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
+
+namespace {
+
+// The first column is as narrow as a lesson's: a class name may go onto two lines, 七(1) over
+// 班, rather than shrink to a fraction of the lessons beside it.
+QString breakable_class_name(const QString& name) {
+    if (name.size() < 2 || !name.endsWith(u'班')) return name;
+    return name.left(name.size() - 1) + QChar(kLineBreakHint) + name.right(1);
+}
+
+}  // namespace
 
 PrintPage master_timetable_page(const MasterGrid& grid, const StoreBatch& file,
                                 const OptionsIni& options) {
@@ -39,6 +51,8 @@ PrintPage master_timetable_page(const MasterGrid& grid, const StoreBatch& file,
             // The blank line between subject and teacher would only take room from the text.
             if (lesson) {
                 g.texts << lesson->subject + u'\n' + lesson->teacher;
+            } else if (grid.transposed() && c == 0 && r >= 2) {
+                g.texts << breakable_class_name(t);
             } else {
                 g.texts << (data && t == kExcludedText ? QString() : t);
             }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/text_codec.h"
+#include "platform/text_fit.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "timetable/board_grid.h"
@@ -20,6 +21,16 @@ namespace {
 const QString kHeiti = QStringLiteral("黑体");
 const QString kKaiti = QStringLiteral("楷体_GB2312");
 const QString kNoonLabel = QStringLiteral("中 午");
+
+// A lesson's two cells: their column's width, their rows' heights.
+constexpr double kPersonalColumnWidth = 13;
+constexpr double kPersonalUpperHeight = 40;
+constexpr double kPersonalLowerHeight = 30;
+constexpr double kMasterColumnWidth = 6;
+constexpr double kMasterUpperHeight = 30;
+constexpr double kMasterLowerHeight = 20;
+// The size a cell without a size of its own shows its text at.
+constexpr int kWorkbookDefaultSize = 11;
 
 int size_of(const QString& text) {
     return text.trimmed().toInt();
@@ -263,8 +274,18 @@ void write_frame(SheetWriter& w, const PersonalFrame& f, SheetKind kind) {
                 w.centre().thin();
             }
         }
-        w.range(column, 1).width(13);
+        w.range(column, 1).width(kPersonalColumnWidth);
     }
+}
+
+// The size a lesson's text is set at: the named one (zero or less names none, and the default
+// stays) where the text fits its cell, else the largest that fits. Too big for its cell, a
+// name is wrapped or cut by the suite, and a wrapped line under the row's edge is not printed.
+int fitting_size(const QString& text, double column_width, double row_height, int named) {
+    const int asked = named > 0 ? named : kWorkbookDefaultSize;
+    const int size =
+        workbook_text_size(text, workbook_cell_text_box(column_width, row_height), asked);
+    return size < asked ? size : named;
 }
 
 void write_lesson(SheetWriter& w, const PersonalFrame& f, int day, int period,
@@ -274,11 +295,17 @@ void write_lesson(SheetWriter& w, const PersonalFrame& f, int day, int period,
     w.range(day + 1, upper)
         .value(subject)
         .font(f.fonts.course_font)
-        .size(f.fonts.course_size)
+        .size(
+            fitting_size(subject, kPersonalColumnWidth, kPersonalUpperHeight, f.fonts.course_size))
         .centre()
         .wrap()
-        .height(40);
-    w.range(day + 1, lower).value(lower_text).font(lower_font).size(lower_size).centre().height(30);
+        .height(kPersonalUpperHeight);
+    w.range(day + 1, lower)
+        .value(lower_text)
+        .font(lower_font)
+        .size(fitting_size(lower_text, kPersonalColumnWidth, kPersonalLowerHeight, lower_size))
+        .centre()
+        .height(kPersonalLowerHeight);
 }
 
 // Each sheet is one form: whatever the office suite's fonts make of the widths, it prints on one
@@ -373,16 +400,23 @@ void write_master_sheet(Workbook& book, const MasterGrid& grid, const SheetFonts
             if (r >= 2 && c >= 1) {
                 if (!empty) {
                     const std::optional<Lesson> lesson = split_lesson(t);
+                    const QString subject = lesson ? lesson->subject : t;
                     w.range(column, row)
-                        .height(30)
+                        .height(kMasterUpperHeight)
                         .wrap()
-                        .value(lesson ? lesson->subject : t)
+                        .value(subject)
                         .font(fonts.course_font)
-                        .size(fonts.course_size)
+                        .size(fitting_size(subject, kMasterColumnWidth, kMasterUpperHeight,
+                                           fonts.course_size))
                         .centre();
-                    w.range(column, row + 1).text_format().height(20).wrap();
-                    if (lesson) w.value(spaced_teacher_name(lesson->teacher));
-                    w.font(fonts.teacher_font).centre();
+                    w.range(column, row + 1).text_format().height(kMasterLowerHeight).wrap();
+                    // The teacher keeps the default size wherever the name fits at it.
+                    const QString teacher =
+                        lesson ? spaced_teacher_name(lesson->teacher) : QString();
+                    if (lesson) w.value(teacher);
+                    w.font(fonts.teacher_font)
+                        .size(fitting_size(teacher, kMasterColumnWidth, kMasterLowerHeight, 0))
+                        .centre();
                 }
                 w.range(column, row, column, row + 1);
                 if (empty) w.merge();
@@ -391,7 +425,7 @@ void write_master_sheet(Workbook& book, const MasterGrid& grid, const SheetFonts
             }
             if (!empty) {
                 w.range(column, row);
-                if (r <= 1 && c >= 1) w.width(6);
+                if (r <= 1 && c >= 1) w.width(kMasterColumnWidth);
                 w.text_format().value(t).centre();
             }
             if (c == 0) {

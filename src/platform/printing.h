@@ -21,7 +21,8 @@ struct PrintGrid {
     QList<CellSpan> merges;
     QString font;  // empty: the default font
     // In points: the size a cell's text takes when it fits; text that does not fit its cell is
-    // shrunk, and breaks into lines only between words.
+    // shrunk, and breaks into lines only between words: at blanks and at the break hints of
+    // platform/text_fit.h.
     double font_size = 20;
     QString text(int row, int column) const { return texts.value(row * columns + column); }
 };

@@ -20,6 +20,7 @@
 
 #include "platform/file_io.h"
 #include "platform/prompts.h"
+#include "platform/text_fit.h"
 
 namespace qinghe {
 namespace {
@@ -52,73 +53,24 @@ QString cell_lines(QString text) {
     return text;
 }
 
-// A cell's text broken into lines only between words: at its own line breaks and at blanks,
-// never inside a word, so a narrow column shows 语文 whole rather than one character a line.
-// A line that fits keeps its blanks as written (the spaced 午 间 休 息 of a noon row).
-QStringList lines_between_words(const QString& text, const QFontMetricsF& metrics, double width) {
-    QStringList lines;
-    for (const QString& paragraph : text.split(u'\n')) {
-        if (metrics.horizontalAdvance(paragraph) <= width) {
-            lines << paragraph;
-            continue;
-        }
-        QString line;
-        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-            const QString longer = line.isEmpty() ? word : line + u' ' + word;
-            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
-                line = longer;
-            } else {
-                lines << line;
-                line = word;
-            }
-        }
-        lines << line;
-    }
-    return lines;
-}
-
 struct CellLayout {
     QFont font;
     QStringList lines;
     double line_height = 0;
 };
 
-bool layout_fits(const CellLayout& layout, const QFontMetricsF& metrics, const QSizeF& box) {
-    if (layout.lines.size() * layout.line_height > box.height() + 0.5) return false;
-    for (const QString& line : layout.lines)
-        if (metrics.horizontalAdvance(line) > box.width() + 0.5) return false;
-    return true;
-}
-
-CellLayout layout_at(const QString& family, int pixels, const QString& text, const QSizeF& box) {
-    CellLayout layout;
-    layout.font = font_of(family, pixels);
-    const QFontMetricsF metrics(layout.font);
-    layout.lines = lines_between_words(text, metrics, box.width());
-    layout.line_height = metrics.height();
-    return layout;
-}
-
 // The text at the largest size up to `max_pixels` at which it fits the box, so a roomy cell is
 // filled up to the size asked for and a small one shrinks rather than breaking words.
 CellLayout fitting_layout(const QString& family, double max_pixels, const QString& text,
                           const QSizeF& box) {
-    int high = std::max(1, static_cast<int>(max_pixels));
-    CellLayout best = layout_at(family, high, text, box);
-    if (layout_fits(best, QFontMetricsF(best.font), box)) return best;
-    int low = 1;  // the smallest size is taken even when nothing fits
-    best = layout_at(family, low, text, box);
-    while (high - low > 1) {
-        const int mid = low + (high - low) / 2;
-        CellLayout tried = layout_at(family, mid, text, box);
-        if (layout_fits(tried, QFontMetricsF(tried.font), box)) {
-            low = mid;
-            best = std::move(tried);
-        } else {
-            high = mid;
-        }
-    }
-    return best;
+    const FittedText fitted =
+        fit_text(text, box, static_cast<int>(max_pixels),
+                 [&family](int pixels) { return QFontMetricsF(font_of(family, pixels)); });
+    CellLayout layout;
+    layout.font = font_of(family, fitted.size);
+    layout.lines = fitted.lines;
+    layout.line_height = QFontMetricsF(layout.font).height();
+    return layout;
 }
 
 void draw_cell_text(QPainter& painter, const CellLayout& layout, const QRectF& box) {

@@ -153,8 +153,7 @@ bool export_assignment_template(const QStringList& header_row) {
         report_workbook_not_written(path);
         return false;
     }
-    prompts().information(kExported, QString());
-    prompts().reveal_file(path);
+    report_workbook_written(path);
     return true;
 }
 
@@ -173,8 +172,7 @@ bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& r
         report_workbook_not_written(path);
         return false;
     }
-    prompts().information(kExported, QString());
-    prompts().reveal_file(path);
+    report_workbook_written(path);
     return true;
 }
 

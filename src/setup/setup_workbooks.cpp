@@ -50,4 +50,12 @@ void report_workbook_not_written(const QString& path) {
     prompts().information(QStringLiteral("导出失败,无法写入文件:\r\n") + path, QString());
 }
 
+void report_workbook_written(const QString& path) {
+    prompts().information(workbook_texts::kExported, QString());
+    // A workbook the file manager cannot show would be lost to the user: a template goes to the
+    // program folder, which nobody chose.
+    if (!prompts().reveal_file(path))
+        prompts().information(workbook_texts::kNoFileManager + path, QString());
+}
+
 }  // namespace qinghe

@@ -12,6 +12,8 @@ namespace qinghe {
 namespace workbook_texts {
 inline const QString kWorkbookSuffix = QStringLiteral(".xlsx");
 inline const QString kExported = QStringLiteral("导出完成");
+inline const QString kNoFileManager =
+    QStringLiteral("没有可以显示它的文件管理器,导出的文件保存在:\r\n");
 inline const QString kNoFileName = QStringLiteral("请填入保存的文件名！");
 inline const QString kImported = QStringLiteral("导入完毕!");
 }  // namespace workbook_texts
@@ -32,5 +34,9 @@ QString capped_list_message(const QString& heading, const QStringList& items, in
 
 // Tells that the workbook could not be written at `path`.
 void report_workbook_not_written(const QString& path);
+
+// Says "导出完成" and shows the written workbook in the file manager; where none can show it,
+// says where the workbook was written.
+void report_workbook_written(const QString& path);
 
 }  // namespace qinghe

@@ -24,8 +24,7 @@ bool write_and_reveal(const SubjectGridRows& rows, const QString& path) {
         report_workbook_not_written(path);
         return false;
     }
-    prompts().information(kExported, QString());
-    prompts().reveal_file(path);
+    report_workbook_written(path);
     return true;
 }
 

@@ -48,7 +48,8 @@ TEST_F(MasterPrintTest, PdfHoldsTheTitleTheTermAndTheLessons) {
     EXPECT_EQ(prompts_.shown()[1].initial, pdf);
 
     const QString text = pdf_text(pdf);
-    for (const char* expected : {"青禾中学总课表", "(2024-2025学年第一学期)", "七(1)班", "七(2)班",
+    // A class name in the narrow first column goes onto two lines, 七(1) over 班.
+    for (const char* expected : {"青禾中学总课表", "(2024-2025学年第一学期)", "七(1)", "七(2)",
                                  "星期一", "第1节", "语文", "张三", "李明华", "欧阳明华"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
@@ -142,7 +143,8 @@ TEST_F(MasterPrintTest, ALongSchoolNameKeepsTheTitleOnThePaper) {
 }
 
 // A week of seven days of ten periods leaves columns a few points wide: the text shrinks until
-// whole words fit, never breaking 语文 into a character a line.
+// whole words fit, never breaking 语文 into a character a line; a class name breaks only
+// before its 班.
 TEST_F(MasterPrintTest, NarrowColumnsShrinkTheTextRatherThanBreakWords) {
     test::FixtureSchool school;
     school.grades = {{2, QStringLiteral("5+5+0")}};
@@ -157,9 +159,51 @@ TEST_F(MasterPrintTest, NarrowColumnsShrinkTheTextRatherThanBreakWords) {
     prompts_.answer_path(pdf);
     ASSERT_EQ(print_master_timetable(tt_), PrintOutcome::printed);
     const QList<test::PdfWord> words = test::pdf_words(pdf);
-    for (const char* whole : {"语文", "张三", "七(1)班", "第10节"}) {
+    for (const char* whole : {"语文", "张三", "七(1)", "班", "第10节"}) {
         const test::PdfWord word = test::pdf_word(words, QString::fromUtf8(whole));
         EXPECT_GT(word.height(), 0) << whole << " is not one word on one line";
+    }
+}
+
+// Six classes leave the class names a narrow first column beside rows with room for two lines:
+// a name goes onto two lines, 七(1) over 班, rather than shrink below the lessons beside it; a
+// name that fits whole on one line (one period a day) stays so.
+TEST_F(MasterPrintTest, ClassNamesBreakBeforeTheyShrinkBelowTheLessons) {
+    struct Case {
+        int classes;
+        int days;
+        const char* periods;
+        QStringList words;  // the first class's name as printed, line by line
+    };
+    const Case cases[] = {
+        {6, 5, "3+3+0", {QStringLiteral("七(1)"), QStringLiteral("班")}},
+        {1, 1, "1+0+0", {QStringLiteral("七(1)班")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.classes);
+        test::FixtureSchool school;
+        school.grades = {{c.classes, QString::fromLatin1(c.periods)}};
+        school.days = c.days;
+        school.school_name = QStringLiteral("青禾中学");
+        school.subjects = {{QStringLiteral("语文"), {1}}};
+        school.teachers = {
+            {QStringLiteral("李明华"), {{QStringLiteral("七(1)班"), QStringLiteral("语文")}}}};
+        school.placed = {{2, 1, QStringLiteral("语文"), QStringLiteral("李明华")}};
+        open_school(school);
+        const QString pdf = home_.file(QStringLiteral("班级名.pdf"));
+        prompts_.answer_path(pdf);
+        ASSERT_EQ(print_master_timetable(tt_), PrintOutcome::printed);
+        const QList<test::PdfWord> words = test::pdf_words(pdf);
+        const double lesson = test::pdf_word(words, QStringLiteral("语文")).height();
+        ASSERT_GT(lesson, 0);
+        const test::PdfWord first = test::pdf_word(words, c.words.first());
+        ASSERT_GT(first.height(), 0) << test::s(c.words.join(u'/')) << " as printed";
+        EXPECT_GE(first.height(), lesson * 0.95) << "smaller than the lessons";
+        if (c.words.size() == 2) {
+            const test::PdfWord second = test::pdf_word(words, c.words.last());
+            EXPECT_GT(second.top, first.bottom - 1) << "the second part is on the line below";
+            EXPECT_NEAR(second.height(), first.height(), 0.5);
+        }
     }
 }
 

@@ -354,6 +354,42 @@ TEST_F(TimetableWorkbookTest, MasterTitleEndsAtTheLastColumnsName) {
     EXPECT_EQ(sheet_column_name(702), QStringLiteral("zz"));
 }
 
+// A lesson keeps the size the options name wherever its text fits its cell, and only where it
+// does not takes the largest that fits (what the office suite prints of it: WorkbookPrintTest).
+TEST_F(TimetableWorkbookTest, LessonsKeepTheNamedSizeWhereverTheyFitTheirCell) {
+    struct Case {
+        const char* size;       // 课程字体大小 and 教师字体大小
+        double class_subject;   // 语文 on a class sheet: 40 points high, 13 characters wide
+        double class_teacher;   // 欧阳明华 under it: 30 points high
+        double master_subject;  // 语文 on the master sheet: 30 points high, 6 wide
+        double master_teacher;  // 欧阳明华 under it, at the default size where it fits
+    };
+    const Case cases[] = {
+        {"10", 10, 10, 10, 8}, {"16", 16, 16, 16, 8}, {"20", 20, 17, 16, 8},
+        {"22", 22, 17, 16, 8}, {"70", 30, 17, 16, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        open_school(small_school());
+        ExportFontSettings fonts = options_window_font_defaults();
+        fonts.course_size = QString::fromLatin1(c.size);
+        fonts.teacher_size = QString::fromLatin1(c.size);
+        ASSERT_TRUE(OptionsIni().set_export_fonts(fonts));
+        const Workbook book = build({});
+        EXPECT_EQ(format(book.sheet(1), "b5")->font_size, c.class_subject);
+        EXPECT_EQ(value(book.sheet(2), "f17"), QStringLiteral("欧阳明华"));
+        EXPECT_EQ(format(book.sheet(2), "f17")->font_size, c.class_teacher);
+        const Sheet& master = book.sheets().back();
+        EXPECT_EQ(value(master, "b4"), QStringLiteral("语文"));
+        EXPECT_EQ(format(master, "b4")->font_size, c.master_subject);
+        EXPECT_EQ(value(master, "af7"), QString());
+        EXPECT_EQ(value(master, "ae7"), QStringLiteral("欧阳明华"));
+        EXPECT_EQ(format(master, "ae7")->font_size, c.master_teacher);
+        // 张  三 fits at the default size and gets none of its own.
+        EXPECT_EQ(format(master, "b5")->font_size, 0);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The grid after an export.
 

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace qinghe::test {
@@ -19,10 +20,11 @@ inline QString office_program() {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-// Converts `path` into `filter` in `out_folder`, each attempt with a fresh profile of its own so
-// that no user setting or running instance plays a part. The suite now and then dies on start-up
-// when many tests run at once; such a crash says nothing of our file, so it is tried again.
-inline OfficeConversion convert_with_office(const QString& path, const QString& filter,
+// Converts each of `paths` into `filter` in `out_folder`, all in one start of the suite (which
+// costs more than a conversion), each attempt with a fresh profile of its own so that no user
+// setting or running instance plays a part. The suite now and then dies on start-up when many
+// tests run at once; such a crash says nothing of our file, so it is tried again.
+inline OfficeConversion convert_with_office(const QStringList& paths, const QString& filter,
                                             const QString& out_folder) {
     OfficeConversion result;
     QDir().mkpath(out_folder);
@@ -32,13 +34,16 @@ inline OfficeConversion convert_with_office(const QString& path, const QString& 
         const QString profile =
             QUrl::fromLocalFile(out_folder + QStringLiteral("/profile-") + QString::number(attempt))
                 .toString();
-        process.start(
-            office_program(),
-            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-             QStringLiteral("--norestore"), QStringLiteral("--convert-to"), filter,
-             QStringLiteral("--outdir"), out_folder, path});
+        QStringList arguments{QStringLiteral("-env:UserInstallation=") + profile,
+                              QStringLiteral("--headless"),
+                              QStringLiteral("--norestore"),
+                              QStringLiteral("--convert-to"),
+                              filter,
+                              QStringLiteral("--outdir"),
+                              out_folder};
+        process.start(office_program(), arguments + paths);
         // A generous bound against a hung conversion, not a measure of speed.
-        if (!process.waitForFinished(180000)) {
+        if (!process.waitForFinished(180000 + 5000 * static_cast<int>(paths.size()))) {
             process.kill();
             process.waitForFinished();
             result.output = QStringLiteral("the conversion did not end");
@@ -48,6 +53,11 @@ inline OfficeConversion convert_with_office(const QString& path, const QString& 
         result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
     return result;
+}
+
+inline OfficeConversion convert_with_office(const QString& path, const QString& filter,
+                                            const QString& out_folder) {
+    return convert_with_office(QStringList{path}, filter, out_folder);
 }
 
 }  // namespace qinghe::test

@@ -114,7 +114,7 @@ bool PromptRecorder::open_document(const QString& path) {
 
 bool PromptRecorder::reveal_file(const QString& path) {
     record({Kind::RevealFile, {}, {}, path});
-    return true;
+    return file_manager_;
 }
 
 }  // namespace qinghe

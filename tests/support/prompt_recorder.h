@@ -69,8 +69,9 @@ class PromptRecorder final : public Prompts {
                       const QString& initial_path) override;
     QString choose_folder(const QString& caption, const QString& folder) override;
     // Recorded with the path in `initial`; they report success, opening a document only while
-    // a program to show it is there.
+    // a program to show it is there, revealing a file only while a file manager is.
     void set_document_viewer(bool present) { document_viewer_ = present; }
+    void set_file_manager(bool present) { file_manager_ = present; }
     bool open_document(const QString& path) override;
     bool reveal_file(const QString& path) override;
 
@@ -86,6 +87,7 @@ class PromptRecorder final : public Prompts {
     std::deque<QString> paths_;
     int unanswered_ = 0;
     bool document_viewer_ = true;
+    bool file_manager_ = true;
     std::function<void(const Shown&)> on_shown_;
 };
 
