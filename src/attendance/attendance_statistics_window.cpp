@@ -79,8 +79,7 @@ AttendanceStatisticsWindow::AttendanceStatisticsWindow(OpenTimetable& tt,
                           Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint),
       tt_(tt),
       connection_(connection),
-      timetable_(tt.document()),
-      cells_(std::make_unique<AttendanceStatisticsCells>(results_)) {
+      timetable_(tt.document()) {
     setObjectName(QStringLiteral("AttendanceStatisticsWindow"));
     setWindowTitle(QStringLiteral("考勤查询与统计"));
     build();
@@ -89,13 +88,7 @@ AttendanceStatisticsWindow::AttendanceStatisticsWindow(OpenTimetable& tt,
     fit_width_to_title(this);
 }
 
-AttendanceStatisticsWindow::~AttendanceStatisticsWindow() {
-    // The view goes before the model and the rows it reads.
-    delete grid_;
-    grid_ = nullptr;
-    delete table_model_;
-    table_model_ = nullptr;
-}
+AttendanceStatisticsWindow::~AttendanceStatisticsWindow() = default;
 
 void AttendanceStatisticsWindow::build() {
     QFont song(QStringLiteral("宋体"));
@@ -153,7 +146,8 @@ void AttendanceStatisticsWindow::build() {
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_model_ = new CellTableModel(*cells_, std::nullopt, this);
+    table_model_ =
+        std::make_unique<CellTableModel>(std::make_unique<AttendanceStatisticsCells>(results_));
     show_cell_table(*grid_, *table_model_);
     // A grid shown anew has no teacher chosen in it yet, and as many teachers as it shows: a
     // query refused leaves no count of an earlier one beside its empty grid.

@@ -22,7 +22,6 @@ namespace qinghe {
 class AttendanceConnection;
 class CellTableModel;
 class OpenTimetable;
-class AttendanceStatisticsCells;
 
 class AttendanceStatisticsWindow : public QDialog {
     Q_OBJECT
@@ -60,6 +59,8 @@ class AttendanceStatisticsWindow : public QDialog {
     StoreDocument timetable_;
     QStringList teachers_;
     AttendanceStatisticsGrid results_;
+    // Owns the cells, which read the results: declared after them, it goes first.
+    std::unique_ptr<CellTableModel> table_model_;
     ModelChanges::Subscription results_changes_;
     // The range of the rows shown: the summary names it, whatever the boxes hold meanwhile.
     QString shown_first_;
@@ -67,8 +68,6 @@ class AttendanceStatisticsWindow : public QDialog {
     bool database_open_ = false;
     bool refused_ = false;
 
-    std::unique_ptr<AttendanceStatisticsCells> cells_;
-    CellTableModel* table_model_ = nullptr;
     QComboBox* person_ = nullptr;
     QComboBox* from_year_ = nullptr;
     QComboBox* from_month_ = nullptr;

@@ -128,13 +128,7 @@ AttendanceWindow::AttendanceWindow(OpenTimetable& tt, AttendanceConnection& conn
     fit_width_to_title(this);
 }
 
-AttendanceWindow::~AttendanceWindow() {
-    // The view goes before the model and the rows it reads.
-    delete grid_;
-    grid_ = nullptr;
-    delete table_model_;
-    table_model_ = nullptr;
-}
+AttendanceWindow::~AttendanceWindow() = default;
 
 void AttendanceWindow::build() {
     QFont song(QStringLiteral("宋体"));
@@ -206,7 +200,7 @@ void AttendanceWindow::build() {
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_model_ = new CellTableModel(*cells_, std::nullopt, this);
+    table_model_ = std::make_unique<CellTableModel>(*cells_);
     show_cell_table(*grid_, *table_model_);
     // Subscribed after the table model, so the view holds the rows before its columns are
     // widened to them.

@@ -118,7 +118,6 @@ class AttendanceWindow : public QWidget {
     int days_ = 5;
     QString extra_items_text_;
     AttendanceGrid rows_;
-    ModelChanges::Subscription rows_changes_;
     QList<int> widths_;
     bool failed_ = false;
     bool changing_day_ = false;
@@ -126,8 +125,11 @@ class AttendanceWindow : public QWidget {
     bool settled_ = false;
     std::function<void()> statistics_command_;
 
+    // Each goes before what it reads: the model before the cells, the cells before the rows.
     std::unique_ptr<AttendanceCells> cells_;
-    CellTableModel* table_model_ = nullptr;
+    std::unique_ptr<CellTableModel> table_model_;
+    // Its listener works on the widths, the cells and the view.
+    ModelChanges::Subscription rows_changes_;
     QComboBox* person_ = nullptr;
     QRadioButton* leave_mode_ = nullptr;
     QRadioButton* absence_mode_ = nullptr;

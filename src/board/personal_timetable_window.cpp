@@ -99,8 +99,7 @@ PersonalTimetableWindow::PersonalTimetableWindow(OpenTimetable& tt, BoardWindows
                                                  std::optional<GridPos> master_current,
                                                  QWidget* parent)
     : QWidget(parent, Qt::Window),
-      timetable_(std::make_unique<PersonalTimetable>(tt, windows, master_current)),
-      cells_(std::make_unique<PersonalCells>(*timetable_)) {
+      timetable_(std::make_unique<PersonalTimetable>(tt, windows, master_current)) {
     setObjectName(QStringLiteral("PersonalTimetableWindow"));
     build();
     watch_ = timetable_->changes().subscribe([this] { show_timetable(); });
@@ -108,15 +107,7 @@ PersonalTimetableWindow::PersonalTimetableWindow(OpenTimetable& tt, BoardWindows
     resize(961, 638);
 }
 
-PersonalTimetableWindow::~PersonalTimetableWindow() {
-    watch_.reset();
-    grid_->viewport()->removeEventFilter(this);
-    // The view goes before the cells it reads.
-    delete grid_;
-    grid_ = nullptr;
-    delete model_;
-    model_ = nullptr;
-}
+PersonalTimetableWindow::~PersonalTimetableWindow() = default;
 
 void PersonalTimetableWindow::build() {
     auto* outer = new QHBoxLayout(this);
@@ -137,7 +128,8 @@ void PersonalTimetableWindow::build() {
     heading->addStretch();
     left->addLayout(heading);
     grid_ = make_grid(this, QStringLiteral("班级个人表格"));
-    model_ = new CellTableModel(*cells_, Qt::AlignCenter);
+    model_ = std::make_unique<CellTableModel>(std::make_unique<PersonalCells>(*timetable_),
+                                              Qt::AlignCenter);
     show_cell_table(*grid_, *model_);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -289,22 +281,21 @@ void PersonalTimetableWindow::open_statistics_or_substitution() {
 }
 
 PlacementStatisticsWindow::PlacementStatisticsWindow(const PersonalTimetable& view, QWidget* parent)
-    : QDialog(parent), cells_(std::make_unique<StatisticsCells>(placement_statistics(view))) {
+    : QDialog(parent),
+      model_(std::make_unique<CellTableModel>(
+          std::make_unique<StatisticsCells>(placement_statistics(view)), Qt::AlignCenter)) {
     setObjectName(QStringLiteral("PlacementStatisticsWindow"));
     setWindowTitle(placement_statistics_caption(view));
     auto* layout = new QVBoxLayout(this);
     grid_ = make_grid(this, QStringLiteral("高级表格1"));
-    auto* model = new CellTableModel(*cells_, Qt::AlignCenter, grid_);
-    show_cell_table(*grid_, *model);
+    show_cell_table(*grid_, *model_);
     layout->addWidget(grid_);
     for (int c = 0; c < 4; ++c) grid_->setColumnWidth(c, 80);
     resize(344 + 24, 216 + 24);
     fit_width_to_title(this);
 }
 
-PlacementStatisticsWindow::~PlacementStatisticsWindow() {
-    delete grid_;
-}
+PlacementStatisticsWindow::~PlacementStatisticsWindow() = default;
 
 PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, BoardWindows& windows,
                                                         const QString& mode,

@@ -20,8 +20,6 @@ class QTableView;
 namespace qinghe {
 
 class CellTableModel;
-class PersonalCells;
-class StatisticsCells;
 
 class PersonalTimetableWindow : public QWidget {
     Q_OBJECT
@@ -54,8 +52,8 @@ class PersonalTimetableWindow : public QWidget {
     void open_statistics_or_substitution();
 
     std::unique_ptr<PersonalTimetable> timetable_;
-    std::unique_ptr<PersonalCells> cells_;
-    CellTableModel* model_ = nullptr;
+    // Owns the cells, which read the timetable: declared after it, it goes first.
+    std::unique_ptr<CellTableModel> model_;
     QTableView* grid_ = nullptr;
     QComboBox* choices_ = nullptr;
     QLabel* title_ = nullptr;
@@ -70,8 +68,9 @@ class PersonalTimetableWindow : public QWidget {
     QLabel* class_log_count_ = nullptr;
     QLabel* teacher_log_count_ = nullptr;
     std::function<void(const QString&)> substitution_;
-    ModelChanges::Subscription watch_;
     bool showing_ = false;
+    // Its listener works on all of the above: it ends first.
+    ModelChanges::Subscription watch_;
 };
 
 // "…排课情况统计": per subject, the class's lessons in the week and in the 缓冲区. Modal.
@@ -84,7 +83,7 @@ class PlacementStatisticsWindow : public QDialog {
     QTableView* grid() const { return grid_; }
 
   private:
-    std::unique_ptr<StatisticsCells> cells_;
+    std::unique_ptr<CellTableModel> model_;
     QTableView* grid_ = nullptr;
 };
 

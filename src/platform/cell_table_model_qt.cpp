@@ -26,6 +26,12 @@ CellTableModel::CellTableModel(CellSource& source, std::optional<Qt::Alignment> 
     }
 }
 
+CellTableModel::CellTableModel(std::unique_ptr<CellSource> source,
+                               std::optional<Qt::Alignment> alignment, QObject* parent)
+    : CellTableModel(*source, alignment, parent) {
+    owned_source_ = std::move(source);
+}
+
 int CellTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

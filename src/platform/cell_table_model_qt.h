@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/grid_cell_types.h"
@@ -37,8 +38,7 @@ class CellSource {
     // leaves the owner to call source_changed() after each change.
     virtual const ModelChanges* changes() const { return nullptr; }
 
-  protected:
-    ~CellSource() = default;
+    virtual ~CellSource() = default;
 };
 
 class CellTableModel : public QAbstractTableModel {
@@ -49,6 +49,12 @@ class CellTableModel : public QAbstractTableModel {
     // default when it is none.
     explicit CellTableModel(CellSource& source, std::optional<Qt::Alignment> alignment = {},
                             QObject* parent = nullptr);
+    // The model owns the source; what the source reads must outlive the model. A window holds
+    // the model as a member declared after what the source reads, so the model goes first. Its
+    // view may stay a child of the window: once the model is gone the view shows Qt's empty
+    // model and reads nothing more.
+    explicit CellTableModel(std::unique_ptr<CellSource> source,
+                            std::optional<Qt::Alignment> alignment = {}, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -71,6 +77,7 @@ class CellTableModel : public QAbstractTableModel {
   private:
     bool in_source(const QModelIndex& index) const;
 
+    std::unique_ptr<CellSource> owned_source_;
     CellSource& source_;
     ModelChanges::Subscription source_changes_;
     // Counts the source's announcements, so an edit it announced is not shown twice.

@@ -34,6 +34,15 @@ DropDownCheckList::DropDownCheckList(QWidget* parent)
     connect(list_->model(), &QAbstractItemModel::modelReset, this, [this] { ticks_changed(); });
 }
 
+// The list is a child that the combo box's own destructor deletes, after this part of the object
+// is gone; emptying the list announces its rows and releases its viewport, and neither may reach
+// this object any more.
+DropDownCheckList::~DropDownCheckList() {
+    list_->viewport()->removeEventFilter(this);
+    disconnect(list_, nullptr, this, nullptr);
+    disconnect(list_->model(), nullptr, this, nullptr);
+}
+
 void DropDownCheckList::add_item(const QString& text, bool ticked) {
     auto* item = new QListWidgetItem(text, list_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -15,6 +15,7 @@ class DropDownCheckList : public QComboBox {
     Q_OBJECT
   public:
     explicit DropDownCheckList(QWidget* parent = nullptr);
+    ~DropDownCheckList() override;
 
     // The items of the pop-up; the caller fills them (checkable) and reads their ticks. It has
     // the box's own object name, so a search for the list by its type finds them.

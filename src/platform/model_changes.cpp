@@ -33,11 +33,16 @@ ModelChanges::Hold::~Hold() {
     if (--state_->holds == 0 && state_->pending) ModelChanges::run(state_);
 }
 
+ModelChanges::~ModelChanges() {
+    state_->listeners.clear();
+}
+
 ModelChanges::Subscription ModelChanges::subscribe(std::function<void()> listener) const {
     Subscription s;
     s.id_ = state_->next_id++;
     s.state_ = state_;
-    state_->listeners.emplace_back(s.id_, std::move(listener));
+    state_->listeners.emplace_back(
+        s.id_, std::make_shared<const std::function<void()>>(std::move(listener)));
     return s;
 }
 
@@ -50,11 +55,19 @@ void ModelChanges::announce() const {
     run(state_);
 }
 
-void ModelChanges::run(const std::shared_ptr<State>& state) {
+void ModelChanges::run(std::shared_ptr<State> state) {
     state->pending = false;
-    // A listener may subscribe or leave while it runs; it must not disturb this round.
-    const auto listeners = state->listeners;
-    for (const auto& [id, listener] : listeners) listener();
+    // A listener may open or close views while it runs. Those that subscribe meanwhile hear
+    // from the next announcement; those whose subscription ends meanwhile (a view another
+    // listener closed) are not called any more, since their view may be gone.
+    const auto round = state->listeners;
+    for (const auto& [id, listener] : round) {
+        const auto& now = state->listeners;
+        const auto still = std::lower_bound(
+            now.begin(), now.end(), id, [](const auto& l, std::uint64_t i) { return l.first < i; });
+        if (still == now.end() || still->first != id) continue;
+        (*listener)();
+    }
 }
 
 }  // namespace qinghe

@@ -13,7 +13,10 @@ namespace qinghe {
 // listeners: the views watch the model they were given, never a snapshot taken from it.
 class ModelChanges {
     struct State {
-        std::vector<std::pair<std::uint64_t, std::function<void()>>> listeners;
+        // In the order they subscribed, so by rising id. Shared so that a listener that ends its
+        // own subscription while it runs is not destroyed under its own call.
+        std::vector<std::pair<std::uint64_t, std::shared_ptr<const std::function<void()>>>>
+            listeners;
         std::uint64_t next_id = 1;
         int holds = 0;
         bool pending = false;
@@ -66,12 +69,16 @@ class ModelChanges {
     ModelChanges() = default;
     ModelChanges(const ModelChanges&) {}
     ModelChanges& operator=(const ModelChanges&) { return *this; }
+    // Ends every subscription: a model that goes during an announcement tells no further view,
+    // which would read the model that is gone.
+    ~ModelChanges();
 
     [[nodiscard]] Subscription subscribe(std::function<void()> listener) const;
     void announce() const;
 
   private:
-    static void run(const std::shared_ptr<State>& state);
+    // By value: a listener may destroy the model, and with it the model's own pointer.
+    static void run(std::shared_ptr<State> state);
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 

@@ -61,21 +61,11 @@ class ConditionsPage::GridCells : public CellSource {
 
 ConditionsPage::ConditionsPage(OpenTimetable& tt, ConditionsModel& model, ConditionGrid& grid,
                                ConditionsMenu& menu, const QTabWidget& tabs)
-    : tt_(tt),
-      model_(model),
-      grid_(grid),
-      menu_(menu),
-      tabs_(tabs),
-      group_(new QGroupBox(this)),
-      cells_(std::make_unique<GridCells>(grid)) {
+    : tt_(tt), model_(model), grid_(grid), menu_(menu), tabs_(tabs), group_(new QGroupBox(this)) {
     group_->setGeometry(6, 6, 744, 454);
 }
 
-// The table model reads the grid, a member: it goes before the members do, not when the page's
-// own destructor hides the view.
-ConditionsPage::~ConditionsPage() {
-    delete table_model_;
-}
+ConditionsPage::~ConditionsPage() = default;
 
 bool ConditionsPage::is_current() const {
     return tabs_.currentWidget() == this;
@@ -109,7 +99,7 @@ void ConditionsPage::add_buttons(const ButtonNames& names) {
 }
 
 void ConditionsPage::add_grid(const QString& name) {
-    table_model_ = new CellTableModel(*cells_, std::nullopt, this);
+    table_model_ = std::make_unique<CellTableModel>(std::make_unique<GridCells>(grid_));
     view_ = new QTableView(group_);
     show_cell_table(*view_, *table_model_);
     view_->setObjectName(name);

@@ -120,8 +120,9 @@ class ConditionsPage : public QWidget {
 
     const QTabWidget& tabs_;
     QWidget* group_;
-    std::unique_ptr<GridCells> cells_;
-    CellTableModel* table_model_ = nullptr;
+    // Owns the cells, which read the grid of the window's model; the window's pages go before
+    // its model does.
+    std::unique_ptr<CellTableModel> table_model_;
     QTableView* view_ = nullptr;
     // The view's current column, which a reset of the model drops.
     int column_ = 0;

@@ -35,7 +35,7 @@ ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(780, 560);
 
-    tabs_ = new QTabWidget(this);
+    tabs_ = std::make_unique<QTabWidget>(this);
     tabs_->setObjectName(QStringLiteral("高级选择夹1"));
     tabs_->setGeometry(10, 10, 760, 494);
     subject_page_ = new SubjectConditionsPage(tt_, model_, menu_, *tabs_);
@@ -67,10 +67,7 @@ ConditionsWindow::ConditionsWindow(OpenTimetable& tt, QWidget* parent)
     fit_width_to_title(this);
 }
 
-// The pages show the model's grids, a member: they go before the members do.
-ConditionsWindow::~ConditionsWindow() {
-    delete tabs_;
-}
+ConditionsWindow::~ConditionsWindow() = default;
 
 void ConditionsWindow::route_menu() {
     // Filling is offered on the subject and the teacher grid only; it fills the one shown.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "scheduling/conditions_model.h"
 #include "scheduling/conditions_page_widgets.h"
@@ -40,7 +41,9 @@ class ConditionsWindow : public QDialog {
     ConditionsModel model_;
     ConditionsMenu menu_;
 
-    QTabWidget* tabs_;
+    // The pages show the model's grids and take the menu's commands: declared after both, the
+    // tabs and their pages go first.
+    std::unique_ptr<QTabWidget> tabs_;
     SubjectConditionsPage* subject_page_;
     TeacherConditionsPage* teacher_page_;
     ClassConditionsPage* class_page_;

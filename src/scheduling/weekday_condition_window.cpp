@@ -52,11 +52,7 @@ class WeekdayConditionWindow::Cells : public CellSource {
 
 WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetable& tt,
                                                QWidget* parent)
-    : QDialog(parent),
-      page_(page),
-      tt_(tt),
-      grid_(stored_school_days(tt), periods_of_day(tt)),
-      cells_(std::make_unique<Cells>(grid_)) {
+    : QDialog(parent), page_(page), tt_(tt), grid_(stored_school_days(tt), periods_of_day(tt)) {
     setWindowTitle(QStringLiteral("按星期设置条件"));
     setFixedSize(600, 440);
 
@@ -85,7 +81,7 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
     hint->setObjectName(QStringLiteral("标签1"));
     hint->setGeometry(410, 10, 180, 24);
 
-    model_ = new CellTableModel(*cells_, Qt::AlignCenter, this);
+    model_ = std::make_unique<CellTableModel>(std::make_unique<Cells>(grid_), Qt::AlignCenter);
     view_ = new QTableView(body);
     show_cell_table(*view_, *model_);
     view_->setObjectName(QStringLiteral("高级表格1"));
@@ -137,11 +133,7 @@ WeekdayConditionWindow::WeekdayConditionWindow(ClassPageLink& page, OpenTimetabl
     fit_width_to_title(this);
 }
 
-// The model reads the grid, a member: it goes before the members do, not when the dialog's
-// own destructor hides the view.
-WeekdayConditionWindow::~WeekdayConditionWindow() {
-    delete model_;
-}
+WeekdayConditionWindow::~WeekdayConditionWindow() = default;
 
 void WeekdayConditionWindow::toggle_weekday_cell(int row, int col) {
     grid_.toggle(row, col, page_.class_condition_kind());

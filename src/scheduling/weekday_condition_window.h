@@ -75,8 +75,8 @@ class WeekdayConditionWindow : public QDialog {
     ClassPageLink& page_;
     OpenTimetable& tt_;
     WeekdayGrid grid_;
-    std::unique_ptr<Cells> cells_;
-    CellTableModel* model_;
+    // Owns the cells, which read the grid: declared after it, it goes first.
+    std::unique_ptr<CellTableModel> model_;
     QTableView* view_;
     DropDownCheckList* class_box_;  // 选择列表框1
     QListWidget* class_list_;       // its items

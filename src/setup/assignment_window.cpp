@@ -112,20 +112,16 @@ class AssignmentWindow::Cells : public CellSource {
     const AssignmentGrid& grid_;
 };
 
-// The model reads the grid, a member: it goes before the members do, not when the dialog's
-// own destructor hides the view.
-AssignmentWindow::~AssignmentWindow() {
-    delete model_;
-}
+AssignmentWindow::~AssignmentWindow() = default;
 
 AssignmentWindow::AssignmentWindow(OpenTimetable& tt, QWidget* parent, AssignmentWindowHooks hooks)
-    : QDialog(parent), tt_(tt), hooks_(std::move(hooks)), cells_(std::make_unique<Cells>(*this)) {
+    : QDialog(parent), tt_(tt), hooks_(std::move(hooks)) {
     setWindowTitle(QStringLiteral("教师任课设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
 
-    model_ = new CellTableModel(*cells_, Qt::AlignCenter, this);
+    model_ = std::make_unique<CellTableModel>(std::make_unique<Cells>(*this), Qt::AlignCenter);
     table_ = new QTableView(this);
     show_cell_table(*table_, *model_);
     table_->setObjectName(QStringLiteral("高级表格1"));

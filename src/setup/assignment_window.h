@@ -94,8 +94,8 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     OpenTimetable& tt_;
     AssignmentWindowHooks hooks_;
     AssignmentGrid grid_;
-    std::unique_ptr<Cells> cells_;
-    CellTableModel* model_;
+    // Owns the cells, which read the grid: declared after it, it goes first.
+    std::unique_ptr<CellTableModel> model_;
     ModelChanges::Subscription grid_changes_;
     QPointer<AddAssignmentWindow> add_window_;
 

@@ -105,13 +105,12 @@ SubjectSettingsWindow::SubjectSettingsWindow(OpenTimetable& tt, QWidget* parent)
     : QDialog(parent),
       tt_(tt),
       editor_(tt, load_subject_grid(read_with_pending_renames(tt, RenameKind::Subject),
-                                    tt.grade_class_counts)),
-      cells_(std::make_unique<Cells>(*this)) {
+                                    tt.grade_class_counts)) {
     setWindowTitle(QStringLiteral("科目设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
 
-    model_ = new CellTableModel(*cells_, Qt::AlignCenter, this);
+    model_ = std::make_unique<CellTableModel>(std::make_unique<Cells>(*this), Qt::AlignCenter);
     grid_ = new SubjectGridWidget(this);
     show_cell_table(*grid_, *model_);
     grid_->setObjectName(QStringLiteral("高级表格1"));
@@ -210,11 +209,7 @@ void SubjectSettingsWindow::build_menu() {
     add(u"导入科目设置", [this] { import_grid(); });
 }
 
-// The model reads the editor, a member: it goes before the members do, not when the dialog's
-// own destructor hides the view.
-SubjectSettingsWindow::~SubjectSettingsWindow() {
-    delete model_;
-}
+SubjectSettingsWindow::~SubjectSettingsWindow() = default;
 
 void SubjectSettingsWindow::follow_editor() {
     // The grid shows no headers to drag: a long subject name widens its column instead of being

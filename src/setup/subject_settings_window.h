@@ -54,8 +54,8 @@ class SubjectSettingsWindow : public QDialog {
 
     OpenTimetable& tt_;
     SubjectGridEditor editor_;
-    std::unique_ptr<Cells> cells_;
-    CellTableModel* model_;
+    // Owns the cells, which read the editor: declared after it, it goes first.
+    std::unique_ptr<CellTableModel> model_;
     ModelChanges::Subscription editor_changes_;
 
     SubjectGridWidget* grid_;

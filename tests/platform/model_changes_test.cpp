@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "support/qt_printers.h"
 #include "timetable/master_grid.h"
@@ -34,6 +35,82 @@ TEST(ModelChanges, EveryListenerHearsEachChangeUntilItLeaves) {
     first.reset();
     changes.announce();
     EXPECT_EQ(a, 2);
+}
+
+// A view as windows have them: it repaints from its own members when its model announces, and
+// its subscription ends when it goes. `heard` counts its repaints outside the view, so a call
+// after the view is gone shows without a sanitizer too.
+class View {
+  public:
+    View(const ModelChanges& changes, int& heard)
+        : watch_(changes.subscribe([this, &heard] {
+              ++heard;
+              ++repaints_;
+          })) {}
+    int repaints() const { return repaints_; }
+
+  private:
+    int repaints_ = 0;
+    ModelChanges::Subscription watch_;
+};
+
+// One listener closes a view that subscribed after it (a window closing another): the closed
+// view is not called in the rest of that announcement, whose listener would run on a view that
+// is gone. The views that stay hear every announcement.
+TEST(ModelChanges, AViewClosedDuringAnAnnouncementIsNotCalledAfterwards) {
+    ModelChanges changes;
+    int closed_heard = 0, kept_heard = 0;
+    std::unique_ptr<View> closed;
+    auto closer = changes.subscribe([&closed] { closed.reset(); });
+    closed = std::make_unique<View>(changes, closed_heard);
+    const View kept(changes, kept_heard);
+
+    changes.announce();
+    EXPECT_EQ(closed, nullptr);
+    EXPECT_EQ(closed_heard, 0) << "the closed view was called after it was destroyed";
+    EXPECT_EQ(kept_heard, 1);
+    EXPECT_EQ(kept.repaints(), 1);
+    changes.announce();
+    EXPECT_EQ(kept_heard, 2);
+}
+
+// A listener that ends its own subscription while it runs, and one that destroys the model
+// itself: no later view hears of a model that is gone.
+TEST(ModelChanges, AListenerMayEndItsOwnSubscriptionOrDestroyTheModel) {
+    auto changes = std::make_unique<ModelChanges>();
+    int heard = 0, after_model_gone = 0;
+    ModelChanges::Subscription once;
+    once = changes->subscribe([&once, &heard] {
+        once.reset();
+        ++heard;  // still running after its own subscription ended
+    });
+    auto ender = changes->subscribe([&changes] { changes.reset(); });
+    const View later(*changes, after_model_gone);
+    changes->announce();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(changes, nullptr);
+    EXPECT_EQ(after_model_gone, 0) << "a view heard from a model that is gone";
+    ender.reset();  // outlives its model
+}
+
+// A view opened during an announcement hears from the next one on, like any other.
+TEST(ModelChanges, AViewOpenedDuringAnAnnouncementHearsFromTheNextOne) {
+    ModelChanges changes;
+    int opened_heard = 0;
+    std::vector<std::unique_ptr<View>> opened;
+    auto opener = changes.subscribe([&] {
+        if (opened.size() < 2) opened.push_back(std::make_unique<View>(changes, opened_heard));
+    });
+    changes.announce();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened_heard, 0);
+    changes.announce();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0]->repaints(), 1);
+    EXPECT_EQ(opened[1]->repaints(), 0);
+    changes.announce();
+    EXPECT_EQ(opened[0]->repaints(), 2);
+    EXPECT_EQ(opened[1]->repaints(), 1);
 }
 
 TEST(ModelChanges, NestedHoldsAnnounceOnceAtTheEndAndOnlyWhenSomethingChanged) {
