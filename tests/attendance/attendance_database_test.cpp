@@ -17,6 +17,7 @@
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
+#include "support/raw_sql.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {
@@ -175,21 +176,6 @@ TEST_F(AttendanceDatabaseTest, FailuresAreReportedAndStopTheOpening) {
     EXPECT_EQ(test::file_bytes(home.file(QStringLiteral("不是文件夹"))), "x");
 }
 
-// Runs SQL on a new file as any program could, past the wrapper.
-bool make_database(const QString& path, const QString& key, const char* sql) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    const QByteArray k = key.toUtf8();
-    if (ok && !key.isEmpty()) ok = sqlite3_key(db, k.constData(), static_cast<int>(k.size())) == 0;
-    char* message = nullptr;
-    if (ok) ok = sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK;
-    if (!ok) ADD_FAILURE() << (message ? message : db ? sqlite3_errmsg(db) : "no connection");
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return ok;
-}
-
 // A file that is not a whole attendance file is told at the opening and at a password change,
 // unchanged: a table 考勤记录 of other columns or a database without it as a damaged file; a
 // damaged first page, which the key's check cannot tell from a wrong key, as either.
@@ -223,7 +209,7 @@ TEST_F(AttendanceDatabaseTest, AFileThatIsNotAWholeAttendanceFileIsToldAndKept) 
         ASSERT_TRUE(write_store_item(tt, kDataPassword, kPasswordSection, kPasswordKey,
                                      QStringLiteral("钥")));
         QDir().mkpath(attendance_folder());
-        ASSERT_TRUE(make_database(db_path, QStringLiteral("钥"), c.sql.toUtf8().constData()));
+        ASSERT_TRUE(test::run_sql(db_path, QStringLiteral("钥"), c.sql.toUtf8().constData()));
         if (c.first_page_damaged) {
             QByteArray bytes = test::file_bytes(db_path);
             bytes[200] = static_cast<char>(bytes[200] ^ 0x5a);

@@ -16,6 +16,7 @@
 
 #include "fault_injection.h"
 #include "support/qt_printers.h"
+#include "support/raw_sql.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {
@@ -34,21 +35,6 @@ AttendanceRecord record(const QString& name, QDate date, const QString& item,
     r.half_day = QStringLiteral("上午");
     r.periods = periods;
     return r;
-}
-
-// Runs SQL on the file as any program could, past the wrapper; false with the reason printed.
-bool run_sql(const QString& path, const QString& key, const char* sql) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    const QByteArray k = key.toUtf8();
-    if (ok && !key.isEmpty()) ok = sqlite3_key(db, k.constData(), static_cast<int>(k.size())) == 0;
-    char* message = nullptr;
-    if (ok) ok = sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK;
-    if (!ok) ADD_FAILURE() << (message ? message : db ? sqlite3_errmsg(db) : "no connection");
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return ok;
 }
 
 class AttendanceDbTest : public ::testing::Test {
@@ -249,7 +235,7 @@ TEST_F(AttendanceDbTest, AFileWithoutTheTableGetsItAndAForeignDatabaseIsRefused)
         QFile::remove(path);
         const QString key = QString::fromUtf8(c.key);
         if (c.sql) {
-            ASSERT_TRUE(run_sql(path, key, c.sql));
+            ASSERT_TRUE(test::run_sql(path, key, c.sql));
         } else {
             test::put_file_bytes(path, {});
         }
@@ -333,7 +319,7 @@ TEST_F(AttendanceDbTest, ADamagedFileIsRefusedAtOpeningAndKeptAsItWas) {
 // hold instead of wrapping to the other end.
 TEST_F(AttendanceDbTest, HugeAmountsInTheFileAreClampedWhenRead) {
     ASSERT_NE(create({}), nullptr);
-    ASSERT_TRUE(run_sql(
+    ASSERT_TRUE(test::run_sql(
         path, {},
         "INSERT INTO 考勤记录(姓名,日期,项目,单位（节）,单位（次）,单位（天）) VALUES"
         "('大','2026-03-02','事假',1e300,1e300,1e300),('大','2026-03-03','事假',1e300,1e300,1),"
