@@ -341,7 +341,13 @@ std::optional<SheetTexts> read_xls(const QString& path, WorkbookReadError& error
         const rlimit memory{xls_reader_memory_bytes, xls_reader_memory_bytes};
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CPU, &cpu);
+#ifndef QINGHE_SANITIZE
+        // AddressSanitizer reserves terabytes of address space for its shadow memory before
+        // main, so under it the helper could not start at all with this limit.
         setrlimit(RLIMIT_AS, &memory);
+#else
+        (void)memory;
+#endif
         setrlimit(RLIMIT_CORE, &no_core);
     });
     helper.start(QIODevice::ReadOnly);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -333,7 +334,13 @@ TEST(MasterGridView, ANewFontPaletteOrStyleIsPaintedAtOnce) {
              palette.setColor(QPalette::Base, Qt::yellow);
              view.setPalette(palette);
          }},
-        {"style", [](QWidget& view) { view.setStyle(QStyleFactory::create(u"Windows"_qs)); }},
+        {"style",
+         [](QWidget& view) {
+             // A widget does not own the style it is given: this one goes with the view.
+             QStyle* style = QStyleFactory::create(u"Windows"_qs);
+             style->setParent(&view);
+             view.setStyle(style);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
