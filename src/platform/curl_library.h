@@ -50,6 +50,36 @@ consteval CurlValue curl_value_of(CURLoption option) {
     }
 }
 
+// The type curl's header gives each kind of pointer value.
+template <CurlValue kind>
+struct CurlValueTypeOf;
+template <>
+struct CurlValueTypeOf<CurlValue::text> {
+    using type = const char*;
+};
+template <>
+struct CurlValueTypeOf<CurlValue::data> {
+    using type = void*;
+};
+template <>
+struct CurlValueTypeOf<CurlValue::write_function> {
+    using type = curl_write_callback;
+};
+template <>
+struct CurlValueTypeOf<CurlValue::progress_function> {
+    using type = curl_xferinfo_callback;
+};
+template <>
+struct CurlValueTypeOf<CurlValue::open_socket> {
+    using type = curl_opensocket_callback;
+};
+template <>
+struct CurlValueTypeOf<CurlValue::close_socket> {
+    using type = curl_closesocket_callback;
+};
+template <CurlValue kind>
+using CurlValueType = typename CurlValueTypeOf<kind>::type;
+
 // The functions of libcurl the transfers call, with the types of curl's own header. Options
 // are set only through the typed set<option>(), so that each value reaches curl as the type
 // the option takes.
@@ -64,26 +94,8 @@ class CurlLibrary {
     requires(curl_value_of(option) == CurlValue::number) CURLcode set(CURL* curl, Number value)
     const { return easy_setopt_(curl, option, static_cast<long>(value)); }
     template <CURLoption option>
-    requires(curl_value_of(option) == CurlValue::text) CURLcode set(CURL* curl, const char* value)
-    const { return easy_setopt_(curl, option, value); }
-    template <CURLoption option>
-    requires(curl_value_of(option) == CurlValue::data) CURLcode set(CURL* curl, void* value)
-    const { return easy_setopt_(curl, option, value); }
-    template <CURLoption option>
-    requires(curl_value_of(option) == CurlValue::write_function) CURLcode
-        set(CURL* curl, curl_write_callback value)
-    const { return easy_setopt_(curl, option, value); }
-    template <CURLoption option>
-    requires(curl_value_of(option) == CurlValue::progress_function) CURLcode
-        set(CURL* curl, curl_xferinfo_callback value)
-    const { return easy_setopt_(curl, option, value); }
-    template <CURLoption option>
-    requires(curl_value_of(option) == CurlValue::open_socket) CURLcode
-        set(CURL* curl, curl_opensocket_callback value)
-    const { return easy_setopt_(curl, option, value); }
-    template <CURLoption option>
-    requires(curl_value_of(option) == CurlValue::close_socket) CURLcode
-        set(CURL* curl, curl_closesocket_callback value)
+    requires(curl_value_of(option) != CurlValue::number) CURLcode
+        set(CURL* curl, CurlValueType<curl_value_of(option)> value)
     const { return easy_setopt_(curl, option, value); }
 
   private:
