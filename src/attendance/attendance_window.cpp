@@ -1,6 +1,5 @@
 #include "attendance/attendance_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -27,6 +26,7 @@
 #include "attendance/substitution.h"
 #include "board/personal_timetable.h"
 #include "platform/cell_table_model_qt.h"
+#include "platform/choice_box_qt.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
 #include "platform/window_place_qt.h"
@@ -161,9 +161,19 @@ void AttendanceWindow::build() {
         if (n <= 12) months << QString::number(n);
         if (n <= 31) days << QString::number(n);
     }
-    year_ = make_combo(this, QStringLiteral("代课_年框"), years, true);
-    month_ = make_combo(this, QStringLiteral("代课_月框"), months, true);
-    day_ = make_combo(this, QStringLiteral("代课_日框"), days, true);
+    // The window's day is taken only on Enter or a choice from a list: a click elsewhere must
+    // not move the window to a half-typed day under the control clicked.
+    const auto make_day_box = [this](const QString& name, const QStringList& items) {
+        auto* box = new ChoiceBox(this);
+        box->setObjectName(name);
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        connect(box, &ChoiceBox::chosen, this, [this] { reload_day(); });
+        return box;
+    };
+    year_ = make_day_box(QStringLiteral("代课_年框"), years);
+    month_ = make_day_box(QStringLiteral("代课_月框"), months);
+    day_ = make_day_box(QStringLiteral("代课_日框"), days);
     weekday_ = make_label(this, QStringLiteral("星期"), QStringLiteral("代课_周"));
     from_year_ = make_combo(this, QStringLiteral("代课_年框1"), years, true);
     from_month_ = make_combo(this, QStringLiteral("代课_月框1"), months, true);
@@ -282,14 +292,6 @@ void AttendanceWindow::build() {
     connect(leave_type_, &QComboBox::activated, this, [this] { select_leave_type(); });
     connect(absence_type_, &QComboBox::activated, this, [this] { select_absence_type(); });
     connect(absence_mode_, &QRadioButton::clicked, this, [this] { choose_absence_mode(); });
-    for (QComboBox* box : {year_, month_, day_}) {
-        connect(box, &QComboBox::activated, this, [this] {
-            // A day typed and left for 添加 is left to that click, which adds nothing then: the
-            // lesson and the substitute chosen belong to the day shown until now.
-            if (QApplication::focusWidget() == add_) return;
-            reload_day();
-        });
-    }
     connect(lessons_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!chosen_text(lessons_).isEmpty()) list_free_substitutes();
     });
@@ -476,6 +478,9 @@ bool AttendanceWindow::load(const QDate& from, const QDate& to) {
     const std::optional<QList<AttendanceRecord>> records =
         db ? db->records_between(from, to) : std::nullopt;
     if (records) {
+        // The record chosen belonged to the rows replaced: 删除 must not find another one at
+        // its place.
+        grid_->selectionModel()->clear();
         rows_.load(*records);
         return true;
     }
@@ -599,7 +604,10 @@ void AttendanceWindow::reload_day() {
     shown_day_ = *date;
     save_->setEnabled(false);
     weekday_->setText(weekday_caption(*date));
+    // What was chosen for the day before goes with it: its lessons, their free teachers and
+    // the substitute named for one of them.
     list_lessons_to_cover();
+    substitute_->clear();
 }
 
 void AttendanceWindow::filter_attendance_records() {

@@ -180,8 +180,34 @@ class Desk {
         edit->selectAll();
         QTest::keyClicks(edit, day);
     }
+    // A key pressed where the keyboard's input goes now, as the day's box has it after typing.
+    void press_in_day_box(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+        QApplication::processEvents();
+    }
+    // A click on the grid's row that shows `name`'s record.
+    void click_row_of(const QString& name) {
+        QTableView* grid = window()->grid();
+        for (int r = 1; r < grid->model()->rowCount(); ++r) {
+            if (grid->model()->index(r, 0).data().toString() != name) continue;
+            const QModelIndex cell = grid->model()->index(r, 0);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(cell).center());
+            ASSERT_EQ(grid->currentIndex().row(), r);
+            return;
+        }
+        FAIL() << "no row of " << name.toStdString();
+    }
     void close_teacher_window() {
         teacher_window()->close();
+        QApplication::processEvents();
+    }
+    // A click on the main window, its 文件 menu say, which takes the activation from this one.
+    void activate_main_window() {
+        main_->activateWindow();
+        QApplication::setActiveWindow(main_.get());
         QApplication::processEvents();
     }
     // The main window's ✕.
@@ -347,16 +373,16 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          },
          {kMovedToThursday},
          {u"张三|2026-03-05|星期四|事假|共1节|整天|0|0|1"_s}},
-        {"a date typed and left: the window moves to it",
+        {"a date typed and left: the window keeps its day until Enter",
          [](Desk& d) {
              d.choose_wednesday();
              d.absent(u"张三"_s);
-             d.window()->activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(d.window()));
-             auto* day = d.in<QComboBox>(u"代课_日框"_s);
-             day->lineEdit()->setFocus();
-             day->setCurrentText(u"5"_s);
+             d.type_in_day_box(u"5"_s);
              d.in<QComboBox>(u"请假人"_s)->setFocus();
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
+             EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{kL1});
+             d.type_in_day_box(u"5"_s);
+             d.press_in_day_box(Qt::Key_Return);
          },
          {},
          {},
@@ -754,6 +780,206 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
          [](Desk& d) {
              EXPECT_EQ(d.label(u"代课_周"_s), u"星期二"_s) << "still 31 March";
              EXPECT_TRUE(d.window()->rows().isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        ASSERT_NE(desk.window(), nullptr);
+        c.steps(desk);
+        EXPECT_EQ(desk.prompts.messages(), c.messages);
+        if (c.shows) c.shows(desk);
+        EXPECT_EQ(desk.stored(), c.stored);
+    }
+}
+
+// Wednesday: 张三 away for his lesson of period 1, 李四 covering it. Thursday: 张三 away for his
+// lesson of period 2, 赵六 covering it. Both stored; the window shows Wednesday again.
+void two_days_covered_and_saved(Desk& d) {
+    d.choose_wednesday();
+    d.absent(u"张三"_s);
+    d.leave(u"事假"_s, u"节"_s);
+    d.lesson(kL1);
+    d.substitute(u"李四"_s);
+    d.add();
+    d.save();
+    d.next_day();
+    d.absent(u"张三"_s);
+    d.leave(u"事假"_s, u"节"_s);
+    d.lesson(kThursdayL2);
+    d.substitute(u"赵六"_s);
+    d.add();
+    d.save();
+    d.choose_wednesday();
+}
+
+// On Wednesday: 张三 away for his lesson of period 1, 李四 chosen to cover it, nothing added.
+void wednesday_lesson_chosen(Desk& d) {
+    d.choose_wednesday();
+    d.absent(u"张三"_s);
+    d.leave(u"事假"_s, u"节"_s);
+    d.lesson(kL1);
+    d.substitute(u"李四"_s);
+}
+
+// A day typed into the box is the window's day only once Enter or a choice from a list takes
+// it: leaving the box (a click, Tab, a question, another window) runs nothing, and every
+// command acts on the day and the rows the window shows.
+TEST(AttendanceWindowRules, ATypedDayIsTakenOnlyOnEnterOrAChoice) {
+    const QStringList both_days = {u"张三|2026-03-04|星期三|事假|第1节 七(1)班 语文|上午|1|0|0"_s,
+                                   u"李四|2026-03-04|星期三|代课|第1节 七(1)班 语文|上午|1|0|0"_s,
+                                   u"张三|2026-03-05|星期四|事假|第2节 七(1)班 语文|上午|1|0|0"_s,
+                                   u"赵六|2026-03-05|星期四|代课|第2节 七(1)班 语文|上午|1|0|0"_s};
+    const QStringList without_lisi = {both_days[0], both_days[2], both_days[3]};
+    const QString thursday_leave = u"张三|2026-03-05|星期四|事假|第2节 七(1)班 语文|上午|1|0|0"_s;
+    const auto still_wednesday = [](Desk& d) { EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s); };
+    const auto still_wednesdays_lesson = [](Desk& d) {
+        EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
+        EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{kL1});
+    };
+    // After the window moved to Thursday, its lesson is chosen and added without a substitute.
+    const auto thursday_chosen_afresh = [](Desk& d) {
+        EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+        EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{kThursdayL2});
+        EXPECT_TRUE(d.listed(u"代课人列表框"_s).isEmpty());
+        EXPECT_EQ(d.in<QLineEdit>(u"编辑框1"_s)->text(), QString()) << "Wednesday's substitute";
+        EXPECT_TRUE(d.window()->rows().isEmpty());
+        d.lesson(kThursdayL2);
+        d.add();
+        d.save();
+    };
+    const auto tab = [](Desk& d) { d.press_in_day_box(Qt::Key_Tab); };
+    const auto into_substitute_box = [](Desk& d) {
+        QTest::mouseClick(d.in<QLineEdit>(u"编辑框1"_s), Qt::LeftButton);
+    };
+    const auto on_substitute_list = [](Desk& d) { d.substitute(u"赵六"_s); };
+
+    const Case cases[] = {
+        {"a day typed, then 删除: the record chosen goes, not one of the typed day",
+         [&](Desk& d) {
+             two_days_covered_and_saved(d);
+             d.click_row_of(u"李四"_s);
+             d.type_in_day_box(u"5"_s);
+             d.prompts.answer_question(true);
+             d.click(u"删除"_s);
+             still_wednesday(d);
+         },
+         {u"要删除此记录吗?"_s},
+         without_lisi},
+        {"a day typed and Tab, then 删除: the record chosen goes",
+         [&](Desk& d) {
+             two_days_covered_and_saved(d);
+             d.click_row_of(u"李四"_s);
+             d.type_in_day_box(u"5"_s);
+             d.press_in_day_box(Qt::Key_Tab);
+             d.prompts.answer_question(true);
+             d.click(u"删除"_s);
+             still_wednesday(d);
+         },
+         {u"要删除此记录吗?"_s},
+         without_lisi},
+        {"a day entered, then 删除: no record is chosen on the new day, nothing goes",
+         [&](Desk& d) {
+             two_days_covered_and_saved(d);
+             d.click_row_of(u"李四"_s);
+             d.type_in_day_box(u"5"_s);
+             d.press_in_day_box(Qt::Key_Return);
+             d.prompts.answer_question(true);
+             d.click(u"删除"_s);
+         },
+         {},
+         both_days,
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+             EXPECT_EQ(d.window()->rows().size(), 2);
+             EXPECT_EQ(d.label(u"选择位置"_s), u"0"_s);
+         }},
+        {"a day entered: the lesson, the free teachers and the substitute of the day before go",
+         [&](Desk& d) {
+             wednesday_lesson_chosen(d);
+             d.type_in_day_box(u"5"_s);
+             d.press_in_day_box(Qt::Key_Return);
+             thursday_chosen_afresh(d);
+         },
+         {},
+         {thursday_leave}},
+        {"a day chosen from the list: the substitute of the day before goes",
+         [&](Desk& d) {
+             wednesday_lesson_chosen(d);
+             d.next_day();
+             thursday_chosen_afresh(d);
+         },
+         {},
+         {thursday_leave}},
+        {"a day typed and Tab: the window keeps its day, 添加 moves and adds nothing",
+         [&](Desk& d) {
+             wednesday_lesson_chosen(d);
+             d.type_in_day_box(u"5"_s);
+             tab(d);
+             still_wednesdays_lesson(d);
+             EXPECT_EQ(d.in<QLineEdit>(u"编辑框1"_s)->text(), u"李四"_s);
+             d.add();
+             thursday_chosen_afresh(d);
+         },
+         {kMovedToThursday},
+         {thursday_leave}},
+        {"a day typed, then a click into 编辑框1: the window keeps its day",
+         [&](Desk& d) {
+             wednesday_lesson_chosen(d);
+             d.type_in_day_box(u"5"_s);
+             into_substitute_box(d);
+             still_wednesdays_lesson(d);
+             d.add();
+             thursday_chosen_afresh(d);
+         },
+         {kMovedToThursday},
+         {thursday_leave}},
+        {"a day typed, then a click on the 代课老师 list: the window keeps its day",
+         [&](Desk& d) {
+             wednesday_lesson_chosen(d);
+             d.type_in_day_box(u"5"_s);
+             on_substitute_list(d);
+             still_wednesdays_lesson(d);
+             EXPECT_EQ(d.in<QLineEdit>(u"编辑框1"_s)->text(), u"赵六"_s);
+             d.add();
+             thursday_chosen_afresh(d);
+         },
+         {kMovedToThursday},
+         {thursday_leave}},
+        {"a day typed, then ✕ with unsaved rows: one question, 否 closes and stores nothing",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.type_in_day_box(u"5"_s);
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.close_window();
+         },
+         {kUnsaved},
+         {},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+        {"a day typed, then ✕ with unsaved rows: one question, 是 stores Wednesday's row",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.type_in_day_box(u"5"_s);
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.close_window();
+         },
+         {kUnsaved},
+         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
+         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+        {"a day typed, then a click on the main window: nothing is asked, nothing moves",
+         [](Desk& d) {
+             d.add_unsaved_leave();
+             d.type_in_day_box(u"5"_s);
+             d.activate_main_window();
+         },
+         {},
+         {},
+         [](Desk& d) {
+             EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
+             EXPECT_EQ(d.window()->rows().size(), 1);
+             EXPECT_TRUE(d.window()->has_unsaved_rows());
          }},
     };
     for (const Case& c : cases) {
