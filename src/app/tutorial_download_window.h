@@ -47,7 +47,7 @@ class TutorialDownloadWindow : public QDialog {
   private:
     void listed(const std::optional<QList<FtpEntry>>& entries);
     void download_tutorial(const QList<FtpEntry>& entries);
-    void unpacked(bool whole);
+    void unpacked(bool whole, const QString& in_the_way);
     void stop_workers();
     // Runs on the window's thread once the transfer ended.
     void finish_tutorial_download(FileDownload::State state);

@@ -91,11 +91,19 @@ TutorialStep tutorial_step(bool tutorial_present, bool package_present) {
     return package_present ? TutorialStep::Unpack : TutorialStep::OfferDownload;
 }
 
-bool unpack_tutorial_package(const std::atomic<bool>* stop) {
+bool unpack_tutorial_package(const std::atomic<bool>* stop, QString* in_the_way) {
     const QString package = tutorial_package_path();
-    const bool unpacked = unpack_zip_archive(package, tutorial_folder(), {}, stop);
-    if (stop == nullptr || !stop->load()) QFile::remove(package);
+    QString blocked;
+    const bool unpacked = unpack_zip_archive(package, tutorial_folder(), {}, stop, &blocked);
+    if ((stop == nullptr || !stop->load()) && blocked.isEmpty()) QFile::remove(package);
+    if (in_the_way != nullptr) *in_the_way = blocked;
     return unpacked;
+}
+
+QString tutorial_unpack_failed_message(const QString& in_the_way) {
+    if (in_the_way.isEmpty()) return kTutorialUnpackFailed;
+    return QStringLiteral("视频教程无法解压,这个位置已被占用:\r\n") + in_the_way +
+           QStringLiteral("\r\n请移走它后再打开视频教程。");
 }
 
 namespace {
@@ -104,7 +112,8 @@ namespace {
 // freezes nothing. A launcher asked again meanwhile leaves the package to the unpack under way.
 // The events may end the program: its loop then ends before the worker did, and the unpack is
 // stopped instead of waited for, leaving the package for the next time; nothing is reported.
-std::optional<bool> unpack_tutorial_package_on_worker() {
+// What in the tutorial folder stood in the way of a failed unpack comes through `in_the_way`.
+std::optional<bool> unpack_tutorial_package_on_worker(QString& in_the_way) {
     static bool unpacking = false;
     if (unpacking) return std::nullopt;
     unpacking = true;
@@ -113,7 +122,7 @@ std::optional<bool> unpack_tutorial_package_on_worker() {
     std::atomic<bool> stop{false};
     bool reported = false;
     std::thread worker([&] {
-        whole.store(unpack_tutorial_package(&stop));
+        whole.store(unpack_tutorial_package(&stop, &in_the_way));
         QMetaObject::invokeMethod(
             &loop,
             [&] {
@@ -140,10 +149,12 @@ void play_tutorial(TutorialVideo video, const std::function<void()>& download) {
             return;
         case TutorialStep::Unpack: {
             // The tutorial is opened only once the whole package is unpacked.
-            const std::optional<bool> unpacked_whole = unpack_tutorial_package_on_worker();
+            QString in_the_way;
+            const std::optional<bool> unpacked_whole =
+                unpack_tutorial_package_on_worker(in_the_way);
             if (!unpacked_whole) return;
             if (!*unpacked_whole) {
-                prompts().information(kTutorialUnpackFailed, QString());
+                prompts().information(tutorial_unpack_failed_message(in_the_way), QString());
                 return;
             }
             const QString unpacked = find_tutorial(video);

@@ -39,9 +39,15 @@ TutorialStep tutorial_step(bool tutorial_present, bool package_present);
 
 // Unpacks the package completely into the tutorial folder and deletes it. A package that does
 // not unpack (or asks for more than a tutorial package may take) is deleted too, so the next
-// try offers a fresh download, and leaves nothing in the folder; false then. `stop` ends it
-// early, leaving the package.
-bool unpack_tutorial_package(const std::atomic<bool>* stop = nullptr);
+// try offers a fresh download, and leaves nothing in the folder; false then. When a link, file
+// or folder in the tutorial folder stands where an entry goes, every package would fail the
+// same way: the package is kept for the next try and `in_the_way` (when given) gets the path.
+// `stop` ends it early, leaving the package.
+bool unpack_tutorial_package(const std::atomic<bool>* stop = nullptr,
+                             QString* in_the_way = nullptr);
+// What a failed unpack tells: kTutorialUnpackFailed, or what is in the way and that it is to
+// be moved.
+QString tutorial_unpack_failed_message(const QString& in_the_way);
 
 // A launcher: opens the topic's tutorial, unpacking the package first when only that is there,
 // or asks whether to download and runs `download` on Yes.

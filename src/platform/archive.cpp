@@ -6,9 +6,9 @@
 #include <zip.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -42,7 +42,9 @@ bool unpack_entry(zip_t* zip, zip_uint64_t index, const QString& target, qint64&
                   const std::atomic<bool>* stop) {
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(zip, index, 0));
     if (!entry) return false;
-    ReplacingFile out(target);
+    // The staging folder holds the package's entries only: nothing in it is to be swept, even a
+    // name that looks like a temporary's.
+    ReplacingFile out(target, SweepBeside::no);
     if (!out.open()) return false;
     char buffer[64 * 1024];
     for (;;) {
@@ -57,9 +59,16 @@ bool unpack_entry(zip_t* zip, zip_uint64_t index, const QString& target, qint64&
     return out.commit();
 }
 
-// Unpacks everything into `staging`; false at the first thing that does not fit.
+// One entry of the package: its place under the folder, and whether it is a folder.
+struct Entry {
+    QString relative;
+    bool is_folder = false;
+};
+
+// Unpacks everything into `staging`; false at the first thing that does not fit. `entries`
+// gets every place the package fills, each once, in the package's order.
 bool unpack_into(zip_t* zip, const QString& staging, const UnpackLimits& limits,
-                 qint64 archive_size, const std::atomic<bool>* stop) {
+                 qint64 archive_size, const std::atomic<bool>* stop, QList<Entry>& entries) {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0 || count > limits.entries) return false;
     qint64 allowance = limits.total_bytes;
@@ -78,19 +87,28 @@ bool unpack_into(zip_t* zip, const QString& staging, const UnpackLimits& limits,
         }
     }
     const QDir root(staging);
+    QSet<QString> seen;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const char* raw = zip_get_name(zip, index, ZIP_FL_ENC_GUESS);
         if (raw == nullptr) return false;
-        const QString name = safe_relative_name(QString::fromUtf8(raw));
-        if (name.isEmpty()) return false;
+        const QString safe = safe_relative_name(QString::fromUtf8(raw));
+        if (safe.isEmpty()) return false;
+        // "a//b.mp4" and "./b.mp4" name the places "a/b.mp4" and "b.mp4".
+        const QString name = QDir::cleanPath(safe);
+        const bool is_folder = safe.endsWith(u'/');
+        if (name == u'.') continue;
         const QString target = root.filePath(name);
-        if (name.endsWith(u'/')) {
+        if (is_folder) {
             if (!root.mkpath(name)) return false;
-            continue;
+        } else {
+            if (!QDir().mkpath(QFileInfo(target).path())) return false;
+            if (!unpack_entry(zip, index, target, allowance, stop)) return false;
         }
-        if (!QDir().mkpath(QFileInfo(target).path())) return false;
-        if (!unpack_entry(zip, index, target, allowance, stop)) return false;
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            entries.append({name, is_folder});
+        }
     }
     return true;
 }
@@ -116,41 +134,63 @@ class FolderFd {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// The folder `name` under `parent`, made when missing and `make` is set; not opened when it is
-// a link (to a folder or anything else) or no folder.
-FolderFd open_step(int parent, const QByteArray& name, bool make) {
-    if (make && ::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
-        return FolderFd();
+// The folder `name` under `parent`, made when missing and `made` is set (and then told whether
+// it was made); not opened when it is a link (to a folder or anything else) or no folder.
+FolderFd open_step(int parent, const QByteArray& name, bool* made) {
+    if (made != nullptr) {
+        *made = ::mkdirat(parent, name.constData(), 0777) == 0;
+        if (!*made && errno != EEXIST) return FolderFd();
+    }
     return FolderFd(::openat(parent, name.constData(), kFolderFlags));
 }
 
-// Whether nothing on the way to `relative` under `folder` is a link: every step is a folder,
-// or is not there yet, and the last step is no link (nor, for a file, a folder). With `make`,
-// the folders on the way (and the last step of a folder) are made, and the folder that is to
-// hold the last step is returned through `holder`. The folders are opened one by one without
-// following a link, so a link put in between is refused too.
-bool walk_to(int folder, const QString& relative, bool is_folder, bool make, FolderFd* holder) {
+QList<QByteArray> steps_of(const QString& relative) {
     QList<QByteArray> steps = QFile::encodeName(relative).split('/');
     steps.removeAll(QByteArray());
+    return steps;
+}
+
+QString first_steps(const QList<QByteArray>& steps, qsizetype count) {
+    return QFile::decodeName(steps.mid(0, count).join('/'));
+}
+
+// Whether nothing on the way to `relative` under `folder` is a link: every step is a folder,
+// or is not there yet, and the last step is no link (nor, for a file, a folder); else what is
+// in the way, under the folder, through `obstacle`. With `made`, the folders on the way (and
+// the last step of a folder) are made, each one made added to `made`, and the folder that is
+// to hold the last step is returned through `holder`. The folders are opened one by one
+// without following a link, so a link put in between is refused too.
+bool walk_to(int folder, const QString& relative, bool is_folder, QStringList* made,
+             FolderFd* holder, QString* obstacle) {
+    const QList<QByteArray> steps = steps_of(relative);
     if (steps.isEmpty()) return false;
-    FolderFd current(::dup(folder));
+    FolderFd current(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!current.ok()) return false;
     const qsizetype folders = is_folder ? steps.size() : steps.size() - 1;
     for (qsizetype i = 0; i < folders; ++i) {
-        FolderFd next = open_step(current.get(), steps[i], make);
+        bool step_made = false;
+        FolderFd next = open_step(current.get(), steps[i], made != nullptr ? &step_made : nullptr);
+        if (step_made) made->append(first_steps(steps, i + 1));
         if (!next.ok()) {
+            if (made != nullptr) return false;
             // A folder not there yet holds no link; anything else in its place is refused.
             struct stat st;
-            return !make &&
-                   ::fstatat(current.get(), steps[i].constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-                   errno == ENOENT;
+            if (::fstatat(current.get(), steps[i].constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                errno == ENOENT) {
+                return true;
+            }
+            if (obstacle != nullptr) *obstacle = first_steps(steps, i + 1);
+            return false;
         }
         current = std::move(next);
     }
     if (!is_folder) {
         struct stat st;
         if (::fstatat(current.get(), steps.last().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) return false;
+            if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) {
+                if (obstacle != nullptr) *obstacle = relative;
+                return false;
+            }
         } else if (errno != ENOENT) {
             return false;
         }
@@ -159,35 +199,103 @@ bool walk_to(int folder, const QString& relative, bool is_folder, bool make, Fol
     return true;
 }
 
-// Moves every file of `staging` to its place under `folder`, replacing what is there. Nothing
-// is written through a link: a link in the folder (or the folder itself being one) on the way
-// to any entry refuses the whole move before anything was moved.
-bool move_into(const QString& staging, const QString& folder) {
-    const QDir from(staging);
-    QDirIterator it(staging, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    QList<std::pair<QString, bool>> entries;  // the place under the folder, whether a folder
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.append({from.relativeFilePath(path), it.fileInfo().isDir()});
+// The folder holding the last step of `relative` under `folder`, every step already there.
+FolderFd open_holder(int folder, const QString& relative) {
+    const QList<QByteArray> steps = steps_of(relative);
+    FolderFd current(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    for (qsizetype i = 0; current.ok() && i + 1 < steps.size(); ++i)
+        current = open_step(current.get(), steps[i], nullptr);
+    return current;
+}
+
+QByteArray last_step(const QString& relative) {
+    return steps_of(relative).last();
+}
+
+// One change the move made in the folder, so that it can be taken back.
+struct MoveStep {
+    enum Kind { made_folder, set_aside, moved_in } kind;
+    QString relative;
+    QByteArray aside;  // set_aside: the old file's name in the folder of old files
+};
+
+// Takes back what the move did, last first: the new files go, the old ones return to their
+// places and the folders it made go. False when anything could not be taken back.
+bool take_back(int root, int old_files, const QList<MoveStep>& done) {
+    bool whole = true;
+    for (auto step = done.crbegin(); step != done.crend(); ++step) {
+        const FolderFd holder = open_holder(root, step->relative);
+        const QByteArray name = last_step(step->relative);
+        bool ok = holder.ok();
+        if (ok) {
+            switch (step->kind) {
+                case MoveStep::moved_in:
+                    ok = ::unlinkat(holder.get(), name.constData(), 0) == 0;
+                    break;
+                case MoveStep::set_aside:
+                    ok = ::renameat(old_files, step->aside.constData(), holder.get(),
+                                    name.constData()) == 0;
+                    break;
+                case MoveStep::made_folder:
+                    ok = ::unlinkat(holder.get(), name.constData(), AT_REMOVEDIR) == 0;
+                    break;
+            }
+        }
+        whole = whole && ok;
     }
+    return whole;
+}
+
+enum class Moved { all, none, not_taken_back };
+
+// Moves every entry from `new_files` to its place under `folder`, the file there before set
+// aside into `old_files`. Nothing is written through a link: a link in the folder (or the
+// folder itself being one), or a file or folder where an entry needs the other, on the way to
+// any entry refuses the whole move before anything was moved and is named through `in_the_way`.
+// Any other failure takes back what was moved, so the folder holds what it held.
+Moved move_into(const QString& new_files, const QString& old_files, const QList<Entry>& entries,
+                const QString& folder, QString* in_the_way) {
     const FolderFd root(::open(QFile::encodeName(folder).constData(), kFolderFlags));
-    if (!root.ok()) return false;
-    for (const auto& [relative, is_folder] : entries) {
-        if (!walk_to(root.get(), relative, is_folder, false, nullptr)) return false;
+    if (!root.ok()) {
+        if (in_the_way != nullptr && (errno == ELOOP || errno == ENOTDIR)) *in_the_way = folder;
+        return Moved::none;
     }
-    for (const auto& [relative, is_folder] : entries) {
-        FolderFd holder;
-        if (!walk_to(root.get(), relative, is_folder, true, &holder)) return false;
-        if (is_folder) continue;
-        // renameat(2) replaces a file of that name in one step.
-        const QByteArray name = QFile::encodeName(relative).split('/').last();
-        if (::renameat(AT_FDCWD, QFile::encodeName(staging + u'/' + relative).constData(),
-                       holder.get(), name.constData()) != 0) {
-            return false;
+    for (const Entry& entry : entries) {
+        QString obstacle;
+        if (!walk_to(root.get(), entry.relative, entry.is_folder, nullptr, nullptr, &obstacle)) {
+            if (in_the_way != nullptr && !obstacle.isEmpty())
+                *in_the_way = folder + u'/' + obstacle;
+            return Moved::none;
         }
     }
-    return true;
+    const FolderFd old_fd(::open(QFile::encodeName(old_files).constData(), kFolderFlags));
+    if (!old_fd.ok()) return Moved::none;
+    QList<MoveStep> done;
+    bool ok = true;
+    for (const Entry& entry : entries) {
+        QStringList made;
+        FolderFd holder;
+        ok = walk_to(root.get(), entry.relative, entry.is_folder, &made, &holder, nullptr);
+        for (const QString& m : made) done.append({MoveStep::made_folder, m, {}});
+        if (!ok) break;
+        if (entry.is_folder) continue;
+        const QByteArray name = last_step(entry.relative);
+        struct stat st;
+        if (::fstatat(holder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            const QByteArray aside = QByteArray::number(done.size());
+            ok = ::renameat(holder.get(), name.constData(), old_fd.get(), aside.constData()) == 0;
+            if (!ok) break;
+            done.append({MoveStep::set_aside, entry.relative, aside});
+        }
+        // An entry missing from the staging folder fails here: the unpack is never whole
+        // without it.
+        ok = ::renameat(AT_FDCWD, QFile::encodeName(new_files + u'/' + entry.relative).constData(),
+                        holder.get(), name.constData()) == 0;
+        if (!ok) break;
+        done.append({MoveStep::moved_in, entry.relative, {}});
+    }
+    if (ok) return Moved::all;
+    return take_back(root.get(), old_fd.get(), done) ? Moved::none : Moved::not_taken_back;
 }
 
 // Removes the staging folder of an earlier unpack; a link in its place goes as a link, never
@@ -203,21 +311,34 @@ void remove_staging(const QString& staging) {
 }  // namespace
 
 bool unpack_zip_archive(const QString& archive, const QString& folder, const UnpackLimits& limits,
-                        const std::atomic<bool>* stop) {
+                        const std::atomic<bool>* stop, QString* in_the_way) {
+    if (in_the_way != nullptr) in_the_way->clear();
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
         zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!zip) return false;
     const QString target = QDir::cleanPath(QDir(folder).absolutePath());
     const QString staging = target + QStringLiteral(".unpacking");
+    const QString new_files = staging + QStringLiteral("/new");
+    const QString old_files = staging + QStringLiteral("/old");
     remove_staging(staging);
     // Made anew, never a folder or link that was there.
-    if (!QDir().mkpath(QFileInfo(staging).path()) || !QDir().mkdir(staging)) return false;
-    const bool unpacked =
-        unpack_into(zip.get(), staging, limits, QFileInfo(archive).size(), stop) &&
-        (stop == nullptr || !stop->load()) && QDir().mkpath(target) && move_into(staging, target);
-    remove_staging(staging);
-    return unpacked;
+    if (!QDir().mkpath(QFileInfo(staging).path()) || !QDir().mkdir(staging) ||
+        !QDir().mkdir(new_files) || !QDir().mkdir(old_files)) {
+        remove_staging(staging);
+        return false;
+    }
+    QList<Entry> entries;
+    const bool target_there = QFileInfo(target).exists() || QFileInfo(target).isSymLink();
+    Moved moved = Moved::none;
+    if (unpack_into(zip.get(), new_files, limits, QFileInfo(archive).size(), stop, entries) &&
+        (stop == nullptr || !stop->load()) && (target_there || QDir().mkdir(target))) {
+        moved = move_into(new_files, old_files, entries, target, in_the_way);
+        if (moved != Moved::all && !target_there) QDir().rmdir(target);
+    }
+    // Files that could not be put back stay where they were set aside, never deleted.
+    if (moved != Moved::not_taken_back) remove_staging(staging);
+    return moved == Moved::all;
 }
 
 }  // namespace qinghe

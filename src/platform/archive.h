@@ -16,12 +16,17 @@ struct UnpackLimits {
 
 // Unpacks every entry of the zip archive at `archive` under `folder` (made when missing). The
 // entries are unpacked beside the folder first and moved into it only when all of them are
-// whole, so a failed unpack changes nothing in the folder and leaves nothing behind. False when
-// the archive cannot be read, an entry names a place outside the folder (an absolute name or
-// a ".." step), a link in the folder lies on an entry's way or in its place (the folder
-// itself being one included), the archive asks for more than `limits` allow (by its entries'
-// stated sizes or by what they really unpack to), a file cannot be written, or `stop` is set.
+// whole, the files they replace set aside; when a move fails half way, what was moved is taken
+// back and the old files return, so a failed unpack changes nothing in the folder and leaves
+// nothing behind. True only when every entry is in its place. False when the archive cannot be
+// read, an entry names a place outside the folder (an absolute name or a ".." step), a link in
+// the folder lies on an entry's way or in its place (the folder itself being one included), a
+// file lies where an entry needs a folder or a folder where it needs a file, the archive asks
+// for more than `limits` allow (by its entries' stated sizes or by what they really unpack
+// to), a file or folder cannot be written, or `stop` is set. When a link, file or folder in
+// the folder was in the way, `in_the_way` (when given) gets its path; else it is emptied.
 bool unpack_zip_archive(const QString& archive, const QString& folder,
-                        const UnpackLimits& limits = {}, const std::atomic<bool>* stop = nullptr);
+                        const UnpackLimits& limits = {}, const std::atomic<bool>* stop = nullptr,
+                        QString* in_the_way = nullptr);
 
 }  // namespace qinghe

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
 
 namespace qinghe {
@@ -34,42 +37,156 @@ void sync_folder(const QString& folder) {
     ::close(fd);
 }
 
-const QString kTemporaryPrefix = QStringLiteral(".qinghe-");
-constexpr qsizetype kTemporaryLetters = 6;  // the XXXXXX mkstemp fills in
+// A temporary is named with its own inode number: ".qinghe-t" + the number + "-" + six random
+// letters. A user's file, a copy of a leftover or a package entry that takes such a name has
+// another inode, so the sweep never takes it for ours. The name of earlier versions
+// (".qinghe-" + six letters) proves nothing and is never swept.
+const QString kTemporaryStart = QStringLiteral(".qinghe-t");
+constexpr qsizetype kTemporaryLetters = 6;
+// Where a temporary is made when its file system cannot make one without a name: it gets its
+// proper name at once, and one a crash left in between is never swept.
+const QByteArray kUnnamedPattern = QByteArrayLiteral(".qinghe-nXXXXXX");
 
-bool is_temporary_name(const QString& name) {
-    if (name.size() != kTemporaryPrefix.size() + kTemporaryLetters ||
-        !name.startsWith(kTemporaryPrefix)) {
-        return false;
-    }
-    for (qsizetype i = kTemporaryPrefix.size(); i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
+bool is_letter_or_digit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The inode a temporary's name carries, or nothing when the name is not one.
+std::optional<ino_t> temporary_inode(const QString& name) {
+    if (!name.startsWith(kTemporaryStart)) return std::nullopt;
+    const qsizetype dash = name.indexOf(u'-', kTemporaryStart.size());
+    if (dash < 0 || name.size() != dash + 1 + kTemporaryLetters) return std::nullopt;
+    const QStringView digits =
+        QStringView(name).mid(kTemporaryStart.size(), dash - kTemporaryStart.size());
+    if (digits.isEmpty() || digits.size() > 20 || (digits.size() > 1 && digits[0] == u'0'))
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    for (qsizetype i = dash + 1; i < name.size(); ++i)
+        if (!is_letter_or_digit(name[i].unicode())) return std::nullopt;
+    bool ok = false;
+    const qulonglong inode = digits.toULongLong(&ok);
+    if (!ok) return std::nullopt;
+    return static_cast<ino_t>(inode);
+}
+
+QByteArray temporary_name(ino_t inode) {
+    static constexpr char kLetters[] =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QByteArray name = kTemporaryStart.toLatin1() + QByteArray::number(qulonglong{inode}) + '-';
+    for (qsizetype i = 0; i < kTemporaryLetters; ++i)
+        name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
+    return name;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Renames `made` in `folder` to the temporary name of the file or folder `fd` holds, never over
+// anything already there. The new path, or "" when it could not be named.
+QByteArray give_temporary_name(const QByteArray& folder, const QByteArray& made, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QByteArray path = folder + '/' + temporary_name(st.st_ino);
+        if (::renameat2(AT_FDCWD, made.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) ==
+            0)
+            return path;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        // A file system that cannot refuse to replace: looked at first instead.
+        struct stat there {};
+        if (::lstat(path.constData(), &there) == 0) continue;
+        if (errno == ENOENT && ::rename(made.constData(), path.constData()) == 0) return path;
+        return {};
+    }
+    return {};
+}
+
+// A new temporary file in `folder`, opened for reading and writing, locked before any other
+// process can see it and closed on exec; its path through `path`. -1 when none could be made.
+int make_temporary_file(const QByteArray& folder, QByteArray* path) {
+    // Made without a name, locked, then given its name with the inode in it.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                const QByteArray named = folder + '/' + temporary_name(st.st_ino);
+                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(),
+                             AT_SYMLINK_FOLLOW) == 0) {
+                    *path = named;
+                    return fd;
+                }
+                if (errno != EEXIST) break;
+            }
+        }
+        ::close(fd);
+    }
+    QByteArray made = folder + '/' + kUnnamedPattern;
+    const int made_fd = ::mkostemp(made.data(), O_CLOEXEC);
+    if (made_fd < 0) return -1;
+    // A file system without locks gives none, and then no lock can be taken to remove it either.
+    ::flock(made_fd, LOCK_EX);
+    *path = give_temporary_name(folder, made, made_fd);
+    if (path->isEmpty()) {
+        ::unlink(made.constData());
+        ::close(made_fd);
+        return -1;
+    }
+    return made_fd;
+}
+
+// Removes the files a leftover temporary folder holds, the current user's regular files only;
+// anything else keeps the folder.
+void empty_temporary_folder(int folder_fd) {
+    const int fd = ::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") names << name;
+    }
+    for (const QByteArray& name : names) {
+        struct stat st {};
+        if (::fstatat(folder_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+            ::unlinkat(folder_fd, name.constData(), 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 // A leftover is a temporary nobody holds: its lock can be taken. It goes while the lock is
-// held, so a write that made it a moment ago and has not locked it yet finds it gone and makes
-// another.
-void remove_if_stale(const QString& path) {
+// held, so no write can be holding it meanwhile.
+void remove_if_stale(const QString& path, ino_t inode) {
     const QByteArray name = QFile::encodeName(path);
     struct stat there {};
-    if (::lstat(name.constData(), &there) != 0 || !S_ISREG(there.st_mode) ||
+    if (::lstat(name.constData(), &there) != 0 || there.st_ino != inode ||
         there.st_uid != ::geteuid()) {
         return;
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool folder = S_ISDIR(there.st_mode);
+    if (!folder && !(S_ISREG(there.st_mode) && there.st_nlink == 1)) return;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                                                (folder ? O_DIRECTORY : 0));
     if (fd < 0) return;
     struct stat held {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
         ::lstat(name.constData(), &there) == 0 && same_file(held, there)) {
-        ::unlink(name.constData());
+        if (folder) {
+            empty_temporary_folder(fd);
+            ::rmdir(name.constData());
+        } else {
+            ::unlink(name.constData());
+        }
     }
     ::close(fd);
 }
@@ -77,13 +194,16 @@ void remove_if_stale(const QString& path) {
 }  // namespace
 
 void remove_stale_temporaries(const QString& folder, bool below) {
-    QDirIterator it(folder, {kTemporaryPrefix + u'*'},
-                    QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(folder, {kTemporaryStart + u'*'},
+                    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     below ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    // Removed once the walk is over, so no folder goes while the walk is inside it.
+    QList<std::pair<QString, ino_t>> found;
     while (it.hasNext()) {
         const QString path = it.next();
-        if (is_temporary_name(it.fileName())) remove_if_stale(path);
+        if (const auto inode = temporary_inode(it.fileName())) found.append({path, *inode});
     }
+    for (const auto& [path, inode] : found) remove_if_stale(path, inode);
 }
 
 std::optional<QByteArray> read_whole_file(const QString& path) {
@@ -94,7 +214,8 @@ std::optional<QByteArray> read_whole_file(const QString& path) {
     return bytes;
 }
 
-ReplacingFile::ReplacingFile(const QString& target) : target_(target) {}
+ReplacingFile::ReplacingFile(const QString& target, SweepBeside sweep)
+    : target_(target), sweep_(sweep) {}
 
 ReplacingFile::~ReplacingFile() {
     temp_.close();
@@ -114,38 +235,23 @@ bool ReplacingFile::open() {
     if (target.exists() && (target.isDir() || !target.isWritable())) return false;
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir()) return false;
-    remove_stale_temporaries(folder);
+    if (sweep_ == SweepBeside::yes) remove_stale_temporaries(folder);
     // Not the target's name with something added: that could pass the longest name allowed.
-    const QByteArray pattern =
-        QFile::encodeName(folder + u'/' + kTemporaryPrefix + QStringLiteral("XXXXXX"));
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        QByteArray name = pattern;
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0) return false;
-        // Locked before anything is written. A file system without locks gives none, and then
-        // no lock can be taken to remove it either. Still there, or a cleaner took it for a
-        // leftover before the lock: then another is made.
-        struct stat made {};
-        struct stat there {};
-        const bool locked = ::flock(fd, LOCK_EX) == 0;
-        if (locked && (::fstat(fd, &made) != 0 || ::lstat(name.constData(), &there) != 0 ||
-                       !same_file(made, there))) {
-            ::close(fd);
-            continue;
-        }
-        const int write_fd = ::dup(fd);
-        if (write_fd < 0 ||
-            !temp_.open(write_fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-            if (write_fd >= 0) ::close(write_fd);
-            ::unlink(name.constData());
-            ::close(fd);
-            return false;
-        }
-        lock_fd_ = fd;
-        temp_path_ = QFile::decodeName(name);
-        return true;
+    QByteArray name;
+    const int fd = make_temporary_file(QFile::encodeName(folder), &name);
+    if (fd < 0) return false;
+    // The lock stays on `fd`; the device writes through a second handle to the same file, and
+    // neither passes to a program started while the write lasts.
+    const int write_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (write_fd < 0 || !temp_.open(write_fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (write_fd >= 0) ::close(write_fd);
+        ::unlink(name.constData());
+        ::close(fd);
+        return false;
     }
-    return false;
+    lock_fd_ = fd;
+    temp_path_ = QFile::decodeName(name);
+    return true;
 }
 
 bool ReplacingFile::commit(const std::function<bool(const QString& temp_path)>& whole) {
@@ -165,6 +271,37 @@ bool ReplacingFile::commit(const std::function<bool(const QString& temp_path)>& 
         return false;
     committed_ = true;
     sync_folder(QFileInfo(final_path).absolutePath());
+    return true;
+}
+
+TemporaryFolder::TemporaryFolder(const QString& parent) : parent_(parent) {}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (fd_ < 0) return;
+    empty_temporary_folder(fd_);
+    ::rmdir(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+bool TemporaryFolder::make() {
+    if (fd_ >= 0) return false;
+    const QByteArray parent = QFile::encodeName(QFileInfo(parent_).absoluteFilePath());
+    QByteArray made = parent + '/' + kUnnamedPattern;
+    if (::mkdtemp(made.data()) == nullptr) return false;
+    const int fd = ::open(made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::rmdir(made.constData());
+        return false;
+    }
+    ::flock(fd, LOCK_EX);
+    const QByteArray named = give_temporary_name(parent, made, fd);
+    if (named.isEmpty()) {
+        ::rmdir(made.constData());
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = QFile::decodeName(named);
     return true;
 }
 

@@ -222,7 +222,11 @@ bool write_workbook_xlsx(const std::vector<Sheet>& sheets, const QString& path) 
 
     // The library writes every part to a temporary file of its own before it packs them, by
     // default in /tmp; beside the target they share the disk whose space the file needs anyway.
-    QByteArray parts_folder = QFile::encodeName(target.absolutePath());
+    // They go into a folder of ours there: what the library leaves when the export is killed
+    // goes with that folder, at the next write beside the target or the next start.
+    TemporaryFolder parts(target.absolutePath());
+    if (!parts.make()) return false;
+    QByteArray parts_folder = QFile::encodeName(parts.path());
     lxw_workbook_options options{};
     options.tmpdir = parts_folder.data();
     lxw_workbook* book =

@@ -28,6 +28,7 @@
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
+#include "support/crashed_write.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
 #include "support/prompt_recorder.h"
@@ -171,28 +172,46 @@ TEST_F(StartupTest, TheTimetableUsedLastIsOpened) {
     EXPECT_EQ(prompts.shown().size(), 0);
 }
 
+// The temporary a write of `target` killed half-way leaves beside it; "" when none.
+QString leftover_of_crash(const QString& target) {
+    const QDir folder = QFileInfo(target).dir();
+    const auto temporaries = [&] {
+        return folder.entryList({u".qinghe-*"_qs}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    const QStringList before = temporaries();
+    if (!test::crash_while_writing(target)) return {};
+    QStringList after = temporaries();
+    for (const QString& name : before) after.removeAll(name);
+    return after.size() == 1 ? folder.filePath(after.first()) : QString();
+}
+
 // Writes that crashed left their temporaries beside the options file and the timetables: the
 // start removes them; a second start, refused, touches nothing.
 TEST_F(StartupTest, TheStartRemovesWhatCrashedWritesLeftInTheProgramFolder) {
     switch_login_off();
     const QString path = put_last_timetable();
-    const QString leftovers[] = {program_folder() + u"/.qinghe-Ab12Cd"_qs,
-                                 timetable_folder() + u"/.qinghe-x9Y8z7"_qs};
-    for (const QString& leftover : leftovers) test::put_file_bytes(leftover, "half a file");
-    const QString held = timetable_folder() + u"/.qinghe-held12"_qs;
-    test::put_file_bytes(held, "a write under way");
+    // A write under way in another process holds its temporary.
+    const QString held = leftover_of_crash(timetable_folder() + u"/乙.PKB"_qs);
+    ASSERT_FALSE(held.isEmpty());
     const int held_fd = ::open(QFile::encodeName(held), O_RDONLY);
     ASSERT_GE(held_fd, 0);
     ASSERT_EQ(::flock(held_fd, LOCK_EX | LOCK_NB), 0);
+    const QString leftovers[] = {leftover_of_crash(program_folder() + u"/配置.ini"_qs),
+                                 leftover_of_crash(timetable_folder() + u"/甲.PKB"_qs)};
+    for (const QString& leftover : leftovers) ASSERT_FALSE(leftover.isEmpty());
+    // A user's file that only looks like a temporary stays.
+    const QString notes = timetable_folder() + u"/.qinghe-notes1"_qs;
+    test::put_file_bytes(notes, "笔记");
 
     ASSERT_TRUE(start_main_window(windows, lock));
     for (const QString& leftover : leftovers) EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_EQ(test::file_bytes(notes), "笔记");
     EXPECT_EQ(windows.tt.current_timetable_path(), path);
     ::close(held_fd);
 
-    const QString later = timetable_folder() + u"/.qinghe-Later1"_qs;
-    test::put_file_bytes(later, "half a file");
+    const QString later = leftover_of_crash(timetable_folder() + u"/甲.PKB"_qs);
+    ASSERT_FALSE(later.isEmpty());
     RecordingWindows second;
     InstanceLock second_lock;
     EXPECT_FALSE(start_main_window(second, second_lock));

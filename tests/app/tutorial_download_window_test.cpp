@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
@@ -155,6 +156,34 @@ TEST_F(TutorialDownloadTest, APackageThatUnpacksToTooMuchIsRefusedAndRemoved) {
     EXPECT_TRUE(no_package_left());
     EXPECT_FALSE(QFileInfo::exists(tutorial_folder()));
     EXPECT_FALSE(QFileInfo::exists(tutorial_folder() + QStringLiteral(".unpacking")));
+}
+
+// A link in the tutorial folder where the package puts a video would stop every download the
+// same way: the message after the download names it, and the package stays, so the try after
+// the link was moved unpacks it without another download.
+TEST_F(TutorialDownloadTest, ALinkInAVideosPlaceIsNamedAndTheDownloadedPackageKept) {
+    serve_package(QStringLiteral("QHPKSP.zip"));
+    const QString link = tutorial_folder() + u"/xxsz.mp4"_qs;
+    test::put_file_bytes(home.file(u"elsewhere.mp4"_qs), "elsewhere");
+    ASSERT_TRUE(QDir().mkpath(tutorial_folder()));
+    ASSERT_TRUE(QFile::link(home.file(u"elsewhere.mp4"_qs), link));
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+    ASSERT_GT(server.port(), 0);
+    open_on(server.account());
+    window->begin();
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
+    EXPECT_EQ(prompts.messages(), QStringList{u"视频教程无法解压,这个位置已被占用:\r\n"_qs + link +
+                                              u"\r\n请移走它后再打开视频教程。"_qs});
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(test::file_bytes(home.file(u"elsewhere.mp4"_qs)), "elsewhere");
+    EXPECT_TRUE(QFileInfo::exists(tutorial_package_path()));
+
+    prompts.clear();
+    ASSERT_TRUE(QFile::remove(link));
+    play_tutorial(TutorialVideo::School, [] {});
+    EXPECT_EQ(opened(), QStringList{link});
+    EXPECT_EQ(test::file_bytes(link), "school video");
+    EXPECT_TRUE(no_package_left());
 }
 
 // Servers without MLSD are listed by LIST or NLST; without a size in the listing the transfer

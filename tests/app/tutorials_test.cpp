@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/interface_style.h"
 #include "store/options_ini.h"
@@ -253,6 +254,60 @@ TEST_F(TutorialLauncherTest, ADamagedPackageIsReportedAndDeleted) {
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
     EXPECT_FALSE(QFileInfo::exists(tutorial_folder()));
+}
+
+// A link, file or folder in the tutorial folder where an entry goes stops every package the
+// same way: the message names it, and the package stays for the try after it was moved, which
+// unpacks it whole.
+TEST_F(TutorialLauncherTest, WhatStandsInAnEntrysPlaceIsNamedAndThePackageKept) {
+    const struct {
+        const char* what;
+        std::function<void()> put;  // puts it in the way
+        QString in_the_way;         // under the tutorial folder
+    } table[] = {
+        {"a link in the video's place",
+         [this] {
+             put_tutorial(u"other.txt"_qs);
+             ASSERT_TRUE(QFile::link(tutorial_folder() + u"/other.txt"_qs,
+                                     tutorial_folder() + u"/kmsz.mp4"_qs));
+         },
+         u"kmsz.mp4"_qs},
+        {"a link on the video's way",
+         [this] {
+             ASSERT_TRUE(QDir().mkpath(home.file(u"elsewhere"_qs)));
+             ASSERT_TRUE(QDir().mkpath(tutorial_folder()));
+             ASSERT_TRUE(QFile::link(home.file(u"elsewhere"_qs), tutorial_folder() + u"/高级"_qs));
+         },
+         u"高级"_qs},
+        {"a folder in the video's place",
+         [this] { ASSERT_TRUE(QDir().mkpath(tutorial_folder() + u"/kmsz.mp4"_qs)); },
+         u"kmsz.mp4"_qs},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        QDir(tutorial_folder()).removeRecursively();
+        prompts.clear();
+        ASSERT_TRUE(test::write_zip(tutorial_package_path(),
+                                    {{u"kmsz.mp4"_qs, "subjects"}, {u"高级/zdpk.mp4"_qs, "auto"}}));
+        row.put();
+        EXPECT_FALSE(play(TutorialVideo::Subjects));
+        const QString path = tutorial_folder() + u'/' + row.in_the_way;
+        EXPECT_EQ(prompts.messages(), QStringList{u"视频教程无法解压,这个位置已被占用:\r\n"_qs +
+                                                  path + u"\r\n请移走它后再打开视频教程。"_qs});
+        EXPECT_TRUE(opened().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(tutorial_package_path()));
+
+        prompts.clear();
+        if (QFileInfo(path).isSymLink()) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            ASSERT_TRUE(QDir(path).removeRecursively());
+        }
+        EXPECT_FALSE(play(TutorialVideo::Subjects));
+        EXPECT_EQ(opened(), QStringList{tutorial_folder() + u"/kmsz.mp4"_qs});
+        EXPECT_EQ(test::file_bytes(tutorial_folder() + u"/高级/zdpk.mp4"_qs), "auto");
+        EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
+    }
 }
 
 TEST_F(TutorialLauncherTest, WithNothingThereOffersTheDownload) {

@@ -18,6 +18,7 @@
 
 #include "platform/archive.h"
 #include "support/local_ftp_server.h"
+#include "support/read_only_path.h"
 #include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/zip_files.h"
@@ -103,8 +104,9 @@ TEST(ZipUnpacking, UnpacksEveryEntryAndRefusesEntriesOutsideTheFolder) {
 }
 
 // A link already in the folder, on the way to an entry or in the entry's own place, is never
-// written through: the unpack is refused and changes nothing, inside the folder or where the
-// link leads. A link elsewhere in the folder stays as it was.
+// written through: the unpack is refused, names the link (every package would meet it) and
+// changes nothing, inside the folder or where the link leads. A link elsewhere in the folder
+// stays as it was.
 TEST(ZipUnpacking, NothingIsWrittenThroughALinkOnTheWay) {
     const struct {
         const char* what;
@@ -112,37 +114,44 @@ TEST(ZipUnpacking, NothingIsWrittenThroughALinkOnTheWay) {
         QString link;    // under the home folder
         QString points;  // what it points to, under the home folder
         bool accepted;
+        QString in_the_way;  // what the refusal names, under the home folder
     } table[] = {
         {"a folder of the entry links outside",
          {{u"first.mp4"_qs, "one"}, {u"sub/kmsz.mp4"_qs, "two"}},
          u"视频教程/sub"_qs,
          u"outside"_qs,
-         false},
+         false,
+         u"视频教程/sub"_qs},
         {"a folder deeper on the way links outside",
          {{u"a/b/c.mp4"_qs, "two"}},
          u"视频教程/a/b"_qs,
          u"outside"_qs,
-         false},
+         false,
+         u"视频教程/a/b"_qs},
         {"the entry's own name links to a file outside",
          {{u"first.mp4"_qs, "one"}, {u"xxsz.mp4"_qs, "two"}},
          u"视频教程/xxsz.mp4"_qs,
          u"outside/kept.mp4"_qs,
-         false},
+         false,
+         u"视频教程/xxsz.mp4"_qs},
         {"a folder entry links outside",
          {{u"sub/"_qs, {}}},
          u"视频教程/sub"_qs,
          u"outside"_qs,
-         false},
+         false,
+         u"视频教程/sub"_qs},
         {"a folder links to another inside the folder",
          {{u"alias/kmsz.mp4"_qs, "two"}},
          u"视频教程/alias"_qs,
          u"视频教程/real"_qs,
-         false},
+         false,
+         u"视频教程/alias"_qs},
         {"the folder itself links outside",
          {{u"xxsz.mp4"_qs, "two"}},
          u"视频教程"_qs,
          u"outside"_qs,
-         false},
+         false,
+         u"视频教程"_qs},
         {"a link off the way stays",
          {{u"xxsz.mp4"_qs, "two"}},
          u"视频教程/other"_qs,
@@ -177,7 +186,9 @@ TEST(ZipUnpacking, NothingIsWrittenThroughALinkOnTheWay) {
         const QStringList outside_before = listing(outside);
         const QStringList inside_before = listing(folder);
 
-        EXPECT_EQ(unpack_zip_archive(zip, folder), row.accepted);
+        QString in_the_way = u"not told"_qs;
+        EXPECT_EQ(unpack_zip_archive(zip, folder, {}, nullptr, &in_the_way), row.accepted);
+        EXPECT_EQ(in_the_way, row.in_the_way.isEmpty() ? QString() : home.file(row.in_the_way));
         EXPECT_EQ(listing(outside), outside_before);
         EXPECT_EQ(file_bytes(outside + QStringLiteral("/kept.mp4")), "outside");
         // The staging folder goes whatever it was; any other link stays.
@@ -188,6 +199,94 @@ TEST(ZipUnpacking, NothingIsWrittenThroughALinkOnTheWay) {
             EXPECT_EQ(listing(folder), inside_before);
         }
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unpacking")));
+    }
+}
+
+// Every entry lands, whatever its name: one named like a temporary of the program (today's or
+// an earlier version's form) is never swept out of the staging folder, and an unpack is never
+// reported whole with an entry missing.
+TEST(ZipUnpacking, AnEntryNamedLikeATemporaryIsUnpackedWithTheRest) {
+    const char* const names[] = {".qinghe-abc123", ".qinghe-notes1", "sub/.qinghe-Ab12Cd",
+                                 ".qinghe-t12-Ab12Cd", ".qinghe-nAb12Cd"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        test::TempHome home;
+        const QString zip = home.file(QStringLiteral("p.zip"));
+        const QString folder = home.file(QStringLiteral("视频教程"));
+        const QString entry = QString::fromUtf8(name);
+        const QString beside = QFileInfo(entry).path() == u'.'
+                                   ? u"xxsz.mp4"_qs
+                                   : QFileInfo(entry).path() + u"/xxsz.mp4"_qs;
+        // The look-alike first, so the entries after it are written beside it.
+        ASSERT_TRUE(test::write_zip(
+            zip, {{entry, "notes"}, {beside, "video"}, {u"zz/kmsz.mp4"_qs, "video 2"}}));
+        EXPECT_TRUE(unpack_zip_archive(zip, folder));
+        EXPECT_EQ(file_bytes(folder + u'/' + entry), "notes");
+        EXPECT_EQ(file_bytes(folder + u'/' + beside), "video");
+        EXPECT_EQ(file_bytes(folder + u"/zz/kmsz.mp4"_qs), "video 2");
+    }
+}
+
+// A move into the folder that fails half way (a read-only subfolder, another mount, a folder
+// that cannot be made) puts back every file it moved and removes the folders it made: the
+// folder holds exactly what it held, never some files old and some new, and nothing of the
+// attempt is left beside it.
+TEST(ZipUnpacking, AMoveThatFailsHalfWayLeavesTheFolderAsItWas) {
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> entries;  // in the package's order
+    } table[] = {
+        {"a file in a read-only subfolder",
+         {{u"1.mp4"_qs, "1:new"},
+          {u"2.mp4"_qs, "2:new"},
+          {u"新/a.mp4"_qs, "a:new"},
+          {u"ro/3.mp4"_qs, "3:new"},
+          {u"4.mp4"_qs, "4:new"},
+          {u"5.mp4"_qs, "5:new"}}},
+        {"a folder to make in a read-only subfolder",
+         {{u"1.mp4"_qs, "1:new"},
+          {u"新/深/a.mp4"_qs, "a:new"},
+          {u"ro/深/b.mp4"_qs, "b:new"},
+          {u"4.mp4"_qs, "4:new"}}},
+        {"a folder entry in a read-only subfolder",
+         {{u"2.mp4"_qs, "2:new"}, {u"ro/空/"_qs, {}}, {u"5.mp4"_qs, "5:new"}}},
+    };
+    const auto contents = [](const QString& path) {
+        QStringList all;
+        QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            all << QDir(path).relativeFilePath(p) + u'=' + QString::fromUtf8(file_bytes(p));
+        }
+        all.sort();
+        return all.join(u' ').toStdString();
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        test::TempHome home;
+        const QString zip = home.file(QStringLiteral("p.zip"));
+        const QString folder = home.file(QStringLiteral("视频教程"));
+        ASSERT_TRUE(test::write_zip(zip, row.entries));
+        ASSERT_TRUE(QDir().mkpath(folder + u"/ro"_qs));
+        for (const char* name : {"1.mp4", "2.mp4", "3.mp4", "4.mp4", "5.mp4", "ro/3.mp4"}) {
+            put_file_bytes(folder + u'/' + QString::fromUtf8(name),
+                           QByteArray(name).left(1) + ":old");
+        }
+        const std::string before = contents(folder);
+        bool unpacked = true;
+        QString in_the_way = u"not told"_qs;
+        {
+            const test::ReadOnlyPath read_only(folder + u"/ro"_qs);
+            ASSERT_TRUE(read_only.failure().isEmpty()) << read_only.failure().toStdString();
+            unpacked = unpack_zip_archive(zip, folder, {}, nullptr, &in_the_way);
+        }
+        EXPECT_FALSE(unpacked);
+        EXPECT_TRUE(in_the_way.isEmpty());
+        EXPECT_EQ(contents(folder), before);
+        EXPECT_EQ(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{u"p.zip"_qs, u"视频教程"_qs}));
     }
 }
 

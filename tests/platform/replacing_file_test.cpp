@@ -2,8 +2,10 @@
 // program's own files on a full /tmp, on a nearly full disk and under the longest names.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -18,6 +20,7 @@
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
 #include "platform/xlsx_package.h"
+#include "support/crashed_write.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/small_disks.h"
@@ -27,6 +30,8 @@
 namespace qinghe {
 namespace {
 
+using test::crash_while_writing;
+using test::die_in_child;
 using test::fill_disk_leaving;
 using test::inside_small_disks;
 using test::rerun_on_small_disks;
@@ -171,23 +176,6 @@ TEST(ReplacingFile, NamesAsLongAsAFileNameMayBeAreWrittenAndReplaced) {
 
 // ---- what crashed writes leave ----------------------------------------------------------------
 
-// A write killed half-way, in a process of its own as a crash would have it: its temporary
-// stays beside the target. False when the child could not be run.
-bool crash_while_writing(const QString& target) {
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        ReplacingFile file(target);
-        if (file.open() && file.device().write("half a file") > 0 && file.device().flush()) {
-            ::raise(SIGKILL);
-        }
-        ::_exit(1);
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
-           WTERMSIG(status) == SIGKILL;
-}
-
 QStringList temporaries(const QString& folder) {
     return QDir(folder).entryList({u".qinghe-*"_qs}, QDir::AllEntries | QDir::Hidden | QDir::System,
                                   QDir::Name);
@@ -210,6 +198,15 @@ TEST(ReplacingFile, TheNextWriteBesideATargetRemovesWhatCrashedWritesLeft) {
         const QStringList crashed = temporaries(home.path());
         ASSERT_EQ(crashed.size(), 1);
         EXPECT_NE(crashed, first);
+        // Another process's write under way holds its temporary's lock as this one does: the
+        // crashed write's temporary, locked anew; the next crash leaves one beside it.
+        const int held = ::open(QFile::encodeName(home.file(crashed.first())), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        ASSERT_TRUE(crash_while_writing(target));
+        QStringList last = temporaries(home.path());
+        last.removeAll(crashed.first());
+        ASSERT_EQ(last.size(), 1);
 
         const QStringList look_alike = {u".qinghe-abc12"_qs, u".qinghe-abc1234"_qs,
                                         u".qinghe-ab_123"_qs};
@@ -217,11 +214,6 @@ TEST(ReplacingFile, TheNextWriteBesideATargetRemovesWhatCrashedWritesLeft) {
         test::put_file_bytes(home.file(u"kept.txt"_qs), "x");
         ASSERT_TRUE(QFile::link(home.file(u"kept.txt"_qs), home.file(u".qinghe-link12"_qs)));
         ASSERT_TRUE(QDir().mkpath(home.file(u".qinghe-dir123"_qs)));
-        // Another process's write under way holds its temporary's lock as this one does.
-        test::put_file_bytes(home.file(u".qinghe-held12"_qs), "x");
-        const int held = ::open(QFile::encodeName(home.file(u".qinghe-held12"_qs)), O_RDONLY);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
         // And one of this process, not yet committed.
         ReplacingFile live(home.file(u"另一个.ini"_qs));
         ASSERT_TRUE(live.open());
@@ -230,9 +222,9 @@ TEST(ReplacingFile, TheNextWriteBesideATargetRemovesWhatCrashedWritesLeft) {
         EXPECT_TRUE(w.write(target));
         EXPECT_TRUE(w.whole(target));
         QStringList left = temporaries(home.path());
-        for (const QString& name : crashed) EXPECT_FALSE(left.contains(name)) << name.toStdString();
+        EXPECT_FALSE(left.contains(last.first()));
         QStringList expected = look_alike;
-        expected << u".qinghe-link12"_qs << u".qinghe-dir123"_qs << u".qinghe-held12"_qs
+        expected << u".qinghe-link12"_qs << u".qinghe-dir123"_qs << crashed.first()
                  << QFileInfo(live.temp_path()).fileName();
         expected.sort();
         left.sort();
@@ -244,6 +236,155 @@ TEST(ReplacingFile, TheNextWriteBesideATargetRemovesWhatCrashedWritesLeft) {
         EXPECT_EQ(test::file_bytes(home.file(u"另一个.ini"_qs)), "[A]\r\n");
         ::close(held);
     }
+}
+
+// What the sweep removes it must know to be a temporary of ours that nobody holds: a user's
+// file whose name merely looks like one (an earlier version's form included), a copy, or a
+// link stays, whatever writes beside it next.
+TEST(ReplacingFile, OnlyWhatIsProvablyALeftoverIsSwept) {
+    // The one temporary a crash just left in `folder`.
+    const auto left_by_crash = [](const QString& folder, const std::function<bool()>& crash) {
+        const QStringList before = temporaries(folder);
+        if (!crash()) return QString();
+        QStringList after = temporaries(folder);
+        for (const QString& name : before) after.removeAll(name);
+        return after.size() == 1 ? folder + u'/' + after.first() : QString();
+    };
+    const auto crashed_write = [&](const test::TempHome& home) {
+        return left_by_crash(home.path(),
+                             [&] { return crash_while_writing(home.file(u"甲.ini"_qs)); });
+    };
+    const struct {
+        const char* what;
+        std::function<QString(const test::TempHome&)> make;  // the path to look at afterwards
+        bool swept;
+    } table[] = {
+        {"a crashed write's temporary", crashed_write, true},
+        {"a killed export's scratch folder with the library's part in it",
+         [&](const test::TempHome& home) {
+             return left_by_crash(home.path(), [&] {
+                 return die_in_child([&] {
+                     TemporaryFolder parts(home.path());
+                     if (!parts.make()) ::_exit(1);
+                     test::put_file_bytes(parts.path() + u"/tmp.Ab12Cd34Ef"_qs, "<worksheet>");
+                     ::raise(SIGKILL);
+                 });
+             });
+         },
+         true},
+        {"a user's file named like a temporary of an earlier version",
+         [](const test::TempHome& home) {
+             test::put_file_bytes(home.file(u".qinghe-notes1"_qs), "笔记");
+             return home.file(u".qinghe-notes1"_qs);
+         },
+         false},
+        {"an earlier version's name, whoever made it",
+         [](const test::TempHome& home) {
+             test::put_file_bytes(home.file(u".qinghe-Ab12Cd"_qs), "half a file");
+             ::chmod(QFile::encodeName(home.file(u".qinghe-Ab12Cd"_qs)).constData(), 0600);
+             return home.file(u".qinghe-Ab12Cd"_qs);
+         },
+         false},
+        {"today's form carrying another file's number",
+         [](const test::TempHome& home) {
+             test::put_file_bytes(home.file(u"other.txt"_qs), "x");
+             struct stat st {};
+             ::stat(QFile::encodeName(home.file(u"other.txt"_qs)).constData(), &st);
+             const QString name = u".qinghe-t"_qs + QString::number(st.st_ino) + u"-Ab12Cd"_qs;
+             test::put_file_bytes(home.file(name), "笔记");
+             return home.file(name);
+         },
+         false},
+        {"a copy put in a crashed write's place",
+         [&](const test::TempHome& home) {
+             const QString leftover = crashed_write(home);
+             const QString copy = home.file(u"copy"_qs);
+             if (leftover.isEmpty() || !QFile::copy(leftover, copy) || !QFile::remove(leftover) ||
+                 !QFile::rename(copy, leftover))
+                 return QString();
+             return leftover;
+         },
+         false},
+        {"a link in a crashed write's place",
+         [&](const test::TempHome& home) {
+             const QString leftover = crashed_write(home);
+             const QString moved = home.file(u"moved"_qs);
+             if (leftover.isEmpty() || !QFile::rename(leftover, moved) ||
+                 !QFile::link(moved, leftover))
+                 return QString();
+             return leftover;
+         },
+         false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        test::TempHome home;
+        const QString path = row.make(home);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(write_whole_file(home.file(u"课表.PKB"_qs), "课表的内容"));
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st) == 0, !row.swept);
+        if (!row.swept) {
+            EXPECT_FALSE(test::file_bytes(path).isEmpty());
+        }
+    }
+}
+
+// A program started while a write lasts (the desktop's opener, the .xls helper) may outlive a
+// crash of the write; it must not keep the temporary's lock, or the leftover is never swept.
+TEST(ReplacingFile, AProgramStartedDuringAWriteTakesNeitherTheTemporaryNorItsLock) {
+    test::TempHome home;
+    int gate[2];
+    ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+    // The program waits on the gate until the test closes it.
+    ASSERT_TRUE(die_in_child([&] {
+        ReplacingFile file(home.file(u"课表.PKB"_qs));
+        if (!file.open() || file.device().write("half a file") <= 0 || !file.device().flush())
+            ::_exit(1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, gate[0], STDIN_FILENO);
+        char cat[] = "cat";
+        char* argv[] = {cat, nullptr};
+        pid_t program = 0;
+        if (::posix_spawnp(&program, "cat", &actions, nullptr, argv, environ) != 0) ::_exit(1);
+        ::raise(SIGKILL);
+    }));
+    ::close(gate[0]);
+    ASSERT_EQ(temporaries(home.path()).size(), 1);
+
+    remove_stale_temporaries(home.path());
+    EXPECT_TRUE(temporaries(home.path()).isEmpty());
+    ::close(gate[1]);
+}
+
+// The workbook library keeps each part in a file of its own until it packs them; a killed
+// export left them in the export folder, where nothing ever removed them. They go into a
+// scratch folder of ours instead, which the write removes and a sweep takes after a crash.
+TEST(ReplacingFile, AWorkbookKeepsTheLibrarysPartsInAScratchFolderOfItsOwn) {
+    test::TempHome home;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(home.path()).constData(),
+                                  IN_CREATE | IN_MOVED_TO),
+              0);
+    ASSERT_TRUE(big_workbook().save_as(home.file(u"课表.xlsx"_qs)));
+    QStringList made;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if (event->len > 0) made << QFile::decodeName(event->name);
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    ASSERT_FALSE(made.isEmpty());
+    for (const QString& name : made) {
+        EXPECT_TRUE(name.startsWith(u".qinghe-"_qs) || name == u"课表.xlsx"_qs)
+            << name.toStdString();
+    }
+    EXPECT_EQ(entries(home.path()), QStringList{u"课表.xlsx"_qs});
 }
 
 // At start the whole program folder is swept, the folders below it included; a link to a folder
