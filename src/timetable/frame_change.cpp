@@ -190,8 +190,10 @@ std::optional<int> carry_stored_schedule(StoreBatch& file, const GridShape& from
             }
             add_unplaced_lesson(list, l.teacher, l.class_name, l.subject);
         }
-        for (const LessonEntry& e : list) written &= file.write(kUnplaced, e.teacher, e.subject);
+        // The total stays the section's last item, where a save puts it.
         const int total = text_to_int(file.read(kUnplaced, kUnplacedTotal));
+        written &= file.remove_key(kUnplaced, kUnplacedTotal);
+        for (const LessonEntry& e : list) written &= file.write(kUnplaced, e.teacher, e.subject);
         written &= file.write(kUnplaced, kUnplacedTotal,
                               QString::number(total + static_cast<int>(lost.size())));
     }
