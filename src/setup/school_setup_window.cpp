@@ -235,8 +235,8 @@ void SchoolSetupWindow::save_button() {
 
 void SchoolSetupWindow::finish() {
     if (report_gap()) return;
-    // A locked timetable moves on unchanged; a profile that could not be written keeps the
-    // window open so the entries are not lost.
+    // A locked timetable moves on unchanged; a profile not written (取消 on the unsaved work, or
+    // a failed write) keeps the window open so the entries are not lost.
     if (pass_lock_guard(tt_, LockMessage::Silent) &&
         !save_school_setup(tt_, content(), reload_, settle_))
         return;
