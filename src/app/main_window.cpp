@@ -307,7 +307,7 @@ void MainWindow::show_layout_marks() {
 void MainWindow::open(ShellWindow window) {
     switch (window) {
         case ShellWindow::SchoolSetup: {
-            SchoolSetupWindow setup(tt_, reload_after_profile_change, this);
+            SchoolSetupWindow setup(tt_, reload_timetable, settle_unsaved_changes, this);
             setup.exec();
             return;
         }

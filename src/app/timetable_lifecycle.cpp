@@ -262,11 +262,13 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
 }
 
 bool reload_timetable(OpenTimetable& tt) {
-    return load_timetable_file(tt, tt.current_timetable_path(), false);
-}
-
-bool reload_after_profile_change(OpenTimetable& tt) {
-    return settle_unsaved_changes(tt) && reload_timetable(tt);
+    if (!load_timetable_file(tt, tt.current_timetable_path(), false)) return false;
+    // The board now shows the names the file holds. Kept, a rename made on the board replaced
+    // would rename the file at the next save while the board, saved with it, wrote the old name
+    // back into the schedule: one timetable under two names.
+    tt.pending_subject_renames.clear();
+    tt.pending_teacher_renames.clear();
+    return true;
 }
 
 bool load_timetable(OpenTimetable& tt) {

@@ -25,13 +25,9 @@ bool open_timetable(OpenTimetable& tt);
 // open password is refused: the refused file never becomes the target of a write.
 bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first);
 
-// Reads the open timetable again from its file, keeping nothing of the board in memory.
+// Reads the open timetable again from its file, keeping nothing of the board in memory: the
+// renames waiting for the next save go with the board they were made on.
 bool reload_timetable(OpenTimetable& tt);
-
-// The school setup's reload once a new profile is written: unsaved work on the board is asked
-// about first. Saved or dropped, the board is read again from the file; kept (取消, or a save
-// that failed), false leaves the board in memory for the setup to lay into the new frame.
-bool reload_after_profile_change(OpenTimetable& tt);
 
 // Copies the timetable file under a chosen name and makes the copy the open timetable.
 bool save_timetable_as(OpenTimetable& tt);

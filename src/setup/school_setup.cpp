@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "store/item_store.h"
 #include "timetable/board_grid.h"
+#include "timetable/frame_change.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
@@ -29,22 +30,6 @@ QStringList years(int first, int last) {
 QString joined_periods(int morning, int afternoon, int evening) {
     return QString::number(morning) + u'+' + QString::number(afternoon) + u'+' +
            QString::number(evening);
-}
-
-// When the reload after a save stops at the open password, the board must still hold its
-// lessons where the new frame has room for them, as a grid control resized in place would: a
-// save from an emptied board would wipe the stored schedule.
-void keep_board_cells(const MasterGrid& before, MasterGrid& after) {
-    const auto hold = after.hold_changes();
-    after.for_each_data_cell([&](int r, int c) {
-        if (!before.is_data(r, c) || after.text(r, c) == kExcludedText) return;
-        after.set_text(r, c, before.text(r, c));
-        if (before.text(r, c) == kExcludedText) {
-            after.set_background(r, c, grid_colour::excluded);
-        } else if (before.is_fixed(r, c)) {
-            after.set_background(r, c, grid_colour::fixed_lesson);
-        }
-    });
 }
 
 }  // namespace
@@ -184,10 +169,15 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
 }
 
 bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
-                       const ReloadTimetable& reload) {
+                       const ReloadTimetable& reload, const SettleUnsaved& settle) {
+    // The board is read again from the file once the profile is written, so work the file does
+    // not hold is settled first; 取消 calls the whole save off before anything is written.
+    if (settle && !settle(tt)) return false;
     Shell& shell = tt.shell();
     shell.set_busy(true);
     StoreBatch file = tt.document().batch();
+    // The frame the stored lessons' positions were written for.
+    const GridShape old_frame = stored_frame(file);
 
     // Every grade row shown is stored, whatever count was typed into the box without choosing
     // it: 年级数 counts the rows, so a shorter loop would leave shown grades without classes.
@@ -223,6 +213,11 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
                           c.school_type.isEmpty() ? kDefaultSchoolType : c.school_type);
     written &= file.write(kGradeCountSection, kCountKey, QString::number(c.rows.size()));
     written &= file.write(kDaysSection, kCountKey, c.days.isEmpty() ? QStringLiteral("5") : c.days);
+    // Stored lessons are kept by position: left there, a new frame would put them into other
+    // classes and days, or out of the board. They follow their class, weekday and period, in the
+    // same write, so the file never holds positions of a frame it no longer has.
+    const std::optional<int> displaced = carry_stored_schedule(file, old_frame, stored_frame(file));
+    written &= displaced.has_value();
 
     // Half a profile would leave grades without their keys: all of it lands or none.
     if (!written || !file.commit()) {
@@ -235,22 +230,26 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
         return false;
     }
 
-    // The board is read again from the file: lessons not saved are dropped, stored ones stay
-    // where they were stored whatever the new frame.
+    int lost = displaced.value_or(0);
     if (!reload(tt)) {
         // The reload stopped at the open password and changed nothing: the new frame still
-        // takes effect, from the profile just written.
-        tt.days_per_week = std::clamp(text_to_int(c.days), 0, kMostSchoolDays);
+        // takes effect, from the profile just written, and the board's lessons follow it as
+        // the stored ones did, so that a save from here keeps each in its class.
+        tt.days_per_week = stored_frame(file).days;
         const SchoolStructure school = load_school_structure(file);
         tt.school_type = school.school_type;
         tt.grade_class_counts = school.grades;
         tt.periods_per_day = school.periods_per_day;
         const MasterGrid before = tt.grid;
         build_master_grid(tt, file);
-        keep_board_cells(before, tt.grid);
+        lost = carry_board(before, tt.grid, tt.lesson_list);
+        tt.placed_period_count = count_lessons(tt.grid);
+        tt.unplaced_period_count += lost;
+        tt.show_period_status();
         shell.set_caption(timetable_caption(tt.current_timetable_path()));
     }
     shell.set_busy(false);
+    if (lost > 0) prompts().information(displaced_lessons_message(lost), QString());
     return true;
 }
 

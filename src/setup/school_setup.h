@@ -74,13 +74,20 @@ struct SetupGap {
 // Nothing when every box and value cell is filled.
 std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& content);
 
-// Rewrites the profile in one write, then reloads the school frame, the board and the whole
-// timetable from the file. False, with the failure reported and nothing in memory changed,
-// when the profile could not be written.
 // The application's reading of the open timetable from its file, handed down so the setup
 // does not depend on the layer that opens files.
 using ReloadTimetable = std::function<bool(OpenTimetable&)>;
+// The application's question about work on the board that its file does not hold; false
+// (取消, or a save that failed) keeps the work and calls the setup's save off.
+using SettleUnsaved = std::function<bool(OpenTimetable&)>;
+
+// Settles unsaved work (when `settle` is given), then rewrites the profile in one write, with
+// the stored lessons, excluded positions and hand-placed marks carried to the new frame (those
+// whose class, weekday or period is gone become unplaced lessons, and the user is told how
+// many), then reloads the school frame, the board and the whole timetable from the file.
+// False, with nothing written and nothing in memory changed, when the question was answered
+// 取消 or the profile could not be written (which is reported).
 bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& content,
-                       const ReloadTimetable& reload);
+                       const ReloadTimetable& reload, const SettleUnsaved& settle = {});
 
 }  // namespace qinghe

@@ -54,8 +54,9 @@ QTableWidgetItem* centred_item(const QString& text, bool editable) {
 
 }  // namespace
 
-SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, QWidget* parent)
-    : QDialog(parent), tt_(tt), reload_(std::move(reload)) {
+SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload,
+                                     SettleUnsaved settle, QWidget* parent)
+    : QDialog(parent), tt_(tt), reload_(std::move(reload)), settle_(std::move(settle)) {
     setWindowTitle(QStringLiteral("学校设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -228,15 +229,16 @@ void SchoolSetupWindow::delete_grade_row() {
 void SchoolSetupWindow::save_button() {
     if (report_gap()) return;
     if (!pass_lock_guard(tt_, LockMessage::SaveSettings)) return;
-    if (!save_school_setup(tt_, content(), reload_)) return;
+    if (!save_school_setup(tt_, content(), reload_, settle_)) return;
     prompts().information(QStringLiteral("已经保存!"), QString());
 }
 
 void SchoolSetupWindow::finish() {
     if (report_gap()) return;
-    // A locked timetable moves on unchanged; a profile that could not be written keeps the
-    // window open so the entries are not lost.
-    if (pass_lock_guard(tt_, LockMessage::Silent) && !save_school_setup(tt_, content(), reload_))
+    // A locked timetable moves on unchanged; a profile not written (取消 on the unsaved work, or
+    // a failed write) keeps the window open so the entries are not lost.
+    if (pass_lock_guard(tt_, LockMessage::Silent) &&
+        !save_school_setup(tt_, content(), reload_, settle_))
         return;
     accept();
     Shell& shell = tt_.shell();

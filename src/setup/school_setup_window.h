@@ -18,8 +18,10 @@ class OpenTimetable;
 class SchoolSetupWindow : public QDialog {
     Q_OBJECT
   public:
-    // Filled from the open timetable; nothing is written before 保存 or 下一步.
-    SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, QWidget* parent = nullptr);
+    // Filled from the open timetable; nothing is written before 保存 or 下一步, and then only
+    // once `settle` (when given) let the unsaved work on the board go or saved it.
+    SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload, SettleUnsaved settle = {},
+                      QWidget* parent = nullptr);
 
     // What the boxes and the grid hold now.
     SchoolSetupContent content() const;
@@ -39,6 +41,7 @@ class SchoolSetupWindow : public QDialog {
 
     OpenTimetable& tt_;
     ReloadTimetable reload_;
+    SettleUnsaved settle_;
     QComboBox* type_box_;
     QComboBox* grade_count_box_;
     QComboBox* days_box_;

@@ -79,6 +79,7 @@ struct GridShape {
     int days = 0;  // as stored; 0 gives a default layout without data columns
     QStringList classes;
     int periods() const { return morning + afternoon + evening; }
+    bool operator==(const GridShape&) const = default;
 };
 
 // Weekday name: 星期一 .. 星期六, 星期日 for 7.

@@ -17,7 +17,9 @@
 #include "board/hand_placement.h"
 #include "board/lesson_filter.h"
 #include "board/master_grid_click.h"
+#include "platform/file_io.h"
 #include "setup/rename.h"
+#include "setup/school_setup.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
@@ -193,12 +195,12 @@ TEST_F(ChangedSinceSaved, ASaveThatFailsKeepsTheWorkCountedAsNotSaved) {
 }
 
 // A new school profile is read back with the board from the file; unsaved work is asked about
-// first, and kept on the board unless the user lets it go.
-TEST_F(ChangedSinceSaved, ANewSchoolProfileAsksBeforeTheBoardIsReadAgain) {
+// first, and 取消 calls the whole save of the profile off.
+TEST_F(ChangedSinceSaved, ANewSchoolProfileAsksBeforeAnythingIsWritten) {
     struct Case {
         const char* answer;
         Answer reply;
-        bool reloaded;
+        bool profile_saved;
         bool kept_on_board;
         bool in_file;
     };
@@ -214,10 +216,19 @@ TEST_F(ChangedSinceSaved, ANewSchoolProfileAsksBeforeTheBoardIsReadAgain) {
         tt.exclusion_edit_mode = true;
         master_grid_click(tt, board_windows, 2, 1);
         tt.exclusion_edit_mode = false;
+        SchoolSetupContent content = load_school_setup(StoreBatch(path, kDataPassword));
+        content.school_name = u"新校名"_s;
+        const QByteArray before = *read_whole_file(path);
         prompts.clear();
         prompts.answer_question_or_cancel(c.reply);
-        EXPECT_EQ(reload_after_profile_change(tt), c.reloaded);
+        EXPECT_EQ(save_school_setup(tt, content, reload_timetable, settle_unsaved_changes),
+                  c.profile_saved);
         EXPECT_EQ(s(prompts.shown().front().text), "课表已经修改,要保存吗?");
+        EXPECT_EQ(read_store_item(path, kDataPassword, u"学校名称"_s, u"校名"_s) == u"新校名"_s,
+                  c.profile_saved);
+        if (!c.profile_saved) {
+            EXPECT_EQ(*read_whole_file(path), before);
+        }
         EXPECT_EQ(tt.grid.text(2, 1) == kExcludedText, c.kept_on_board);
         EXPECT_EQ(read_store_item(path, kDataPassword, u"排除设置"_s, u"排除位置"_s)
                       .split(u'|')
@@ -225,10 +236,11 @@ TEST_F(ChangedSinceSaved, ANewSchoolProfileAsksBeforeTheBoardIsReadAgain) {
                   c.in_file);
         EXPECT_EQ(tt.changed_since_saved(), c.kept_on_board && !c.in_file);
     }
-    // Nothing unsaved: the board is read again without a question.
+    // Nothing unsaved: the profile is written without a question.
     ASSERT_TRUE(load_timetable_file(tt, path, true));
     prompts.clear();
-    EXPECT_TRUE(reload_after_profile_change(tt));
+    EXPECT_TRUE(save_school_setup(tt, load_school_setup(StoreBatch(path, kDataPassword)),
+                                  reload_timetable, settle_unsaved_changes));
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_shell.h"
 #include "support/temp_folder.h"
+#include "timetable/frame_change.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
@@ -343,7 +344,14 @@ TEST_F(SaveSchoolSetup, WritesTheProfileAndReloadsTheTimetable) {
     EXPECT_EQ(tt_.grid.class_of_column(1), QStringLiteral("高一(1)班"));
     EXPECT_EQ(tt_.shell().caption(), QStringLiteral("青禾排课系统 - ") + path_);
     EXPECT_FALSE(tt_.shell().busy());
-    EXPECT_TRUE(prompts_.shown().isEmpty());
+    // The new type names every class anew: 七(1)班's lesson has no class left to stand in and
+    // waits among the unplaced lessons of its teacher and class.
+    EXPECT_EQ(prompts_.messages(), QStringList{displaced_lessons_message(1)});
+    EXPECT_EQ(count_lessons(tt_.grid), 0);
+    ASSERT_EQ(tt_.lesson_list.size(), 1);
+    EXPECT_EQ(tt_.lesson_list[0].teacher, QStringLiteral("张三"));
+    EXPECT_EQ(tt_.lesson_list[0].subject, QStringLiteral("七(1)班 语文 1 节"));
+    EXPECT_EQ(tt_.unplaced_period_count, 1);
 
     // The window opened again shows what was saved; labels as loaded.
     SchoolSetupContent again = load_school_setup(StoreBatch(path_, kDataPassword));
@@ -411,19 +419,34 @@ TEST_F(SaveSchoolSetup, ARefusedPasswordAtTheReloadKeepsTheBoardsLessons) {
                                  QStringLiteral("密码"), QStringLiteral("abc")));
     tt_.grid.set_text(4, 1, QStringLiteral("数学\r\n\r\n李四"));
     tt_.grid.set_background(4, 1, grid_colour::fixed_lesson);
+    // Saturday's first class, which the five-day week no longer has, and 八(1)班 on Tuesday.
+    tt_.grid.set_text(2, 5 * 5 + 1, QStringLiteral("数学\r\n\r\n李四"));
+    tt_.grid.set_text(3, 5 + 3, QStringLiteral("语文\r\n\r\n张三"));
     SchoolSetupContent content = load_school_setup(StoreBatch(path_, kDataPassword));
     content.days = QStringLiteral("5");
+    // 七年级 with one class more: 八(1)班 moves one column to the right on every day.
+    content.rows[0].classes = QStringLiteral("3");
     prompts_.answer_text(QStringLiteral("wrong"));
 
     save_school_setup(tt_, content, reload_timetable);
-    EXPECT_EQ(prompts_.last_message(), QStringLiteral("密码错误,未打开课表!"));
-    // The profile was written; the new frame holds the lessons where it has room for them.
+    EXPECT_EQ(prompts_.messages(),
+              (QStringList{QStringLiteral("密码错误,未打开课表!"), displaced_lessons_message(1)}));
+    // The profile was written; the new frame holds each lesson at its class, weekday and
+    // period, and the one whose weekday is gone waits among the unplaced lessons.
     EXPECT_EQ(read(path_, u"每周上班天数", u"数量"), QStringLiteral("5"));
-    EXPECT_EQ(tt_.grid.column_count(), 5 * 5 + 1);
+    EXPECT_EQ(tt_.grid.column_count(), 6 * 5 + 1);
     EXPECT_EQ(tt_.grid.text(2, 1), QStringLiteral("语文\r\n\r\n张三"));
     EXPECT_EQ(tt_.grid.text(4, 1), QStringLiteral("数学\r\n\r\n李四"));
     EXPECT_TRUE(tt_.grid.is_fixed(4, 1));
     EXPECT_EQ(tt_.grid.text(3, 2), kExcludedText);
+    EXPECT_EQ(tt_.grid.class_of_column(6 + 4), QStringLiteral("八(1)班"));
+    EXPECT_EQ(tt_.grid.text(3, 6 + 4), QStringLiteral("语文\r\n\r\n张三"));
+    EXPECT_EQ(tt_.grid.text(3, 5 + 3), QString());
+    ASSERT_EQ(tt_.lesson_list.size(), 1);
+    EXPECT_EQ(tt_.lesson_list[0].teacher, QStringLiteral("李四"));
+    EXPECT_EQ(tt_.lesson_list[0].subject, QStringLiteral("七(1)班 数学 1 节"));
+    EXPECT_EQ(tt_.unplaced_period_count, 1);
+    EXPECT_EQ(tt_.placed_period_count, 3);
     EXPECT_FALSE(tt_.shell().busy());
 }
 

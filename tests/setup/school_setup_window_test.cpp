@@ -22,6 +22,7 @@
 #include "support/recording_shell.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
+#include "timetable/frame_change.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -43,6 +44,8 @@ FixtureSchool school(const QString& type, const QList<test::FixtureGrade>& grade
     s.days = 5;
     s.term = QStringLiteral("2010-2011学年度第一学期");
     s.school_name = QStringLiteral("青禾中学");
+    s.subjects = {{QStringLiteral("语文"), {5, 5, 5}}};
+    s.teachers = {{QStringLiteral("张三"), {{QStringLiteral("七(1)班"), QStringLiteral("语文")}}}};
     s.placed = {{2, 1, QStringLiteral("语文"), QStringLiteral("张三")}};
     return s;
 }
@@ -290,7 +293,9 @@ TEST_F(SchoolSetupWindowTest, SaveWritesTheProfileReloadsAndStaysOpen) {
     tt.grid.set_text(3, 3, QStringLiteral("数学\r\n\r\n李四"));
 
     click(u"按钮4");
-    EXPECT_EQ(prompts.messages(), QStringList{kSaved});
+    // The new type names the classes anew: the stored lesson of 七(1)班 has no class left on the
+    // board and waits among the unplaced lessons, as the user is told.
+    EXPECT_EQ(prompts.messages(), (QStringList{displaced_lessons_message(1), kSaved}));
     EXPECT_EQ(stored(u"学校类型", QStringLiteral("类型")), QStringLiteral("职业高中"));
     EXPECT_EQ(stored(u"班级设置", QStringLiteral("高三年级班级数")), QStringLiteral("3"));
     EXPECT_EQ(stored(u"每天节数设置", QStringLiteral("高一年级每天节数")), QStringLiteral("4+4+0"));
@@ -303,7 +308,10 @@ TEST_F(SchoolSetupWindowTest, SaveWritesTheProfileReloadsAndStaysOpen) {
     EXPECT_EQ(tt.days_per_week, 6);
     EXPECT_EQ(tt.grid.class_of_column(1), QStringLiteral("高一(1)班"));
     EXPECT_EQ(tt.grid.text(3, 3), QString()) << "the board was read again from the file";
-    EXPECT_EQ(tt.grid.text(2, 1), QStringLiteral("语文\r\n\r\n张三"));
+    EXPECT_EQ(tt.grid.text(2, 1), QString());
+    ASSERT_EQ(tt.lesson_list.size(), 1);
+    EXPECT_EQ(tt.lesson_list[0].subject, QStringLiteral("七(1)班 语文 1 节"));
+    EXPECT_EQ(stored(u"未排课程", QStringLiteral("张三")), QStringLiteral("七(1)班 语文 1 节"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(tt.shell().opened(ShellWindow::SubjectSettings), 0);
 }
