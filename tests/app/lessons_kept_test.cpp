@@ -146,8 +146,9 @@ struct Case {
     QStringList messages;
     int placed;  // lessons on the board after the steps; the rest are unplaced
     QStringList unplaced;
-    QStringList subjects;  // 科目设置 after 保存
-    QStringList li_si;     // 李四's stored entries after 保存
+    QStringList subjects;            // 科目设置 after 保存
+    QStringList li_si;               // 李四's stored entries after 保存
+    bool assignments_saved = false;  // the lessons of assignments gone from the file go too
 };
 
 QString refused_subject(const QString& name) {
@@ -326,7 +327,24 @@ TEST_F(LessonsKept, EveryLessonStaysOnTheBoardOrUnplacedThroughRemovalsRenamesAn
          0,
          {},
          kAllSubjects,
-         {}},
+         {},
+         true},
+        {"张三丰 deleted and the assignments saved: his lessons go with him",
+         false,
+         [](LessonsKept& t) {
+             t.in_assignment_window([&t](AssignmentWindow& w, QTableView* grid) {
+                 test::click_cell(grid, 2, 0);
+                 t.prompts.answer_question(true);
+                 test::child<QAction>(w, u"删除教师"_s)->trigger();
+                 QTest::mouseClick(test::child<QPushButton>(w, u"任课_保存"_s), Qt::LeftButton);
+             });
+         },
+         {},
+         6,
+         {},
+         kAllSubjects,
+         kLiSiEntries,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,7 +358,7 @@ TEST_F(LessonsKept, EveryLessonStaysOnTheBoardOrUnplacedThroughRemovalsRenamesAn
         EXPECT_EQ(informations(), c.messages);
         EXPECT_EQ(tt.placed_period_count, c.placed);
         EXPECT_EQ(board_unplaced(), c.unplaced);
-        if (c.li_si == kLiSiEntries) {
+        if (!c.assignments_saved) {
             // Nothing went with an assignment: every lesson is on the board or unplaced.
             EXPECT_EQ(tt.placed_period_count + count_unplaced_lessons(tt.lesson_list), 8);
         }
