@@ -147,10 +147,13 @@ std::optional<QString> entry_refusal(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
     const QStringList f = text.split(u' ');
     if (f.size() != 4 || f[3] != QStringLiteral("节")) return kEntryForm;
-    for (const QString& name : {f[0], stored_entry_text(f[1])}) {
-        if (name.isEmpty()) return kEntryForm;
-        if (std::optional<QString> refusal = check_name(NameKind::Subject, name)) return refusal;
+    const QString subject = stored_entry_text(f[1]);
+    if (f[0].isEmpty() || subject.isEmpty()) return kEntryForm;
+    // Part-time work is entered under the pseudo-class, the one program word a class takes.
+    if (f[0] != kPartTimeClass) {
+        if (std::optional<QString> refusal = check_name(NameKind::Subject, f[0])) return refusal;
     }
+    if (std::optional<QString> refusal = check_name(NameKind::Subject, subject)) return refusal;
     if (!is_period_text(f[2])) return kEntryForm;
     return std::nullopt;
 }
@@ -594,6 +597,13 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
                     return;
                 }
             }
+            // A teacher deleted here and not saved yet is still in the file, and may have
+            // lessons unplaced: a rename onto his name would merge the two there all the same.
+            if (!r.name.isEmpty() && !name.isEmpty() &&
+                name_still_held(tt, RenameKind::Teacher, name)) {
+                prompts().information(kDuplicateNames, QString());
+                return;
+            }
             renamed_from = r.name;
             r.name = name;
         }
@@ -712,6 +722,39 @@ QStringList entries_lost_by_class_layout(const StoreBatch& file) {
     return lost;
 }
 
+// Lessons removed with their assignments waited unplaced; once the saved file no longer holds
+// an assignment, its unplaced lessons are nobody's to place and go.
+void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBatch& file) {
+    QSet<QString> assigned;
+    for (const QString& teacher : read_roster(file)) {
+        const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, teacher);
+        if (!value) continue;
+        for (const AssignmentEntry& e : value->entries) {
+            assigned.insert(teacher + u'\n' + e.class_name + u'\n' + e.subject);
+        }
+    }
+    for (qsizetype i = tt.lesson_list.size() - 1; i >= 0; --i) {
+        LessonEntry& entry = tt.lesson_list[i];
+        QStringList kept;
+        for (const QString& item : entry.subject.split(u',', Qt::SkipEmptyParts)) {
+            const std::optional<AssignmentEntry> e = AssignmentEntry::parse(item);
+            if (e &&
+                !assigned.contains(entry.teacher + u'\n' + e->class_name + u'\n' + e->subject)) {
+                tt.unplaced_period_count =
+                    std::max(0, tt.unplaced_period_count - e->period_count());
+                continue;
+            }
+            kept.append(item);
+        }
+        if (kept.isEmpty()) {
+            tt.lesson_list.removeAt(i);
+        } else {
+            entry.subject = kept.join(u',');
+        }
+    }
+    tt.show_period_status();
+}
+
 }  // namespace
 
 AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
@@ -747,6 +790,7 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
         return AssignmentSaveResult::Refused;
     }
     tt.pending_teacher_renames = pending;
+    drop_unplaced_lessons_of_gone_assignments(tt, file);
     return AssignmentSaveResult::Saved;
 }
 

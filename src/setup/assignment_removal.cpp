@@ -125,10 +125,9 @@ void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
     for (AssignmentTeacherRow& r : layout.rows) empty_entries(layout, state, r);
     state.hidden_entries.clear();
 
-    ensure_default_layout(tt);
-    blank_lessons(tt.grid);
-    // The lessons go with their assignments: none of them is left to place.
-    tt.placed_period_count = 0;
+    // The assignments are gone from the file only when the grid is saved, which then lets their
+    // unplaced lessons go; until then the lessons wait unplaced, as with every other removal.
+    take_lessons_off(tt, [](int, int, const QString&, const Lesson&) { return true; });
 }
 
 int delete_teacher(OpenTimetable& tt, AssignmentTeacherLayout& layout, AssignmentWindowState& state,

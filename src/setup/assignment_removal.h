@@ -68,7 +68,7 @@ int remove_assignment_lessons(OpenTimetable& tt, const QString& class_name, cons
                               const QString& teacher);
 
 // 删除所有教师任课: every entry of every row goes, hidden ones too (总节数 "0", keys freed) and
-// every lesson leaves the master grid, hand-placed ones too; lesson_list keeps what it held.
+// every lesson leaves the master grid for the unplaced ones, hand-placed ones too.
 void delete_all_assignments(OpenTimetable& tt, AssignmentTeacherLayout& layout,
                             AssignmentWindowState& state);
 

@@ -46,6 +46,17 @@ std::optional<QString> reserved_character(QChar c, NameKind kind) {
     }
 }
 
+// Words the program itself puts where names stand: the conditions window's every-subject and
+// every-teacher choices, the filters' 全部, the excluded slot's 不排, the subject grid's totals
+// row and the part-time column and pseudo-class. A name spelt like one would be read as it.
+bool program_word(const QString& text) {
+    static const QStringList words = {
+        QStringLiteral("所有教师"), QStringLiteral("所有科目"), QStringLiteral("全部"),
+        QStringLiteral("不排"),     QStringLiteral("总节数"),   QStringLiteral("兼职"),
+    };
+    return words.contains(text);
+}
+
 // A teacher's name is a key beside these in the sections of assignments and unplaced lessons:
 // taking one would overwrite the roster, the count or the total.
 bool reserved_teacher_name(const QString& text) {
@@ -70,7 +81,7 @@ std::optional<QString> check_name(NameKind kind, const QString& text) {
         return kind_label(kind) + shown + QStringLiteral("含有不能保存的字符“") + outside +
                QStringLiteral("”(GBK编码里没有这个字),请修改后再试!");
     }
-    if (kind == NameKind::Teacher && reserved_teacher_name(text)) {
+    if (program_word(text) || (kind == NameKind::Teacher && reserved_teacher_name(text))) {
         return kind_label(kind) + shown + QStringLiteral("是程序保留的名称,请修改后再试!");
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include "store/item_store.h"
 #include "timetable/board_restore.h"
 #include "timetable/condition_kind.h"
+#include "timetable/lesson_list.h"
 #include "timetable/master_grid.h"
 #include "timetable/open_timetable.h"
 
@@ -529,6 +530,31 @@ bool apply_pending_renames(StoreBatch& file, RenameKind kind, QStringList& pendi
     }
     pending.clear();
     return written;
+}
+
+bool name_still_held(const OpenTimetable& tt, RenameKind kind, const QString& name) {
+    if (name.isEmpty()) return false;
+    auto names_it = [&](const QString& subject, const QString& teacher) {
+        return (kind == RenameKind::Subject ? subject : teacher) == name;
+    };
+    bool on_board = false;
+    tt.grid.for_each_data_cell([&](int r, int c) {
+        const auto lesson = split_lesson(tt.grid.text(r, c));
+        on_board = on_board || (lesson && names_it(lesson->subject, lesson->teacher));
+    });
+    if (on_board) return true;
+    for (const LessonEntry& entry : tt.lesson_list) {
+        for (const UnplacedItem& item : unplaced_items(entry)) {
+            if (names_it(item.subject, entry.teacher)) return true;
+        }
+    }
+    StoreBatch file = tt.document().batch();
+    if (file.state() != StoreState::Readable) return false;
+    read_with_pending_renames(file, tt);
+    // The rename itself tells where the name stands: whatever it would rewrite holds the name.
+    const QString before = file.plain_text();
+    const QString probe = name + QStringLiteral("甲");
+    return rename_in_file(file, kind, name, probe) && file.plain_text() != before;
 }
 
 void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt) {

@@ -36,6 +36,13 @@ void rename_on_board(OpenTimetable& tt, RenameKind kind, const QString& old_name
 void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_name,
                          const QString& new_name);
 
+// Whether a subject or teacher of that name is still about: a lesson on the board or among the
+// unplaced ones, or anything of the file, as the next save will leave it, that a rename of the
+// name would reach (a row of 科目设置, the roster, an assignment, a stored lesson, a condition).
+// A rename onto such a name would make two subjects or teachers one in the whole file, so the
+// windows refuse it as a duplicate, also while the row it belonged to is deleted but not saved.
+bool name_still_held(const OpenTimetable& tt, RenameKind kind, const QString& name);
+
 // Renames the whole name in every key and value of the file built from names, each read by the
 // structure its section stores; section headers, counts, totals (未排总节数) and texts that
 // merely contain the name never change, and a renamed key keeps its place. When the new name

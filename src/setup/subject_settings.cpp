@@ -5,6 +5,7 @@
 #include "setup/name_check.h"
 #include "setup/rename.h"
 #include "store/item_store.h"
+#include "timetable/lesson_list.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 
@@ -297,46 +298,18 @@ int school_total_periods(const SubjectGridLayout& grid, const QList<GradeRecord>
 
 int remove_subject_lessons(OpenTimetable& tt, const QString& subject) {
     if (subject.isEmpty()) return 0;
-    MasterGrid& board = tt.grid;
-    const auto hold = board.hold_changes();
-    int removed = 0;
-    board.for_each_data_cell([&](int r, int c) {
-        const auto lesson = split_lesson(board.text(r, c));
-        if (!lesson || lesson->subject != subject) return;
-        board.set_text(r, c, QString());
-        // An empty cell marked fixed would hold its place against the scheduler for nothing.
-        board.set_background(r, c, grid_colour::white);
-        ++removed;
+    // The teachers keep their assignments of the subject until they are removed themselves, so
+    // its lessons wait among the unplaced ones instead of leaving the timetable unseen.
+    const int moved = take_lessons_off(tt, [&](int, int, const QString&, const Lesson& lesson) {
+        return lesson.subject == subject;
     });
-    tt.placed_period_count = std::max(0, tt.placed_period_count - removed);
-    // A kept copy of the board must not bring the lessons back when it is put back.
+    // A kept copy of the board must not bring the lessons back beside their unplaced ones.
     for (QString& text : tt.master_grid_snapshot) {
         const auto lesson = split_lesson(text);
         if (lesson && lesson->subject == subject) text.clear();
     }
-
-    for (qsizetype i = tt.lesson_list.size() - 1; i >= 0; --i) {
-        LessonEntry& entry = tt.lesson_list[i];
-        QStringList kept;
-        bool any_item = false;
-        for (const QString& item : entry.subject.split(u',')) {
-            const auto parsed = AssignmentEntry::parse(item);
-            if (parsed && parsed->subject == subject) {
-                tt.unplaced_period_count =
-                    std::max(0, tt.unplaced_period_count - parsed->period_count());
-                continue;
-            }
-            kept.append(item);
-            any_item = any_item || !item.isEmpty();
-        }
-        if (!any_item) {
-            tt.lesson_list.removeAt(i);
-        } else {
-            entry.subject = kept.join(u',');
-        }
-    }
     tt.show_period_status();
-    return removed;
+    return moved;
 }
 
 SubjectGridEditor::SubjectGridEditor(OpenTimetable& tt, SubjectGridLayout grid)
@@ -415,25 +388,29 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
     }
 
     const QString name = subject_name_without_blanks(typed);
+    // The totals row's word and the program's other words are refused here with every bad name.
     std::optional<QString> refusal = check_name(NameKind::Subject, name);
-    if (!refusal && name == kTotalsLabel) {
-        refusal = QStringLiteral("科目名称不能是“总节数”,请修改后再试!");
-    }
+    const QString duplicate =
+        QStringLiteral("科目“") + name + QStringLiteral("”已经存在,请修改后再试!");
     // Two rows of one name share every stored key of that subject, and renaming a subject onto
     // another's name would merge their entries and lessons in the whole file.
     for (int r = 1; !refusal && !name.isEmpty() && grid_.is_subject_row(r); ++r) {
-        if (r != row && grid_.text(r, 0) == name) {
-            refusal = QStringLiteral("科目“") + name + QStringLiteral("”已经存在,请修改后再试!");
-        }
+        if (r != row && grid_.text(r, 0) == name) refusal = duplicate;
+    }
+    const bool at_current = GridPos{row, col} == current_;
+    // An edit that ends after the cursor left its cell renames from the name the cell held.
+    const QString old = at_current ? old_text_ : grid_.text(row, 0);
+    // A row deleted and not saved yet still names its subject in the file and may have lessons
+    // unplaced: a rename onto it would merge the two there all the same.
+    if (!refusal && !old.isEmpty() && !name.isEmpty() && name != old &&
+        name_still_held(tt_, RenameKind::Subject, name)) {
+        refusal = duplicate;
     }
     if (refusal) {
         // The cell keeps the name it had, so no half-checked name is ever saved or renamed to.
         prompts().information(*refusal, QString());
         return false;
     }
-    const bool at_current = GridPos{row, col} == current_;
-    // An edit that ends after the cursor left its cell renames from the name the cell held.
-    const QString old = at_current ? old_text_ : grid_.text(row, 0);
     grid_.set_text(row, col, name);
     if (!old.isEmpty() && !name.isEmpty() && name != old) {
         rename_in_timetable(tt_, RenameKind::Subject, old, name);
@@ -500,6 +477,9 @@ void SubjectGridEditor::delete_row() {
     const ModelChanges::Change change(changes_);
     const int r = current_.row;
     if (r <= 0) return;
+    // The save that would take the subject out of the file is refused while locked; its lessons
+    // must not leave the board for a subject that stays.
+    if (!pass_lock_guard(tt_, LockMessage::SaveSettings)) return;
     const bool was_subject = grid_.is_subject_row(r);
     const QString name = grid_.text(r, 0);
     grid_.remove_row(r);

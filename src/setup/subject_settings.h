@@ -144,8 +144,7 @@ void delete_subject_settings(OpenTimetable& tt);
 int school_total_periods(const SubjectGridLayout& grid, const QList<GradeRecord>& grades);
 
 // Takes every lesson of the subject off the board (its cells become empty, unfixed and white)
-// and its items out of the unplaced lessons, keeping both counts true. Returns the number of
-// board cells emptied.
+// into the unplaced lessons, keeping both counts true. Returns the number of lessons moved.
 int remove_subject_lessons(OpenTimetable& tt, const QString& subject);
 
 // The subject grid as the user edits it: current cell, renames, row commands, fills and
@@ -182,6 +181,7 @@ class SubjectGridEditor {
     void insert_row_above();
     void append_row();
     void enter_key();
+    // 删除行: refused while locked, as the save is; the subject's lessons go to the unplaced ones.
     void delete_row();
     void fill_right();
     void fill_down();

@@ -442,6 +442,15 @@ TEST(NameCheckTest, NamesThatWouldBreakARecordAreRefused) {
         {NameKind::Teacher, "未排总节数", "教师姓名“未排总节数”是程序保留的名称,请修改后再试!"},
         {NameKind::Teacher, "教师名单甲", nullptr},
         {NameKind::Subject, "教师数", nullptr},
+        // The program's own words where names stand, for every kind of name.
+        {NameKind::Teacher, "所有教师", "教师姓名“所有教师”是程序保留的名称,请修改后再试!"},
+        {NameKind::Subject, "所有科目", "科目名称“所有科目”是程序保留的名称,请修改后再试!"},
+        {NameKind::Group, "全部", "分组名称“全部”是程序保留的名称,请修改后再试!"},
+        {NameKind::Subject, "不排", "科目名称“不排”是程序保留的名称,请修改后再试!"},
+        {NameKind::Subject, "总节数", "科目名称“总节数”是程序保留的名称,请修改后再试!"},
+        {NameKind::ClassHead, "兼职", "班主任姓名“兼职”是程序保留的名称,请修改后再试!"},
+        {NameKind::Teacher, "所有教师甲", nullptr},
+        {NameKind::Subject, "兼职美术", nullptr},
         // Characters GBK has no code for would be stored as "?".
         {NameKind::Teacher, "张😀",
          "教师姓名“张😀”含有不能保存的字符“😀”(GBK编码里没有这个字),请修改后再试!"},

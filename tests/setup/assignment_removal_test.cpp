@@ -279,7 +279,7 @@ TEST_F(RemovalTest, RemovalsOfATeachersEntriesTakeHisHiddenOnesToo) {
     }
 }
 
-TEST_F(RemovalTest, AllAssignmentsTakeEveryLessonButKeepTheUnplacedList) {
+TEST_F(RemovalTest, AllAssignmentsTakeEveryLessonToTheUnplacedList) {
     tt_.grid.set_layout(MasterGrid::Layout::Swapped);
     const QString status = tt_.shell().status(2);
     delete_all_assignments(tt_, layout_, state_);
@@ -292,12 +292,14 @@ TEST_F(RemovalTest, AllAssignmentsTakeEveryLessonButKeepTheUnplacedList) {
     EXPECT_FALSE(tt_.grid.transposed());
     EXPECT_EQ(lessons_on_grid(tt_.grid), 0);
     EXPECT_EQ(tt_.grid.background(2, 3), grid_colour::white);
+    // The assignments leave the file only when the grid is saved: until then every lesson,
+    // the hand-placed one too, waits unplaced beside those that were.
+    EXPECT_EQ(unplaced(tt_), (QStringList{QStringLiteral("张三=七(1)班 语文 3 节,七(2)班 数学 2 节,"
+                                                         "七(2)班 语文 1 节,七(1)班 数学 1 节"),
+                                          QStringLiteral("李四=七(1)班 语文 1 节"),
+                                          QStringLiteral("张三丰=七(1)班 语文 1 节")}));
     EXPECT_EQ(tt_.placed_period_count, 0);
-    EXPECT_EQ(tt_.unplaced_period_count, 3);
-    EXPECT_EQ(unplaced(tt_),
-              QStringList{QStringLiteral("张三=七(1)班 语文 1 节,七(2)班 数学 2 节")});
-    EXPECT_EQ(empty_fixed_cells(tt_.grid), 0);
-    EXPECT_EQ(tt_.grid.text(4, 3), kExcludedText);
+    expect_counts_follow_grid();
 }
 
 TEST_F(RemovalTest, SavedAndReopenedBoardReadsBackTheSame) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -474,6 +475,82 @@ TEST(ReadWithPendingRenames, AppliesBothQueuesInMemoryOnly) {
 
 // ---------------------------------------------------------------------------------------------
 // Saving: the queues made on the board reach the file by whole names.
+
+// Where a name may still stand after its row went: the windows refuse a rename onto it.
+TEST(NameStillHeld, WholeNamesOnTheBoardUnplacedOrInTheFileAsTheNextSaveLeavesIt) {
+    constexpr RenameKind S = RenameKind::Subject;
+    constexpr RenameKind T = RenameKind::Teacher;
+    using School = std::function<void(test::FixtureSchool&)>;
+    using Steps = std::function<void(OpenTimetable&)>;
+    const School as_is = [](test::FixtureSchool&) {};
+    const Steps nothing = [](OpenTimetable&) {};
+    struct Case {
+        const char* what;
+        School school;
+        Steps steps;
+        RenameKind kind;
+        const char* name;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"a subject of the file and the board", as_is, nothing, S, "美术", true},
+        {"a name inside a subject's name", as_is, nothing, S, "书法", false},
+        {"a name inside a teacher's name", as_is, nothing, T, "张", false},
+        {"a teacher of the file and the board", as_is, nothing, T, "张三", true},
+        {"a teacher nobody has", as_is, nothing, T, "李四", false},
+        {"a waiting rename takes the old name away", as_is,
+         [](OpenTimetable& tt) {
+             rename_in_timetable(tt, RenameKind::Subject, q("美术"), q("绘画"));
+         },
+         S, "美术", false},
+        {"and gives the new one", as_is,
+         [](OpenTimetable& tt) {
+             rename_in_timetable(tt, RenameKind::Subject, q("美术"), q("绘画"));
+         },
+         S, "绘画", true},
+        {"a subject only among the unplaced lessons", as_is,
+         [](OpenTimetable& tt) {
+             tt.lesson_list.append({q("王五"), q("七(2)班 素描 1 节")});
+         },
+         S, "素描", true},
+        {"a teacher only among the unplaced lessons", as_is,
+         [](OpenTimetable& tt) {
+             tt.lesson_list.append({q("王五"), q("七(2)班 素描 1 节")});
+         },
+         T, "王五", true},
+        {"a subject whose row went but a teacher still teaches it",
+         [](test::FixtureSchool& s) {
+             s.subjects.removeFirst();
+             s.placed.removeFirst();
+         },
+         nothing, S, "美术", true},
+        {"a subject no row, lesson or assignment names any more",
+         [](test::FixtureSchool& s) {
+             s.subjects.removeFirst();
+             s.placed.removeFirst();
+             s.teachers.removeFirst();
+         },
+         nothing, S, "美术", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        PromptRecorder prompts;
+        test::FixtureSchool s;
+        s.grades = {{2, q("2+1+0")}};
+        s.subjects = {{q("美术"), {2}}, {q("书法美术"), {1}}};
+        s.teachers = {{q("张三"), {{q("七(1)班"), q("美术"), 2}}},
+                      {q("张三丰"), {{q("七(1)班"), q("书法美术")}}}};
+        s.placed = {{2, 1, q("美术"), q("张三")}, {2, 2, q("书法美术"), q("张三丰")}};
+        c.school(s);
+        const QString path = test::timetable_path(q("甲"));
+        ASSERT_TRUE(s.write(path));
+        OpenTimetable tt;
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        c.steps(tt);
+        EXPECT_EQ(name_still_held(tt, c.kind, q(c.name)), c.held);
+    }
+}
 
 TEST(RenameAndSave, SaveTimetableAppliesTheQueuesByWholeNames) {
     TempHome home;

@@ -12,6 +12,7 @@
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "support/timetable_files.h"
+#include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -545,7 +546,7 @@ TEST_F(SubjectEditorTest, RenamingInALockedTimetableChangesTheBoardAndWaits) {
     EXPECT_EQ(tt_.pending_subject_renames, QStringList{QStringLiteral("数学@算术")});
 }
 
-TEST_F(SubjectEditorTest, DeletingASubjectRowTakesItsLessonsOffTheBoardAndTheLists) {
+TEST_F(SubjectEditorTest, DeletingASubjectRowMovesItsLessonsOffTheBoardToTheUnplaced) {
     const int placed = tt_.placed_period_count;
     ASSERT_TRUE(tt_.grid.is_fixed(4, 1));
     tt_.master_grid_snapshot = tt_.grid.texts();
@@ -566,11 +567,26 @@ TEST_F(SubjectEditorTest, DeletingASubjectRowTakesItsLessonsOffTheBoardAndTheLis
     EXPECT_EQ(tt_.grid.text(3, 1), kExcludedText);
     EXPECT_EQ(tt_.placed_period_count, placed - 2);
     EXPECT_EQ(tt_.master_grid_snapshot, tt_.grid.texts());
-    // The unplaced 美术 items leave with their periods; a teacher with nothing left goes.
-    ASSERT_EQ(tt_.lesson_list.size(), 1);
-    EXPECT_EQ(tt_.lesson_list[0].subject, QStringLiteral("七(2)班 书法美术 1 节"));
-    EXPECT_EQ(tt_.unplaced_period_count, 1);
+    // The teachers still have their 美术 assignments: the lessons wait among the unplaced ones,
+    // joining an item of their class where there is one, and none that was unplaced goes.
+    ASSERT_EQ(tt_.lesson_list.size(), 2);
+    EXPECT_EQ(tt_.lesson_list[0].subject,
+              QStringLiteral("七(1)班 美术 3 节,七(2)班 书法美术 1 节,八(1)班 美术 1 节,"
+                             "七(2)班 美术 1 节"));
+    EXPECT_EQ(tt_.lesson_list[1].subject, QStringLiteral("七(3)班 美术 3 节"));
+    EXPECT_EQ(tt_.unplaced_period_count, 9);
     EXPECT_TRUE(tt_.pending_subject_renames.isEmpty());
+}
+
+TEST_F(SubjectEditorTest, DeletingARowIsRefusedWhileLockedAndTheLessonsStay) {
+    tt_.locked = true;
+    const QStringList board = tt_.grid.texts();
+    ed().set_current_cell(2, 0);
+    ed().delete_row();
+    EXPECT_EQ(prompts_.messages(), QStringList{lock_message_text(LockMessage::SaveSettings)});
+    EXPECT_EQ(cell(2, 0), QStringLiteral("美术"));
+    EXPECT_EQ(tt_.grid.texts(), board);
+    EXPECT_EQ(tt_.unplaced_period_count, 7);
 }
 
 TEST_F(SubjectEditorTest, DeletingARowKeepsLessonsOfANameAnotherRowStillHas) {

@@ -1,0 +1,379 @@
+// Subjects, teachers and assignments removed or renamed through the setup windows: a lesson of
+// the timetable is on the board or among the unplaced ones until its assignment is gone, the
+// lock holds back what its save would refuse, and no rename makes two names one.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+#include "app/main_window.h"
+#include "setup/assignment_grid.h"
+#include "setup/assignment_window.h"
+#include "setup/assignments.h"
+#include "setup/subject_settings_window.h"
+#include "store/item_store.h"
+#include "support/grid_cells.h"
+#include "support/gui_steps.h"
+#include "support/window_fixture.h"
+#include "timetable/lesson_list.h"
+#include "timetable/lock_guard.h"
+#include "timetable/open_timetable.h"
+
+namespace qinghe {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// One grade of two classes, two days of two periods; columns 1 七(1)班 and 2 七(2)班 on day 1,
+// 3 and 4 on day 2. 美术 stands inside 书法美术 and 张三 inside 张三丰; 张三丰's 美术 is
+// placed by hand. Every lesson is on the board.
+test::FixtureSchool art_school() {
+    test::FixtureSchool f;
+    f.grades = {{2, u"2+0+0"_s}};
+    f.days = 2;
+    f.subjects = {{u"数学"_s, {2}}, {u"美术"_s, {1}}, {u"书法美术"_s, {1}}};
+    f.teachers = {{u"张三"_s, {{u"七(1)班"_s, u"数学"_s}, {u"七(2)班"_s, u"数学"_s}}},
+                  {u"李四"_s, {{u"七(1)班"_s, u"美术"_s}, {u"七(1)班"_s, u"书法美术"_s}}},
+                  {u"张三丰"_s, {{u"七(2)班"_s, u"美术"_s}, {u"七(2)班"_s, u"书法美术"_s}}}};
+    f.placed = {{2, 1, u"数学"_s, u"张三"_s}, {3, 1, u"美术"_s, u"李四"_s},
+                {2, 2, u"数学"_s, u"张三"_s}, {2, 3, u"书法美术"_s, u"李四"_s},
+                {3, 3, u"数学"_s, u"张三"_s}, {2, 4, u"书法美术"_s, u"张三丰"_s},
+                {3, 4, u"数学"_s, u"张三"_s}};
+    f.hand_placed = {{3, 2, u"美术"_s, u"张三丰"_s}};
+    return f;
+}
+
+const QStringList kAllSubjects = {u"数学"_s, u"美术"_s, u"书法美术"_s};
+const QStringList kLiSiEntries = {u"七(1)班 美术 1 节"_s, u"七(1)班 书法美术 1 节"_s};
+const QStringList kArtUnplaced = {u"李四=七(1)班 美术 1 节"_s, u"张三丰=七(2)班 美术 1 节"_s};
+const QStringList kProgramWords = {u"所有教师"_s, u"全部"_s, u"不排"_s, u"总节数"_s, u"兼职"_s};
+
+class LessonsKept : public test::MainWindowOnSchool {
+  public:
+    // The steps of the table below work the fixture's program.
+    using test::MainWindowOnSchool::prompts;
+    using test::MainWindowOnSchool::tt;
+
+    StoreBatch file() const { return StoreBatch(path, kDataPassword); }
+    void menu(const QString& path) {
+        QAction* item = window->commands().item(path);
+        ASSERT_NE(item, nullptr) << path.toStdString();
+        item->trigger();
+    }
+    void lock() {
+        prompts.answer_question(false);  // no password
+        menu(u"文件|锁定课表"_s);
+        ASSERT_TRUE(tt.locked);
+    }
+    void unlock() {
+        menu(u"文件|锁定课表"_s);
+        ASSERT_FALSE(tt.locked);
+    }
+
+    // Runs `steps` in the window 设置|科目信息 opens, then closes it by its close box.
+    void in_subject_window(std::function<void(SubjectSettingsWindow&, QTableView*)> steps) {
+        test::answer_modal<SubjectSettingsWindow>([&](SubjectSettingsWindow& w) {
+            steps(w, test::child<QTableView>(w, u"高级表格1"_s));
+        });
+        menu(u"设置|科目信息"_s);
+    }
+    void in_assignment_window(std::function<void(AssignmentWindow&, QTableView*)> steps) {
+        test::answer_modal<AssignmentWindow>(
+            [&](AssignmentWindow& w) { steps(w, test::child<QTableView>(w, u"高级表格1"_s)); });
+        menu(u"设置|教师任课"_s);
+    }
+
+    // The board as the windows show it, in the stored record form, row by row.
+    QString board_records() const {
+        QStringList records;
+        tt.grid.for_each_data_cell([&](int r, int c) {
+            if (const auto lesson = split_lesson(tt.grid.text(r, c))) {
+                records.append(QString::number(r) + u',' + QString::number(c) + u',' +
+                               lesson->subject + u',' + lesson->teacher);
+            }
+        });
+        return records.join(u'|');
+    }
+    // The messages shown, without the questions answered on the way.
+    QStringList informations() const {
+        QStringList out;
+        for (const auto& shown : prompts.shown()) {
+            if (shown.kind == PromptRecorder::Kind::Information) out.append(shown.text);
+        }
+        return out;
+    }
+    QStringList board_unplaced() const {
+        QStringList out;
+        for (const LessonEntry& e : tt.lesson_list) out.append(e.teacher + u'=' + e.subject);
+        return out;
+    }
+    QStringList file_unplaced(const StoreBatch& file) const {
+        QStringList out;
+        for (const QString& key : file.keys(u"未排课程"_s)) {
+            if (key != u"未排总节数"_s) out.append(key + u'=' + file.read(u"未排课程"_s, key));
+        }
+        return out;
+    }
+    QStringList entries_of(const StoreBatch& file, const QString& teacher) const {
+        QStringList out;
+        if (const auto value = read_teacher_assignments(file, teacher)) {
+            for (const AssignmentEntry& e : value->entries) out.append(e.text());
+        }
+        return out;
+    }
+
+    // The decrypted file holds what the board shows: its lessons, the unplaced ones and their
+    // total.
+    void expect_file_matches_board() const {
+        const StoreBatch file = this->file();
+        EXPECT_EQ(file.read(u"课程表"_s, u"已排课表"_s), board_records());
+        EXPECT_EQ(file_unplaced(file), board_unplaced());
+        EXPECT_EQ(file.read(u"未排课程"_s, u"未排总节数"_s).toInt(), tt.unplaced_period_count);
+        EXPECT_EQ(tt.unplaced_period_count, count_unplaced_lessons(tt.lesson_list));
+    }
+};
+
+struct Case {
+    const char* what;
+    bool locked;
+    std::function<void(LessonsKept&)> steps;
+    QStringList messages;
+    int placed;  // lessons on the board after the steps; the rest are unplaced
+    QStringList unplaced;
+    QStringList subjects;            // 科目设置 after 保存
+    QStringList li_si;               // 李四's stored entries after 保存
+    bool assignments_saved = false;  // the lessons of assignments gone from the file go too
+};
+
+QString refused_subject(const QString& name) {
+    return u"科目名称“"_s + name + u"”是程序保留的名称,请修改后再试!"_s;
+}
+QString refused_teacher(const QString& name) {
+    return u"教师姓名“"_s + name + u"”是程序保留的名称,请修改后再试!"_s;
+}
+QStringList repeated(const std::function<QString(const QString&)>& message) {
+    QStringList out;
+    for (const QString& word : kProgramWords) out.append(message(word));
+    return out;
+}
+
+// A name typed into the name cell of a grid row, committed as its editor commits it.
+void type_name(QTableView* grid, int row, const QString& name) {
+    test::click_cell(grid, row, 0);
+    test::commit_text(grid, row, 0, name);
+}
+
+// The name column of the grid by teachers takes typing after a double click opens its editor.
+void type_teacher(QTableView* grid, int row, const QString& name) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    // An editor closed before waits for its deletion beside the one just opened.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : grid->findChildren<QLineEdit*>()) {
+        if (open->isVisible()) editor = open;
+    }
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Editors commit on a queued call.
+    QApplication::processEvents();
+}
+
+// Grid rows of the subject window: 1 数学, 2 美术, 3 书法美术. Rows of the assignment window by
+// teachers: 0 张三, 1 李四, 2 张三丰.
+void delete_art_row(SubjectSettingsWindow& w, QTableView* grid) {
+    test::click_cell(grid, 2, 0);
+    test::child<QAction>(w, u"删除行"_s)->trigger();
+}
+void save_subjects(SubjectSettingsWindow& w) {
+    QTest::mouseClick(test::child<QPushButton>(w, u"科目_保存"_s), Qt::LeftButton);
+}
+
+TEST_F(LessonsKept, EveryLessonStaysOnTheBoardOrUnplacedThroughRemovalsRenamesAndTheLock) {
+    const QString duplicate_art = u"科目“美术”已经存在,请修改后再试!"_s;
+    const std::vector<Case> cases = {
+        {"locked: 删除行 on 美术 is refused as the save is",
+         true,
+         [](LessonsKept& t) {
+             t.in_subject_window([](SubjectSettingsWindow& w, QTableView* grid) {
+                 delete_art_row(w, grid);
+                 EXPECT_EQ(test::cell_text(grid, 2, 0), u"美术"_s);
+             });
+         },
+         {lock_message_text(LockMessage::SaveSettings)},
+         8,
+         {},
+         kAllSubjects,
+         kLiSiEntries},
+        {"删除行 on 美术, window closed unsaved: the lessons wait unplaced",
+         false,
+         [](LessonsKept& t) { t.in_subject_window(delete_art_row); },
+         {},
+         6,
+         kArtUnplaced,
+         kAllSubjects,
+         kLiSiEntries},
+        {"删除行 on 美术 saved: the teachers keep their 美术 and its lessons wait unplaced",
+         false,
+         [](LessonsKept& t) {
+             t.in_subject_window([](SubjectSettingsWindow& w, QTableView* grid) {
+                 delete_art_row(w, grid);
+                 save_subjects(w);
+             });
+         },
+         {},
+         6,
+         kArtUnplaced,
+         {u"数学"_s, u"书法美术"_s},
+         kLiSiEntries},
+        {"书法美术 renamed 美术 after 删除行 on 美术 is a duplicate",
+         false,
+         [](LessonsKept& t) {
+             t.in_subject_window([](SubjectSettingsWindow& w, QTableView* grid) {
+                 delete_art_row(w, grid);
+                 // 书法美术 moved up into row 2.
+                 type_name(grid, 2, u"美术"_s);
+                 EXPECT_EQ(test::cell_text(grid, 2, 0), u"书法美术"_s);
+                 save_subjects(w);
+             });
+             EXPECT_TRUE(t.tt.pending_subject_renames.isEmpty());
+         },
+         {duplicate_art},
+         6,
+         kArtUnplaced,
+         {u"数学"_s, u"书法美术"_s},
+         kLiSiEntries},
+        {"a subject renamed to a word of the program",
+         false,
+         [](LessonsKept& t) {
+             t.in_subject_window([](SubjectSettingsWindow& w, QTableView* grid) {
+                 for (const QString& word : kProgramWords) {
+                     type_name(grid, 3, word);
+                     EXPECT_EQ(test::cell_text(grid, 3, 0), u"书法美术"_s);
+                 }
+                 save_subjects(w);
+             });
+         },
+         repeated(refused_subject),
+         8,
+         {},
+         kAllSubjects,
+         kLiSiEntries},
+        {"张三丰 deleted, then 李四 renamed 张三丰 before the save",
+         false,
+         [](LessonsKept& t) {
+             t.in_assignment_window([&t](AssignmentWindow& w, QTableView* grid) {
+                 test::click_cell(grid, 2, 0);
+                 t.prompts.answer_question(true);
+                 test::child<QAction>(w, u"删除教师"_s)->trigger();
+                 type_teacher(grid, 1, u"张三丰"_s);
+                 EXPECT_EQ(test::cell_text(grid, 1, 0), u"李四"_s);
+             });
+             EXPECT_TRUE(t.tt.pending_teacher_renames.isEmpty());
+         },
+         {assignment_grid_texts::kDuplicateNames},
+         6,
+         {u"张三丰=七(2)班 书法美术 1 节,七(2)班 美术 1 节"_s},
+         kAllSubjects,
+         kLiSiEntries},
+        {"a teacher renamed to a word of the program",
+         false,
+         [](LessonsKept& t) {
+             t.in_assignment_window([](AssignmentWindow&, QTableView* grid) {
+                 for (const QString& word : kProgramWords) {
+                     type_teacher(grid, 1, word);
+                     EXPECT_EQ(test::cell_text(grid, 1, 0), u"李四"_s);
+                 }
+             });
+             EXPECT_TRUE(t.tt.pending_teacher_renames.isEmpty());
+         },
+         repeated(refused_teacher),
+         8,
+         {},
+         kAllSubjects,
+         kLiSiEntries},
+        {"locked: 删除所有教师任课 leaves every lesson unplaced while the assignments stay",
+         true,
+         [](LessonsKept& t) {
+             t.in_assignment_window([&t](AssignmentWindow& w, QTableView*) {
+                 t.prompts.answer_question(true);
+                 test::child<QAction>(w, u"删除所有教师任课"_s)->trigger();
+             });
+         },
+         {},
+         0,
+         {u"张三=七(1)班 数学 2 节,七(2)班 数学 2 节"_s,
+          u"李四=七(1)班 书法美术 1 节,七(1)班 美术 1 节"_s,
+          u"张三丰=七(2)班 书法美术 1 节,七(2)班 美术 1 节"_s},
+         kAllSubjects,
+         kLiSiEntries},
+        {"删除所有教师任课 saved: the assignments are gone and their lessons with them",
+         false,
+         [](LessonsKept& t) {
+             t.in_assignment_window([&t](AssignmentWindow& w, QTableView*) {
+                 t.prompts.answer_question(true);
+                 test::child<QAction>(w, u"删除所有教师任课"_s)->trigger();
+                 QTest::mouseClick(test::child<QPushButton>(w, u"任课_保存"_s), Qt::LeftButton);
+             });
+         },
+         {},
+         0,
+         {},
+         kAllSubjects,
+         {},
+         true},
+        {"张三丰 deleted and the assignments saved: his lessons go with him",
+         false,
+         [](LessonsKept& t) {
+             t.in_assignment_window([&t](AssignmentWindow& w, QTableView* grid) {
+                 test::click_cell(grid, 2, 0);
+                 t.prompts.answer_question(true);
+                 test::child<QAction>(w, u"删除教师"_s)->trigger();
+                 QTest::mouseClick(test::child<QPushButton>(w, u"任课_保存"_s), Qt::LeftButton);
+             });
+         },
+         {},
+         6,
+         {},
+         kAllSubjects,
+         kLiSiEntries,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_in_window(art_school());
+        expect_file_matches_board();
+        ASSERT_EQ(tt.placed_period_count, 8);
+        if (c.locked) lock();
+        prompts.clear();
+
+        c.steps(*this);
+        EXPECT_EQ(informations(), c.messages);
+        EXPECT_EQ(tt.placed_period_count, c.placed);
+        EXPECT_EQ(board_unplaced(), c.unplaced);
+        if (!c.assignments_saved) {
+            // Nothing went with an assignment: every lesson is on the board or unplaced.
+            EXPECT_EQ(tt.placed_period_count + count_unplaced_lessons(tt.lesson_list), 8);
+        }
+
+        if (c.locked) unlock();
+        prompts.clear();
+        menu(u"文件|保存"_s);
+        EXPECT_EQ(prompts.messages(), QStringList{u"已经保存!"_s});
+        expect_file_matches_board();
+        const StoreBatch file = this->file();
+        EXPECT_EQ(read_subject_names(file), c.subjects);
+        EXPECT_EQ(entries_of(file, u"李四"_s), c.li_si);
+        window.reset();
+    }
+}
+
+}  // namespace
+}  // namespace qinghe
