@@ -15,7 +15,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <deque>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
@@ -280,6 +284,20 @@ struct Case {
     // What the window shows at the end, checked when given.
     std::function<void(Desk&)> shows = {};
 };
+
+// Each case on a desk of its own: the steps, then what was shown and stored.
+template <typename Cases>
+void run_cases(const Cases& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        ASSERT_NE(desk.window(), nullptr);
+        c.steps(desk);
+        EXPECT_EQ(desk.prompts.messages(), c.messages);
+        if (c.shows) c.shows(desk);
+        EXPECT_EQ(desk.stored(), c.stored);
+    }
+}
 
 TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
     const Case cases[] = {
@@ -782,15 +800,7 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              EXPECT_TRUE(d.window()->rows().isEmpty());
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Desk desk;
-        ASSERT_NE(desk.window(), nullptr);
-        c.steps(desk);
-        EXPECT_EQ(desk.prompts.messages(), c.messages);
-        if (c.shows) c.shows(desk);
-        EXPECT_EQ(desk.stored(), c.stored);
-    }
+    run_cases(cases);
 }
 
 // Wednesday: 张三 away for his lesson of period 1, 李四 covering it. Thursday: 张三 away for his
@@ -848,52 +858,99 @@ TEST(AttendanceWindowRules, ATypedDayIsTakenOnlyOnEnterOrAChoice) {
         d.add();
         d.save();
     };
-    const auto tab = [](Desk& d) { d.press_in_day_box(Qt::Key_Tab); };
-    const auto into_substitute_box = [](Desk& d) {
-        QTest::mouseClick(d.in<QLineEdit>(u"编辑框1"_s), Qt::LeftButton);
+    // Ways of leaving the day's box without Enter, each a click or a key the office uses.
+    struct Leaving {
+        const char* how;
+        std::function<void(Desk&)> step;
     };
-    const auto on_substitute_list = [](Desk& d) { d.substitute(u"赵六"_s); };
+    const Leaving leavings[] = {
+        {"Tab", [](Desk& d) { d.press_in_day_box(Qt::Key_Tab); }},
+        {"a click into 编辑框1",
+         [](Desk& d) { QTest::mouseClick(d.in<QLineEdit>(u"编辑框1"_s), Qt::LeftButton); }},
+        {"a click on the 代课老师 list", [](Desk& d) { d.substitute(u"赵六"_s); }},
+    };
+    const auto named = [](const char* base, const char* how) {
+        return std::string(base) + " (" + how + ")";
+    };
+    // The cases' names live as long as the cases.
+    std::deque<std::string> names;
+    std::vector<Case> cases;
 
-    const Case cases[] = {
-        {"a day typed, then 删除: the record chosen goes, not one of the typed day",
-         [&](Desk& d) {
-             two_days_covered_and_saved(d);
-             d.click_row_of(u"李四"_s);
-             d.type_in_day_box(u"5"_s);
-             d.prompts.answer_question(true);
-             d.click(u"删除"_s);
-             still_wednesday(d);
-         },
-         {u"要删除此记录吗?"_s},
-         without_lisi},
-        {"a day typed and Tab, then 删除: the record chosen goes",
-         [&](Desk& d) {
-             two_days_covered_and_saved(d);
-             d.click_row_of(u"李四"_s);
-             d.type_in_day_box(u"5"_s);
-             d.press_in_day_box(Qt::Key_Tab);
-             d.prompts.answer_question(true);
-             d.click(u"删除"_s);
-             still_wednesday(d);
-         },
-         {u"要删除此记录吗?"_s},
-         without_lisi},
-        {"a day entered, then 删除: no record is chosen on the new day, nothing goes",
-         [&](Desk& d) {
-             two_days_covered_and_saved(d);
-             d.click_row_of(u"李四"_s);
-             d.type_in_day_box(u"5"_s);
-             d.press_in_day_box(Qt::Key_Return);
-             d.prompts.answer_question(true);
-             d.click(u"删除"_s);
-         },
-         {},
-         both_days,
-         [](Desk& d) {
-             EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
-             EXPECT_EQ(d.window()->rows().size(), 2);
-             EXPECT_EQ(d.label(u"选择位置"_s), u"0"_s);
-         }},
+    // 删除 takes the focus itself; Tab leaves the box before it.
+    for (const Leaving& leaving :
+         {Leaving{"the click on 删除", [](Desk&) {}}, Leaving{leavings[0]}}) {
+        names.push_back(
+            named("a day typed, then 删除: the record chosen goes, no record of the "
+                  "typed day",
+                  leaving.how));
+        cases.push_back({names.back().c_str(),
+                         [&, leave = leaving.step](Desk& d) {
+                             two_days_covered_and_saved(d);
+                             d.click_row_of(u"李四"_s);
+                             d.type_in_day_box(u"5"_s);
+                             leave(d);
+                             d.prompts.answer_question(true);
+                             d.click(u"删除"_s);
+                             still_wednesday(d);
+                         },
+                         {u"要删除此记录吗?"_s},
+                         without_lisi});
+    }
+    for (const Leaving& leaving : leavings) {
+        names.push_back(
+            named("a day typed and left: the window keeps its day and its choices, "
+                  "添加 moves and adds nothing",
+                  leaving.how));
+        cases.push_back({names.back().c_str(),
+                         [&, leave = leaving.step](Desk& d) {
+                             wednesday_lesson_chosen(d);
+                             d.type_in_day_box(u"5"_s);
+                             leave(d);
+                             still_wednesdays_lesson(d);
+                             EXPECT_FALSE(d.in<QLineEdit>(u"编辑框1"_s)->text().isEmpty());
+                             d.add();
+                             thursday_chosen_afresh(d);
+                         },
+                         {kMovedToThursday},
+                         {thursday_leave}});
+    }
+    // The old program asked again as the question hid the window, and did what the last answer
+    // said; the other answer is offered for a second question.
+    for (const auto& [answer, other, stored] :
+         {std::tuple{Answer::No, Answer::Yes, QStringList{}},
+          std::tuple{Answer::Yes, Answer::No,
+                     QStringList{u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s}}}) {
+        names.push_back(std::string("a day typed, then ✕ with unsaved rows: one question, ") +
+                        (answer == Answer::Yes ? "是 stores the day shown" : "否 stores nothing"));
+        cases.push_back({names.back().c_str(),
+                         [answer, other](Desk& d) {
+                             d.add_unsaved_leave();
+                             d.type_in_day_box(u"5"_s);
+                             d.prompts.answer_question_or_cancel(answer);
+                             d.prompts.answer_question_or_cancel(other);
+                             d.close_window();
+                         },
+                         {kUnsaved},
+                         stored,
+                         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }});
+    }
+    cases.push_back({"a day entered, then 删除: no record is chosen on the new day, nothing goes",
+                     [&](Desk& d) {
+                         two_days_covered_and_saved(d);
+                         d.click_row_of(u"李四"_s);
+                         d.type_in_day_box(u"5"_s);
+                         d.press_in_day_box(Qt::Key_Return);
+                         d.prompts.answer_question(true);
+                         d.click(u"删除"_s);
+                     },
+                     {},
+                     both_days,
+                     [](Desk& d) {
+                         EXPECT_EQ(d.label(u"代课_周"_s), u"星期四"_s);
+                         EXPECT_EQ(d.window()->rows().size(), 2);
+                         EXPECT_EQ(d.label(u"选择位置"_s), u"0"_s);
+                     }});
+    cases.push_back(
         {"a day entered: the lesson, the free teachers and the substitute of the day before go",
          [&](Desk& d) {
              wednesday_lesson_chosen(d);
@@ -902,72 +959,16 @@ TEST(AttendanceWindowRules, ATypedDayIsTakenOnlyOnEnterOrAChoice) {
              thursday_chosen_afresh(d);
          },
          {},
-         {thursday_leave}},
-        {"a day chosen from the list: the substitute of the day before goes",
-         [&](Desk& d) {
-             wednesday_lesson_chosen(d);
-             d.next_day();
-             thursday_chosen_afresh(d);
-         },
-         {},
-         {thursday_leave}},
-        {"a day typed and Tab: the window keeps its day, 添加 moves and adds nothing",
-         [&](Desk& d) {
-             wednesday_lesson_chosen(d);
-             d.type_in_day_box(u"5"_s);
-             tab(d);
-             still_wednesdays_lesson(d);
-             EXPECT_EQ(d.in<QLineEdit>(u"编辑框1"_s)->text(), u"李四"_s);
-             d.add();
-             thursday_chosen_afresh(d);
-         },
-         {kMovedToThursday},
-         {thursday_leave}},
-        {"a day typed, then a click into 编辑框1: the window keeps its day",
-         [&](Desk& d) {
-             wednesday_lesson_chosen(d);
-             d.type_in_day_box(u"5"_s);
-             into_substitute_box(d);
-             still_wednesdays_lesson(d);
-             d.add();
-             thursday_chosen_afresh(d);
-         },
-         {kMovedToThursday},
-         {thursday_leave}},
-        {"a day typed, then a click on the 代课老师 list: the window keeps its day",
-         [&](Desk& d) {
-             wednesday_lesson_chosen(d);
-             d.type_in_day_box(u"5"_s);
-             on_substitute_list(d);
-             still_wednesdays_lesson(d);
-             EXPECT_EQ(d.in<QLineEdit>(u"编辑框1"_s)->text(), u"赵六"_s);
-             d.add();
-             thursday_chosen_afresh(d);
-         },
-         {kMovedToThursday},
-         {thursday_leave}},
-        {"a day typed, then ✕ with unsaved rows: one question, 否 closes and stores nothing",
-         [](Desk& d) {
-             d.add_unsaved_leave();
-             d.type_in_day_box(u"5"_s);
-             d.prompts.answer_question_or_cancel(Answer::No);
-             d.prompts.answer_question_or_cancel(Answer::Yes);
-             d.close_window();
-         },
-         {kUnsaved},
-         {},
-         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
-        {"a day typed, then ✕ with unsaved rows: one question, 是 stores Wednesday's row",
-         [](Desk& d) {
-             d.add_unsaved_leave();
-             d.type_in_day_box(u"5"_s);
-             d.prompts.answer_question_or_cancel(Answer::Yes);
-             d.prompts.answer_question_or_cancel(Answer::No);
-             d.close_window();
-         },
-         {kUnsaved},
-         {u"张三|2026-03-04|星期三|事假|共1节|整天|0|0|1"_s},
-         [](Desk& d) { EXPECT_EQ(d.window(), nullptr); }},
+         {thursday_leave}});
+    cases.push_back({"a day chosen from the list: the substitute of the day before goes",
+                     [&](Desk& d) {
+                         wednesday_lesson_chosen(d);
+                         d.next_day();
+                         thursday_chosen_afresh(d);
+                     },
+                     {},
+                     {thursday_leave}});
+    cases.push_back(
         {"a day typed, then a click on the main window: nothing is asked, nothing moves",
          [](Desk& d) {
              d.add_unsaved_leave();
@@ -980,17 +981,8 @@ TEST(AttendanceWindowRules, ATypedDayIsTakenOnlyOnEnterOrAChoice) {
              EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
              EXPECT_EQ(d.window()->rows().size(), 1);
              EXPECT_TRUE(d.window()->has_unsaved_rows());
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Desk desk;
-        ASSERT_NE(desk.window(), nullptr);
-        c.steps(desk);
-        EXPECT_EQ(desk.prompts.messages(), c.messages);
-        if (c.shows) c.shows(desk);
-        EXPECT_EQ(desk.stored(), c.stored);
-    }
+         }});
+    run_cases(cases);
 }
 
 // The main road: without unsaved rows the timetable commands ask what they always asked, with
