@@ -23,8 +23,7 @@ cmake --build "$build_dir" -j "$jobs"
 # A report ends its process by SIGABRT, as any crash does: the .xls helper that a damaged file
 # crashes inside the library still dies by a signal, which the program and its test expect.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=1:halt_on_error=1
-# Every UBSan check may go on after its report, so that the few that Qt's own headers trip can
-# be let pass by name (scripts/sanitize/ubsan.supp); halt_on_error stops at any other.
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1:suppressions=$PWD/scripts/sanitize/ubsan.supp
+# No UBSan report is let pass: halt_on_error stops the test at the first one.
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" \
   --timeout 1800 "$@"

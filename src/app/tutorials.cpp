@@ -220,6 +220,8 @@ int progress_bar_width(qint64 done, qint64 size) {
 }
 
 DownloadProgress download_progress(qint64 size, qint64 done, qint64 speed, qint64 elapsed_ms) {
+    // A size no file can have would make the time to go more seconds than a number holds.
+    size = plausible_size(size);
     const qint64 remaining = std::max<qint64>(0, size - done);
     const qint64 elapsed = elapsed_ms / 1000;
     QString time = kUnknownRemainingTime;

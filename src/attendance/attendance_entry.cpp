@@ -25,7 +25,7 @@ QString add_half_day(const QString& old, const QString& half, const QString& uni
 }
 
 QString plus_one(const QString& count) {
-    return QString::number(leading_int(count) + 1);
+    return QString::number(add_counts(leading_int(count), 1));
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& e
         if (!e.absence) {
             if (k[kHalfDayColumn] != kWholeDay && e.unit != day_unit) {
                 k[kDetailColumn] =
-                    QStringLiteral("共%1").arg(old_count(k[kDetailColumn]) + 1) + e.unit;
+                    QStringLiteral("共%1").arg(add_counts(old_count(k[kDetailColumn]), 1)) + e.unit;
             }
             if (e.unit == QStringLiteral("节")) k[kPeriodsColumn] = plus_one(k[kPeriodsColumn]);
             if (e.unit == QStringLiteral("次")) k[kTimesColumn] = plus_one(k[kTimesColumn]);

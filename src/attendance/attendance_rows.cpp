@@ -74,6 +74,11 @@ int leading_int(const QString& text) {
     return value;
 }
 
+int add_counts(int a, int b) {
+    const qint64 sum = static_cast<qint64>(a) + b;
+    return static_cast<int>(std::clamp<qint64>(sum, INT_MIN, INT_MAX));
+}
+
 AttendanceRow row_from_record(const AttendanceRecord& record) {
     AttendanceRow row;
     row.rowid = record.rowid;
@@ -146,18 +151,18 @@ SubstitutionTotals substitution_totals(const AttendanceRows& rows) {
     SubstitutionTotals totals;
     for (const AttendanceRow& row : rows) {
         if (row.is_substitution()) {
-            totals.covered += leading_int(row[kPeriodsColumn]);
+            totals.covered = add_counts(totals.covered, leading_int(row[kPeriodsColumn]));
             continue;
         }
         const QString& item = row[kItemColumn];
         if (item == kLateItem || item == kEarlyLeaveItem) continue;
         const int periods = leading_int(row[kPeriodsColumn]);
         if (periods != 0 && row[kHalfDayColumn] != kWholeDay) {
-            totals.to_cover += periods;
+            totals.to_cover = add_counts(totals.to_cover, periods);
         } else {
             QString rest = row[kDetailColumn];
             rest.remove(u'共').remove(u'节');
-            totals.to_cover += leading_int(rest);
+            totals.to_cover = add_counts(totals.to_cover, leading_int(rest));
         }
     }
     return totals;

@@ -101,8 +101,14 @@ std::optional<QDate> chosen_date(const QString& year, const QString& month, cons
 // The school days per week as stored; 0, a negative or a non-number counts as 5.
 int attendance_days(const QString& stored);
 
-// The decimal digits at the start of a text as a number; none gives 0.
+// The decimal digits at the start of a text as a number; none gives 0, and a run too long for
+// an int gives the largest.
 int leading_int(const QString& text);
+// Counts read from cells add up to no more than the largest int. A stored count near it is no
+// count a school keeps, yet the day it stands on is still shown and merged into, with the
+// totals held at the largest rather than wrapped round to a negative number; the record itself
+// stays as the file holds it, for the user to see and delete.
+int add_counts(int a, int b);
 
 AttendanceRow row_from_record(const AttendanceRecord& record);
 // The record a row stores; nothing when its date text is no date.

@@ -112,7 +112,7 @@ int download_progress_callback(void* self, curl_off_t total, curl_off_t now, cur
                                curl_off_t) {
     auto* d = static_cast<FileDownload*>(self);
     d->received_.store(now);
-    if (total > 0) d->total_.store(total);
+    if (plausible_size(total) > 0) d->total_.store(total);
     const qint64 t = now_ms();
     if (t - d->sample_ms_ >= 1000) {
         d->speed_.store((now - d->sample_bytes_) * 1000 / (t - d->sample_ms_));
@@ -142,7 +142,7 @@ QList<FtpEntry> parse_mlsd_listing(const QByteArray& reply) {
             if (eq < 0) continue;
             const QByteArray key = fact.left(eq).toLower();
             if (key == "type") type = fact.mid(eq + 1).toLower();
-            if (key == "size") entry.size = fact.mid(eq + 1).toLongLong();
+            if (key == "size") entry.size = plausible_size(fact.mid(eq + 1).toLongLong());
         }
         if (entry.name.isEmpty() || type == "cdir" || type == "pdir") continue;
         entries.append(entry);
@@ -200,14 +200,16 @@ QList<FtpEntry> parse_list_listing(const QByteArray& reply) {
                 if (arrow > 0) name.truncate(arrow);
             }
             entry.name = QString::fromUtf8(name);
-            entry.size = fields->first[4].toLongLong();
+            entry.size = plausible_size(fields->first[4].toLongLong());
         } else if (line[0] >= '0' && line[0] <= '9') {
             // DOS: date, time, size or <DIR>, name.
             const auto fields = split_fields(line, 3);
             if (!fields) continue;
             // The name stands after the padding of the size column.
             entry.name = QString::fromUtf8(fields->second.trimmed());
-            if (fields->first[2] != "<DIR>") entry.size = fields->first[2].toLongLong();
+            if (fields->first[2] != "<DIR>") {
+                entry.size = plausible_size(fields->first[2].toLongLong());
+            }
         } else {
             continue;  // "total 12" and other lines that name nothing
         }

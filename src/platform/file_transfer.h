@@ -24,9 +24,17 @@ struct FtpAccount {
 
 struct FtpEntry {
     QString name;
-    qint64 size = 0;
+    qint64 size = 0;  // 0 when the listing gives none, or none a file can have
     bool operator==(const FtpEntry&) const = default;
 };
+
+// The largest size a server is believed: 2^53 bytes (8 PiB) is beyond any disk a package
+// comes from, and the largest count the progress, worked out in doubles, still holds exactly.
+inline constexpr qint64 kLargestFileSize = qint64{1} << 53;
+// A size as a server gave it, or 0 (unknown) for a negative or an impossible one.
+constexpr qint64 plausible_size(qint64 size) {
+    return size < 0 || size > kLargestFileSize ? 0 : size;
+}
 
 // "ftp://" host ":" port "/" and the name, percent-encoded.
 QString ftp_url(const FtpAccount& account, const QString& name = {});
@@ -110,7 +118,8 @@ class FileDownload {
     qint64 received() const { return received_.load(); }
     // Bytes per second over the last second or so; 0 while nothing arrives.
     qint64 speed() const { return speed_.load(); }
-    // The size the server gave for the file once the transfer began; 0 while unknown.
+    // The size the server gave for the file once the transfer began; 0 while unknown (and for
+    // a size no file can have).
     qint64 total() const { return total_.load(); }
 
     // Worker threads of all downloads and listings still running, for the tests of a closed

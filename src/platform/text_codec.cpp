@@ -231,6 +231,20 @@ QString decode_gbk(const QByteArray& bytes) {
     return out;
 }
 
+QString first_character_not_kept(const QString& text) {
+    const TwoByteTables& t = tables();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80 || t.from_unicode[c.unicode()] != 0) continue;
+        QString one(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            one += text[++i];
+        }
+        if (decode_gbk(encode_gbk(one)) != one) return one;
+    }
+    return {};
+}
+
 QString first_character_outside_gbk(const QString& text) {
     iconv_t cd = static_cast<iconv_t>(nullptr);
     QString found;
@@ -241,7 +255,8 @@ QString first_character_outside_gbk(const QString& text) {
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             one += text[++i];
         }
-        if (one.size() == 1 && c.isSurrogate()) {
+        // What the files cannot keep is outside, whatever another GBK table says of it.
+        if (!first_character_not_kept(one).isEmpty()) {
             found = one;
             break;
         }

@@ -6,11 +6,18 @@
 
 namespace qinghe {
 
-// GB18030 is a superset of GBK, so every character a user can type survives a round trip.
+// GB18030 is a superset of GBK, so nearly every character a user can type survives a round
+// trip; first_character_not_kept names the few that do not (each comes out as "?"), and the
+// store and the INI files refuse text that holds one.
 QByteArray encode_gbk(const QString& text);
 
 // Bytes that are not valid GB18030 become U+FFFD rather than stopping the decode.
 QString decode_gbk(const QByteArray& bytes);
+
+// The first character of `text` (a surrogate pair whole) that encode_gbk does not give back
+// through decode_gbk, or "" when the whole text comes back: a lone surrogate, and the
+// private-use characters whose GB18030 codes the library reads as other characters.
+QString first_character_not_kept(const QString& text);
 
 // The first character of `text` (a surrogate pair whole) that GBK has no code for, or "" when
 // GBK holds every one. Names are held to GBK: what only GB18030's four-byte codes or nothing

@@ -1,6 +1,7 @@
 #include "store/item_store.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/cipher.h"
 #include "platform/file_io.h"
@@ -34,6 +35,21 @@ bool has_line_break(const QString& s) {
 // A key that would end up as something other than one item line when the file is read back.
 bool valid_key(const QString& key) {
     return !key.contains(u'=') && !has_line_break(key) && !key.startsWith(u'[');
+}
+
+// Text whose bytes would read back as something else (a "?" in place of a character the codec
+// has no code for): written, it would be lost silently at the next opening. Writes refuse it
+// as they refuse a line break, and a commit checks the whole text once more.
+bool kept_by_file(const QString& s) {
+    return first_character_not_kept(s).isEmpty();
+}
+
+// The file's plain bytes and the document they read back as; nothing when that is not `text`.
+std::optional<std::pair<QByteArray, IniText>> plain_bytes(const QString& text) {
+    QByteArray plain = encode_gbk(text);
+    QString back = decode_gbk(plain);
+    if (back != text) return std::nullopt;
+    return std::make_pair(std::move(plain), IniText::parse(back));
 }
 
 // Lines that a reader takes as the start of a section.
@@ -107,6 +123,7 @@ QString StoreBatch::read(const QString& section, const QString& key,
 bool StoreBatch::write(const QString& section, const QString& key, const QString& value) {
     if (state_ != StoreState::Readable) return false;
     if (has_line_break(section) || !valid_key(key) || has_line_break(value)) return false;
+    if (!kept_by_file(section) || !kept_by_file(key) || !kept_by_file(value)) return false;
     if (key.isEmpty()) {
         if (!doc_.remove_section(section)) doc_.append_section(section);
     } else {
@@ -123,6 +140,7 @@ bool StoreBatch::replace(const QString& old_text, const QString& new_text) {
     if (has_line_break(new_text) || new_text.contains(u'=') || new_text.startsWith(u'[')) {
         return false;
     }
+    if (!kept_by_file(new_text)) return false;
     // An item line that a replacement leaves beginning with "[" (an empty new text eating the
     // front of a key) would read back as a header and cut its section short.
     IniText next = doc_;
@@ -136,7 +154,7 @@ bool StoreBatch::replace(const QString& old_text, const QString& new_text) {
 bool StoreBatch::rename_key(const QString& section, const QString& old_key, const QString& new_key,
                             const IniText::MergeValues& merge) {
     if (state_ != StoreState::Readable) return false;
-    if (!valid_key(new_key) || new_key.isEmpty()) return false;
+    if (!valid_key(new_key) || new_key.isEmpty() || !kept_by_file(new_key)) return false;
     if (old_key != new_key && doc_.rename_item(section, old_key, new_key, merge)) changed_ = true;
     return true;
 }
@@ -150,8 +168,12 @@ bool StoreBatch::remove_key(const QString& section, const QString& key) {
 bool StoreBatch::commit() {
     if (state_ != StoreState::Readable) return false;
     if (!changed_) return true;
-    QByteArray sealed = encrypt_store_bytes(encode_gbk(doc_.text()), password_);
+    auto plain = plain_bytes(doc_.text());
+    if (!plain) return false;
+    QByteArray sealed = encrypt_store_bytes(plain->first, password_);
     if (!write_whole_file(path_, sealed)) return false;
+    // What the next opening will read, which is what the document shows from now on.
+    doc_ = std::move(plain->second);
     if (memory_) memory_->keep(path_, password_, sealed, doc_);
     sealed_ = std::move(sealed);
     changed_ = false;
@@ -193,10 +215,12 @@ bool StoreDocument::replace(const QString& old_text, const QString& new_text) co
 }
 
 bool StoreDocument::create(const QString& plain_text) const {
-    const QByteArray sealed = encrypt_store_bytes(encode_gbk(plain_text), password_);
+    auto plain = plain_bytes(plain_text);
+    if (!plain) return false;
+    const QByteArray sealed = encrypt_store_bytes(plain->first, password_);
     if (!write_whole_file(path_, sealed)) return false;
     if (!memory_) memory_ = std::make_shared<StoreMemory>();
-    memory_->keep(path_, password_, sealed, IniText::parse(plain_text));
+    memory_->keep(path_, password_, sealed, std::move(plain->second));
     return true;
 }
 

@@ -76,7 +76,7 @@ class StoreBatch {
     const QByteArray& sealed_bytes() const { return sealed_; }
 
     // Seals and writes the text when anything changed; false when the file is missing,
-    // unreadable or could not be written.
+    // unreadable or could not be written, or its text would not read back (as "?", say).
     bool commit();
 
   private:
@@ -123,7 +123,7 @@ class StoreDocument {
     bool write(const QString& section, const QString& key = {}, const QString& value = {}) const;
     bool replace(const QString& old_text, const QString& new_text) const;
     // Makes the file anew, holding only `plain_text`; an old file of that name is replaced
-    // whole or, when the write fails, left as it was.
+    // whole or, when the write fails or the text would not read back, left as it was.
     bool create(const QString& plain_text) const;
 
     // The plain text the document keeps from its last read or write of its file, without

@@ -76,6 +76,14 @@ TEST(TutorialTexts, ProgressNeverDividesByZero) {
         {0, 512, 2048, 4000, "512B/0B (2KB/s) 剩余时间:下载中断,未知时间", 0},
         // An average below one byte a second knows no end either.
         {2097152, 3, 1, 9000, "3B/2MB (0KB/s) 剩余时间:下载中断,未知时间", 0},
+        // A size no file can have, as a server may list it, is no size: at a byte a second it
+        // would be more seconds to go than a number holds.
+        {INT64_MAX, 1, 1, 1000, "1B/0B (0KB/s) 剩余时间:下载中断,未知时间", 0},
+        {kLargestFileSize + 1, 1, 1, 1000, "1B/0B (0KB/s) 剩余时间:下载中断,未知时间", 0},
+        {-2097152, 1048576, 262144, 4000, "1MB/0B (256KB/s) 剩余时间:下载中断,未知时间", 0},
+        // The largest size believed is still a size.
+        {kLargestFileSize, kLargestFileSize, 1024, 3600000,
+         "8388608GB/8388608GB (1KB/s) 剩余时间:0秒", 382},
     };
     for (const auto& row : table) {
         const DownloadProgress p = download_progress(row.size, row.done, row.speed, row.elapsed_ms);

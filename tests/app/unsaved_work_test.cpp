@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
@@ -256,7 +257,7 @@ class WaysOut : public ::testing::Test {
         ASSERT_TRUE(small_week().write(path));
         ASSERT_TRUE(load_timetable_file(tt, path, true));
         window = std::make_unique<MainWindow>(tt);
-        window->set_program_end([this](int code) { ended.append(code); });
+        window->set_program_end([this](int code) { ended.push_back(code); });
         window->show();
         QApplication::processEvents();
         if (with_change) {
@@ -276,7 +277,9 @@ class WaysOut : public ::testing::Test {
     OpenTimetable tt;
     QString path = home.file(u"课表.PKB"_s);
     std::unique_ptr<MainWindow> window;
-    QList<int> ended;
+    // A vector: Qt 6.4 compares an emptied QList with an empty one by handing memcmp a null
+    // pointer, which UBSan reports.
+    std::vector<int> ended;
 };
 
 struct Way {
@@ -342,7 +345,7 @@ TEST_F(WaysOut, UnsavedWorkIsSavedDroppedOrKeptAsTheUserAnswers) {
             if (r.goes_on && !way.quits) expected << u"next step"_s;
             EXPECT_EQ(after_question, expected) << "never the exit question as well";
 
-            EXPECT_EQ(ended, r.goes_on && way.quits ? QList<int>{0} : QList<int>{});
+            EXPECT_EQ(ended, r.goes_on && way.quits ? std::vector<int>{0} : std::vector<int>{});
             EXPECT_EQ(window->isVisible(), !(r.goes_on && way.quits));
             if (r.save_fails) {
                 EXPECT_TRUE(QFileInfo(path).isDir());
@@ -375,7 +378,7 @@ TEST_F(WaysOut, WithoutUnsavedWorkOnlyTheUsualQuestionsAreAsked) {
         if (asks_to_exit) expected << kExitQuestion;
         if (!way.quits) expected << u"next step"_s;
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(ended, way.quits ? QList<int>{0} : QList<int>{});
+        EXPECT_EQ(ended, way.quits ? std::vector<int>{0} : std::vector<int>{});
     }
 }
 

@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "platform/attendance_db.h"
 #include "support/qt_printers.h"
+#include "support/temp_folder.h"
 
 namespace qinghe {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::s;
 
 const char* const kDay = "2026年3月4日";
 const char* const kL1 = "第1节 七(1)班 语文";
@@ -332,6 +339,86 @@ TEST(AttendanceEntry, AMergeIntoAStoredRowMarksItForTheNextSave) {
     p.unit = "天";
     add_attendance_entry(whole, entry_of(p));
     EXPECT_FALSE(whole[0].changed);
+}
+
+// Counts as a damaged or doctored database may hold them, up to the largest int: the day is
+// shown and merged into with its totals held at the largest, never wrapped round to a negative
+// number (which UBSan reports as the overflow it is).
+TEST(AttendanceEntry, CountsNearTheLargestHoldThereWhenShownAndMerged) {
+    const QString big = QString::number(INT_MAX);
+    const QString near = QString::number(INT_MAX - 1);
+    const struct {
+        const char* name;
+        QList<AttendanceRecord> stored;  // date and weekday filled in below
+        std::optional<Press> press;
+        SubstitutionTotals totals;
+        QString last_row;  // of the grid after the press, as line() gives it
+    } cases[] = {
+        {"two substitute lessons of the largest count",
+         {{0, u"李四"_s, {}, {}, u"代课"_s, QString::fromUtf8(kL1), u"上午"_s, INT_MAX, 0, 0},
+          {0, u"王五"_s, {}, {}, u"代课"_s, QString::fromUtf8(kL2), u"上午"_s, INT_MAX, 0, 0}},
+         std::nullopt,
+         {0, INT_MAX},
+         u"王五||星期三|代课|第2节 七(2)班 语文|上午|"_s + big + u"||"_s},
+        {"two leaves counted by lessons",
+         {{0, u"张三"_s, {}, {}, u"事假"_s, u"共9节"_s, u"上午"_s, INT_MAX, 0, 0},
+          {0, u"李四"_s, {}, {}, u"病假"_s, u"共9节"_s, u"上午"_s, INT_MAX, 0, 0}},
+         std::nullopt,
+         {INT_MAX, 0},
+         u"李四||星期三|病假|共9节|上午|"_s + big + u"||"_s},
+        {"two whole days counted by their totals",
+         {{0, u"张三"_s, {}, {}, u"事假"_s, u"共"_s + big + u"节"_s, u"整天"_s, 0, 0, 1},
+          {0, u"李四"_s, {}, {}, u"病假"_s, u"共"_s + big + u"节"_s, u"整天"_s, 0, 0, 1}},
+         std::nullopt,
+         {INT_MAX, 0},
+         u"李四||星期三|病假|共"_s + big + u"节|整天|||1"_s},
+        {"a lesson merged into a leave of the largest count",
+         {{0, u"张三"_s, {}, {}, u"事假"_s, u"共"_s + big + u"节"_s, u"上午"_s, INT_MAX, 0, 0}},
+         Press{.lesson = kL4},
+         {INT_MAX, 0},
+         u"张三||星期三|事假|共"_s + big + u"节|上午、下午|"_s + big + u"||"_s},
+        {"a time merged into a leave of the largest count",
+         {{0, u"张三"_s, {}, {}, u"事假"_s, u"共"_s + big + u"次"_s, u"上午"_s, 0, INT_MAX, 0}},
+         Press{.unit = "次", .lesson = kL1},
+         {INT_MAX, 0},
+         u"张三||星期三|事假|共"_s + big + u"次|上午||"_s + big + u"|"_s},
+        {"one below the largest still counts up to it",
+         {{0,
+           u"张三"_s,
+           {},
+           {},
+           u"事假"_s,
+           u"共"_s + near + u"节"_s,
+           u"上午"_s,
+           INT_MAX - 1,
+           0,
+           0}},
+         Press{.lesson = kL2},
+         {INT_MAX, 0},
+         u"张三||星期三|事假|共"_s + big + u"节|上午|"_s + big + u"||"_s},
+    };
+    const QDate day(2026, 3, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome home;
+        AttendanceDb::Failure failure = AttendanceDb::Failure::none;
+        QString error;
+        auto db = AttendanceDb::create(home.file(u"t 考勤.db"_s), u"pw"_s, &failure, &error);
+        ASSERT_TRUE(db) << s(error);
+        for (AttendanceRecord r : c.stored) {
+            r.date = day;
+            r.weekday = u"星期三"_s;
+            ASSERT_TRUE(db->insert(r)) << s(db->last_error());
+        }
+        const std::optional<QList<AttendanceRecord>> records = db->records_between(day, day);
+        ASSERT_TRUE(records);
+        AttendanceRows rows;
+        for (const AttendanceRecord& r : *records) rows.append(row_from_record(r));
+        if (c.press) add_attendance_entry(rows, entry_of(*c.press));
+        EXPECT_EQ(substitution_totals(rows), c.totals);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(line(rows.last()), c.last_row);
+    }
 }
 
 }  // namespace

@@ -36,11 +36,20 @@ TEST(MlsdListing, KeepsFilesAndFoldersWithTheirSizesInOrder) {
         "type=file;size=1536;modify=20240101000000;perm=r; QHPKSP v2.zip\r\n"
         "Type=File;Size=12; readme.txt\r\n"
         "type=dir;modify=20240101000000; 视频\r\n"
-        "garbage-without-blank\r\n";
+        "garbage-without-blank\r\n"
+        // Sizes no file can have are unknown.
+        "type=file;size=9223372036854775807; QHPKSP huge.zip\r\n"
+        "type=file;size=9007199254740993; QHPKSP big.zip\r\n"
+        "type=file;size=-1536; QHPKSP less.zip\r\n"
+        "type=file;size=9007199254740992; QHPKSP largest.zip\r\n";
     const QList<FtpEntry> expected = {
         {QStringLiteral("QHPKSP v2.zip"), 1536},
         {QStringLiteral("readme.txt"), 12},
         {QStringLiteral("视频"), 0},
+        {QStringLiteral("QHPKSP huge.zip"), 0},
+        {QStringLiteral("QHPKSP big.zip"), 0},
+        {QStringLiteral("QHPKSP less.zip"), 0},
+        {QStringLiteral("QHPKSP largest.zip"), kLargestFileSize},
     };
     EXPECT_EQ(parse_mlsd_listing(reply), expected);
     EXPECT_TRUE(parse_mlsd_listing(QByteArray()).isEmpty());
@@ -54,11 +63,15 @@ TEST(ListListing, ReadsUnixAndDosLinesWithTheirSizes) {
         "lrwxrwxrwx   1 owner    group          10 Mar 05 12:30 latest -> QHPKSP v2.zip\r\n"
         "drwxr-xr-x   2 owner    group        4096 Jan 01 00:00 视频\r\n"
         "01-01-24  12:00AM                 2048 QHPKSP.zip\r\n"
-        "01-01-24  12:00AM       <DIR>          folder\r\n";
+        "01-01-24  12:00AM       <DIR>          folder\r\n"
+        "-rw-r--r--   1 owner    group 9223372036854775807 Jan 01  2024 QHPKSP huge.zip\r\n"
+        "01-01-24  12:00AM  9223372036854775807 QHPKSP huge2.zip\r\n"
+        "01-01-24  12:00AM                -2048 QHPKSP less.zip\r\n";
     const QList<FtpEntry> expected = {
         {QStringLiteral("QHPKSP v2.zip"), 1536}, {QStringLiteral("latest"), 10},
         {QStringLiteral("视频"), 4096},          {QStringLiteral("QHPKSP.zip"), 2048},
-        {QStringLiteral("folder"), 0},
+        {QStringLiteral("folder"), 0},           {QStringLiteral("QHPKSP huge.zip"), 0},
+        {QStringLiteral("QHPKSP huge2.zip"), 0}, {QStringLiteral("QHPKSP less.zip"), 0},
     };
     EXPECT_EQ(parse_list_listing(reply), expected);
     EXPECT_EQ(

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "support/qt_printers.h"
 
@@ -148,6 +149,34 @@ TEST(TextCodec, FindsTheFirstCharacterGbkHasNoCodeFor) {
     for (const auto& c : cases) {
         EXPECT_EQ(first_character_outside_gbk(c.text), c.outside) << c.text.toStdString();
     }
+}
+
+// Every BMP character either comes back from its bytes or is named as lost, and what is lost is
+// refused as a name too. The lost ones are private-use characters whose GB18030 codes the
+// library reads as the vertical forms and other characters given them since.
+TEST(TextCodec, NamesEveryBmpCharacterItsBytesDoNotGiveBack) {
+    std::vector<unsigned> lost;
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const QString one(QChar(static_cast<char16_t>(c)));
+        const bool back = decode_gbk(encode_gbk(one)) == one;
+        const QString named = first_character_not_kept(u"甲"_qs + one + u"乙"_qs);
+        EXPECT_EQ(named, back ? QString() : one) << std::hex << unsigned(c);
+        if (!back) {
+            lost.push_back(static_cast<unsigned>(c));
+            EXPECT_EQ(first_character_outside_gbk(one), one) << std::hex << unsigned(c);
+        }
+    }
+    const std::vector<unsigned> expected = {
+        0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE792, 0xE793, 0xE794,
+        0xE795, 0xE796, 0xE816, 0xE817, 0xE818, 0xE81E, 0xE826, 0xE82B,
+        0xE82C, 0xE831, 0xE832, 0xE83B, 0xE843, 0xE854, 0xE855, 0xE864,
+    };
+    EXPECT_EQ(lost, expected);
+    // Beyond the BMP only a surrogate without its partner is lost.
+    EXPECT_EQ(first_character_not_kept(u"𠀋😀"_qs), QString());
+    EXPECT_EQ(first_character_not_kept(u"a"_qs + QChar(0xDE00) + u"b"_qs), QString(QChar(0xDE00)));
+    EXPECT_EQ(first_character_not_kept(u"a"_qs + QChar(0xD83D)), QString(QChar(0xD83D)));
 }
 
 TEST(TextCodec, MarksInvalidBytesAndGoesOn) {

@@ -28,6 +28,7 @@ namespace {
 
 using test::FixtureSchool;
 using test::TempHome;
+using namespace Qt::Literals::StringLiterals;
 
 QString read(const QString& path, const char16_t* section, const QString& key) {
     return read_store_item(path, kDataPassword, QString::fromUtf16(section), key);
@@ -268,6 +269,13 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
              c.rows[0].evening.clear();
          },
          SetupGap{grid_gap, F::Grid, 1, 4}},
+        {"a school name the file would give back as \"?\"",
+         [](SchoolSetupContent& c) { c.school_name = u"青禾"_s + QChar(0xE78D) + u"中学"_s; },
+         SetupGap{u"校名“青禾"_s + QChar(0xE78D) + u"中学”含有不能保存的字符“"_s + QChar(0xE78D) +
+                      u"”(GBK编码里没有这个字),请修改后再试!"_s,
+                  F::SchoolName}},
+        {"a school name with a character only GB18030's four-byte codes hold",
+         [](SchoolSetupContent& c) { c.school_name = u"𠀋溪中学"_s; }, std::nullopt},
         {"values are not checked for numbers, labels not at all",
          [](SchoolSetupContent& c) {
              c.rows[0].classes = "x";

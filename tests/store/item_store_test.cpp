@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -375,6 +376,71 @@ TEST(ItemStore, RefusesKeysAndValuesThatWouldBreakTheLines) {
             EXPECT_EQ(batch.plain_text(), start);
             EXPECT_TRUE(batch.commit());
             EXPECT_EQ(file_bytes(path), before);
+        }
+    }
+}
+
+// A character whose bytes read back as another ("?") is refused wherever text enters the file,
+// and the document then shows what the file holds: nothing is lost at the next opening.
+TEST(ItemStore, RefusesTextTheFileWouldNotGiveBack) {
+    using Way = std::function<bool(const StoreDocument&, const QString&)>;
+    const struct {
+        const char* name;
+        Way enter;
+    } ways[] = {
+        {"value", [](const StoreDocument& d,
+                     const QString& t) { return d.write(u("课程表"), u("名称"), t); }},
+        {"key",
+         [](const StoreDocument& d, const QString& t) { return d.write(u("课程表"), t, u("1")); }},
+        {"section",
+         [](const StoreDocument& d, const QString& t) { return d.write(t, u("名称"), u("1")); }},
+        {"replace",
+         [](const StoreDocument& d, const QString& t) { return d.replace(u("老师"), t); }},
+        {"renamed key",
+         [](const StoreDocument& d, const QString& t) {
+             StoreBatch b = d.batch();
+             return b.rename_key(u("登录设置"), u("用户"), t, [](const QString& a, const QString&) {
+                 return a;
+             }) && b.commit();
+         }},
+        {"batch",
+         [](const StoreDocument& d, const QString& t) {
+             StoreBatch b = d.batch();
+             return b.write(u("课程表"), u("名称"), t) && b.commit();
+         }},
+        {"new file",
+         [](const StoreDocument& d, const QString& t) {
+             return d.create(u("[课程表]\r\n名称=") + t + u("\r\n"));
+         }},
+    };
+    const struct {
+        QString text;
+        bool kept;
+    } texts[] = {
+        {u("甲") + QChar(0xE78D) + u("乙"), false},  // the first of the private-use run
+        {QString(QChar(0xE864)), false},             // the last of them
+        {u("甲") + QChar(0xD800), false},            // a lone surrogate
+        {QString(QChar(0xE000)), true},              // private use that GB18030 does hold
+        {u("𠀋"), true},                             // a four-byte code
+    };
+    TempHome home;
+    const QString path = home.file(QStringLiteral("t.PKB"));
+    const QString start = u("[登录设置]\r\n用户=老师\r\n[课程表]\r\n已排节数=0\r\n");
+    for (const auto& way : ways) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(way.name) + " " + s(t.text));
+            seal_plain(path, start);
+            const QByteArray before = file_bytes(path);
+            const StoreDocument document(path);
+            ASSERT_EQ(document.read(u("课程表"), u("已排节数")), u("0"));
+            EXPECT_EQ(way.enter(document, t.text), t.kept);
+            if (!t.kept) {
+                EXPECT_EQ(file_bytes(path), before);
+            }
+            EXPECT_TRUE(plain_of(path).contains(t.text) == t.kept);
+            EXPECT_EQ(document.kept_text().value_or(u("(nothing)")), plain_of(path));
+            EXPECT_EQ(StoreDocument(path).read(u("课程表"), u("已排节数")),
+                      document.read(u("课程表"), u("已排节数")));
         }
     }
 }
