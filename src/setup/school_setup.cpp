@@ -6,6 +6,7 @@
 #include "store/item_store.h"
 #include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
+#include "timetable/opening_check.h"
 #include "timetable/school_structure.h"
 
 namespace qinghe {
@@ -152,7 +153,9 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
         SetupField field;
     };
     const Check checks[] = {
-        {c.school_type.isEmpty(), u"请选择学校类型!", SetupField::SchoolType},
+        // A type typed into the box that names no grades would leave the file one the next
+        // opening refuses.
+        {!known_school_type(c.school_type), u"请选择学校类型!", SetupField::SchoolType},
         // Typed counts the lists never offer (a negative count, an eighth school day) are
         // gaps as well: the frame could not be built from them.
         {text_to_int(c.grade_count) <= 0, u"请选择年级数!", SetupField::GradeCount},
@@ -222,7 +225,10 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
     written &= file.write(kTypeSection, kTypeKey,
                           c.school_type.isEmpty() ? kDefaultSchoolType : c.school_type);
     written &= file.write(kGradeCountSection, kCountKey, QString::number(c.rows.size()));
-    written &= file.write(kDaysSection, kCountKey, c.days.isEmpty() ? QStringLiteral("5") : c.days);
+    // The number the validation read ("5 " or "05" is 5), never the text around it.
+    written &=
+        file.write(kDaysSection, kCountKey,
+                   c.days.isEmpty() ? QStringLiteral("5") : QString::number(text_to_int(c.days)));
 
     // Half a profile would leave grades without their keys: all of it lands or none.
     if (!written || !file.commit()) {
