@@ -68,8 +68,10 @@ void check_settings(const StoreBatch& file, QStringList& lines) {
     // never stores it empty.
     const std::optional<QString> type = file.stored(kTypeSection, kTypeKey);
     if (type && !known_school_type(*type)) lines.append(item_line(kTypeSection, kTypeKey, *type));
-    check_count(file, kGradeCountSection, 1, lines);
-    check_count(file, kDaysSection, 1, lines);
+    // No grades or no school days is a board without cells: a plain number all the same,
+    // refused below as soon as a lesson is stored for that board.
+    check_count(file, kGradeCountSection, 0, lines);
+    check_count(file, kDaysSection, 0, lines);
     if (const auto top = stored_value(file, kPeriodsSection, kTopPeriodsKey);
         top && !plain_periods(*top, 3)) {
         lines.append(item_line(kPeriodsSection, kTopPeriodsKey, *top));

@@ -128,7 +128,13 @@ TEST_F(OpeningDamage, EveryStoredLessonIsShownOrTheFileIsRefusedAndItsBackupOffe
         {"a full-width grade count", set("年级数", "数量", "３"), u"年级数/数量=３"_qs},
         {"no grade count: six grades, the lessons fit", drop("年级数"), {}},
         {"a grade count of the grades stored, with blanks", set("年级数", "数量", " 1 "), {}},
-        {"no school days", set("每周上班天数", "数量", "0"), u"每周上班天数/数量=0"_qs},
+        {"no school days for the lessons", set("每周上班天数", "数量", "0"),
+         u"课程表/已排课表中有 2 节课在这个学校设置的课表中没有位置\r\n"
+         "课程表/手工排课中有 1 节课在这个学校设置的课表中没有位置"_qs},
+        {"no grades for the lessons", set("年级数", "数量", "0"),
+         u"班级设置/七年级班级数 不是学校类型“初中”的 0 个年级之一\r\n"
+         "每天节数设置/七年级每天节数 不是学校类型“初中”的 0 个年级之一"_qs},
+        {"negative school days", set("每周上班天数", "数量", "-5"), u"每周上班天数/数量=-5"_qs},
         {"school days that are no number", set("每周上班天数", "数量", "abc"),
          u"每周上班天数/数量=abc"_qs},
         {"no days key: five days", drop("每周上班天数"), {}},

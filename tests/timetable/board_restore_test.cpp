@@ -436,7 +436,8 @@ TEST_F(BoardRestore, SchoolWithoutDaysIsRefusedAndItsBoardHasNoDataCells) {
     ASSERT_TRUE(school.write(path));
     const QByteArray bytes = test::file_bytes(path);
     EXPECT_FALSE(load_timetable_file(tt, path, true));
-    EXPECT_TRUE(prompts.last_message().contains(QStringLiteral("\r\n每周上班天数/数量=0\r\n")));
+    EXPECT_TRUE(prompts.last_message().contains(
+        QStringLiteral("课程表/已排课表中有 2 节课在这个学校设置的课表中没有位置")));
     EXPECT_FALSE(tt.is_open());
     EXPECT_EQ(test::file_bytes(path), bytes);
 
