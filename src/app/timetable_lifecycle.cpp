@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "app/timetable_backup.h"
 #include "platform/cipher.h"
 #include "platform/file_io.h"
 #include "platform/ini_text.h"
@@ -20,6 +21,7 @@
 #include "timetable/board_restore.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
+#include "timetable/opening_check.h"
 #include "timetable/program_name.h"
 #include "timetable/school_structure.h"
 
@@ -50,12 +52,6 @@ QString new_timetable_text() {
     return doc.text();
 }
 
-// The backup copy's name; only the file's own suffix names the copy, a path without it has none.
-QString backup_path_of(const QString& path) {
-    if (!path.endsWith(QStringLiteral(".PKB"))) return {};
-    return path.left(path.size() - 4) + QStringLiteral("(备份).PKB");
-}
-
 void make_backup(const QString& path, const StoreBatch& file) {
     if (!OptionsIni().backup_enabled()) return;
     const QString backup = backup_path_of(path);
@@ -69,34 +65,6 @@ void make_backup(const QString& path, const StoreBatch& file) {
     if (file.state() != StoreState::Readable || !write_whole_file(backup, bytes)) {
         prompts().information(QStringLiteral("无法写入备份文件:\r\n") + backup, QString());
     }
-}
-
-enum class BackupOffer { NoBackup, Refused, Restored };
-
-// A timetable that cannot open as it is (`why` says why) gets its backup offered, when the
-// backup is one that opens: Restored once the backup is copied over it; Refused (after a
-// report when the copy failed) leaves both files as they were.
-BackupOffer offer_backup(const QString& path, const QString& why) {
-    const QString backup = backup_path_of(path);
-    if (backup.isEmpty()) return BackupOffer::NoBackup;
-    const StoreBatch kept = StoreDocument(backup).batch();
-    // A backup damaged the same way would be offered again after every restore.
-    if (kept.state() != StoreState::Readable || kept.blank() ||
-        !load_school_structure(kept).damaged.isEmpty()) {
-        return BackupOffer::NoBackup;
-    }
-    if (!prompts().question(why + QStringLiteral("\r\n它的备份中还有课表:\r\n") + backup +
-                                QStringLiteral("\r\n要用备份恢复这个课表吗?\r\n"
-                                               "选“否”不打开这个课表,备份保持不变。"),
-                            QStringLiteral("打开课表"))) {
-        return BackupOffer::Refused;
-    }
-    const std::optional<QByteArray> bytes = read_whole_file(backup);
-    if (!bytes || !write_whole_file(path, *bytes)) {
-        prompts().information(QStringLiteral("无法用备份恢复课表:\r\n") + path, QString());
-        return BackupOffer::Refused;
-    }
-    return BackupOffer::Restored;
 }
 
 bool same_file(const QString& a, const QString& b) {
@@ -166,6 +134,38 @@ bool new_timetable(OpenTimetable& tt) {
     return true;
 }
 
+namespace {
+
+// A timetable refused as damage: its backup restored and opened when the user wants it and it
+// opens whole; otherwise reported, with nothing changed.
+bool refuse_damaged_timetable(OpenTimetable& tt, const QString& path, bool reset_first,
+                              const QStringList& damage) {
+    const QString why = opening_damage_text(path, damage);
+    switch (offer_backup(path, why)) {
+        case BackupOffer::Restored:
+            return load_timetable_file(tt, path, reset_first);
+        case BackupOffer::Refused:
+            return false;
+        case BackupOffer::NoBackup:
+            prompts().information(why + QStringLiteral("\r\n未打开课表,课表文件保持不变。"),
+                                  QString());
+            return false;
+        case BackupOffer::BackupDamaged: {
+            const QString backup = backup_path_of(path);
+            const QStringList backup_damage = opening_damage(StoreDocument(backup).batch());
+            prompts().information(
+                why + QStringLiteral("\r\n它的备份也已损坏,不能用来恢复:\r\n") + backup +
+                    QStringLiteral("\r\n") + backup_damage.join(QStringLiteral("\r\n")) +
+                    QStringLiteral("\r\n这个课表无法打开,课表文件和备份都保持不变。"),
+                QString());
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first) {
     // The document that reads the file becomes the open timetable's, keeping what it read.
     StoreDocument document(path);
@@ -190,6 +190,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
             case BackupOffer::Refused:
                 return false;
             case BackupOffer::NoBackup:
+            case BackupOffer::BackupDamaged:
                 break;
         }
     }
@@ -205,24 +206,13 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
         }
     }
 
-    // A class count that is no number would give its grade no classes and move every later
-    // lesson to another class's column, and a save would then store the board so: the file is
-    // not opened as it is, so no save can reach it.
-    const SchoolStructure school = load_school_structure(file);
-    if (!school.damaged.isEmpty()) {
-        const QString damage = QStringLiteral("课表文件中的班级数已损坏:\r\n") + path +
-                               QStringLiteral("\r\n") + school.damaged.join(QStringLiteral("\r\n"));
-        switch (offer_backup(path, damage)) {
-            case BackupOffer::Restored:
-                return load_timetable_file(tt, path, reset_first);
-            case BackupOffer::Refused:
-                return false;
-            case BackupOffer::NoBackup:
-                prompts().information(damage + QStringLiteral("\r\n未打开课表,课表文件保持不变。"),
-                                      QString());
-                return false;
-        }
+    // Settings that read otherwise than stored, or a board that has no place for a stored
+    // lesson, would lose lessons at the next save: the file is not opened as it is, so no save
+    // can reach it.
+    if (const QStringList damage = opening_damage(file); !damage.isEmpty()) {
+        return refuse_damaged_timetable(tt, path, reset_first, damage);
     }
+    const SchoolStructure school = load_school_structure(file);
 
     OptionsIni options;
     if (options.last_timetable() != path) options.set_last_timetable(path);

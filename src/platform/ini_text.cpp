@@ -218,6 +218,21 @@ bool IniText::remove_section(const QString& section) {
     return true;
 }
 
+bool IniText::remove_every_section(const QString& section) {
+    const auto before = sections_.size();
+    std::erase_if(sections_, [&](const Section& s) { return header_name(s.header) == section; });
+    if (sections_.size() == before) return false;
+    index_sections();
+    return true;
+}
+
+int IniText::section_count(const QString& section) const {
+    if (!has_section(section)) return 0;
+    return static_cast<int>(
+        std::count_if(sections_.begin(), sections_.end(),
+                      [&](const Section& s) { return header_name(s.header) == section; }));
+}
+
 void IniText::append_section(const QString& section) {
     sections_.push_back(Section{u'[' + section + u']', {}, {}});
     // Only the first section of a name counts, so a later one is never indexed over it.

@@ -53,6 +53,11 @@ class IniText {
 
     // Removes the first section of that name with all its lines; false when there was none.
     bool remove_section(const QString& section);
+    // Removes every section of that name with all its lines; false when there was none. A
+    // table rewritten after this holds what was written and nothing of a second copy.
+    bool remove_every_section(const QString& section);
+    // How many sections bear that name (the first is the one reads see).
+    int section_count(const QString& section) const;
 
     // Appends an empty section header at the end of the text.
     void append_section(const QString& section);

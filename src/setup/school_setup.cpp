@@ -8,6 +8,7 @@
 #include "timetable/board_grid.h"
 #include "timetable/frame_change.h"
 #include "timetable/open_timetable.h"
+#include "timetable/opening_check.h"
 #include "timetable/school_structure.h"
 
 namespace qinghe {
@@ -138,7 +139,9 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
         SetupField field;
     };
     const Check checks[] = {
-        {c.school_type.isEmpty(), u"请选择学校类型!", SetupField::SchoolType},
+        // A type typed into the box that names no grades would leave the file one the next
+        // opening refuses.
+        {!known_school_type(c.school_type), u"请选择学校类型!", SetupField::SchoolType},
         // Typed counts the lists never offer (a negative count, an eighth school day) are
         // gaps as well: the frame could not be built from them.
         {text_to_int(c.grade_count) <= 0, u"请选择年级数!", SetupField::GradeCount},
@@ -220,7 +223,10 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
     written &= file.write(kTypeSection, kTypeKey,
                           c.school_type.isEmpty() ? kDefaultSchoolType : c.school_type);
     written &= file.write(kGradeCountSection, kCountKey, QString::number(c.rows.size()));
-    written &= file.write(kDaysSection, kCountKey, c.days.isEmpty() ? QStringLiteral("5") : c.days);
+    // The number the validation read ("5 " or "05" is 5), never the text around it.
+    written &=
+        file.write(kDaysSection, kCountKey,
+                   c.days.isEmpty() ? QStringLiteral("5") : QString::number(text_to_int(c.days)));
     // Stored lessons are kept by position: left there, a new frame would put them into other
     // classes and days, or out of the board. They follow their class, weekday and period, in the
     // same write, so the file never holds positions of a frame it no longer has.

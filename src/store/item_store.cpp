@@ -125,7 +125,9 @@ bool StoreBatch::write(const QString& section, const QString& key, const QString
     if (has_line_break(section) || !valid_key(key) || has_line_break(value)) return false;
     if (!kept_by_file(section) || !kept_by_file(key) || !kept_by_file(value)) return false;
     if (key.isEmpty()) {
-        if (!doc_.remove_section(section)) doc_.append_section(section);
+        // Every copy goes: the table written next is then the only one of its name, and no
+        // line of a second copy is read back as part of it.
+        if (!doc_.remove_every_section(section)) doc_.append_section(section);
     } else {
         doc_.set_value(section, key, value);
     }

@@ -29,10 +29,11 @@ StoreState store_state(const QString& path, const QString& password);
 QString read_store_item(const QString& path, const QString& password, const QString& section,
                         const QString& key, const QString& fallback = {});
 
-// Writes key = value into the section, or with an empty key deletes the whole section (a
-// section that was not there is left as an empty header, which a later write fills). False
-// when the file is missing or unreadable, when the key or value would break the file's lines,
-// or when the file could not be written; the old file is then unchanged.
+// Writes key = value into the section, or with an empty key deletes the whole section, every
+// copy of it when the file holds it twice (a section that was not there is left as an empty
+// header, which a later write fills). False when the file is missing or unreadable, when the
+// key or value would break the file's lines, or when the file could not be written; the old
+// file is then unchanged.
 bool write_store_item(const QString& path, const QString& password, const QString& section,
                       const QString& key = {}, const QString& value = {});
 
@@ -53,6 +54,12 @@ class StoreBatch {
 
     StoreState state() const { return state_; }
     QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
+    // The item's value as stored, an empty one too; nothing when the section or item is missing.
+    std::optional<QString> stored(const QString& section, const QString& key) const {
+        return doc_.value(section, key);
+    }
+    // How many sections of that name the file holds.
+    int section_count(const QString& section) const { return doc_.section_count(section); }
     // The keys of a section's items in file order.
     QStringList keys(const QString& section) const { return doc_.keys(section); }
     bool has_section(const QString& section) const { return doc_.has_section(section); }

@@ -448,8 +448,10 @@ TEST_F(TimetableLifecycle, ADamagedClassCountOffersTheBackupAndIsNeverSaved) {
         ASSERT_TRUE(
             with_item(two_grade_school(), QStringLiteral("班级设置"), key, stored).write(path));
         const QByteArray damaged_bytes = test::file_bytes(path);
-        const QString damage = QStringLiteral("课表文件中的班级数已损坏:\r\n") + path +
-                               QStringLiteral("\r\n七年级班级数=") + stored;
+        const QString damage = QStringLiteral("课表文件已损坏,打开它会丢失其中的课:\r\n") + path +
+                               QStringLiteral("\r\n班级设置/七年级班级数=") + stored;
+        const QString copy = timetable_path(QStringLiteral("甲(损坏1)"));
+        QFile::remove(copy);
 
         prompts.clear();
         if (!c.damaged) {
@@ -487,15 +489,19 @@ TEST_F(TimetableLifecycle, ADamagedClassCountOffersTheBackupAndIsNeverSaved) {
         EXPECT_EQ(prompts.messages(),
                   QStringList{damage + QStringLiteral("\r\n它的备份中还有课表:\r\n") + backup +
                               QStringLiteral("\r\n要用备份恢复这个课表吗?\r\n"
+                                             "选“是”先把损坏的课表另存一份,再用备份替换它;"
                                              "选“否”不打开这个课表,备份保持不变。")});
         EXPECT_FALSE(save_timetable_menu(*fresh));
         EXPECT_EQ(test::file_bytes(path), damaged_bytes);
         EXPECT_EQ(test::file_bytes(backup), good_bytes);
 
-        // 是: the backup comes back whole, every lesson in its class.
+        // 是: the damaged file is kept beside it, the backup comes back whole, every lesson in
+        // its class.
         prompts.clear();
         prompts.answer_question(true);
         ASSERT_TRUE(start_fresh());
+        EXPECT_EQ(test::file_bytes(copy), damaged_bytes);
+        EXPECT_TRUE(prompts.last_message().endsWith(QStringLiteral("另存为:\r\n") + copy));
         EXPECT_EQ(test::file_bytes(path), good_bytes);
         EXPECT_EQ(test::file_bytes(backup), good_bytes);
         EXPECT_EQ(fresh->placed_period_count, 2);

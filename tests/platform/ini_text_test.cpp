@@ -50,6 +50,8 @@ void expect_reads_match_text(const IniText& doc, const std::string& step) {
         EXPECT_EQ(doc.has_section(s), text.split(QStringLiteral("\r\n")).contains(u'[' + s + u']'))
             << step << " section " << s.toStdString();
         EXPECT_EQ(doc.keys(s), scanned_keys(text, s)) << step << " section " << s.toStdString();
+        EXPECT_EQ(doc.section_count(s), text.split(QStringLiteral("\r\n")).count(u'[' + s + u']'))
+            << step << " section " << s.toStdString();
         for (const QString& k : kKeys) {
             EXPECT_EQ(doc.value(s, k), scanned_value(text, s, k))
                 << step << " [" << s.toStdString() << "] " << k.toStdString();
@@ -132,6 +134,16 @@ const Step kSteps[] = {
          }
      }},
     {"write after the removal", [](IniText& d) { d.set_value(QStringLiteral("a]b"), "a", "7"); }},
+    {"two more sections of a name",
+     [](IniText& d) {
+         d.append_section(QStringLiteral("教师"));
+         d.append_section(QStringLiteral("教师"));
+         d.set_value(QStringLiteral("教师"), QStringLiteral("李明"), "8");
+     }},
+    {"remove every section of a name at once",
+     [](IniText& d) { d.remove_every_section(QStringLiteral("教师")); }},
+    {"write after removing them all: one section holds it",
+     [](IniText& d) { d.set_value(QStringLiteral("教师"), QStringLiteral("数学"), "9"); }},
 };
 
 TEST(IniTextIndex, EveryReadAfterEachChangeMatchesAPlainScanOfTheText) {

@@ -218,6 +218,10 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
         {"everything filled", [](SchoolSetupContent&) {}, std::nullopt},
         {"no type", [](SchoolSetupContent& c) { c.school_type.clear(); },
          SetupGap{QStringLiteral("请选择学校类型!"), F::SchoolType}},
+        {"a typed type that names no grades", [](SchoolSetupContent& c) { c.school_type = "中学"; },
+         SetupGap{QStringLiteral("请选择学校类型!"), F::SchoolType}},
+        {"the type an old file holds for an empty box",
+         [](SchoolSetupContent& c) { c.school_type = "小学"; }, std::nullopt},
         {"no grade count", [](SchoolSetupContent& c) { c.grade_count.clear(); },
          SetupGap{QStringLiteral("请选择年级数!"), F::GradeCount}},
         {"a grade count that is no number", [](SchoolSetupContent& c) { c.grade_count = "三"; },
@@ -418,6 +422,16 @@ TEST_F(SaveSchoolSetup, EmptyTypeAndDaysAreStoredWithTheirDefaults) {
     EXPECT_EQ(read(path_, u"学校类型", u"类型"), QStringLiteral("小学"));
     EXPECT_EQ(read(path_, u"每周上班天数", u"数量"), QStringLiteral("5"));
     EXPECT_EQ(read(path_, u"班级设置", u"一年级班级数"), QStringLiteral("2"));
+}
+
+// The days are stored as the number the validation read, so the next opening reads the same.
+TEST_F(SaveSchoolSetup, DaysAreStoredAsTheNumberRead) {
+    SchoolSetupContent content = load_school_setup(StoreBatch(path_, kDataPassword));
+    content.days = QStringLiteral(" 04");
+    ASSERT_TRUE(save_school_setup(tt_, content, reload_timetable));
+    EXPECT_EQ(read(path_, u"每周上班天数", u"数量"), QStringLiteral("4"));
+    EXPECT_EQ(tt_.days_per_week, 4);
+    EXPECT_TRUE(prompts_.shown().isEmpty());
 }
 
 TEST_F(SaveSchoolSetup, ARefusedPasswordAtTheReloadKeepsTheBoardsLessons) {

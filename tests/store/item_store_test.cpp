@@ -149,11 +149,13 @@ const std::vector<EdgeCase>& edge_cases() {
           put("班级设置", "高二年级班级数", "2")},
          "[班级设置]\r\n高一年级班级数=6\r\n高一年级班级数=4\r\n高二年级班级数=2\r\n"
          "[年级数]\r\n数量=3\r\n[班级设置]\r\n高二年级班级数=5\r\n"},
-        {"deleting a duplicated section removes the first one only",
-         "[班级设置]\r\n高一年级班级数=3\r\n[年级数]\r\n数量=3\r\n[班级设置]\r\n"
-         "高二年级班级数=5\r\n",
-         {drop("班级设置"), expect("班级设置", "高二年级班级数", "", "5")},
-         "[年级数]\r\n数量=3\r\n[班级设置]\r\n高二年级班级数=5\r\n"},
+        {"deleting a duplicated section removes every copy: what is written again stands alone",
+         "[未排课程]\r\n张三=七(1)班 语文 1 节,\r\n[年级数]\r\n数量=3\r\n[未排课程]\r\n"
+         "李四=七(2)班 数学 2 节,\r\n未排总节数=3\r\n",
+         {drop("未排课程"), expect("未排课程", "李四", "无", "无"),
+          put("未排课程", "张三", "七(1)班 语文 1 节,"), put("未排课程", "未排总节数", "1"),
+          expect("未排课程", "李四", "无", "无")},
+         "[年级数]\r\n数量=3\r\n[未排课程]\r\n张三=七(1)班 语文 1 节,\r\n未排总节数=1\r\n"},
         {"a subject rename reaches the keys and values built from its name",
          "[科目设置]\r\n科目1=语文\r\n科目2=数学\r\n科目数=2\r\n[各科周课时设置]\r\n"
          "兼职语文节数=2\r\n一年级语文节数=8\r\n一年级数学节数=5\r\n[兼职科目]\r\n"

@@ -423,8 +423,10 @@ TEST_F(BoardRestore, EmptyScheduleLeavesOnlyTheExcludedCells) {
     EXPECT_EQ(tt.shell().status(2), QStringLiteral("已排:0节 未排:0节"));
 }
 
-// A profile saved with 0 school days: a board of headers only, whatever the file lists.
-TEST_F(BoardRestore, SchoolWithoutDaysLoadsABoardWithoutDataCells) {
+// A profile with 0 school days has no week for its lessons: the file is refused as damaged and
+// stays as it is, so no save can empty it. A board built for 0 days is headers only, and its
+// swapped layout still shows a week.
+TEST_F(BoardRestore, SchoolWithoutDaysIsRefusedAndItsBoardHasNoDataCells) {
     FixtureSchool school;
     school.grades = {{2, QStringLiteral("2+1+0")}};
     school.days = 0;
@@ -432,14 +434,16 @@ TEST_F(BoardRestore, SchoolWithoutDaysLoadsABoardWithoutDataCells) {
     school.hand_placed = {{3, 2, QStringLiteral("语文"), QStringLiteral("张三")}};
     school.placed = {{2, 2, QStringLiteral("数学"), QStringLiteral("李四")}};
     ASSERT_TRUE(school.write(path));
-    ASSERT_TRUE(load_timetable_file(tt, path, true));
-    EXPECT_EQ(tt.days_per_week, 0);
+    const QByteArray bytes = test::file_bytes(path);
+    EXPECT_FALSE(load_timetable_file(tt, path, true));
+    EXPECT_TRUE(prompts.last_message().contains(
+        QStringLiteral("课程表/已排课表中有 2 节课在这个学校设置的课表中没有位置")));
+    EXPECT_FALSE(tt.is_open());
+    EXPECT_EQ(test::file_bytes(path), bytes);
+
+    tt.grid.build(school.grid_shape());
     EXPECT_EQ(tt.grid.column_count(), 1);
     EXPECT_EQ(tt.grid.data_cell_count(), 0);
-    EXPECT_EQ(tt.placed_period_count, 0);
-    EXPECT_EQ(tt.shell().status(2), QStringLiteral("已排:0节 未排:0节"));
-    EXPECT_TRUE(tt.teacher_assignment_list.isEmpty());
-
     toggle_header_orientation(tt);
     EXPECT_EQ(tt.grid.view_column_count(), 16);
     EXPECT_EQ(tt.grid.view_text(0, 13), QStringLiteral("星期五"));

@@ -1,0 +1,204 @@
+#include "timetable/opening_check.h"
+
+#include <QSet>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "store/item_store.h"
+#include "timetable/board_restore.h"
+#include "timetable/master_grid.h"
+#include "timetable/school_structure.h"
+
+namespace qinghe {
+namespace {
+
+using namespace school_keys;
+
+// The largest count read as a number; a longer one is no count a school stores.
+constexpr long long kLargestPlainNumber = 1000000000LL;
+// Grades looked at when the class and period keys are matched to the grades of the type.
+constexpr int kGradesMatched = 1000;
+
+// Decimal digits only (blanks around them aside), as the setup writes every number: a sign,
+// full-width digits or letters make no number.
+std::optional<long long> plain_number(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    long long value = 0;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > kLargestPlainNumber) return std::nullopt;
+    }
+    return value;
+}
+
+// A "+"-joined list of plain numbers; `parts` of them when given, any number otherwise.
+bool plain_periods(const QString& text, std::optional<qsizetype> parts) {
+    const QStringList split = text.split(u'+');
+    if (parts && split.size() != *parts) return false;
+    return std::all_of(split.begin(), split.end(),
+                       [](const QString& p) { return plain_number(p).has_value(); });
+}
+
+QString item_line(const QString& section, const QString& key, const QString& value) {
+    return section + u'/' + key + u'=' + value;
+}
+
+// The stored value when it is there and not empty: an empty value reads as a missing one,
+// whose default holds.
+std::optional<QString> stored_value(const StoreBatch& file, const QString& section,
+                                    const QString& key) {
+    std::optional<QString> value = file.stored(section, key);
+    if (value && value->isEmpty()) return std::nullopt;
+    return value;
+}
+
+// A count that must be a plain number of at least `least` where it is stored.
+void check_count(const StoreBatch& file, const QString& section, int least, QStringList& lines) {
+    const auto value = stored_value(file, section, kCountKey);
+    if (!value) return;
+    const auto n = plain_number(*value);
+    if (!n || *n < least) lines.append(item_line(section, kCountKey, *value));
+}
+
+void check_settings(const StoreBatch& file, QStringList& lines) {
+    // The type names every grade, so an empty one is as wrong as an unknown one: the setup
+    // never stores it empty.
+    const std::optional<QString> type = file.stored(kTypeSection, kTypeKey);
+    if (type && !known_school_type(*type)) lines.append(item_line(kTypeSection, kTypeKey, *type));
+    // No grades or no school days is a board without cells: a plain number all the same,
+    // refused below as soon as a lesson is stored for that board.
+    check_count(file, kGradeCountSection, 0, lines);
+    check_count(file, kDaysSection, 0, lines);
+    if (const auto top = stored_value(file, kPeriodsSection, kTopPeriodsKey);
+        top && !plain_periods(*top, 3)) {
+        lines.append(item_line(kPeriodsSection, kTopPeriodsKey, *top));
+    }
+
+    // Every class and period key must belong to a grade of the type and count read: a key of
+    // another grade means the grades are read under names the file does not use. Asked only
+    // of a type and count that read as stored.
+    if (!lines.isEmpty()) return;
+    const QString school_type = type.value_or(kDefaultSchoolType);
+    const QString stored_grades =
+        file.read(kGradeCountSection, kCountKey, QStringLiteral("6")).trimmed();
+    const int grades = static_cast<int>(
+        std::clamp<long long>(plain_number(stored_grades).value_or(0), 0, kGradesMatched));
+    QSet<QString> class_keys, period_keys;
+    for (int g = 1; g <= grades; ++g) {
+        const QString name = grade_name(school_type, g);
+        class_keys.insert(name + kClassesSuffix);
+        period_keys.insert(name + kPeriodsSuffix);
+    }
+    const QString of_grades = QStringLiteral(" 不是学校类型“") + school_type +
+                              QStringLiteral("”的 ") + QString::number(grades) +
+                              QStringLiteral(" 个年级之一");
+    for (const QString& key : file.keys(kClassesSection)) {
+        const QString value = file.read(kClassesSection, key);
+        if (!class_keys.contains(key)) {
+            lines.append(kClassesSection + u'/' + key + of_grades);
+        } else if (!stored_class_count(value)) {
+            lines.append(item_line(kClassesSection, key, value));
+        }
+    }
+    for (const QString& key : file.keys(kPeriodsSection)) {
+        if (key == kTopPeriodsKey) continue;
+        const auto value = stored_value(file, kPeriodsSection, key);
+        if (!period_keys.contains(key)) {
+            lines.append(kPeriodsSection + u'/' + key + of_grades);
+        } else if (value && !plain_periods(*value, std::nullopt)) {
+            lines.append(item_line(kPeriodsSection, key, *value));
+        }
+    }
+}
+
+// The lessons of 课程表 on the board the settings shape: each placed lesson needs a cell of its
+// own, and each hand-placed mark a cell of the board.
+void check_lessons(const StoreBatch& file, QStringList& lines) {
+    const SchoolStructure school = load_school_structure(file);
+    const int days = std::clamp(
+        text_to_int(file.read(kDaysSection, kCountKey, QStringLiteral("5"))), 0, kMostSchoolDays);
+    const int periods = school.periods_per_day.day_periods;
+    const int columns =
+        static_cast<int>(all_class_names(school.school_type, school.grades).size()) * days;
+    auto on_board = [&](int row, int col) {
+        return row >= 2 && row < periods + 2 && col >= 1 && col <= columns;
+    };
+
+    const QString placed = file.read(schedule_keys::kSchedule, schedule_keys::kPlaced);
+    std::vector<bool> taken(static_cast<size_t>(periods) * static_cast<size_t>(columns), false);
+    int homeless = 0, doubled = 0;
+    if (!placed.isEmpty()) {
+        for (const QStringView record : QStringView(placed).tokenize(u'|')) {
+            const auto lesson = parse_lesson_record_view(record);
+            if (!lesson || !on_board(lesson->row, lesson->col)) {
+                ++homeless;
+                continue;
+            }
+            const auto at = static_cast<size_t>(lesson->row - 2) * static_cast<size_t>(columns) +
+                            static_cast<size_t>(lesson->col - 1);
+            if (taken[at]) ++doubled;
+            taken[at] = true;
+        }
+    }
+    int hand_homeless = 0;
+    const QString hand = file.read(schedule_keys::kSchedule, schedule_keys::kHandPlaced);
+    if (!hand.isEmpty()) {
+        for (const QStringView record : QStringView(hand).tokenize(u'|')) {
+            const auto lesson = parse_lesson_record_view(record);
+            if (!lesson || !on_board(lesson->row, lesson->col)) ++hand_homeless;
+        }
+    }
+    const auto no_place = [&](const QString& key, int count) {
+        if (count == 0) return;
+        lines.append(schedule_keys::kSchedule + u'/' + key + QStringLiteral("中有 ") +
+                     QString::number(count) +
+                     QStringLiteral(" 节课在这个学校设置的课表中没有位置"));
+    };
+    no_place(schedule_keys::kPlaced, homeless);
+    no_place(schedule_keys::kHandPlaced, hand_homeless);
+    if (doubled > 0) {
+        lines.append(schedule_keys::kSchedule + u'/' + schedule_keys::kPlaced +
+                     QStringLiteral("中有 ") + QString::number(doubled) +
+                     QStringLiteral(" 节课与另一节课在同一格"));
+    }
+}
+
+}  // namespace
+
+bool known_school_type(const QString& type) {
+    static const QStringList types = {
+        QStringLiteral("小学(有学前班)"), QStringLiteral("小学(无学前班)"),
+        QStringLiteral("初中"),           QStringLiteral("高中"),
+        QStringLiteral("完全中学"),       QStringLiteral("职业高中"),
+        QStringLiteral("九年制学校"),     kDefaultSchoolType,
+    };
+    return types.contains(type);
+}
+
+QStringList opening_damage(const StoreBatch& file) {
+    QStringList lines;
+    const QString sections[] = {
+        schedule_keys::kSchedule, schedule_keys::kUnplaced, kTypeSection, kGradeCountSection,
+        kClassesSection,          kPeriodsSection,          kDaysSection};
+    for (const QString& section : sections) {
+        if (const int n = file.section_count(section); n > 1) {
+            lines.append(u'[' + section + QStringLiteral("] 在文件中有 ") + QString::number(n) +
+                         QStringLiteral(" 份"));
+        }
+    }
+    check_settings(file, lines);
+    // Settings read wrongly would misplace every lesson: where to put them is asked only of
+    // settings that read as stored.
+    if (lines.isEmpty()) check_lessons(file, lines);
+    return lines;
+}
+
+QString opening_damage_text(const QString& path, const QStringList& lines) {
+    return QStringLiteral("课表文件已损坏,打开它会丢失其中的课:\r\n") + path +
+           QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace qinghe

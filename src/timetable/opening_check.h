@@ -1,0 +1,28 @@
+// Whether a timetable file opens whole: readable school settings that hold every stored lesson.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qinghe {
+
+class StoreBatch;
+
+// The school types the setup offers, and 小学, which it stores for an empty type box.
+bool known_school_type(const QString& type);
+
+// One line for each thing that keeps the file from opening with every stored lesson in its
+// place; empty when it opens whole. A key that shapes the board (type, grade count, classes,
+// periods, school days) must, where it is stored, be a known type or a plain decimal number
+// in its range, and the class and period keys must be grades of that type and count: any
+// other reading would give grades or classes other names or places than the file's lessons
+// have. A missing key takes its default. The placed and hand-placed lessons of 课程表 must
+// each have a cell of their own on the board these settings shape. A section that holds
+// lessons or settings must be there once: only one copy could be shown, and the next save
+// would lose the other.
+QStringList opening_damage(const StoreBatch& file);
+
+// The report of opening_damage's lines for the file at `path`.
+QString opening_damage_text(const QString& path, const QStringList& lines);
+
+}  // namespace qinghe
