@@ -122,6 +122,12 @@ void LessonFilterWindow::filter(bool show_only) {
 }
 
 void LessonFilterWindow::closeEvent(QCloseEvent* event) {
+    // The title bar's close is a control like the others: clearing the filter under a run
+    // would change the views of the half-filled grid, so the window waits for the run.
+    if (windows_.scheduling) {
+        event->ignore();
+        return;
+    }
     close_lesson_filter(tt_, windows_);
     event->accept();
 }

@@ -151,6 +151,12 @@ void PreplaceWindow::close_asking() {
 }
 
 void PreplaceWindow::closeEvent(QCloseEvent* event) {
+    // The title bar's close is a control like the others: it ends the hand modes and the kept
+    // layout the run was started with, so it waits for the run.
+    if (windows_.scheduling) {
+        event->ignore();
+        return;
+    }
     end_modes();
     windows_.preplace = nullptr;
     tt_.grid.keep_default_layout(false);

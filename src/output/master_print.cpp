@@ -36,8 +36,10 @@ PrintPage master_timetable_page(const MasterGrid& grid, const StoreBatch& file,
     // The title's size is the print's own: the workbook's title size does not reach it.
     page.title_font = options.export_fonts(defaults).title_font;
     page.title_size = 60;
+    // The term stands under the right end of the title, clear of it as the lines of the other
+    // prints are: a line begun inside the title's height would touch its characters.
     page.lines.append({u'(' + file.read(QStringLiteral("学期设置"), QStringLiteral("学期")) + u')',
-                       QStringLiteral("楷体_GB2312"), 20, 1600, -30});
+                       QStringLiteral("楷体_GB2312"), 20, 1600, 30});
 
     PrintGrid& g = page.grid;
     g.rows = grid.view_row_count();

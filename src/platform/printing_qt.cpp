@@ -1,5 +1,6 @@
 #include "platform/printing_qt.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -21,6 +22,7 @@
 #include "platform/file_io.h"
 #include "platform/prompts.h"
 #include "platform/text_fit.h"
+#include "platform/window_place_qt.h"
 
 namespace qinghe {
 namespace {
@@ -331,7 +333,8 @@ PrintOutcome QtPrinting::print(const PrintPage& page, const QString& job) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(job);
         printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPrintDialog dialog(&printer);
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        keep_above_windows_on_top(&dialog);
         if (dialog.exec() != QDialog::Accepted) return PrintOutcome::cancelled;
         if (!render_print_page(page, printer)) {
             prompts().information(kPrinterRefused, QString());

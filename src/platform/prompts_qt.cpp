@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "platform/window_place_qt.h"
 #include "platform/window_width_qt.h"
 
 namespace qinghe {
@@ -58,6 +59,7 @@ QMessageBox::StandardButton show_message(QMessageBox::Icon icon, const QString& 
                                          QMessageBox::StandardButton default_button) {
     QMessageBox box(icon, caption_or_name(caption), text, buttons, parent_window());
     box.setDefaultButton(default_button);
+    keep_above_windows_on_top(&box);
     fit_width_to_title(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -98,6 +100,7 @@ std::optional<QString> QtPrompts::input_text(const QString& text, const QString&
     dialog.setLabelText(text);
     dialog.setTextValue(initial);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    keep_above_windows_on_top(&dialog);
     fit_width_to_title(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
@@ -107,6 +110,7 @@ QString QtPrompts::open_file(const QString& caption, const QString& filter, cons
     QFileDialog dialog(parent_window(), caption, folder, qt_file_filter(filter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     list_in_program_locale(dialog);
+    keep_above_windows_on_top(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -120,6 +124,7 @@ QString QtPrompts::save_file(const QString& caption, const QString& filter,
     // question comes for the file that will be written.
     dialog.setDefaultSuffix(default_suffix(filter));
     list_in_program_locale(dialog);
+    keep_above_windows_on_top(&dialog);
     const QFileInfo initial(initial_path);
     if (initial_path.isEmpty() || initial.isDir()) {
         dialog.setDirectory(initial_path);
@@ -136,6 +141,7 @@ QString QtPrompts::choose_folder(const QString& caption, const QString& folder) 
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     list_in_program_locale(dialog);
+    keep_above_windows_on_top(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }

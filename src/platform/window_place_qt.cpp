@@ -1,5 +1,6 @@
 #include "platform/window_place_qt.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -30,6 +31,14 @@ void place_in_area(QWidget* window, const QRect& area, Qt::Alignment side) {
     const int left =
         side & Qt::AlignRight ? std::max(room.left(), room.right() + 1 - width) : room.left();
     window->move(left, room.top());
+}
+
+void keep_above_windows_on_top(QWidget* dialog) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool kept = std::any_of(windows.cbegin(), windows.cend(), [dialog](const QWidget* w) {
+        return w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+    if (kept) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 }  // namespace qinghe

@@ -14,4 +14,11 @@ namespace qinghe {
 // window that may shrink gives up size rather than place. An empty area leaves it where it is.
 void place_in_area(QWidget* window, const QRect& area, Qt::Alignment side);
 
+// A window the program keeps on top (the attendance window, the board's tool windows) would
+// cover a modal dialog of another window, the main window's file dialogs among them. Call it on
+// a modal dialog before it is shown: while such a window is shown, the dialog is kept on top too
+// and so comes above it. The window on top keeps its state, so nothing about it changes under
+// the user, and nothing else of the program can be used while the dialog is open.
+void keep_above_windows_on_top(QWidget* dialog);
+
 }  // namespace qinghe

@@ -339,7 +339,13 @@ QString MasterGrid::view_text(int row, int col) const {
 }
 
 Colorref MasterGrid::view_background(int row, int col) const {
-    if (auto pos = to_default(row, col)) return background(pos->row, pos->col);
+    if (auto pos = to_default(row, col)) {
+        // A cell the filter blanks shows no mark either, in every way of filtering: a
+        // hand-placed colour on an empty cell would tell of a lesson that is not shown.
+        const Cell* c = cell(pos->row, pos->col);
+        if (c && filter_ && !filter_(c->text, c->fixed)) return grid_colour::white;
+        return background(pos->row, pos->col);
+    }
     return grid_colour::white;
 }
 

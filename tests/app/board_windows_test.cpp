@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <memory>
@@ -24,6 +27,8 @@
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
 #include "board/preplace_window.h"
+#include "platform/cell_table_model_qt.h"
+#include "platform/prompts_qt.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
 #include "support/prompt_recorder.h"
@@ -205,6 +210,40 @@ TEST_F(BoardWindows, TheTeacherWindowOfTheAttendanceStaysInFrontAfterItsQuestion
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == personal; }));
 }
 
+// The attendance window is kept on top; the file dialogs of 文件|打开 and 文件|另存为, asked
+// for by the main window while it is open, come above it and are not covered by it.
+TEST_F(BoardWindows, TheMainWindowsFileDialogsComeAboveTheAttendanceWindow) {
+    prompts.answer_question(false);  // a new attendance database without a password
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
+    auto* attendance = window->findChild<AttendanceWindow*>();
+    ASSERT_NE(attendance, nullptr);
+    ASSERT_TRUE(attendance->isVisible());
+    ASSERT_TRUE(attendance->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QtPrompts shown;
+    Prompts* recorder = install_prompts(&shown);
+    for (const char* item : {"文件|打开", "文件|另存为"}) {
+        SCOPED_TRACE(item);
+        window->activateWindow();
+        // Every modal dialog that opens is looked at and closed, so none is left waiting.
+        QStringList dialogs;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            dialogs << QString::fromUtf8(dialog->metaObject()->className());
+            EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                << s(dialog->windowTitle());
+            dialog->reject();
+        });
+        closer.start(0);
+        window->commands().item(QString::fromUtf8(item))->trigger();
+        closer.stop();
+        EXPECT_EQ(dialogs, QStringList{u"QFileDialog"_s});
+        EXPECT_TRUE(attendance->isVisible()) << "the attendance window stays as it was";
+    }
+    install_prompts(recorder);
+}
+
 // ---- The lesson filter ----
 
 // A cell the filter blanks shows no colour of a pick or a click made before: it would point at
@@ -249,6 +288,46 @@ TEST_F(BoardWindows, TheFilterLeavesNoColourOnTheCellsItBlanks) {
         });
         filter()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A hand-placed lesson the filter blanks shows no hand-placed colour, whichever way the filter
+// goes; one it shows keeps it; the board keeps the mark, and closing the filter shows it again.
+TEST_F(BoardWindows, AHandPlacedLessonTheFilterBlanksShowsNoColourInEitherMode) {
+    test::FixtureSchool school = two_class_school();
+    school.placed.removeFirst();
+    school.hand_placed = {{2, 1, u"语文"_s, u"张三"_s}};
+    open_in_window(school);
+    struct Case {
+        const char* mode;
+        const char* box;  // 组合框1 只显示, 组合框2 不显示
+        const char* choice;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"分科目", "组合框1", "数学", true},  {"分科目", "组合框2", "语文", false},
+        {"分组", "组合框1", "理科组", false}, {"分组", "组合框2", "文科组", false},
+        {"分组", "组合框1", "文科组", true},
+    };
+    const auto shown_colour = [this] {
+        const QAbstractItemModel* model = window->grid_view()->model();
+        return model->data(model->index(2, 1), Qt::BackgroundRole).value<QBrush>().color();
+    };
+    const QColor olive = colorref_to_qcolor(grid_colour::fixed_lesson);
+    ASSERT_EQ(shown_colour(), olive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.box << " " << c.choice);
+        window->commands().item(u"查看|指定科目课程"_s)->trigger();
+        ASSERT_NE(filter(), nullptr);
+        test::choose(test::child<QComboBox>(*filter(), u"组合框3"_s), QString::fromUtf8(c.mode));
+        test::choose(test::child<QComboBox>(*filter(), QString::fromUtf8(c.box)),
+                     QString::fromUtf8(c.choice));
+        EXPECT_EQ(tt.grid.shown_text(2, 1).isEmpty(), !c.shown);
+        EXPECT_EQ(shown_colour(), c.shown ? olive : colorref_to_qcolor(grid_colour::white));
+        EXPECT_TRUE(tt.grid.is_fixed(2, 1)) << "the board keeps the hand-placed lesson";
+        filter()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shown_colour(), olive);
     }
 }
 
@@ -431,6 +510,64 @@ TEST_F(BoardWindowsDuringARun, NoBoardWindowChangesTheBoardUntilTheRunEnds) {
         EXPECT_FALSE(window->scheduling());
         EXPECT_TRUE(control->isEnabled()) << "after the run";
         EXPECT_EQ(tt.grid.cell_mark_records().size(), 2) << "the hand-placed lessons stay";
+    }
+}
+
+// The title bar's close (or Alt+F4) reaches a board window however its controls are set: it
+// waits for the run like them, and works again once the run has ended.
+TEST_F(BoardWindowsDuringARun, ABoardWindowClosedMeanwhileWaitsForTheRun) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;  // before the run; the window opened
+        std::function<bool()> closed;    // what the board says once the window has closed
+    };
+    const Case cases[] = {
+        {"the lesson filter",
+         [this]() -> QWidget* {
+             window->commands().item(u"查看|指定科目课程"_s)->trigger();
+             test::choose(child<QComboBox>("组合框3"), u"分组"_s);
+             test::choose(child<QComboBox>("组合框1"), u"文科组"_s);
+             EXPECT_TRUE(tt.grid.filtered());
+             return window->findChild<LessonFilterWindow*>();
+         },
+         [this] { return !tt.grid.filtered() && !window->board_windows().lesson_filter; }},
+        {"the pre-placement window",
+         [this]() -> QWidget* {
+             click_tool(u"人工排"_s);
+             QTest::mouseClick(child<QPushButton>("按钮5"), Qt::LeftButton);
+             EXPECT_EQ(window->board_windows().hand_mode, HandMode::Fix);
+             return window->findChild<PreplaceWindow*>();
+         },
+         [this] {
+             return window->board_windows().preplace == nullptr &&
+                    window->board_windows().hand_mode == HandMode::None &&
+                    !tt.grid.default_layout_kept();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        const QPointer<QWidget> opened = c.open();
+        ASSERT_FALSE(opened.isNull());
+        int reports = 0;
+        window->set_schedule_observer([&](const ScheduleProgress&) {
+            if (++reports > 1) return;
+            const Board before = board();
+            EXPECT_FALSE(opened->close()) << "the close went through during the run";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(opened.isNull());
+            EXPECT_TRUE(opened->isVisible());
+            EXPECT_FALSE(c.closed());
+            EXPECT_TRUE(board() == before) << "the board changed while the run filled it";
+        });
+        click_tool(u"自动排"_s);
+        window->set_schedule_observer(nullptr);
+        EXPECT_GE(reports, 1);
+        ASSERT_FALSE(opened.isNull());
+        EXPECT_TRUE(opened->close()) << "after the run";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opened.isNull());
+        EXPECT_TRUE(c.closed());
     }
 }
 

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <functional>
 
+#include "board/personal_timetable.h"
 #include "output/output_fixture.h"
+#include "output/personal_print.h"
 #include "platform/printing_qt.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -125,6 +128,39 @@ TEST_F(MasterPrintTest, TitleAndLessonsPrintAtTheirSizesInPoints) {
     const double lesson = test::pdf_word(words, QStringLiteral("语文")).height();
     EXPECT_GT(lesson, 6);
     EXPECT_LE(lesson, 20 * 1.4);
+}
+
+// The line beside the title (the term, the class) stands clear below the title's characters
+// and above the grid, in the master print as in the class print.
+TEST_F(MasterPrintTest, TheLineUnderTheTitleLeavesAGapInEveryPrint) {
+    struct Case {
+        const char* name;
+        std::function<PrintOutcome()> print;
+        const char* title;  // a word of the title
+        const char* line;
+    };
+    tt_.class_view_mode = QStringLiteral("班级表");
+    PersonalTimetable view(tt_, windows_, GridPos{2, 1});
+    const Case cases[] = {
+        {"master", [this] { return print_master_timetable(tt_); }, "青禾中学总课表",
+         "(2024-2025学年第一学期)"},
+        {"class", [&] { return print_personal_timetable(tt_, view); }, "表", "班级:七(1)班"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = home_.file(QString::fromUtf8(c.name) + QStringLiteral(".pdf"));
+        prompts_.answer_path(pdf);
+        ASSERT_EQ(c.print(), PrintOutcome::printed);
+        const QList<test::PdfWord> words = test::pdf_words(pdf);
+        const test::PdfWord title = test::pdf_word(words, QString::fromUtf8(c.title));
+        const test::PdfWord line = test::pdf_word(words, QString::fromUtf8(c.line));
+        const test::PdfWord grid = test::pdf_word(words, QStringLiteral("星期一"));
+        ASSERT_GT(title.height(), 0);
+        ASSERT_GT(line.height(), 0);
+        ASSERT_GT(grid.height(), 0);
+        EXPECT_GE(line.top - title.bottom, 5) << "the line touches the title";
+        EXPECT_LT(line.bottom, grid.top) << "the line runs into the grid";
+    }
 }
 
 // A school name too long for the title's size keeps the title on the paper, smaller.

@@ -363,6 +363,42 @@ TEST(QtPrompts, BoxesAreAsWideAsTheirCaptionNeeds) {
     }
 }
 
+// A window the program keeps on top (the attendance window) must not cover a prompt of the
+// main window: while one is shown every prompt is kept on top as well; with none, no prompt is.
+TEST(QtPrompts, PromptsComeAboveAWindowKeptOnTop) {
+    QTemporaryDir folder;
+    const std::function<void(QtPrompts&)> shows[] = {
+        [](QtPrompts& qt) { qt.information(QStringLiteral("好"), QString()); },
+        [](QtPrompts& qt) { qt.question_notice(QStringLiteral("好"), QString()); },
+        [](QtPrompts& qt) { qt.question(QStringLiteral("好?"), QString()); },
+        [](QtPrompts& qt) { qt.question_or_cancel(QStringLiteral("好?"), QString()); },
+        [](QtPrompts& qt) { qt.input_text(QStringLiteral("名称"), QString(), {}, false); },
+        [&](QtPrompts& qt) { qt.open_file(QStringLiteral("打开"), {}, folder.path()); },
+        [&](QtPrompts& qt) { qt.save_file(QStringLiteral("另存为"), {}, folder.path()); },
+        [&](QtPrompts& qt) { qt.choose_folder(QStringLiteral("文件夹"), folder.path()); },
+    };
+    QWidget main_window;
+    main_window.show();
+    QWidget on_top(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    for (const bool kept : {true, false}) {
+        on_top.setVisible(kept);
+        main_window.activateWindow();
+        for (std::size_t i = 0; i < std::size(shows); ++i) {
+            SCOPED_TRACE(testing::Message() << "prompt " << i << (kept ? " beside" : " without")
+                                            << " a window on top");
+            QtPrompts qt;
+            bool seen = false;
+            on_modal([&](QWidget* w) {
+                seen = true;
+                EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
+                static_cast<QDialog*>(w)->reject();
+            });
+            shows[i](qt);
+            EXPECT_TRUE(seen);
+        }
+    }
+}
+
 TEST(QtPrompts, InputTextGivesTypedTextOrNothing) {
     const struct {
         bool masked;
