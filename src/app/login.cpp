@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "platform/file_io.h"
+#include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
 
@@ -102,8 +104,14 @@ LoginCheck check_login(const QString& name_text, const QString& password_text) {
 LoginSettingsResult save_login_settings(const QString& name, const QString& password,
                                         const QString& password_again) {
     using enum LoginSettingsOutcome;
-    if (name.isEmpty()) return {EmptyName, QStringLiteral("用户名不能为空!")};
-    if (password.isEmpty()) return {EmptyPassword, QStringLiteral("登录密码不能为空!")};
+    if (name.isEmpty()) return {NameRefused, QStringLiteral("用户名不能为空!")};
+    if (QString m = unkept_character_message(QStringLiteral("用户名"), name); !m.isEmpty()) {
+        return {NameRefused, std::move(m)};
+    }
+    if (password.isEmpty()) return {PasswordRefused, QStringLiteral("登录密码不能为空!")};
+    if (QString m = unkept_character_message(QStringLiteral("登录密码"), password); !m.isEmpty()) {
+        return {PasswordRefused, std::move(m)};
+    }
     if (password != password_again) {
         return {PasswordsDiffer, QStringLiteral("再次输入的新密码不一致,请重新输入新密码!")};
     }

@@ -48,8 +48,8 @@ LoginCheck check_login(const QString& name_text, const QString& password_text);
 
 enum class LoginSettingsOutcome {
     Done,
-    EmptyName,
-    EmptyPassword,
+    NameRefused,      // empty, or holding a character the file cannot keep
+    PasswordRefused,  // the same for the password
     PasswordsDiffer,  // both password boxes start again empty
     Failed,           // the login file is as it was
 };

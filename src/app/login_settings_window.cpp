@@ -120,10 +120,10 @@ void LoginSettingsWindow::save() {
     if (finish(result)) return;
     // A refused field gets the focus, so the user can fill it at once.
     switch (result.outcome) {
-        case LoginSettingsOutcome::EmptyName:
+        case LoginSettingsOutcome::NameRefused:
             name_box_->setFocus();
             break;
-        case LoginSettingsOutcome::EmptyPassword:
+        case LoginSettingsOutcome::PasswordRefused:
             password_box_->setFocus();
             break;
         case LoginSettingsOutcome::PasswordsDiffer:

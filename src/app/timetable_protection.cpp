@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/prompts.h"
+#include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
 
@@ -22,6 +23,14 @@ std::optional<StoreBatch> writable_timetable(const OpenTimetable& tt) {
     }
     prompts().information(QStringLiteral("还没有打开课表!"), QString());
     return std::nullopt;
+}
+
+// A password the file would give back changed could never be typed again: refused and said.
+bool refuse_unkept_password(const QString& password) {
+    const QString message = unkept_character_message(QStringLiteral("密码"), password);
+    if (message.isEmpty()) return false;
+    prompts().information(message, QString());
+    return true;
 }
 
 bool report_write_failure() {
@@ -46,6 +55,7 @@ bool set_open_password(OpenTimetable& tt) {
         prompts().information(QStringLiteral("前后两次输入的密码不一致"), QString());
         return false;
     }
+    if (refuse_unkept_password(first)) return false;
     if (!file->write(kPasswordSection, kPasswordKey, first) || !file->commit()) {
         return report_write_failure();
     }
@@ -84,6 +94,7 @@ bool toggle_timetable_lock(OpenTimetable& tt) {
                 prompts().information(QStringLiteral("请填入密码!"), QString());
                 return false;
             }
+            if (refuse_unkept_password(password)) return false;
         }
         if (!file->write(kLockSection, kPasswordKey, password) ||
             !file->write(kLockSection, QStringLiteral("是否锁定"), QStringLiteral("真")) ||

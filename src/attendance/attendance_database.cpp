@@ -5,6 +5,7 @@
 
 #include "platform/fault_points.h"
 #include "platform/prompts.h"
+#include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -43,6 +44,12 @@ bool create_database(AttendanceConnection& connection, const StoreDocument& time
         password = prompts()
                        .input_text(kDatabasePasswordPrompt, QString(), QString(), false)
                        .value_or(QString());
+        // Kept in the timetable file, a password it gave back changed would lock the records.
+        if (const QString m = unkept_character_message(QStringLiteral("密码"), password);
+            !m.isEmpty()) {
+            tell(m);
+            return false;
+        }
     }
     // Without the stored password no later opening could give the database its key.
     if (!timetable.write(kPasswordSection, kPasswordKey, password)) {
@@ -254,6 +261,11 @@ void change_attendance_password(AttendanceConnection& connection, const StoreDoc
     const std::optional<QString> new_password =
         prompts().input_text(kNewPrompt, QString(), QString(), false);
     if (!new_password) return;
+    if (const QString m = unkept_character_message(QStringLiteral("密码"), *new_password);
+        !m.isEmpty()) {
+        tell(m);
+        return;
+    }
     if (change_database_key(connection, db_path, old_password, *new_password, timetable)) {
         tell(kChanged);
     }

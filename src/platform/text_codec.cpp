@@ -245,6 +245,13 @@ QString first_character_not_kept(const QString& text) {
     return {};
 }
 
+QString unkept_character_message(const QString& what, const QString& text) {
+    const QString lost = first_character_not_kept(text);
+    if (lost.isEmpty()) return {};
+    return what + QStringLiteral("含有不能保存的字符“") + lost +
+           QStringLiteral("”(GBK编码里没有这个字),请修改后再试!");
+}
+
 QString first_character_outside_gbk(const QString& text) {
     iconv_t cd = static_cast<iconv_t>(nullptr);
     QString found;

@@ -19,6 +19,10 @@ QString decode_gbk(const QByteArray& bytes);
 // private-use characters whose GB18030 codes the library reads as other characters.
 QString first_character_not_kept(const QString& text);
 
+// What the user is told when `what` (a name or field as the message names it: "校名“…”",
+// "密码") holds a character the files would give back as "?"; "" when every one comes back.
+QString unkept_character_message(const QString& what, const QString& text);
+
 // The first character of `text` (a surrogate pair whole) that GBK has no code for, or "" when
 // GBK holds every one. Names are held to GBK: what only GB18030's four-byte codes or nothing
 // at all can store would reach other GBK readers of the files as "?".

@@ -156,11 +156,10 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
         if (check.gap) return SetupGap{QString::fromUtf16(check.message), check.field};
     }
     // The timetable file would give such a character back as "?" at the next opening.
-    if (const QString lost = first_character_not_kept(c.school_name); !lost.isEmpty()) {
-        return SetupGap{QStringLiteral("校名“") + c.school_name +
-                            QStringLiteral("”含有不能保存的字符“") + lost +
-                            QStringLiteral("”(GBK编码里没有这个字),请修改后再试!"),
-                        SetupField::SchoolName};
+    if (const QString message = unkept_character_message(
+            QStringLiteral("校名“") + c.school_name + QStringLiteral("”"), c.school_name);
+        !message.isEmpty()) {
+        return SetupGap{message, SetupField::SchoolName};
     }
     for (int g = 1; g <= c.rows.size(); ++g) {
         const GradeRowTexts& row = c.rows[g - 1];

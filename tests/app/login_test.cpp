@@ -151,12 +151,20 @@ TEST_F(LoginTest, SavingRefusesAnIncompleteAccountAndLeavesTheFileAlone) {
     const QString empty_name = u"用户名不能为空!"_qs;
     const QString empty_password = u"登录密码不能为空!"_qs;
     const QString differ = u"再次输入的新密码不一致,请重新输入新密码!"_qs;
+    // U+E78D goes into the login file as "?": the name or password could never be typed again.
+    const QString unkept = QString(QChar(0xE78D));
+    const auto not_kept = [&](const QString& what) {
+        return what + u"含有不能保存的字符“"_qs + unkept +
+               u"”(GBK编码里没有这个字),请修改后再试!"_qs;
+    };
     // The checks run in this order: name, password, repetition.
     const RefusalCase cases[] = {
-        {u""_qs, u"b"_qs, u"b"_qs, Outcome::EmptyName, empty_name},
-        {u""_qs, u""_qs, u"x"_qs, Outcome::EmptyName, empty_name},
-        {u"a"_qs, u""_qs, u""_qs, Outcome::EmptyPassword, empty_password},
-        {u"a"_qs, u""_qs, u"x"_qs, Outcome::EmptyPassword, empty_password},
+        {u""_qs, u"b"_qs, u"b"_qs, Outcome::NameRefused, empty_name},
+        {u""_qs, u""_qs, u"x"_qs, Outcome::NameRefused, empty_name},
+        {u"a"_qs, u""_qs, u""_qs, Outcome::PasswordRefused, empty_password},
+        {u"a"_qs, u""_qs, u"x"_qs, Outcome::PasswordRefused, empty_password},
+        {u"a"_qs + unkept, u"b"_qs, u"b"_qs, Outcome::NameRefused, not_kept(u"用户名"_qs)},
+        {u"a"_qs, unkept, unkept, Outcome::PasswordRefused, not_kept(u"登录密码"_qs)},
         {u"a"_qs, u"b"_qs, u""_qs, Outcome::PasswordsDiffer, differ},
         {u"a"_qs, u"b"_qs, u"B"_qs, Outcome::PasswordsDiffer, differ},
         {u"a"_qs, u"b"_qs, u"b "_qs, Outcome::PasswordsDiffer, differ},

@@ -253,6 +253,25 @@ TEST_F(TimetableProtection, LockingWithAnEmptyPasswordIsRefused) {
     }
 }
 
+// U+E78D goes into the file as "?": a password holding it could never be typed again.
+TEST_F(TimetableProtection, APasswordTheFileCannotKeepIsRefusedNamingTheCharacter) {
+    const QString unkept = QString(QChar(0xE78D));
+    const QString password = u"pw"_qs + unkept;
+    const QString refused =
+        u"密码含有不能保存的字符“"_qs + unkept + u"”(GBK编码里没有这个字),请修改后再试!"_qs;
+    const QByteArray bytes = test::file_bytes(path);
+    prompts.answer_text(password);
+    prompts.answer_text(password);
+    EXPECT_FALSE(set_open_password(tt));
+    EXPECT_EQ(prompts.last_message(), refused);
+    prompts.answer_question(true);
+    prompts.answer_text(password);
+    EXPECT_FALSE(toggle_timetable_lock(tt));
+    EXPECT_EQ(prompts.last_message(), refused);
+    EXPECT_EQ(tt.lock_caption(), kUnlocked);
+    EXPECT_EQ(test::file_bytes(path), bytes);
+}
+
 TEST_F(TimetableProtection, UnlockingNeedsTheLockPassword) {
     lock(QStringLiteral("k-1"));
     const QByteArray bytes = test::file_bytes(path);

@@ -112,6 +112,22 @@ TEST_F(AttendanceDatabaseTest, APasswordIsStoredAsKeyAndAskedAtEachFirstOpening)
     EXPECT_FALSE(prompts.shown()[0].masked);
 }
 
+// U+E78D goes into the timetable file as "?": the records would be keyed with a password that
+// no later opening reads back.
+TEST_F(AttendanceDatabaseTest, APasswordTheFileCannotKeepIsRefusedAndNothingIsMade) {
+    const QString unkept = QString(QChar(0xE78D));
+    const QString tt = timetable(QStringLiteral("初一"));
+    const QByteArray before = test::file_bytes(tt);
+    prompts.answer_question(true);
+    prompts.answer_text(QStringLiteral("Ab") + unkept);
+    EXPECT_FALSE(open(tt));
+    EXPECT_EQ(prompts.last_message(), QStringLiteral("密码含有不能保存的字符“") + unkept +
+                                          QStringLiteral("”(GBK编码里没有这个字),请修改后再试!"));
+    EXPECT_EQ(connection.db(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(database_of(QStringLiteral("初一"))));
+    EXPECT_EQ(test::file_bytes(tt), before);
+}
+
 TEST_F(AttendanceDatabaseTest, AnotherTimetableOpensItsOwnDatabaseWithItsOwnCheck) {
     const QString first = timetable(QStringLiteral("初一"));
     const QString second = timetable(QStringLiteral("初二"));
