@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <utility>
 
+#include "platform/choice_box_qt.h"
 #include "platform/form_widgets.h"
 #include "platform/prompts.h"
 #include "platform/window_width_qt.h"
@@ -26,13 +27,12 @@ constexpr int kColumns = 5;
 
 // The boxes take typed text as well as chosen items: a stored value outside the list (a type
 // saved empty, nine grades before a type is chosen) must still show as stored.
-QComboBox* make_box(QWidget* parent, const char16_t* name, const QStringList& items,
+// A typed text counts as chosen on Enter only, never when the focus leaves the box: a count
+// typed and left must not rebuild the grade rows under the user's next click.
+ChoiceBox* make_box(QWidget* parent, const char16_t* name, const QStringList& items,
                     const QRect& where) {
-    auto* box = new QComboBox(parent);
+    auto* box = new ChoiceBox(parent);
     box->setObjectName(QString::fromUtf16(name));
-    box->setEditable(true);
-    // Typing a text never adds it to the list the box offers.
-    box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setGeometry(where);
@@ -114,10 +114,16 @@ SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload,
     end_year_box_->addItems(end_year_choices());
     fill(load_school_setup(tt_.document().batch()));
 
-    connect(type_box_, &QComboBox::activated, this, [this] { limit_grade_count_choices(); });
-    connect(grade_count_box_, &QComboBox::activated, this,
-            [this](int index) { rebuild_rows_for_choice(index); });
-    connect(start_year_box_, &QComboBox::activated, this, [this] { set_end_year(); });
+    const auto chosen = [this](QComboBox* box, auto handler) {
+        connect(static_cast<ChoiceBox*>(box), &ChoiceBox::chosen, this, handler);
+    };
+    chosen(type_box_, [this] { limit_grade_count_choices(); });
+    chosen(grade_count_box_, [this] {
+        // Only a count the list offers builds rows; another typed text waits for the save's check.
+        const int index = grade_count_box_->findText(grade_count_box_->currentText());
+        if (index >= 0) rebuild_rows_for_choice(index);
+    });
+    chosen(start_year_box_, [this] { set_end_year(); });
     connect(delete_button_, &QPushButton::clicked, this, [this] { delete_grade_row(); });
     connect(save_button_, &QPushButton::clicked, this, [this] { save_button(); });
     connect(next_button_, &QPushButton::clicked, this, [this] { finish(); });

@@ -170,6 +170,29 @@ TEST_F(SchoolSetupWindowTest, ChoosingAGradeCountResetsEveryRow) {
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
+// Typed and left, a count rebuilds nothing: the click into the grid would otherwise reset the
+// class counts the user came to fill in. Enter takes it.
+TEST_F(SchoolSetupWindowTest, ATypedGradeCountIsTakenOnEnterNotWhenTheBoxIsLeft) {
+    const QList<QStringList> before = {row_texts(0), row_texts(1), row_texts(2)};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* edit = grade_box()->lineEdit();
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    const QRect cell = grid()->visualItemRect(grid()->item(1, 1));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_NE(QApplication::focusWidget(), grade_box());
+    ASSERT_EQ(grid()->rowCount(), 3);
+    EXPECT_EQ((QList<QStringList>{row_texts(0), row_texts(1), row_texts(2)}), before);
+
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(row_texts(1), (QStringList{"八年级", "1", "3", "3", "0"}));
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
 TEST_F(SchoolSetupWindowTest, ChoosingATypeOffersItsGradeCountsAndLeavesTheRows) {
     const QStringList before = row_texts(0);
     choose(type_box(), QStringLiteral("九年制学校"));
