@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <optional>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "platform/prompts.h"
@@ -30,14 +31,17 @@ QString damaged_copy_path(const QString& path) {
     }
 }
 
-BackupOffer offer_backup(const QString& path, const QString& why) {
+BackupOffer offer_backup(const QString& path, const QString& why, QStringList* backup_damage) {
     const QString backup = backup_path_of(path);
     if (backup.isEmpty()) return BackupOffer::NoBackup;
     const StoreBatch kept = StoreDocument(backup).batch();
     if (kept.state() != StoreState::Readable || kept.blank()) return BackupOffer::NoBackup;
     // A backup the opening would refuse too would be offered again after every restore, and
     // restoring it would throw away a file that may hold more than it does.
-    if (!opening_damage(kept).isEmpty()) return BackupOffer::BackupDamaged;
+    if (QStringList damage = opening_damage(kept); !damage.isEmpty()) {
+        if (backup_damage != nullptr) *backup_damage = std::move(damage);
+        return BackupOffer::BackupDamaged;
+    }
 
     // What the damaged file holds since the backup was made is kept beside it, for the user
     // to mend or take lessons from; a file that holds nothing has nothing to keep.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qinghe {
 
@@ -24,7 +25,8 @@ enum class BackupOffer {
 // backup is one that opens whole. 是 first keeps the damaged file under damaged_copy_path
 // (unless it holds nothing) and says where, then copies the backup over the timetable; when
 // the damaged file cannot be kept, nothing is replaced. Refused and the two kinds of no backup
-// leave both files as they were.
-BackupOffer offer_backup(const QString& path, const QString& why);
+// leave both files as they were; a damaged backup's lines go to `backup_damage` when given.
+BackupOffer offer_backup(const QString& path, const QString& why,
+                         QStringList* backup_damage = nullptr);
 
 }  // namespace qinghe

@@ -141,7 +141,8 @@ namespace {
 bool refuse_damaged_timetable(OpenTimetable& tt, const QString& path, bool reset_first,
                               const QStringList& damage) {
     const QString why = opening_damage_text(path, damage);
-    switch (offer_backup(path, why)) {
+    QStringList backup_damage;
+    switch (offer_backup(path, why, &backup_damage)) {
         case BackupOffer::Restored:
             return load_timetable_file(tt, path, reset_first);
         case BackupOffer::Refused:
@@ -151,11 +152,10 @@ bool refuse_damaged_timetable(OpenTimetable& tt, const QString& path, bool reset
                                   QString());
             return false;
         case BackupOffer::BackupDamaged: {
-            const QString backup = backup_path_of(path);
-            const QStringList backup_damage = opening_damage(StoreDocument(backup).batch());
             prompts().information(
-                why + QStringLiteral("\r\n它的备份也已损坏,不能用来恢复:\r\n") + backup +
-                    QStringLiteral("\r\n") + backup_damage.join(QStringLiteral("\r\n")) +
+                why + QStringLiteral("\r\n它的备份也已损坏,不能用来恢复:\r\n") +
+                    backup_path_of(path) + QStringLiteral("\r\n") +
+                    backup_damage.join(QStringLiteral("\r\n")) +
                     QStringLiteral("\r\n这个课表无法打开,课表文件和备份都保持不变。"),
                 QString());
             return false;

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -357,33 +356,18 @@ AttendanceDb* AttendanceWindow::database() {
     return nullptr;
 }
 
-void AttendanceWindow::off_top(const std::function<void()>& show_message) {
-    const bool on_top = isVisible() && (windowFlags() & Qt::WindowStaysOnTopHint);
-    if (on_top) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        show();
-    }
-    show_message();
-    if (on_top) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        show();
-    }
-}
-
+// The window stays on top while its messages are shown: the prompts come above a window kept
+// on top, so none is hidden behind it and the window never leaves the screen meanwhile.
 void AttendanceWindow::tell(const QString& text) {
-    off_top([&] { prompts().information(text, QString()); });
+    prompts().information(text, QString());
 }
 
 bool AttendanceWindow::ask(const QString& text) {
-    bool yes = false;
-    off_top([&] { yes = prompts().question(text, QString()); });
-    return yes;
+    return prompts().question(text, QString());
 }
 
 Prompts::Answer AttendanceWindow::ask_or_cancel(const QString& text) {
-    Prompts::Answer answer = Prompts::Answer::Cancel;
-    off_top([&] { answer = prompts().question_or_cancel(text, QString()); });
-    return answer;
+    return prompts().question_or_cancel(text, QString());
 }
 
 void AttendanceWindow::fail_and_close(const QString& text) {
@@ -585,9 +569,6 @@ void AttendanceWindow::choose_substitute() {
 }
 
 void AttendanceWindow::reload_day() {
-    // The question below takes the focus from a day box, whose leaving may choose the day again.
-    if (changing_day_) return;
-    const QScopedValueRollback changing(changing_day_, true);
     const std::optional<QDate> date = read_date(year_, month_, day_);
     if (!date) return;
     // The day shown, chosen again, keeps the rows added to it: nothing would be left behind.

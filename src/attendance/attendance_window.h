@@ -103,8 +103,6 @@ class AttendanceWindow : public QWidget {
     void tell(const QString& text);
     bool ask(const QString& text);
     Prompts::Answer ask_or_cancel(const QString& text);
-    // Runs `show` with the window no longer kept on top, so the message is not hidden behind it.
-    void off_top(const std::function<void()>& show);
     void fail_and_close(const QString& text);
 
     OpenTimetable& tt_;
@@ -120,7 +118,6 @@ class AttendanceWindow : public QWidget {
     AttendanceGrid rows_;
     QList<int> widths_;
     bool failed_ = false;
-    bool changing_day_ = false;
     // Set by close_settled() for the closing it asks for.
     bool settled_ = false;
     std::function<void()> statistics_command_;

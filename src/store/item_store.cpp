@@ -44,12 +44,12 @@ bool kept_by_file(const QString& s) {
     return first_character_not_kept(s).isEmpty();
 }
 
-// The file's plain bytes and the document they read back as; nothing when that is not `text`.
-std::optional<std::pair<QByteArray, IniText>> plain_bytes(const QString& text) {
+// The file's plain bytes; nothing when they would not read back as `text`, so a document
+// never shows what its file does not hold.
+std::optional<QByteArray> plain_bytes(const QString& text) {
     QByteArray plain = encode_gbk(text);
-    QString back = decode_gbk(plain);
-    if (back != text) return std::nullopt;
-    return std::make_pair(std::move(plain), IniText::parse(back));
+    if (decode_gbk(plain) != text) return std::nullopt;
+    return plain;
 }
 
 // Lines that a reader takes as the start of a section.
@@ -170,12 +170,10 @@ bool StoreBatch::remove_key(const QString& section, const QString& key) {
 bool StoreBatch::commit() {
     if (state_ != StoreState::Readable) return false;
     if (!changed_) return true;
-    auto plain = plain_bytes(doc_.text());
+    const std::optional<QByteArray> plain = plain_bytes(doc_.text());
     if (!plain) return false;
-    QByteArray sealed = encrypt_store_bytes(plain->first, password_);
+    QByteArray sealed = encrypt_store_bytes(*plain, password_);
     if (!write_whole_file(path_, sealed)) return false;
-    // What the next opening will read, which is what the document shows from now on.
-    doc_ = std::move(plain->second);
     if (memory_) memory_->keep(path_, password_, sealed, doc_);
     sealed_ = std::move(sealed);
     changed_ = false;
@@ -217,12 +215,12 @@ bool StoreDocument::replace(const QString& old_text, const QString& new_text) co
 }
 
 bool StoreDocument::create(const QString& plain_text) const {
-    auto plain = plain_bytes(plain_text);
+    const std::optional<QByteArray> plain = plain_bytes(plain_text);
     if (!plain) return false;
-    const QByteArray sealed = encrypt_store_bytes(plain->first, password_);
+    const QByteArray sealed = encrypt_store_bytes(*plain, password_);
     if (!write_whole_file(path_, sealed)) return false;
     if (!memory_) memory_ = std::make_shared<StoreMemory>();
-    memory_->keep(path_, password_, sealed, std::move(plain->second));
+    memory_->keep(path_, password_, sealed, IniText::parse(plain_text));
     return true;
 }
 

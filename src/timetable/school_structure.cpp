@@ -156,11 +156,8 @@ SchoolStructure load_school_structure(const StoreBatch& file) {
         const QString name = grade_name(s.school_type, g);
         GradeRecord r;
         const QString stored_classes = file.read(kClassesSection, name + kClassesSuffix);
-        const std::optional<int> read_classes = stored_class_count(stored_classes);
-        if (!read_classes) {
-            s.damaged.append(name + kClassesSuffix + u'=' + stored_classes);
-        }
-        const int classes = read_classes.value_or(0);
+        // A count that is no count reads as none; the opening refuses such a file first.
+        const int classes = stored_class_count(stored_classes).value_or(0);
         r.class_count = std::clamp(classes, 0, kMostClassesPerGrade);
         if (classes > r.class_count) {
             s.cuts.append(name + kClassesSuffix + u' ' + QString::number(classes) +

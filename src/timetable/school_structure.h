@@ -72,9 +72,6 @@ struct SchoolStructure {
     PeriodsOfDay periods_per_day;
     // One line for each stored count larger than its bound, saying what was read instead.
     QStringList cuts;
-    // One line (key and stored text) for each class count that is no count at all; such a
-    // grade reads as 0 classes, which would move every later class's lessons.
-    QStringList damaged;
 };
 
 // Bounds no real school reaches; a damaged profile with larger numbers is read as if it held
