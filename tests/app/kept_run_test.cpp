@@ -2,7 +2,10 @@
 // The second request answers for the school as it is now: it breaks no condition and places as
 // many lessons as the same request on a freshly opened copy of the file, while a run kept from
 // before the change would bring back the old school's cells.
+#include <gtest/gtest.h>
+
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
@@ -11,11 +14,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
-#include <gtest/gtesh>
 #include <optional>
 #include <utility>
 
-#include "app/command_bar_qh"
+#include "app/command_bar_qt.h"
 #include "board/preplace_window.h"
 #include "scheduling/conditions_window.h"
 #include "scheduling/engine.h"
@@ -113,36 +115,46 @@ TEST_F(KeptRun, ASecondRequestAnswersForTheSchoolAsItIsNow) {
         {"学校信息: a third class in 七年级",
          [this] {
              answer_modal<SchoolSetupWindow>([this](SchoolSetupWindow& w) {
-                 child<QTableWidget>(w, u"高级表格1"_s)->item(1, 1)->setText(u"3"_s);
+                 auto* grades = child<QTableWidget>(w, u"高级表格1"_s);
+                 ASSERT_NE(grades->item(0, 1), nullptr);
+                 grades->item(0, 1)->setText(u"3"_s);
                  click(w, u"按钮4"_s);
              });
              run_command(u"设置|学校信息"_s);
              ASSERT_EQ(tt.grid.class_count(), 3);
          }},
-        {"教师任课: 孙七 takes 体育 in 七(1)班",
+        {"教师任课: 王五 hands 七(2)班 英语 to 孙七",
          [this] {
              answer_modal<AssignmentWindow>([this](AssignmentWindow& w) {
                  auto* grid = child<QTableView>(w, u"高级表格1"_s);
+                 // Typing goes to the grid of the window in front, as it does for a user; after
+                 // a request the main window may still hold the focus here.
+                 QApplication::setActiveWindow(&w);
+                 grid->setFocus();
+                 ASSERT_EQ(test::cell_text(grid, 2, 3), u"七(2)班 英语 4 节"_s);
+                 test::click_cell(grid, 2, 3);
+                 QTest::keyClick(grid, Qt::Key_Delete);
                  click(w, u"按钮3"_s);
                  const int row = test::row_count(grid) - 1;
                  test::type_into_cell(grid, row, 0, u"孙七"_s);
-                 test::type_into_cell(grid, row, 2, u"七(1)班 体育 2 节"_s);
+                 test::type_into_cell(grid, row, 2, u"七(2)班 英语 4 节"_s);
                  click(w, u"任课_保存"_s);
              });
              run_command(u"设置|教师任课"_s);
-             ASSERT_EQ(file().read(u"教师任课设置"_s, u"孙七"_s), u"2|七(1)班 体育 2 节,"_s);
+             ASSERT_EQ(file().read(u"教师任课设置"_s, u"王五"_s), u"4|七(1)班 英语 4 节,"_s);
+             ASSERT_EQ(file().read(u"教师任课设置"_s, u"孙七"_s), u"4|七(2)班 英语 4 节,"_s);
          }},
-        {"科目信息: 音乐 is scheduled again",
+        {"科目信息: 英语 no longer scheduled",
          [this] {
              answer_modal<SubjectSettingsWindow>([this](SubjectSettingsWindow& w) {
                  auto* grid = child<QTableView>(w, u"高级表格1"_s);
-                 test::click_cell(grid, 5, 2);
-                 ASSERT_EQ(test::cell_text(grid, 5, 0), u"音乐"_s);
-                 child<QAction>(w, u"恢复本行排入课表"_s)->trigger();
+                 test::click_cell(grid, 3, 2);
+                 ASSERT_EQ(test::cell_text(grid, 3, 0), u"英语"_s);
+                 child<QAction>(w, u"本行不排入课表"_s)->trigger();
                  click(w, u"科目_保存"_s);
              });
              run_command(u"设置|科目信息"_s);
-             ASSERT_EQ(file().read(u"兼职科目"_s, u"兼职"_s), QString());
+             ASSERT_EQ(file().read(u"兼职科目"_s, u"兼职"_s), u"英语,音乐,"_s);
          }},
         {"不排 on three cells that held lessons",
          [this] {
@@ -208,6 +220,8 @@ TEST_F(KeptRun, ASecondRequestAnswersForTheSchoolAsItIsNow) {
         EXPECT_EQ(test::check_schedule(fresh, StoreBatch(copy, kDataPassword)), QStringList{});
         EXPECT_EQ(count_lessons(tt.grid), count_lessons(fresh.grid));
         EXPECT_EQ(tt.unplaced_period_count, fresh.unplaced_period_count);
+        // A request is reproducible from its seed: with nothing of the old school left over, the
+        // two boards are one, lesson for lesson.
         EXPECT_EQ(tt.grid.texts(), fresh.grid.texts());
         window.reset();
     }

@@ -256,7 +256,7 @@ TEST_F(EngineTest, AKeptRunOfAChangedSchoolIsForgotten) {
         {"an assignment written straight into the file",
          [&] {
              Scenario changed = school;
-             changed.teachers = {jia("语文", 4), {"乙", {{"七(1)班", "数学", 1}}}};
+             changed.teachers = {{"乙", {{"七(1)班", "语文", 4}}}};
              ASSERT_TRUE(changed.school().write(path));
          }},
         {"a cell the kept run filled excluded on the board, and saved",
