@@ -316,7 +316,10 @@ TEST_F(SchoolFrame, AFileOpensWithEveryLessonInItsPlaceOrIsRefused) {
             EXPECT_EQ(test::file_bytes(path), bytes);
             continue;
         }
-        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        if (!load_timetable_file(tt, path, true)) {
+            ADD_FAILURE() << "refused: " << prompts.messages().join(u"\n"_s).toStdString();
+            continue;
+        }
         EXPECT_EQ(prompts.messages(), QStringList{});
         const Seen shown = same_before_and_after_saving();
         EXPECT_EQ(shown.placed.size(), c.school.placed.size() + c.school.hand_placed.size());
