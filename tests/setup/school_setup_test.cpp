@@ -14,7 +14,7 @@
 #include "support/temp_folder.h"
 #include "timetable/frame_change.h"
 #include "timetable/open_timetable.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 
@@ -267,6 +267,19 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
          SetupGap{grid_gap, F::Grid, 1, 4}},
         {"a negative class count", [](SchoolSetupContent& c) { c.rows[1].classes = "-2"; },
          SetupGap{QStringLiteral("班数不能是负数!"), F::Grid, 2, 1}},
+        {"a negative afternoon", [](SchoolSetupContent& c) { c.rows[2].afternoon = "-2"; },
+         SetupGap{QStringLiteral("下午节数不能是负数!"), F::Grid, 3, 3}},
+        {"a morning past the bound", [](SchoolSetupContent& c) { c.rows[0].morning = "25"; },
+         SetupGap{QStringLiteral("上午节数不能超过24!"), F::Grid, 1, 2}},
+        {"an evening at the bound", [](SchoolSetupContent& c) { c.rows[0].evening = "24"; },
+         std::nullopt},
+        {"classes past the bound, with words after them",
+         [](SchoolSetupContent& c) { c.rows[1].classes = "1001班"; },
+         SetupGap{QStringLiteral("班数不能超过1000!"), F::Grid, 2, 1}},
+        {"classes past any count", [](SchoolSetupContent& c) { c.rows[1].classes = "12345678901"; },
+         SetupGap{QStringLiteral("班数不能超过1000!"), F::Grid, 2, 1}},
+        {"classes at the bound", [](SchoolSetupContent& c) { c.rows[1].classes = "1000"; },
+         std::nullopt},
         {"an empty cell before a negative count in reading order",
          [](SchoolSetupContent& c) {
              c.rows[1].classes = "-2";
