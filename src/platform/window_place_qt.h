@@ -1,5 +1,5 @@
-// Where a window opened beside the main window goes: in the area below its menus and tool bar,
-// so that neither is covered, and within the screen.
+// Where a window opened beside the main window goes (in the area below its menus and tool bar,
+// so that neither is covered, and within the screen), and how windows come above one kept on top.
 #pragma once
 
 #include <Qt>
