@@ -143,6 +143,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
         prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
         return Outcome::copied_not_saved;
     }
+    drop_unplaced_lessons_of_gone_assignments(tt, file);
     prompts().information(kImported, QString());
     return Outcome::imported;
 }
