@@ -248,8 +248,13 @@ bool delete_assignment_settings(OpenTimetable& tt) {
     StoreBatch file = tt.document().batch();
     // The user is told nothing on success, so a file that kept the assignments must say so.
     const bool deleted = file.write(kAssignments) && file.write(kAllocation) && file.commit();
-    if (!deleted) prompts().information(kAssignmentsNotDeleted, QString());
-    return deleted;
+    if (!deleted) {
+        prompts().information(kAssignmentsNotDeleted, QString());
+        return false;
+    }
+    // With no assignment left, no unplaced lesson is anyone's to place.
+    drop_unplaced_lessons_of_gone_assignments(tt, file);
+    return true;
 }
 
 }  // namespace qinghe
