@@ -1,6 +1,7 @@
 #include "timetable/open_timetable.h"
 
 #include "timetable/program_name.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 
@@ -15,13 +16,7 @@ QString timetable_caption(const QString& path) {
 }
 
 GridShape OpenTimetable::grid_shape() const {
-    GridShape s;
-    s.morning = periods_per_day.morning_periods;
-    s.afternoon = periods_per_day.afternoon_periods;
-    s.evening = periods_per_day.evening_periods;
-    s.days = days_per_week;
-    s.classes = class_names();
-    return s;
+    return grid_shape_of(periods_per_day, days_per_week, class_names());
 }
 
 void OpenTimetable::show_period_status() const {

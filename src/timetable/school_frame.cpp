@@ -1,6 +1,7 @@
 #include "timetable/school_frame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/item_store.h"
 
@@ -52,14 +53,18 @@ int stored_grade_count(const StoreBatch& file) {
     return std::clamp(text_to_int(stored), 0, kMostGrades);
 }
 
-GridShape SchoolFrame::shape() const {
+GridShape grid_shape_of(const PeriodsOfDay& periods, int days, QStringList classes) {
     GridShape s;
-    s.morning = periods_per_day.morning_periods;
-    s.afternoon = periods_per_day.afternoon_periods;
-    s.evening = periods_per_day.evening_periods;
+    s.morning = periods.morning_periods;
+    s.afternoon = periods.afternoon_periods;
+    s.evening = periods.evening_periods;
     s.days = days;
-    s.classes = class_names();
+    s.classes = std::move(classes);
     return s;
+}
+
+GridShape SchoolFrame::shape() const {
+    return grid_shape_of(periods_per_day, days, class_names());
 }
 
 SchoolFrame load_school_structure(const StoreBatch& file) {

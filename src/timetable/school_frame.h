@@ -22,6 +22,9 @@ inline constexpr int kMostClassesPerGrade = 1000;
 inline constexpr int kMostPeriodsPerPart = 24;
 inline constexpr int kMostSchoolDays = 7;
 
+// The master grid laid out from periods of each part, school days and classes in order.
+GridShape grid_shape_of(const PeriodsOfDay& periods, int days, QStringList classes);
+
 struct SchoolFrame {
     QString school_type = kDefaultSchoolType;
     QList<GradeRecord> grades;
