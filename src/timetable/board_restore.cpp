@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "store/item_store.h"
@@ -72,7 +73,32 @@ class LessonTexts {
 
 }  // namespace
 
+LessonRecords::LessonRecords(QString text) : text_(std::move(text)) {
+    if (text_.isEmpty()) return;
+    // Cut at the "|"s by hand: a tokenizer costs more per record than the parse does.
+    const QStringView all(text_);
+    records_.reserve(static_cast<size_t>(all.size() / 16));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i < all.size() && all[i] != u'|') continue;
+        if (const auto lesson = parse_lesson_record_view(all.sliced(start, i - start))) {
+            records_.push_back(*lesson);
+        } else {
+            ++malformed_;
+        }
+        start = i + 1;
+    }
+}
+
+LessonRecords read_placed_records(const StoreBatch& file) {
+    return LessonRecords(file.read(schedule_keys::kSchedule, schedule_keys::kPlaced));
+}
+
 void restore_master_grid(OpenTimetable& tt, const QString& records) {
+    restore_master_grid(tt, LessonRecords(records));
+}
+
+void restore_master_grid(OpenTimetable& tt, const LessonRecords& records) {
     MasterGrid& grid = tt.grid;
     const auto hold = grid.hold_changes();
     grid.for_each_data_cell([&](int r, int c) {
@@ -85,19 +111,16 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     const int columns = grid.column_count();
     std::vector<bool> filled(static_cast<size_t>(grid.row_count() * columns), false);
     int placed = 0;
-    if (!records.isEmpty()) {
-        // One shared text per lesson kind, so a large board holds a few hundred strings, not
-        // one per cell; the kinds are looked up by the records' own "subject,teacher" text.
-        LessonTexts texts;
-        for (const QStringView record : QStringView(records).tokenize(u'|')) {
-            const std::optional<LessonRecordView> lesson = parse_lesson_record_view(record);
-            if (!lesson || !grid.is_data(lesson->row, lesson->col)) continue;
-            grid.set_text(lesson->row, lesson->col, texts.text_of(lesson->lesson));
-            const auto at = static_cast<size_t>(lesson->row * columns + lesson->col);
-            if (!filled[at]) {
-                filled[at] = true;
-                ++placed;
-            }
+    // One shared text per lesson kind, so a large board holds a few hundred strings, not one
+    // per cell; the kinds are looked up by the records' own "subject,teacher" text.
+    LessonTexts texts;
+    for (const LessonRecordView& lesson : records.records()) {
+        if (!grid.is_data(lesson.row, lesson.col)) continue;
+        grid.set_text(lesson.row, lesson.col, texts.text_of(lesson.lesson));
+        const auto at = static_cast<size_t>(lesson.row * columns + lesson.col);
+        if (!filled[at]) {
+            filled[at] = true;
+            ++placed;
         }
     }
     tt.placed_period_count = placed;
