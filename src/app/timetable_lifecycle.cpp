@@ -234,10 +234,8 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     tt.grid.set_layout(MasterGrid::Layout::Default);
     build_master_grid(tt, file);
     restore_master_grid(tt, placed);
-    const QStringList names = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
-                                  .split(u',', Qt::SkipEmptyParts);
     shell.set_caption(timetable_caption(path));
-    load_unplaced_lessons(tt, file, names);
+    load_roster_unplaced_lessons(tt, file);
     load_hand_placed_lessons(tt, file);
     build_teacher_assignment_list(tt, file);
     tt.mark_saved();

@@ -15,15 +15,6 @@
 namespace qinghe {
 namespace {
 
-// Both integers of a record's position, or nothing when either is no integer.
-std::optional<GridPos> record_position(const QStringList& fields) {
-    bool row_ok = false, col_ok = false;
-    const int row = fields[0].toInt(&row_ok);
-    const int col = fields[1].toInt(&col_ok);
-    if (!row_ok || !col_ok) return std::nullopt;
-    return GridPos{row, col};
-}
-
 // The cell text of each "subject,teacher" kind of a restore, made once. A small open table of
 // its own rather than a QHash: an open looks a kind up for every record of the board, and
 // this probe reads one array of numbers before it compares any text.
@@ -37,9 +28,7 @@ class LessonTexts {
             if (k.hash == hash && k.kind == kind) return k.text;
         }
         const qsizetype comma = kind.indexOf(u',');
-        kinds_.push_back(
-            Kind{kind, hash,
-                 lesson_text(kind.first(comma).toString(), kind.sliced(comma + 1).toString())});
+        kinds_.push_back(Kind{kind, hash, lesson_text(kind.first(comma), kind.sliced(comma + 1))});
         slots_[at] = static_cast<std::uint32_t>(kinds_.size());
         if (kinds_.size() * 2 > slots_.size()) grow();
         return kinds_.back().text;
@@ -128,19 +117,24 @@ void restore_master_grid(OpenTimetable& tt, const LessonRecords& records) {
     load_adjustment_logs(tt);
 }
 
-void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names) {
+namespace {
+
+// The unplaced lessons of `names` (QStrings or views), in their order.
+template <class Names>
+void load_unplaced_of(OpenTimetable& tt, const StoreBatch& file, const Names& names) {
     tt.lesson_list.clear();
     // A large roster names many teachers with nothing unplaced: they are passed over by the
     // section's own few keys instead of a read each.
     const QStringList keys = file.keys(schedule_keys::kUnplaced);
     QSet<QStringView> stored;
     for (const QString& key : keys) stored.insert(key);
-    for (const QString& name : names) {
+    for (const QStringView name : names) {
         if (name.isEmpty() || (!stored.contains(name) && !name.contains(u'='))) continue;
-        const QString value = file.read(schedule_keys::kUnplaced, name);
+        const QString teacher = name.toString();
+        const QString value = file.read(schedule_keys::kUnplaced, teacher);
         if (value.isEmpty()) continue;
         LessonEntry e;
-        e.teacher = name;
+        e.teacher = teacher;
         e.subject = value;
         tt.lesson_list.append(e);
     }
@@ -149,16 +143,34 @@ void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStr
     tt.show_period_status();
 }
 
+}  // namespace
+
+void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names) {
+    load_unplaced_of(tt, file, names);
+}
+
+void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file) {
+    // The roster is gone through as views of its text: a large one would otherwise cost a
+    // string per name, most of whom have nothing unplaced.
+    const QString roster = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"));
+    load_unplaced_of(tt, file, QStringView(roster).tokenize(u',', Qt::SkipEmptyParts));
+}
+
 void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
     const QString records = file.read(schedule_keys::kSchedule, schedule_keys::kHandPlaced);
-    if (!records.isEmpty()) {
-        for (const QString& record : records.split(u'|')) {
-            const QStringList fields = record.split(u',');
-            if (fields.size() < 2) continue;
-            const auto pos = record_position(fields);
-            if (!pos || !tt.grid.is_data(pos->row, pos->col)) continue;
-            tt.grid.set_background(pos->row, pos->col, grid_colour::fixed_lesson);
-        }
+    if (records.isEmpty()) return;
+    // The first two fields of each record, read in place.
+    for (const QStringView record : QStringView(records).tokenize(u'|')) {
+        const qsizetype first = record.indexOf(u',');
+        if (first < 0) continue;
+        const qsizetype second = record.indexOf(u',', first + 1);
+        const QStringView col_text =
+            second < 0 ? record.sliced(first + 1) : record.sliced(first + 1, second - first - 1);
+        bool row_ok = false, col_ok = false;
+        const int row = record.first(first).toInt(&row_ok);
+        const int col = col_text.toInt(&col_ok);
+        if (!row_ok || !col_ok || !tt.grid.is_data(row, col)) continue;
+        tt.grid.set_background(row, col, grid_colour::fixed_lesson);
     }
 }
 

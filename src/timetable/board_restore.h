@@ -51,6 +51,8 @@ void restore_master_grid(OpenTimetable& tt, const QString& records);
 
 // Rebuilds lesson_list from 未排课程 for the given teachers and the unplaced total.
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
+// The same for the teachers of 教师任课设置 / 教师名单, in its order.
+void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file);
 
 // The lessons of the board as 课程表 stores them, row by row, records joined by "|": every
 // placed lesson, and the hand-placed ones again on their own.
