@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <utility>
 
-#include "platform/file_io.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
@@ -44,20 +43,13 @@ StoredAccount stored_account() {
     return account;
 }
 
-// The store writes only into a file that is already there, so a missing login file is made
-// empty first. An empty file on its own means "login switched off", which must not be what a
-// failed write leaves behind: the file made here goes again when the write does not succeed.
+// One write of the whole file, which makes it when it is missing: a crash leaves the file as
+// it was or holding the account, never an empty file, which would switch the login off.
 bool write_account(const QString& name, const QString& password) {
-    const QString path = login_path();
-    const bool created = !login_file_exists();
-    if (created && !write_whole_file(path, {})) return false;
     StoreBatch file = login_file().batch();
-    if (file.write(kSection, kNameKey, name) && file.write(kSection, kPasswordKey, password) &&
-        file.commit()) {
-        return true;
-    }
-    if (created) QFile::remove(path);
-    return false;
+    file.take_missing_as_empty();
+    return file.write(kSection, kNameKey, name) && file.write(kSection, kPasswordKey, password) &&
+           file.commit();
 }
 
 }  // namespace

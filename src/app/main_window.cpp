@@ -4,13 +4,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/help_page.h"
 #include "app/program_icon.h"
@@ -24,6 +28,7 @@
 #include "output/personal_print.h"
 #include "output/word_template.h"
 #include "platform/prompts.h"
+#include "platform/window_place_qt.h"
 #include "scheduling/conditions_window.h"
 #include "setup/assignment_window.h"
 #include "setup/class_head_window.h"
@@ -71,6 +76,9 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
     grid_watch_ = tt_.grid.changes().subscribe([this] { show_layout_marks(); });
     show_layout_marks();
     resize(kNormalWidth, kNormalHeight);
+    // The attendance window and the board's tool windows are kept on top: every window opened
+    // meanwhile, from the menus or from them, comes above them instead of under.
+    lift_windows_shown_above_kept_on_top(this);
 }
 
 MainWindow::~MainWindow() {
@@ -216,6 +224,30 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     // The normal state has one size; an edge dragged snaps back to it.
     if (!answered && isVisible() && is_normal_state(windowState())) snap_to_normal_size();
     layout_main_window();
+    keep_menus_in_reach();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    keep_menus_in_reach();
+}
+
+void MainWindow::keep_menus_in_reach() {
+    if (!isVisible() || isMinimized()) return;
+    const QRect menus(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+    const QToolBar* tools = commands_ ? commands_->tool_bar() : nullptr;
+    const QRect bars =
+        tools ? menus.united(QRect(tools->mapToGlobal(QPoint(0, 0)), tools->size())) : menus;
+    const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
+    // The windows opened beside the grid stay in front of this window, the attendance window
+    // in front of every window: the user's place for them is kept unless it now hides the
+    // menus or the tool bar, which this window can then never show above them.
+    const std::pair<QWidget*, Qt::Alignment> beside[] = {{attendance_window_.data(), Qt::AlignLeft},
+                                                         {personal_window_.data(), Qt::AlignRight}};
+    for (const auto& [window, side] : beside) {
+        if (!window || !window->isVisible() || window->isMinimized()) continue;
+        if (window->frameGeometry().intersects(bars)) place_in_area(window, grid_area, side);
+    }
 }
 
 void MainWindow::snap_to_normal_size() {

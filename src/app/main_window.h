@@ -86,6 +86,7 @@ class MainWindow : public QMainWindow, public Shell {
     // Builds the master grid as its page is about to be shown.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -99,6 +100,9 @@ class MainWindow : public QMainWindow, public Shell {
     void fit_status_pane(int pane, int width);
     // Asks for the normal state's one size when the window has another.
     void snap_to_normal_size();
+    // Moved or resized, the window keeps its menus and tool bar clear of the windows it
+    // opened beside its grid.
+    void keep_menus_in_reach();
 
     // Runs what a menu item or a tool-bar button asks for (`topic` for Command::PlayTutorial);
     // false when a lock guard stopped it.
@@ -139,8 +143,9 @@ class MainWindow : public QMainWindow, public Shell {
     // `when_left_behind`, only once the timetable it keeps them for is no longer the open one.
     void close_settled_attendance(bool when_left_behind);
     // 新建, 打开 and 另存为: `command` runs once the attendance records were asked about, and
-    // the attendance window of the timetable left goes.
-    void leave_attendance_for(const std::function<void()>& command);
+    // the attendance window of the timetable left goes; `command` is true when a timetable
+    // was opened or written, after which rows declined never stay, whichever file it was.
+    void leave_attendance_for(const std::function<bool()>& command);
     // Whether the program may end now: unsaved work is asked about (saved, dropped or kept
     // with the window); otherwise the exit question is asked when `confirm` is set.
     bool may_quit(bool confirm);

@@ -61,16 +61,16 @@ void report_failed_delete(const OpenTimetable& tt, bool done) {
 bool MainWindow::run_command(Command command, TutorialVideo topic) {
     switch (command) {
         case Command::New:
-            leave_attendance_for([this] { new_timetable(tt_); });
+            leave_attendance_for([this] { return new_timetable(tt_); });
             return true;
         case Command::Open:
-            leave_attendance_for([this] { open_timetable(tt_); });
+            leave_attendance_for([this] { return open_timetable(tt_); });
             return true;
         case Command::Save:
             save_timetable_menu(tt_);
             return true;
         case Command::SaveAs:
-            leave_attendance_for([this] { save_timetable_as(tt_); });
+            leave_attendance_for([this] { return save_timetable_as(tt_); });
             return true;
         case Command::SetPassword:
             set_open_password(tt_);
@@ -384,14 +384,22 @@ void MainWindow::close_settled_attendance(bool when_left_behind) {
     attendance_window_ = nullptr;
 }
 
-void MainWindow::leave_attendance_for(const std::function<void()>& command) {
-    if (!settle_attendance()) return;
+void MainWindow::leave_attendance_for(const std::function<bool()>& command) {
+    auto* window = qobject_cast<AttendanceWindow*>(attendance_window_.data());
+    using RowsAnswer = AttendanceWindow::RowsAnswer;
+    const RowsAnswer answer = window ? window->ask_about_unsaved_rows() : RowsAnswer::Settled;
+    if (answer == RowsAnswer::Kept) return;
+    bool done = false;
     {
         const QScopedValueRollback settled(attendance_settled_, true);
-        command();
+        done = command();
     }
     // A command called off keeps the window and whatever rows it holds.
     close_settled_attendance(true);
+    // The timetable opened or written is the one the window keeps records for: it stays, but
+    // the rows the user declined to store go, as they would with the window of another one.
+    window = qobject_cast<AttendanceWindow*>(attendance_window_.data());
+    if (done && answer == RowsAnswer::Declined && window) window->drop_unsaved_rows();
 }
 
 void MainWindow::run_daily_limit_check() {

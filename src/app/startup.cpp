@@ -9,6 +9,8 @@
 
 #include "app/login.h"
 #include "app/timetable_lifecycle.h"
+#include "app/tutorials.h"
+#include "platform/archive.h"
 #include "platform/file_io.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
@@ -75,6 +77,9 @@ bool start_main_window(ProgramWindows& windows, InstanceLock& lock) {
     }
     // What crashed writes left in the program folder; a write still under way keeps its own.
     remove_stale_temporaries(program_folder(), true);
+    // A move of tutorials into their folder that a crash cut short is finished or undone before
+    // anything looks into the folder; one that cannot be settled now is kept for the next try.
+    settle_interrupted_unpack(tutorial_folder());
     // The scheduler seeds its own generator from the clock for every request, so nothing is
     // seeded here.
 

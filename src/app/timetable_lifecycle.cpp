@@ -23,7 +23,7 @@
 #include "timetable/open_timetable.h"
 #include "timetable/opening_check.h"
 #include "timetable/program_name.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 namespace {
@@ -136,21 +136,26 @@ bool new_timetable(OpenTimetable& tt) {
 
 namespace {
 
+// What the opening of a restored backup is to the one who asked for the file: not the file.
+OpenOutcome opened_backup(OpenOutcome backup) {
+    return backup == OpenOutcome::Opened ? OpenOutcome::OpenedBackup : backup;
+}
+
 // A timetable refused as damage: its backup restored and opened when the user wants it and it
 // opens whole; otherwise reported, with nothing changed.
-bool refuse_damaged_timetable(OpenTimetable& tt, const QString& path, bool reset_first,
-                              const QStringList& damage) {
+OpenOutcome refuse_damaged_timetable(OpenTimetable& tt, const QString& path, bool reset_first,
+                                     const QStringList& damage) {
     const QString why = opening_damage_text(path, damage);
     QStringList backup_damage;
     switch (offer_backup(path, why, &backup_damage)) {
         case BackupOffer::Restored:
-            return load_timetable_file(tt, path, reset_first);
+            return opened_backup(open_timetable_file(tt, path, reset_first));
         case BackupOffer::Refused:
-            return false;
+            return OpenOutcome::NotOpened;
         case BackupOffer::NoBackup:
             prompts().information(why + QStringLiteral("\r\n未打开课表,课表文件保持不变。"),
                                   QString());
-            return false;
+            return OpenOutcome::NotOpened;
         case BackupOffer::BackupDamaged: {
             prompts().information(
                 why + QStringLiteral("\r\n它的备份也已损坏,不能用来恢复:\r\n") +
@@ -158,27 +163,27 @@ bool refuse_damaged_timetable(OpenTimetable& tt, const QString& path, bool reset
                     backup_damage.join(QStringLiteral("\r\n")) +
                     QStringLiteral("\r\n这个课表无法打开,课表文件和备份都保持不变。"),
                 QString());
-            return false;
+            return OpenOutcome::NotOpened;
         }
     }
-    return false;
+    return OpenOutcome::NotOpened;
 }
 
 }  // namespace
 
-bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first) {
+OpenOutcome open_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first) {
     // The document that reads the file becomes the open timetable's, keeping what it read.
     StoreDocument document(path);
     const StoreBatch file = document.batch();
     if (file.state() == StoreState::Missing) {
         prompts().information(QStringLiteral("课表文件不存在:\r\n") + path, QString());
-        return false;
+        return OpenOutcome::NotOpened;
     }
     if (file.state() == StoreState::Unreadable) {
         prompts().information(
             QStringLiteral("课表文件已损坏或不是本程序的课表文件,未打开课表!\r\n") + path,
             QString());
-        return false;
+        return OpenOutcome::NotOpened;
     }
     // An empty timetable is what a failed write or a full disk leaves. Opened as it is, its
     // first save would give it content, and the next opening would copy that over the backup,
@@ -186,9 +191,9 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     if (file.blank()) {
         switch (offer_backup(path, QStringLiteral("课表文件是空的:\r\n") + path)) {
             case BackupOffer::Restored:
-                return load_timetable_file(tt, path, reset_first);
+                return opened_backup(open_timetable_file(tt, path, reset_first));
             case BackupOffer::Refused:
-                return false;
+                return OpenOutcome::NotOpened;
             case BackupOffer::NoBackup:
             case BackupOffer::BackupDamaged:
                 break;
@@ -202,7 +207,7 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
                                  QStringLiteral("填写密码"), {}, false);
         if (!answer || answer->isEmpty() || *answer != password) {
             prompts().information(QStringLiteral("密码错误,未打开课表!"), QString());
-            return false;
+            return OpenOutcome::PasswordRefused;
         }
     }
 
@@ -213,15 +218,13 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     if (const QStringList damage = opening_damage(file, placed); !damage.isEmpty()) {
         return refuse_damaged_timetable(tt, path, reset_first, damage);
     }
-    const SchoolStructure school = load_school_structure(file);
+    const SchoolFrame school = load_school_structure(file);
 
     OptionsIni options;
     if (options.last_timetable() != path) options.set_last_timetable(path);
     if (reset_first || tt.current_timetable_path() != path) reset_timetable_state(tt);
     tt.set_current_timetable(std::move(document));
-    const int stored_days = text_to_int(
-        file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量"), QStringLiteral("5")));
-    tt.days_per_week = std::clamp(stored_days, 0, kMostSchoolDays);
+    tt.days_per_week = school.days;
     tt.set_locked(file.read(QStringLiteral("锁定课表"), QStringLiteral("是否锁定")) == u"真");
     make_backup(path, file);
 
@@ -241,23 +244,23 @@ bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_firs
     tt.mark_saved();
     shell.set_status(0, QStringLiteral("课表读取完毕"));
     shell.set_busy(false);
-    // A board cut to the bounds leaves lessons without a place: the user must know why.
-    QStringList cuts = school.cuts;
-    if (const QString days_cut = school_days_cut(stored_days); !days_cut.isEmpty()) {
-        cuts.prepend(days_cut);
-    }
-    if (!cuts.isEmpty()) prompts().information(school_cuts_message(cuts), QString());
-    return true;
+    return OpenOutcome::Opened;
 }
 
-bool reload_timetable(OpenTimetable& tt) {
-    if (!load_timetable_file(tt, tt.current_timetable_path(), false)) return false;
+bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first) {
+    const OpenOutcome outcome = open_timetable_file(tt, path, reset_first);
+    return outcome == OpenOutcome::Opened || outcome == OpenOutcome::OpenedBackup;
+}
+
+OpenOutcome reload_timetable(OpenTimetable& tt) {
+    const OpenOutcome outcome = open_timetable_file(tt, tt.current_timetable_path(), false);
+    if (outcome != OpenOutcome::Opened && outcome != OpenOutcome::OpenedBackup) return outcome;
     // The board now shows the names the file holds. Kept, a rename made on the board replaced
     // would rename the file at the next save while the board, saved with it, wrote the old name
     // back into the schedule: one timetable under two names.
     tt.pending_subject_renames.clear();
     tt.pending_teacher_renames.clear();
-    return true;
+    return outcome;
 }
 
 bool load_timetable(OpenTimetable& tt) {

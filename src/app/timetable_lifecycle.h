@@ -6,6 +6,7 @@
 namespace qinghe {
 
 class OpenTimetable;
+enum class OpenOutcome;
 
 inline const QString kTimetableFilter = QStringLiteral("*.PKB|*.PKB");
 
@@ -24,10 +25,12 @@ bool open_timetable(OpenTimetable& tt);
 // or the file is another one. Nothing of the state changes when the file cannot be read or its
 // open password is refused: the refused file never becomes the target of a write.
 bool load_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first);
+// The same, telling how the opening ended.
+OpenOutcome open_timetable_file(OpenTimetable& tt, const QString& path, bool reset_first);
 
 // Reads the open timetable again from its file, keeping nothing of the board in memory: the
 // renames waiting for the next save go with the board they were made on.
-bool reload_timetable(OpenTimetable& tt);
+OpenOutcome reload_timetable(OpenTimetable& tt);
 
 // Copies the timetable file under a chosen name and makes the copy the open timetable.
 bool save_timetable_as(OpenTimetable& tt);

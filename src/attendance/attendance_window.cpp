@@ -407,18 +407,28 @@ bool AttendanceWindow::has_unsaved_rows() const {
     return rows_.has_unsaved_rows();
 }
 
-bool AttendanceWindow::settle_unsaved_rows() {
-    if (failed_ || !has_unsaved_rows()) return true;
+AttendanceWindow::RowsAnswer AttendanceWindow::ask_about_unsaved_rows() {
+    if (failed_ || !has_unsaved_rows()) return RowsAnswer::Settled;
     switch (ask_or_cancel(kUnsavedQuestion)) {
         case Prompts::Answer::Yes:
             save_attendance_entries();
-            return failed_ || !has_unsaved_rows();
+            return failed_ || !has_unsaved_rows() ? RowsAnswer::Settled : RowsAnswer::Kept;
         case Prompts::Answer::No:
-            return true;
+            return RowsAnswer::Declined;
         case Prompts::Answer::Cancel:
             break;
     }
-    return false;
+    return RowsAnswer::Kept;
+}
+
+void AttendanceWindow::drop_unsaved_rows() {
+    if (failed_ || !has_unsaved_rows()) return;
+    if (!load(loaded_from_, loaded_to_)) return;
+    save_->setEnabled(false);
+    // The lessons the dropped rows covered are to cover again; a substitute named for one of
+    // them goes with them.
+    list_lessons_to_cover();
+    substitute_->clear();
 }
 
 void AttendanceWindow::close_settled() {
@@ -466,6 +476,8 @@ bool AttendanceWindow::load(const QDate& from, const QDate& to) {
         // its place.
         grid_->selectionModel()->clear();
         rows_.load(*records);
+        loaded_from_ = from;
+        loaded_to_ = to;
         return true;
     }
     // The rows shown go first, so that the failure is told over an empty grid.

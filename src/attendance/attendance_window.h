@@ -63,9 +63,17 @@ class AttendanceWindow : public QWidget {
     void print_attendance_records();
     // Rows added or merged and not stored yet.
     bool has_unsaved_rows() const;
-    // Before unsaved rows would be dropped: true when they were saved or may go, false when
-    // the user chose to go back to them.
-    bool settle_unsaved_rows();
+    // What the user made of the unsaved rows when asked before they would be dropped.
+    enum class RowsAnswer {
+        Settled,   // none were unsaved, or they are stored now
+        Declined,  // 否: they may go
+        Kept,      // 取消, or a save that failed: the user goes back to them
+    };
+    RowsAnswer ask_about_unsaved_rows();
+    // The same as a yes or no: true when the caller may go on.
+    bool settle_unsaved_rows() { return ask_about_unsaved_rows() != RowsAnswer::Kept; }
+    // The rows declined go: the range shown is read again from the database, as stored.
+    void drop_unsaved_rows();
     // Closes the window without asking about its rows again: the user answered already.
     void close_settled();
     // The timetable whose records the window keeps.
@@ -111,6 +119,9 @@ class AttendanceWindow : public QWidget {
     QString timetable_path_;
     // The window's day: the weekday label, the lessons to cover and the entries belong to it.
     QDate shown_day_;
+    // The range the grid was last loaded with, a day or the filter's.
+    QDate loaded_from_;
+    QDate loaded_to_;
     AttendanceDb* db_;
     QStringList teachers_;
     int days_ = 5;

@@ -202,7 +202,26 @@ struct PersonalFrame {
     int name_last_column() const { return std::min(2, right_first_column() - 1); }
 };
 
+// The size a lesson's text is set at: the named one (zero or less names none, and the default
+// stays) where the text fits its cell, else the largest that fits. Too big for its cell, a
+// name is wrapped or cut by the suite, and a wrapped line under the row's edge is not printed.
+int fitting_size(const QString& text, double column_width, double row_height, int named) {
+    const int asked = named > 0 ? named : kWorkbookDefaultSize;
+    const int size =
+        workbook_text_size(text, workbook_cell_text_box(column_width, row_height), asked);
+    return size < asked ? size : named;
+}
+
+// The same for a cell whose text stays on one line.
+int fitting_line_size(const QString& text, double width, double row_height, int named) {
+    const int asked = named > 0 ? named : kWorkbookDefaultSize;
+    const int size = workbook_line_size(text, workbook_cell_text_box(width, row_height), asked);
+    return size < asked ? size : named;
+}
+
 enum class SheetKind { Class, Teacher };
+
+constexpr double kHeadingRowHeight = 35;
 
 void write_heading(SheetWriter& w, const PersonalFrame& f, SheetKind kind, const QString& name_item,
                    const QString& right_item) {
@@ -222,18 +241,24 @@ void write_heading(SheetWriter& w, const PersonalFrame& f, SheetKind kind, const
         .size(f.fonts.heading_size)
         .centre()
         .height(18);
-    w.range(1, 3, f.name_last_column(), 3)
+    // Both items of row 3 shrink to fit their merged columns, as the lessons do: a long name
+    // in a cell that does not wrap would be cut off at its edge.
+    const int name_columns = f.name_last_column();
+    const int right_columns = last - f.right_first_column() + 1;
+    w.range(1, 3, name_columns, 3)
         .merge()
         .value(name_item)
         .font(kKaiti)
-        .size(f.fonts.heading_size)
+        .size(fitting_line_size(name_item, name_columns * kPersonalColumnWidth, kHeadingRowHeight,
+                                f.fonts.heading_size))
         .align(HorizontalAlignment::left)
-        .height(35);
+        .height(kHeadingRowHeight);
     w.range(f.right_first_column(), 3, last, 3)
         .merge()
         .value(right_item)
         .font(kKaiti)
-        .size(f.fonts.heading_size)
+        .size(fitting_line_size(right_item, right_columns * kPersonalColumnWidth, kHeadingRowHeight,
+                                f.fonts.heading_size))
         .align(HorizontalAlignment::right);
 }
 
@@ -276,16 +301,6 @@ void write_frame(SheetWriter& w, const PersonalFrame& f, SheetKind kind) {
         }
         w.range(column, 1).width(kPersonalColumnWidth);
     }
-}
-
-// The size a lesson's text is set at: the named one (zero or less names none, and the default
-// stays) where the text fits its cell, else the largest that fits. Too big for its cell, a
-// name is wrapped or cut by the suite, and a wrapped line under the row's edge is not printed.
-int fitting_size(const QString& text, double column_width, double row_height, int named) {
-    const int asked = named > 0 ? named : kWorkbookDefaultSize;
-    const int size =
-        workbook_text_size(text, workbook_cell_text_box(column_width, row_height), asked);
-    return size < asked ? size : named;
 }
 
 void write_lesson(SheetWriter& w, const PersonalFrame& f, int day, int period,

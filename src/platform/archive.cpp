@@ -11,8 +11,10 @@
 #include <QSet>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include "platform/fault_points.h"
 #include "platform/file_io.h"
 
 namespace qinghe {
@@ -212,49 +214,240 @@ QByteArray last_step(const QString& relative) {
     return steps_of(relative).last();
 }
 
-// One change the move made in the folder, so that it can be taken back.
-struct MoveStep {
-    enum Kind { made_folder, set_aside, moved_in } kind;
-    QString relative;
-    QByteArray aside;  // set_aside: the old file's name in the folder of old files
+// Whether `name` in the folder `dir` is there: 1 yes, 0 no, -1 when that cannot be told.
+int presence(int dir, const QByteArray& name) {
+    struct stat st;
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 1;
+    return errno == ENOENT ? 0 : -1;
+}
+
+// A rename that never replaces what is there, so no file of the folder or of the staging folder
+// is ever lost to one.
+bool move_without_replacing(int from_dir, const QByteArray& from, int to_dir,
+                            const QByteArray& to) {
+    if (::renameat2(from_dir, from.constData(), to_dir, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot refuse to replace: looked at first instead.
+    if (presence(to_dir, to) != 0) return false;
+    return ::renameat(from_dir, from.constData(), to_dir, to.constData()) == 0;
+}
+
+// The move of the unpacked files into the folder, written into the staging folder before the
+// first file of the folder changes and kept there until the move is finished or undone, so a
+// crash at any step leaves what it takes to settle it. Every step is a rename that replaces
+// nothing, so where a file lies tells how far the move came: a new file lies in the staging
+// folder or in its place, an old one in its place or set aside.
+struct MovePlan {
+    bool forward = true;  // being finished; false: being undone
+    QStringList folders;  // the folders the move makes, each before the ones in it
+    struct File {
+        QString relative;
+        QByteArray aside;  // the old file's name in the folder of old files
+    };
+    QList<File> files;
 };
 
-// Takes back what the move did, last first: the new files go, the old ones return to their
-// places and the folders it made go. False when anything could not be taken back.
-bool take_back(int root, int old_files, const QList<MoveStep>& done) {
-    bool whole = true;
-    for (auto step = done.crbegin(); step != done.crend(); ++step) {
-        const FolderFd holder = open_holder(root, step->relative);
-        const QByteArray name = last_step(step->relative);
-        bool ok = holder.ok();
-        if (ok) {
-            switch (step->kind) {
-                case MoveStep::moved_in:
-                    ok = ::unlinkat(holder.get(), name.constData(), 0) == 0;
-                    break;
-                case MoveStep::set_aside:
-                    ok = ::renameat(old_files, step->aside.constData(), holder.get(),
-                                    name.constData()) == 0;
-                    break;
-                case MoveStep::made_folder:
-                    ok = ::unlinkat(holder.get(), name.constData(), AT_REMOVEDIR) == 0;
-                    break;
-            }
+const QByteArray kJournalStart = QByteArrayLiteral("qinghe unpack move 1");
+const QByteArray kJournalName = QByteArrayLiteral("move");
+
+QByteArray journal_text(const MovePlan& plan) {
+    QByteArray text = kJournalStart + '\n' + (plan.forward ? "forward" : "back") + '\n';
+    for (const QString& folder : plan.folders)
+        text += "folder " + QFile::encodeName(folder).toPercentEncoding() + '\n';
+    for (const MovePlan::File& file : plan.files) {
+        text += "file " + file.aside + ' ' + QFile::encodeName(file.relative).toPercentEncoding() +
+                '\n';
+    }
+    return text;
+}
+
+// A place under the folder as the journal names it; "" when it names none.
+QString journal_place(const QByteArray& word) {
+    const QString name = QFile::decodeName(QByteArray::fromPercentEncoding(word));
+    const QString safe = safe_relative_name(name);
+    return !safe.isEmpty() && QDir::cleanPath(safe) == name ? name : QString();
+}
+
+std::optional<MovePlan> read_journal(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.first() != kJournalStart || !lines.last().isEmpty())
+        return std::nullopt;
+    lines.removeLast();
+    MovePlan plan;
+    if (lines[1] != "forward" && lines[1] != "back") return std::nullopt;
+    plan.forward = lines[1] == "forward";
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> words = lines[i].split(' ');
+        QString place = journal_place(words.last());
+        if (place.isEmpty()) return std::nullopt;
+        bool number = false;
+        if (words.size() == 2 && words[0] == "folder") {
+            plan.folders << std::move(place);
+        } else if (words.size() == 3 && words[0] == "file" && (words[1].toUInt(&number), number)) {
+            plan.files.append({std::move(place), words[1]});
+        } else {
+            return std::nullopt;
         }
-        whole = whole && ok;
+    }
+    return plan;
+}
+
+// The folder being filled and the two halves of the staging folder.
+struct MoveFolders {
+    int root;
+    int new_files;
+    int old_files;
+};
+
+// The folders on the way to the entries, and the folders the package holds, that are not there
+// yet: each once, a folder before the ones in it.
+QStringList folders_to_make(int root, const QList<Entry>& entries) {
+    QStringList missing;
+    QSet<QString> seen;
+    for (const Entry& entry : entries) {
+        const QList<QByteArray> steps = steps_of(entry.relative);
+        const qsizetype folders = entry.is_folder ? steps.size() : steps.size() - 1;
+        for (qsizetype k = 1; k <= folders; ++k) {
+            const QString path = first_steps(steps, k);
+            if (seen.contains(path)) continue;
+            seen.insert(path);
+            if (presence(root, QFile::encodeName(path)) == 0) missing << path;
+        }
+    }
+    return missing;
+}
+
+// Finishes the move from wherever it stands: the folders made, then for each file not yet
+// moved in, the old one set aside and the new one moved into its place.
+bool roll_forward(const MoveFolders& at, const MovePlan& plan) {
+    for (const QString& folder : plan.folders) {
+        QStringList made;
+        if (step_fails("unpack folder made") ||
+            !walk_to(at.root, folder, true, &made, nullptr, nullptr))
+            return false;
+    }
+    for (const MovePlan::File& file : plan.files) {
+        const QByteArray staged = QFile::encodeName(file.relative);
+        const int waiting = presence(at.new_files, staged);
+        if (waiting < 0) return false;
+        if (waiting == 0) continue;
+        QStringList made;
+        FolderFd holder;
+        if (!walk_to(at.root, file.relative, false, &made, &holder, nullptr)) return false;
+        const QByteArray name = last_step(file.relative);
+        const int old = presence(holder.get(), name);
+        if (old < 0) return false;
+        if (old == 1 && (step_fails("unpack set aside") ||
+                         !move_without_replacing(holder.get(), name, at.old_files, file.aside)))
+            return false;
+        if (step_fails("unpack move in") ||
+            !move_without_replacing(at.new_files, staged, holder.get(), name))
+            return false;
+    }
+    return true;
+}
+
+// Undoes the move from wherever it stands, last file first: a new file in its place goes back
+// into the staging folder, the old one set aside returns, and the folders the move made go
+// (unless something else has come into one). False when anything could not be undone.
+bool roll_back(const MoveFolders& at, const MovePlan& plan) {
+    bool whole = true;
+    for (auto file = plan.files.crbegin(); file != plan.files.crend(); ++file) {
+        const QByteArray staged = QFile::encodeName(file->relative);
+        const QByteArray name = last_step(file->relative);
+        const FolderFd holder = open_holder(at.root, file->relative);
+        const int waiting = presence(at.new_files, staged);
+        const int placed = waiting == 0 && holder.ok() ? presence(holder.get(), name) : 0;
+        if (waiting < 0 || placed < 0) {
+            whole = false;
+            continue;
+        }
+        if (placed == 1 && (step_fails("unpack move back") ||
+                            !move_without_replacing(holder.get(), name, at.new_files, staged))) {
+            whole = false;
+            continue;
+        }
+        const int aside = presence(at.old_files, file->aside);
+        if (aside < 0 || (aside == 1 &&
+                          (!holder.ok() || step_fails("unpack put back") ||
+                           !move_without_replacing(at.old_files, file->aside, holder.get(), name))))
+            whole = false;
+    }
+    for (auto folder = plan.folders.crbegin(); folder != plan.folders.crend(); ++folder) {
+        const FolderFd holder = open_holder(at.root, *folder);
+        const QByteArray name = last_step(*folder);
+        // Never made, or gone already (a read-only folder refuses even to remove nothing).
+        if (!holder.ok() || presence(holder.get(), name) == 0) continue;
+        if (step_fails("unpack folder removed")) {
+            whole = false;
+        } else if (::unlinkat(holder.get(), name.constData(), AT_REMOVEDIR) != 0 &&
+                   errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST) {
+            whole = false;
+        }
     }
     return whole;
 }
 
-enum class Moved { all, none, not_taken_back };
+// The renames reach the disk with their folders, before the journal that tells of them goes.
+void sync_places(const MoveFolders& at, const MovePlan& plan) {
+    QSet<QString> synced;
+    for (const int fd : {at.root, at.new_files, at.old_files}) ::fsync(fd);
+    for (const MovePlan::File& file : plan.files) {
+        const QString parent = QFileInfo(file.relative).path();
+        if (parent == u'.' || synced.contains(parent)) continue;
+        synced.insert(parent);
+        for (const int fd : {at.root, at.new_files}) {
+            const FolderFd holder = open_holder(fd, file.relative);
+            if (holder.ok()) ::fsync(holder.get());
+        }
+    }
+}
 
-// Moves every entry from `new_files` to its place under `folder`, the file there before set
-// aside into `old_files`. Nothing is written through a link: a link in the folder (or the
-// folder itself being one), or a file or folder where an entry needs the other, on the way to
-// any entry refuses the whole move before anything was moved and is named through `in_the_way`.
-// Any other failure takes back what was moved, so the folder holds what it held.
-Moved move_into(const QString& new_files, const QString& old_files, const QList<Entry>& entries,
-                const QString& folder, QString* in_the_way) {
+bool remove_journal(const QString& journal) {
+    if (step_fails("file remove")) return false;
+    if (::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT) return false;
+    fault_point("file removed");
+    return true;
+}
+
+enum class Moved { all, none, unsettled };
+
+// Settles the move the journal holds: finishes it, or, when it is being undone or cannot be
+// finished, undoes it (the journal told first). The journal goes once the folder is all new or
+// as it was; `journal_gone` tells whether it went, for only then may the staging folder go.
+Moved finish_move(const MoveFolders& at, MovePlan plan, const QString& journal,
+                  bool* journal_gone) {
+    bool all = false;
+    if (plan.forward) {
+        all = roll_forward(at, plan);
+        // Should this write fail, a crash in what follows finishes the move instead: all new
+        // or as it was, either way.
+        plan.forward = all;
+        if (!all) write_whole_file(journal, journal_text(plan));
+    }
+    if (!all && !roll_back(at, plan)) return Moved::unsettled;
+    sync_places(at, plan);
+    *journal_gone = remove_journal(journal);
+    return all ? Moved::all : Moved::none;
+}
+
+QString staging_of(const QString& target) {
+    return target + QStringLiteral(".unpacking");
+}
+
+QString journal_of(const QString& staging) {
+    return staging + u'/' + QFile::decodeName(kJournalName);
+}
+
+// Moves every entry from the staging folder's new files to its place under `folder`, the file
+// there before set aside among the old files. Nothing is written through a link: a link in the
+// folder (or the folder itself being one), or a file or folder where an entry needs the other,
+// on the way to any entry refuses the whole move before anything was moved and is named
+// through `in_the_way`. Any other failure undoes what was moved, so the folder holds what it
+// held; a crash on the way is settled by settle_interrupted_unpack.
+Moved move_into(const QString& staging, const QList<Entry>& entries, const QString& folder,
+                QString* in_the_way, bool* journal_gone) {
     const FolderFd root(::open(QFile::encodeName(folder).constData(), kFolderFlags));
     if (!root.ok()) {
         if (in_the_way != nullptr && (errno == ELOOP || errno == ENOTDIR)) *in_the_way = folder;
@@ -268,38 +461,29 @@ Moved move_into(const QString& new_files, const QString& old_files, const QList<
             return Moved::none;
         }
     }
-    const FolderFd old_fd(::open(QFile::encodeName(old_files).constData(), kFolderFlags));
-    if (!old_fd.ok()) return Moved::none;
-    QList<MoveStep> done;
-    bool ok = true;
+    const FolderFd new_fd(
+        ::open(QFile::encodeName(staging + QStringLiteral("/new")).constData(), kFolderFlags));
+    const FolderFd old_fd(
+        ::open(QFile::encodeName(staging + QStringLiteral("/old")).constData(), kFolderFlags));
+    if (!new_fd.ok() || !old_fd.ok()) return Moved::none;
+    MovePlan plan;
+    plan.folders = folders_to_make(root.get(), entries);
     for (const Entry& entry : entries) {
-        QStringList made;
-        FolderFd holder;
-        ok = walk_to(root.get(), entry.relative, entry.is_folder, &made, &holder, nullptr);
-        for (const QString& m : made) done.append({MoveStep::made_folder, m, {}});
-        if (!ok) break;
         if (entry.is_folder) continue;
-        const QByteArray name = last_step(entry.relative);
-        struct stat st;
-        if (::fstatat(holder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            const QByteArray aside = QByteArray::number(done.size());
-            ok = ::renameat(holder.get(), name.constData(), old_fd.get(), aside.constData()) == 0;
-            if (!ok) break;
-            done.append({MoveStep::set_aside, entry.relative, aside});
-        }
-        // An entry missing from the staging folder fails here: the unpack is never whole
-        // without it.
-        ok = ::renameat(AT_FDCWD, QFile::encodeName(new_files + u'/' + entry.relative).constData(),
-                        holder.get(), name.constData()) == 0;
-        if (!ok) break;
-        done.append({MoveStep::moved_in, entry.relative, {}});
+        // Where the new files lie tells how far a move came, so each must be there to begin
+        // with: the unpack is never whole without one.
+        if (presence(new_fd.get(), QFile::encodeName(entry.relative)) != 1) return Moved::none;
+        plan.files.append({entry.relative, QByteArray::number(plan.files.size())});
     }
-    if (ok) return Moved::all;
-    return take_back(root.get(), old_fd.get(), done) ? Moved::none : Moved::not_taken_back;
+    const QString journal = journal_of(staging);
+    if (!write_whole_file(journal, journal_text(plan))) return Moved::none;
+    *journal_gone = false;
+    return finish_move({root.get(), new_fd.get(), old_fd.get()}, std::move(plan), journal,
+                       journal_gone);
 }
 
-// Removes the staging folder of an earlier unpack; a link in its place goes as a link, never
-// with what it leads to.
+// Removes the staging folder of an earlier unpack that holds no journal; a link in its place
+// goes as a link, never with what it leads to.
 void remove_staging(const QString& staging) {
     if (QFileInfo(staging).isSymLink()) {
         QFile::remove(staging);
@@ -308,17 +492,53 @@ void remove_staging(const QString& staging) {
     QDir(staging).removeRecursively();
 }
 
+QString target_of(const QString& folder) {
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
 }  // namespace
+
+bool settle_interrupted_unpack(const QString& folder) {
+    const QString target = target_of(folder);
+    const QString staging = staging_of(target);
+    const FolderFd staging_fd(::open(QFile::encodeName(staging).constData(), kFolderFlags));
+    // No journal: no move began, or the last one was settled, so what is left may go (a link in
+    // the staging folder's place goes as a link).
+    if (!staging_fd.ok() || presence(staging_fd.get(), kJournalName) == 0) {
+        remove_staging(staging);
+        return true;
+    }
+    const QString journal = journal_of(staging);
+    const std::optional<QByteArray> text = read_whole_file(journal);
+    const std::optional<MovePlan> plan = text ? read_journal(*text) : std::nullopt;
+    if (!plan) return false;
+    // A folder removed since is made again, for the files the move holds to land in.
+    if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0 && errno != EEXIST) return false;
+    const FolderFd root(::open(QFile::encodeName(target).constData(), kFolderFlags));
+    const FolderFd new_fd(::openat(staging_fd.get(), "new", kFolderFlags));
+    const FolderFd old_fd(::openat(staging_fd.get(), "old", kFolderFlags));
+    if (!root.ok() || !new_fd.ok() || !old_fd.ok()) return false;
+    bool journal_gone = false;
+    if (finish_move({root.get(), new_fd.get(), old_fd.get()}, *plan, journal, &journal_gone) ==
+            Moved::unsettled ||
+        !journal_gone)
+        return false;
+    remove_staging(staging);
+    return true;
+}
 
 bool unpack_zip_archive(const QString& archive, const QString& folder, const UnpackLimits& limits,
                         const std::atomic<bool>* stop, QString* in_the_way) {
     if (in_the_way != nullptr) in_the_way->clear();
+    const QString target = target_of(folder);
+    // A move a crash cut short is settled before anything else touches the folder; what it set
+    // aside stays until then.
+    if (!settle_interrupted_unpack(target)) return false;
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
         zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!zip) return false;
-    const QString target = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString staging = target + QStringLiteral(".unpacking");
+    const QString staging = staging_of(target);
     const QString new_files = staging + QStringLiteral("/new");
     const QString old_files = staging + QStringLiteral("/old");
     remove_staging(staging);
@@ -331,13 +551,15 @@ bool unpack_zip_archive(const QString& archive, const QString& folder, const Unp
     QList<Entry> entries;
     const bool target_there = QFileInfo(target).exists() || QFileInfo(target).isSymLink();
     Moved moved = Moved::none;
+    bool journal_gone = true;
     if (unpack_into(zip.get(), new_files, limits, QFileInfo(archive).size(), stop, entries) &&
         (stop == nullptr || !stop->load()) && (target_there || QDir().mkdir(target))) {
-        moved = move_into(new_files, old_files, entries, target, in_the_way);
-        if (moved != Moved::all && !target_there) QDir().rmdir(target);
+        moved = move_into(staging, entries, target, in_the_way, &journal_gone);
+        // The folder made here stays while a journal still tells of moves into it.
+        if (moved != Moved::all && !target_there && journal_gone) QDir().rmdir(target);
     }
-    // Files that could not be put back stay where they were set aside, never deleted.
-    if (moved != Moved::not_taken_back) remove_staging(staging);
+    // While the journal is there, the files set aside stay with it for the next settling.
+    if (journal_gone) remove_staging(staging);
     return moved == Moved::all;
 }
 

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/fault_points.h"
+
 namespace qinghe {
 namespace {
 
@@ -258,18 +260,19 @@ bool ReplacingFile::commit(const std::function<bool(const QString& temp_path)>& 
     if (committed_ || temp_path_.isEmpty() || !temp_.isOpen()) return false;
     // A full disk shows in the flush, in the error a failed write left on the device, or in
     // the sync; any of them means the file on disk is not what was written.
-    bool ok =
-        temp_.flush() && temp_.error() == QFileDevice::NoError && ::fsync(temp_.handle()) == 0;
+    bool ok = !step_fails("file write") && temp_.flush() && temp_.error() == QFileDevice::NoError &&
+              !step_fails("file sync") && ::fsync(temp_.handle()) == 0;
     temp_.close();
     ok = ok && temp_.error() == QFileDevice::NoError;
     if (ok && whole) ok = whole(temp_path_);
     if (!ok) return false;
     give_final_permissions(temp_path_, target_);
     const QString final_path = QFileInfo(target_).absoluteFilePath();
-    if (std::rename(QFile::encodeName(temp_path_).constData(),
-                    QFile::encodeName(final_path).constData()) != 0)
+    if (step_fails("file rename") || std::rename(QFile::encodeName(temp_path_).constData(),
+                                                 QFile::encodeName(final_path).constData()) != 0)
         return false;
     committed_ = true;
+    fault_point("file renamed");
     sync_folder(QFileInfo(final_path).absolutePath());
     return true;
 }

@@ -34,4 +34,15 @@ int workbook_text_size(const QString& text, const QSizeF& box, int named) {
         .size;
 }
 
+int workbook_line_size(const QString& text, const QSizeF& box, int named) {
+    int size = std::max(1, named);
+    for (; size > 1; --size) {
+        const EstimatedTextMetrics metrics{static_cast<double>(size)};
+        if (metrics.horizontalAdvance(text) <= box.width() + 0.5 &&
+            metrics.height() <= box.height() + 0.5)
+            break;
+    }
+    return size;
+}
+
 }  // namespace qinghe

@@ -109,4 +109,8 @@ QSizeF workbook_cell_text_box(double characters, double row_height);
 // else the largest smaller whole size at which it does.
 int workbook_text_size(const QString& text, const QSizeF& box, int named);
 
+// The same for a cell that does not wrap, whose text stays on one line whatever its blanks:
+// `named` where the line fits the box, else the largest smaller whole size at which it does.
+int workbook_line_size(const QString& text, const QSizeF& box, int named);
+
 }  // namespace qinghe

@@ -1,11 +1,13 @@
 #include "platform/window_place_qt.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace qinghe {
@@ -33,12 +35,64 @@ void place_in_area(QWidget* window, const QRect& area, Qt::Alignment side) {
     window->move(left, room.top());
 }
 
-void keep_above_windows_on_top(QWidget* dialog) {
+namespace {
+
+bool kept_on_top(const QWidget* w) {
+    return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Whether `window` has `other` among its own windows, at any depth.
+bool owns(const QWidget* window, const QWidget* other) {
+    for (const QWidget* up = other->parentWidget(); up; up = up->parentWidget()) {
+        if (up == window) return true;
+    }
+    return false;
+}
+
+// A window kept on top is shown that `window` would lie under.
+bool shown_above(const QWidget* window) {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool kept = std::any_of(windows.cbegin(), windows.cend(), [dialog](const QWidget* w) {
-        return w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget* w) {
+        return w != window && w->isVisible() && kept_on_top(w) && !owns(window, w);
     });
-    if (kept) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// Watches every window being shown; the show event comes before the window system shows it.
+class ShownWindowLift : public QObject {
+  public:
+    explicit ShownWindowLift(QObject* owner) : QObject(owner) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            lift(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+  private:
+    static void lift(QWidget* window) {
+        if (!window->isWindow() || kept_on_top(window)) return;
+        // Pop-ups, menus and tips come above every window already.
+        const Qt::WindowType type = window->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return;
+        if (!shown_above(window)) return;
+        // Made already, the window must not be made again in the middle of its showing: the
+        // flag goes to the widget and to its window as it is, before the window system shows it.
+        const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
+        window->overrideWindowFlags(flags);
+        if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
+    }
+};
+
+}  // namespace
+
+void keep_above_windows_on_top(QWidget* dialog) {
+    if (shown_above(dialog)) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void lift_windows_shown_above_kept_on_top(QObject* owner) {
+    qApp->installEventFilter(new ShownWindowLift(owner));
 }
 
 }  // namespace qinghe

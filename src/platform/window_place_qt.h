@@ -1,9 +1,10 @@
-// Where a window opened beside the main window goes: in the area below its menus and tool bar,
-// so that neither is covered, and within the screen.
+// Where a window opened beside the main window goes (in the area below its menus and tool bar,
+// so that neither is covered, and within the screen), and how windows come above one kept on top.
 #pragma once
 
 #include <Qt>
 
+class QObject;
 class QRect;
 class QWidget;
 
@@ -20,5 +21,12 @@ void place_in_area(QWidget* window, const QRect& area, Qt::Alignment side);
 // and so comes above it. The window on top keeps its state, so nothing about it changes under
 // the user, and nothing else of the program can be used while the dialog is open.
 void keep_above_windows_on_top(QWidget* dialog);
+
+// The same for every window the program shows, from the time of the call for as long as `owner`
+// lives: a window (a dialog, a setup window, a tool window) shown while another window kept on
+// top is shown comes above it, so that nothing the user opens lies under the window kept on
+// top. A window's own windows stay above it anyway: the main window shown again under the
+// windows it opened is not made one kept on top.
+void lift_windows_shown_above_kept_on_top(QObject* owner);
 
 }  // namespace qinghe

@@ -7,7 +7,7 @@
 #include "setup/assignments.h"
 #include "setup/name_check.h"
 #include "store/item_store.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 

@@ -12,6 +12,7 @@
 #include "scheduling/teacher_order.h"
 #include "setup/assignments.h"
 #include "setup/rename.h"
+#include "setup/schedule_inputs.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
 #include "timetable/adjustment_log.h"
@@ -93,6 +94,7 @@ class Request {
         QList<LessonEntry> unplaced_lessons;
     };
 
+    void forget_runs_of_another_school();
     bool setup_missing(ScheduleOutcome& outcome);
     void prepare_request();
     bool run_once();  // false when the request ended before placing
@@ -180,6 +182,17 @@ class Request {
     std::vector<int> refused_at_;  // per candidate: `placed` when it was last refused
     std::chrono::steady_clock::time_point last_progress_;
 };
+
+void Request::forget_runs_of_another_school() {
+    // A run kept from an earlier request holds positions and lessons of the school as it was
+    // then: once anything it was made from has changed, its cells may break the conditions, or
+    // stand for other classes and periods, so it is forgotten as 排课缓存 forgets it. Whatever
+    // wrote the change, it shows here.
+    if (tt_.schedule_run_results.isEmpty()) return;
+    if (!kept_runs_stand_for(tt_, schedule_inputs_digest(file_, tt_))) {
+        clear_schedule_run_results(tt_);
+    }
+}
 
 bool Request::setup_missing(ScheduleOutcome& outcome) {
     auto refuse = [&](const QString& message) {
@@ -638,9 +651,9 @@ RunResult Request::stored_result(const KeptRun& run) const {
 }
 
 int Request::restore_run(const RunResult& run) {
-    // A kept run may come from before the exclusions, the fixed lessons or the assignments
-    // changed: it fills only free cells, only with lessons that are still assigned, never past
-    // an assignment's weekly periods and never with a teacher twice in one period.
+    // A kept run of another school was forgotten when the request began; what stands here is
+    // still read as text, so it fills only free cells, only with lessons that are assigned,
+    // never past an assignment's weekly periods and never with a teacher twice in one period.
     const auto hold = grid_.hold_changes();
     clear_unfixed_lessons(grid_);
     index_grid();
@@ -732,6 +745,7 @@ int Request::restore_run(const RunResult& run) {
 
 ScheduleOutcome Request::run() {
     ScheduleOutcome outcome;
+    forget_runs_of_another_school();
     if (setup_missing(outcome)) return outcome;
     prepare_request();
     for (;;) {
@@ -781,7 +795,7 @@ ScheduleOutcome Request::finish() {
                                                : best_here->lesson_cells;
             if (tt_.schedule_run_results[i].lesson_cells >= most) best_earlier = i;
         }
-        const RunResult best =
+        RunResult best =
             best_earlier >= 0 ? tt_.schedule_run_results[best_earlier] : stored_result(*best_here);
         int cells = best.lesson_cells;
         if (best_here != &current || best_earlier >= 0) {
@@ -791,6 +805,9 @@ ScheduleOutcome Request::finish() {
             // The run's own count left out the hand-placed lessons; what stands is the board.
             tt_.placed_period_count = cells;
         }
+        // The board as the request leaves it, with the lessons fixed by its first run: the next
+        // request finds it so when nothing has changed.
+        best.made_from = schedule_inputs_digest(file_, tt_);
         tt_.schedule_run_results = {best};
         const int unplaced = tt_.unplaced_period_count;
         outcome.end = ScheduleOutcome::End::BestRun;

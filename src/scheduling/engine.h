@@ -47,7 +47,9 @@ class ScheduleRandom {
 };
 
 // One automatic scheduling request on the open timetable: runs until one reaches 98 per cent of
-// the cells or eleven runs were made, then lets the best run stand. The caller resets
+// the cells or eleven runs were made, then lets the best run stand. A run kept from an earlier
+// request competes only while everything it was made from reads as it did then
+// (schedule_inputs_digest); otherwise it is forgotten first. The caller resets
 // schedule_run_count to 0 first, as the commands do.
 ScheduleOutcome run_auto_schedule(OpenTimetable& tt, std::uint64_t seed,
                                   const ScheduleProgressFn& progress = {});

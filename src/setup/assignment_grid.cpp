@@ -722,39 +722,6 @@ QStringList entries_lost_by_class_layout(const StoreBatch& file) {
     return lost;
 }
 
-// Lessons removed with their assignments waited unplaced; once the saved file no longer holds
-// an assignment, its unplaced lessons are nobody's to place and go.
-void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBatch& file) {
-    QSet<QString> assigned;
-    for (const QString& teacher : read_roster(file)) {
-        const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, teacher);
-        if (!value) continue;
-        for (const AssignmentEntry& e : value->entries) {
-            assigned.insert(teacher + u'\n' + e.class_name + u'\n' + e.subject);
-        }
-    }
-    for (qsizetype i = tt.lesson_list.size() - 1; i >= 0; --i) {
-        LessonEntry& entry = tt.lesson_list[i];
-        QStringList kept;
-        for (const QString& item : entry.subject.split(u',', Qt::SkipEmptyParts)) {
-            const std::optional<AssignmentEntry> e = AssignmentEntry::parse(item);
-            if (e &&
-                !assigned.contains(entry.teacher + u'\n' + e->class_name + u'\n' + e->subject)) {
-                tt.unplaced_period_count =
-                    std::max(0, tt.unplaced_period_count - e->period_count());
-                continue;
-            }
-            kept.append(item);
-        }
-        if (kept.isEmpty()) {
-            tt.lesson_list.removeAt(i);
-        } else {
-            entry.subject = kept.join(u',');
-        }
-    }
-    tt.show_period_status();
-}
-
 }  // namespace
 
 AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {

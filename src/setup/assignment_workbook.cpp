@@ -9,7 +9,7 @@
 #include "store/program_paths.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 
@@ -46,7 +46,7 @@ void report_bad_names(const QStringList& bad) {
 
 AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
     AssignmentClassLayout grid;
-    const SchoolStructure school = load_school_structure(file);
+    const SchoolFrame school = load_school_structure(file);
     grid.columns.append(assignment_keys::kPartTimeClass);
     grid.columns.append(all_class_names(school.school_type, school.grades));
 
@@ -143,6 +143,7 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
         prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
         return Outcome::copied_not_saved;
     }
+    drop_unplaced_lessons_of_gone_assignments(tt, file);
     prompts().information(kImported, QString());
     return Outcome::imported;
 }

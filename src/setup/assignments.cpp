@@ -1,6 +1,7 @@
 #include "setup/assignments.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "platform/prompts.h"
@@ -205,14 +206,55 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
     file.write(kMaxSubjects, kMaxSubjectsKey, QString::number(grid.entry_columns));
 }
 
+void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBatch& file) {
+    QSet<QString> assigned;
+    for (const QString& teacher : read_roster(file)) {
+        const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, teacher);
+        if (!value) continue;
+        for (const AssignmentEntry& e : value->entries) {
+            assigned.insert(teacher + u'\n' + e.class_name + u'\n' + e.subject);
+        }
+    }
+    bool dropped = false;
+    for (qsizetype i = tt.lesson_list.size() - 1; i >= 0; --i) {
+        LessonEntry& entry = tt.lesson_list[i];
+        QStringList kept;
+        for (const QString& item : entry.subject.split(u',', Qt::SkipEmptyParts)) {
+            const std::optional<AssignmentEntry> e = AssignmentEntry::parse(item);
+            if (e &&
+                !assigned.contains(entry.teacher + u'\n' + e->class_name + u'\n' + e->subject)) {
+                tt.unplaced_period_count =
+                    std::max(0, tt.unplaced_period_count - e->period_count());
+                dropped = true;
+                continue;
+            }
+            kept.append(item);
+        }
+        if (kept.isEmpty()) {
+            tt.lesson_list.removeAt(i);
+        } else {
+            entry.subject = kept.join(u',');
+        }
+    }
+    // The file keeps the old unplaced list until the timetable is saved, and would bring the
+    // lessons back at the next opening: leaving unsaved asks first.
+    if (dropped) tt.mark_changed();
+    tt.show_period_status();
+}
+
 bool delete_assignment_settings(OpenTimetable& tt) {
     if (!pass_lock_guard(tt, LockMessage::Command)) return false;
     if (!tt.is_open()) return false;
     StoreBatch file = tt.document().batch();
     // The user is told nothing on success, so a file that kept the assignments must say so.
     const bool deleted = file.write(kAssignments) && file.write(kAllocation) && file.commit();
-    if (!deleted) prompts().information(kAssignmentsNotDeleted, QString());
-    return deleted;
+    if (!deleted) {
+        prompts().information(kAssignmentsNotDeleted, QString());
+        return false;
+    }
+    // With no assignment left, no unplaced lesson is anyone's to place.
+    drop_unplaced_lessons_of_gone_assignments(tt, file);
+    return true;
 }
 
 }  // namespace qinghe

@@ -106,6 +106,11 @@ void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassL
 void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending_teacher_renames,
                                           const AssignmentTeacherLayout& grid);
 
+// After a save of the assignments has been committed: the unplaced lessons of every assignment
+// the saved file no longer holds are nobody's to place, so they leave the unplaced list and its
+// total. Every save that replaces assignments calls it with the batch it committed.
+void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBatch& file);
+
 // What a save of the assignments shows, followed by the file's path, when it could not write.
 inline const QString kAssignmentsNotSaved =
     QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n");

@@ -9,6 +9,7 @@
 #include "store/item_store.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 

@@ -5,6 +5,7 @@
 
 #include "setup/assignments.h"
 #include "setup/name_check.h"
+#include "setup/schedule_inputs.h"
 #include "setup/subject_settings.h"
 #include "setup/teacher_groups.h"
 #include "store/item_store.h"
@@ -504,10 +505,20 @@ void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_
     if (!new_name_allowed(kind, new_name)) return;
     // Nor does the totals row's word pass for a subject being renamed.
     if (kind == RenameKind::Subject && old_name == subject_keys::kTotalsLabel) return;
+    // A run kept for the next request is renamed with the board, and stands for the school as
+    // it did, unless the new name is one the timetable holds already: two names made one may
+    // put one teacher in two classes at once in the kept cells.
+    const bool runs_carried = !tt.schedule_run_results.isEmpty() &&
+                              kept_runs_stand_for(tt, schedule_inputs_digest(tt)) &&
+                              !name_still_held(tt, kind, new_name);
     rename_on_board(tt, kind, old_name, new_name);
     QStringList& pending =
         kind == RenameKind::Subject ? tt.pending_subject_renames : tt.pending_teacher_renames;
     pending.append(rename_entry(old_name, new_name));
+    if (runs_carried) {
+        const QByteArray now = schedule_inputs_digest(tt);
+        for (RunResult& run : tt.schedule_run_results) run.made_from = now;
+    }
     // The file takes the new name with the next save.
     tt.mark_changed();
 }

@@ -9,7 +9,7 @@
 #include "timetable/frame_change.h"
 #include "timetable/open_timetable.h"
 #include "timetable/opening_check.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 
@@ -161,17 +161,28 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
         !message.isEmpty()) {
         return SetupGap{message, SetupField::SchoolName};
     }
+    // Each value cell as the save stores it and the opening reads it back: a negative count or
+    // one past what the board holds would be a profile the next opening refuses, so the cell
+    // is named before anything is written.
+    const QStringList titles = grade_grid_header();
     for (int g = 1; g <= c.rows.size(); ++g) {
         const GradeRowTexts& row = c.rows[g - 1];
         const QString* cells[] = {&row.classes, &row.morning, &row.afternoon, &row.evening};
         for (int col = 1; col <= 4; ++col) {
-            if (cells[col - 1]->isEmpty()) {
+            const QString& cell = *cells[col - 1];
+            if (cell.isEmpty()) {
                 return SetupGap{QStringLiteral("请在表格内填入数值!"), SetupField::Grid, g, col};
             }
-            // Stored as typed, a negative count would be a damaged profile the next opening
-            // refuses.
-            if (col == 1 && text_to_int(row.classes) < 0) {
-                return SetupGap{QStringLiteral("班数不能是负数!"), SetupField::Grid, g, col};
+            const long long value = leading_number(cell);
+            if (value < 0) {
+                return SetupGap{titles[col] + QStringLiteral("不能是负数!"), SetupField::Grid, g,
+                                col};
+            }
+            const int most = col == 1 ? kMostClassesPerGrade : kMostPeriodsPerPart;
+            if (value > most) {
+                return SetupGap{
+                    titles[col] + QStringLiteral("不能超过") + QString::number(most) + u'!',
+                    SetupField::Grid, g, col};
             }
         }
     }
@@ -187,7 +198,7 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
     shell.set_busy(true);
     StoreBatch file = tt.document().batch();
     // The frame the stored lessons' positions were written for.
-    const GridShape old_frame = stored_frame(file);
+    const GridShape old_frame = load_school_structure(file).shape();
 
     // Every grade row shown is stored, whatever count was typed into the box without choosing
     // it: 年级数 counts the rows, so a shorter loop would leave shown grades without classes.
@@ -229,8 +240,20 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
     // Stored lessons are kept by position: left there, a new frame would put them into other
     // classes and days, or out of the board. They follow their class, weekday and period, in the
     // same write, so the file never holds positions of a frame it no longer has.
-    const std::optional<int> displaced = carry_stored_schedule(file, old_frame, stored_frame(file));
+    const std::optional<int> displaced =
+        carry_stored_schedule(file, old_frame, load_school_structure(file).shape());
     written &= displaced.has_value();
+
+    // The opening has the last word on what is written: a file it would refuse is never
+    // written, whatever let the profile through the window's checks.
+    if (const QStringList damage = written ? opening_damage(file) : QStringList();
+        !damage.isEmpty()) {
+        shell.set_busy(false);
+        prompts().information(QStringLiteral("学校设置未能保存,这样保存的课表将无法打开:\r\n") +
+                                  damage.join(QStringLiteral("\r\n")),
+                              QString());
+        return false;
+    }
 
     // Half a profile would leave grades without their keys: all of it lands or none.
     if (!written || !file.commit()) {
@@ -244,15 +267,16 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
     }
 
     int lost = displaced.value_or(0);
-    if (!reload(tt)) {
-        // The reload stopped at the open password and changed nothing: the new frame still
-        // takes effect, from the profile just written, and the board's lessons follow it as
-        // the stored ones did, so that a save from here keeps each in its class.
-        tt.days_per_week = stored_frame(file).days;
-        const SchoolStructure school = load_school_structure(file);
-        tt.school_type = school.school_type;
-        tt.grade_class_counts = school.grades;
-        tt.periods_per_day = school.periods_per_day;
+    const OpenOutcome reloaded = reload(tt);
+    if (reloaded == OpenOutcome::PasswordRefused || reloaded == OpenOutcome::NotOpened) {
+        // The board was not read again and still shows the old frame while the file holds the
+        // new one: the board follows the profile just written, its lessons as the stored ones
+        // did, so that a save from here keeps each in its class.
+        const SchoolFrame frame = load_school_structure(file);
+        tt.days_per_week = frame.days;
+        tt.school_type = frame.school_type;
+        tt.grade_class_counts = frame.grades;
+        tt.periods_per_day = frame.periods_per_day;
         const MasterGrid before = tt.grid;
         build_master_grid(tt, file);
         lost = carry_board(before, tt.grid, tt.lesson_list);
@@ -260,10 +284,22 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
         tt.unplaced_period_count += lost;
         tt.show_period_status();
         shell.set_caption(timetable_caption(tt.current_timetable_path()));
+    } else if (reloaded == OpenOutcome::OpenedBackup) {
+        // The backup took the file's place: the board is the backup's, the profile is gone.
+        lost = 0;
     }
     shell.set_busy(false);
+    // Only a refused open password leaves the profile saved without the file read again; any
+    // other failure of the reading is said, never taken for a save.
+    if (reloaded == OpenOutcome::OpenedBackup) {
+        prompts().information(QStringLiteral("学校设置没有保存:课表已用备份恢复。"), QString());
+    } else if (reloaded == OpenOutcome::NotOpened) {
+        prompts().information(
+            QStringLiteral("学校设置写入后没能重新读入课表:\r\n") + tt.current_timetable_path(),
+            QString());
+    }
     if (lost > 0) prompts().information(displaced_lessons_message(lost), QString());
-    return true;
+    return reloaded == OpenOutcome::Opened || reloaded == OpenOutcome::PasswordRefused;
 }
 
 }  // namespace qinghe

@@ -12,6 +12,7 @@ namespace qinghe {
 
 class OpenTimetable;
 class StoreBatch;
+enum class OpenOutcome;
 
 // One grade row of the grid: its label (display only) and the texts of its four value cells.
 struct GradeRowTexts {
@@ -71,12 +72,13 @@ struct SetupGap {
     bool operator==(const SetupGap&) const = default;
 };
 
-// Nothing when every box and value cell is filled.
+// Nothing when every box and value cell is filled with what the opening reads as stored: no
+// count negative, none past what the board holds.
 std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& content);
 
 // The application's reading of the open timetable from its file, handed down so the setup
 // does not depend on the layer that opens files.
-using ReloadTimetable = std::function<bool(OpenTimetable&)>;
+using ReloadTimetable = std::function<OpenOutcome(OpenTimetable&)>;
 // The application's question about work on the board that its file does not hold; false
 // (取消, or a save that failed) keeps the work and calls the setup's save off.
 using SettleUnsaved = std::function<bool(OpenTimetable&)>;
@@ -86,7 +88,10 @@ using SettleUnsaved = std::function<bool(OpenTimetable&)>;
 // whose class, weekday or period is gone become unplaced lessons, and the user is told how
 // many), then reloads the school frame, the board and the whole timetable from the file.
 // False, with nothing written and nothing in memory changed, when the question was answered
-// 取消 or the profile could not be written (which is reported).
+// 取消, the profile could not be written or the opening would refuse what it wrote (both
+// reported). False as well, and reported, when the written file did not open again as it was
+// written, for any reason but its open password; a refused password keeps the board, in the
+// new frame.
 bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& content,
                        const ReloadTimetable& reload, const SettleUnsaved& settle = {});
 

@@ -8,6 +8,7 @@
 #include "timetable/lesson_list.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 

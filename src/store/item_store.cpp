@@ -165,6 +165,10 @@ bool StoreBatch::remove_key(const QString& section, const QString& key) {
     return true;
 }
 
+void StoreBatch::take_missing_as_empty() {
+    if (state_ == StoreState::Missing) state_ = StoreState::Readable;
+}
+
 bool StoreBatch::commit() {
     if (state_ != StoreState::Readable) return false;
     if (!changed_) return true;

@@ -82,6 +82,11 @@ class StoreBatch {
     // Removes one item; a missing item is no refusal. False when the batch cannot be written.
     bool remove_key(const QString& section, const QString& key);
 
+    // Lets the batch of a missing file be written as though the file were empty; its commit
+    // then makes the file holding what was written, in one write. A file that is there, or
+    // one that cannot be read, stays as it is.
+    void take_missing_as_empty();
+
     // The plain text as it stands now, every line ended by "\r\n".
     QString plain_text() const { return doc_.text(); }
     // Whether the text holds nothing but blanks and line ends, as plain_text().trimmed() would

@@ -109,19 +109,6 @@ QString carried_records(const QString& text, const GridShape& from, const GridSh
 
 }  // namespace
 
-GridShape stored_frame(const StoreBatch& file) {
-    using namespace school_keys;
-    const SchoolStructure school = load_school_structure(file);
-    GridShape s;
-    s.morning = school.periods_per_day.morning_periods;
-    s.afternoon = school.periods_per_day.afternoon_periods;
-    s.evening = school.periods_per_day.evening_periods;
-    s.days = std::clamp(text_to_int(file.read(kDaysSection, kCountKey, QStringLiteral("5"))), 0,
-                        kMostSchoolDays);
-    s.classes = all_class_names(school.school_type, school.grades);
-    return s;
-}
-
 std::optional<GridPos> carried_position(const GridShape& from, const GridShape& to, GridPos pos) {
     const auto class_name = class_at(from, pos);
     if (!class_name) return std::nullopt;

@@ -13,10 +13,6 @@ namespace qinghe {
 
 class StoreBatch;
 
-// The frame the file's stored positions refer to: its profile read with the loader's defaults,
-// as an opening lays the board out.
-GridShape stored_frame(const StoreBatch& file);
-
 // Where a default-layout data cell of `from` lies in `to`: the same class (by name), the same
 // weekday and the same period of the same part of the day, so that a morning shortened by one
 // leaves the afternoon's first period the afternoon's first. Nothing when any of them is gone.

@@ -23,6 +23,10 @@ QString timetable_display_name(const QString& path);
 // "青禾排课系统 - " + path.
 QString timetable_caption(const QString& path);
 
+// How an opening of a timetable file ended: the file opened as it is; its backup put in its
+// place and opened; its open password refused; or nothing opened, the reason shown.
+enum class OpenOutcome { Opened, OpenedBackup, PasswordRefused, NotOpened };
+
 inline const QString kLockCaptionLocked = QStringLiteral("解锁课表");
 inline const QString kLockCaptionUnlocked = QStringLiteral("锁定课表");
 

@@ -8,7 +8,7 @@
 #include "store/item_store.h"
 #include "timetable/board_restore.h"
 #include "timetable/master_grid.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 namespace {
@@ -17,8 +17,6 @@ using namespace school_keys;
 
 // The largest count read as a number; a longer one is no count a school stores.
 constexpr long long kLargestPlainNumber = 1000000000LL;
-// Grades looked at when the class and period keys are matched to the grades of the type.
-constexpr int kGradesMatched = 1000;
 
 // Decimal digits only (blanks around them aside), as the setup writes every number: a sign,
 // full-width digits or letters make no number.
@@ -77,28 +75,41 @@ void check_settings(const StoreBatch& file, QStringList& lines) {
         lines.append(item_line(kPeriodsSection, kTopPeriodsKey, *top));
     }
 
-    // Every class and period key must belong to a grade of the type and count read: a key of
-    // another grade means the grades are read under names the file does not use. Asked only
-    // of a type and count that read as stored.
+    // A count past what the board holds would be read as the bound, which puts lessons into
+    // other classes, weekdays and periods: the frame the loader reads must be the file's.
     if (!lines.isEmpty()) return;
-    const QString school_type = type.value_or(kDefaultSchoolType);
-    const QString stored_grades =
-        file.read(kGradeCountSection, kCountKey, QStringLiteral("6")).trimmed();
-    const int grades = static_cast<int>(
-        std::clamp<long long>(plain_number(stored_grades).value_or(0), 0, kGradesMatched));
+    const SchoolFrame frame = load_school_structure(file);
+    if (!frame.cuts.isEmpty()) {
+        lines.append(frame.cuts);
+        return;
+    }
+
+    // Every class and period key must belong to a grade of the type and count read: a key of
+    // another grade means the grades are read under names the file does not use. A grade's keys
+    // beyond them that hold no class hold no lesson either: the loader never reads them, and
+    // they are what a save of a grade count typed beyond the rows leaves.
+    const QString& school_type = frame.school_type;
+    const int grades = static_cast<int>(frame.grades.size());
     QSet<QString> class_keys, period_keys;
     for (int g = 1; g <= grades; ++g) {
         const QString name = grade_name(school_type, g);
         class_keys.insert(name + kClassesSuffix);
         period_keys.insert(name + kPeriodsSuffix);
     }
+    const auto holds_no_class = [&](const QString& key, const QString& suffix) {
+        if (!key.endsWith(suffix)) return false;
+        const QString grade = key.chopped(suffix.size());
+        return stored_class_count(file.read(kClassesSection, grade + kClassesSuffix)) == 0;
+    };
     const QString of_grades = QStringLiteral(" 不是学校类型“") + school_type +
                               QStringLiteral("”的 ") + QString::number(grades) +
                               QStringLiteral(" 个年级之一");
     for (const QString& key : file.keys(kClassesSection)) {
         const QString value = file.read(kClassesSection, key);
         if (!class_keys.contains(key)) {
-            lines.append(kClassesSection + u'/' + key + of_grades);
+            if (!holds_no_class(key, kClassesSuffix)) {
+                lines.append(kClassesSection + u'/' + key + of_grades);
+            }
         } else if (!stored_class_count(value)) {
             lines.append(item_line(kClassesSection, key, value));
         }
@@ -107,7 +118,9 @@ void check_settings(const StoreBatch& file, QStringList& lines) {
         if (key == kTopPeriodsKey) continue;
         const auto value = stored_value(file, kPeriodsSection, key);
         if (!period_keys.contains(key)) {
-            lines.append(kPeriodsSection + u'/' + key + of_grades);
+            if (!holds_no_class(key, kPeriodsSuffix)) {
+                lines.append(kPeriodsSection + u'/' + key + of_grades);
+            }
         } else if (value && !plain_periods(*value, std::nullopt)) {
             lines.append(item_line(kPeriodsSection, key, *value));
         }
@@ -117,12 +130,9 @@ void check_settings(const StoreBatch& file, QStringList& lines) {
 // The lessons of 课程表 on the board the settings shape: each placed lesson needs a cell of its
 // own, and each hand-placed mark a cell of the board.
 void check_lessons(const StoreBatch& file, const LessonRecords& placed, QStringList& lines) {
-    const SchoolStructure school = load_school_structure(file);
-    const int days = std::clamp(
-        text_to_int(file.read(kDaysSection, kCountKey, QStringLiteral("5"))), 0, kMostSchoolDays);
-    const int periods = school.periods_per_day.day_periods;
-    const int columns =
-        static_cast<int>(all_class_names(school.school_type, school.grades).size()) * days;
+    const SchoolFrame frame = load_school_structure(file);
+    const int periods = frame.periods_per_day.day_periods;
+    const int columns = static_cast<int>(frame.class_names().size()) * frame.days;
     auto on_board = [&](int row, int col) {
         return row >= 2 && row < periods + 2 && col >= 1 && col <= columns;
     };

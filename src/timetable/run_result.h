@@ -1,6 +1,7 @@
 // One stored run of the automatic scheduler, kept for comparison with later runs.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -14,6 +15,9 @@ struct RunResult {
     int unplaced = 0;
     QString cells;  // "row,col,subject,teacher" records joined by "|"
     QList<LessonEntry> unplaced_lessons;
+    // The digest of what the run was made from; a run whose school has changed since is
+    // forgotten rather than compared.
+    QByteArray made_from;
     bool operator==(const RunResult&) const = default;
 };
 

@@ -57,7 +57,7 @@ QStringList all_class_names(const QString& school_type, const QList<GradeRecord>
     return names;
 }
 
-int text_to_int(const QString& text) {
+long long leading_number(const QString& text) {
     // Like the conversions users know from spreadsheets: leading digits count, the rest not.
     const QString t = text.trimmed();
     qsizetype i = 0;
@@ -68,10 +68,16 @@ int text_to_int(const QString& text) {
     }
     long long value = 0;
     for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 0x80; ++i) {
-        value = value * 10 + (t[i].unicode() - u'0');
-        if (value > kLargestStoredCount) return 0;  // no count in a school is that large
+        value = std::min(value * 10 + (t[i].unicode() - u'0'), kLargestStoredCount + 1);
     }
-    return static_cast<int>(negative ? -value : value);
+    return negative ? -value : value;
+}
+
+int text_to_int(const QString& text) {
+    const long long value = leading_number(text);
+    // No count in a school is that large.
+    if (value > kLargestStoredCount || value < -kLargestStoredCount) return 0;
+    return static_cast<int>(value);
 }
 
 std::optional<int> stored_class_count(const QString& text) {
@@ -86,107 +92,8 @@ std::optional<int> stored_class_count(const QString& text) {
     return static_cast<int>(value);
 }
 
-// Each part held to what a grid can take, as the top period counts are, so no sum overflows.
-int period_part(const QString& text) {
-    return std::clamp(text_to_int(text), 0, kMostPeriodsPerPart);
-}
-
-int sum_expression(const QString& text) {
-    const QStringList parts = text.split(u'+');
-    int sum = 0;
-    for (const QString& part : parts) {
-        const QString p = part.trimmed();
-        bool ok = false;
-        p.toLongLong(&ok);
-        if (!ok) return 0;
-        sum += period_part(p);
-    }
-    return sum;
-}
-
 QString stored_naming_school_type(const StoreBatch& file) {
     return file.read(school_keys::kTypeSection, school_keys::kTypeKey, kNamingDefaultSchoolType);
-}
-
-int stored_grade_count(const StoreBatch& file) {
-    const QString stored =
-        file.read(school_keys::kGradeCountSection, school_keys::kCountKey, QStringLiteral("6"));
-    return std::clamp(text_to_int(stored), 0, kMostGrades);
-}
-
-namespace {
-
-// The line for a "+"-joined periods text with a part above kMostPeriodsPerPart.
-void note_period_cut(const QString& key, const QString& text, QStringList& cuts) {
-    for (const QString& part : text.split(u'+')) {
-        if (text_to_int(part) > kMostPeriodsPerPart) {
-            cuts.append(key + u' ' + text.trimmed() + QStringLiteral(",每段最多读入 ") +
-                        QString::number(kMostPeriodsPerPart) + QStringLiteral(" 节"));
-            return;
-        }
-    }
-}
-
-}  // namespace
-
-QString school_days_cut(int stored_days) {
-    if (stored_days <= kMostSchoolDays) return {};
-    return school_keys::kDaysSection + u' ' + QString::number(stored_days) +
-           QStringLiteral(",读入 ") + QString::number(kMostSchoolDays) + QStringLiteral(" 天");
-}
-
-QString school_cuts_message(const QStringList& cuts) {
-    if (cuts.isEmpty()) return {};
-    return QStringLiteral("课表中的学校设置超出了本程序能排的范围,以下按上限读入:\r\n") +
-           cuts.join(QStringLiteral("\r\n"));
-}
-
-SchoolStructure load_school_structure(const StoreBatch& file) {
-    using namespace school_keys;
-    SchoolStructure s;
-    s.school_type = file.read(kTypeSection, kTypeKey, kDefaultSchoolType);
-    const int n = stored_grade_count(file);
-    const int stored_grades =
-        text_to_int(file.read(kGradeCountSection, kCountKey, QStringLiteral("6")));
-    if (stored_grades > n) {
-        s.cuts.append(kGradeCountSection + u' ' + QString::number(stored_grades) +
-                      QStringLiteral(",读入前 ") + QString::number(n) + QStringLiteral(" 个年级"));
-    }
-    for (int g = 1; g <= n; ++g) {
-        const QString name = grade_name(s.school_type, g);
-        GradeRecord r;
-        const QString stored_classes = file.read(kClassesSection, name + kClassesSuffix);
-        // A count that is no count reads as none; the opening refuses such a file first.
-        const int classes = stored_class_count(stored_classes).value_or(0);
-        r.class_count = std::clamp(classes, 0, kMostClassesPerGrade);
-        if (classes > r.class_count) {
-            s.cuts.append(name + kClassesSuffix + u' ' + QString::number(classes) +
-                          QStringLiteral(",读入前 ") + QString::number(r.class_count) +
-                          QStringLiteral(" 个班"));
-        }
-        const QString t = file.read(kPeriodsSection, name + kPeriodsSuffix, kDefaultPeriods);
-        note_period_cut(name + kPeriodsSuffix, t, s.cuts);
-        r.day_periods = sum_expression(t);
-        const QStringList parts = t.split(u'+');
-        if (parts.size() == 3) {
-            r.morning_periods = period_part(parts[0]);
-            r.afternoon_periods = period_part(parts[1]);
-            r.evening_periods = period_part(parts[2]);
-        }
-        s.grades.append(r);
-    }
-    const QString top_text = file.read(kPeriodsSection, kTopPeriodsKey, kDefaultPeriods);
-    note_period_cut(kTopPeriodsKey, top_text, s.cuts);
-    const QStringList top = top_text.split(u'+');
-    // Negative parts would make a grid with negative size; a school never stores them.
-    auto part = [&](int i) {
-        return i < top.size() ? std::clamp(text_to_int(top[i]), 0, kMostPeriodsPerPart) : 0;
-    };
-    s.periods_per_day.morning_periods = part(0);
-    s.periods_per_day.afternoon_periods = part(1);
-    s.periods_per_day.evening_periods = part(2);
-    s.periods_per_day.day_periods = part(0) + part(1) + part(2);
-    return s;
 }
 
 }  // namespace qinghe

@@ -1,4 +1,5 @@
-// The school's frame (type, grades, classes, periods) and the one naming of grades and classes.
+// The records of the school's frame, the keys that store it and the one naming of grades and
+// classes.
 #pragma once
 
 #include <QList>
@@ -10,7 +11,7 @@ namespace qinghe {
 
 class StoreBatch;
 
-// What load_school_structure reads when 学校类型 is missing; every reader uses it.
+// What the frame reads when 学校类型 is missing; every reader uses it.
 inline const QString kDefaultSchoolType = QStringLiteral("小学");
 
 // Where the timetable file keeps the frame; the grade keys are the grade's name and a suffix.
@@ -58,43 +59,19 @@ QString class_name(const QString& school_type, int grade, int class_number);
 // Every class of the school in standard order: grade by grade, class by class.
 QStringList all_class_names(const QString& school_type, const QList<GradeRecord>& grades);
 
-// A decimal number from the text; empty or non-numeric text gives 0.
+// A decimal number from the text; empty or non-numeric text gives 0, and so does a number
+// larger than any count (past a billion).
 int text_to_int(const QString& text);
+// The number the leading sign and digits of the text make, held to just past a billion so
+// that a count too large for text_to_int still reads as too large; 0 where there is none.
+long long leading_number(const QString& text);
 // A class count as the setup stores it: decimal digits up to what text_to_int reads, or
 // nothing for a grade without classes (0). A sign, letters or a larger number give nothing.
 std::optional<int> stored_class_count(const QString& text);
-// The value of a "+"-joined list of decimal integers ("3+3+0" is 6); anything else gives 0.
-int sum_expression(const QString& text);
-
-struct SchoolStructure {
-    QString school_type = kDefaultSchoolType;
-    QList<GradeRecord> grades;
-    PeriodsOfDay periods_per_day;
-    // One line for each stored count larger than its bound, saying what was read instead.
-    QStringList cuts;
-};
-
-// Bounds no real school reaches; a damaged profile with larger numbers is read as if it held
-// these, so the board never tries to build a grid it cannot hold.
-inline constexpr int kMostGrades = 20;
-inline constexpr int kMostClassesPerGrade = 1000;
-inline constexpr int kMostPeriodsPerPart = 24;
-inline constexpr int kMostSchoolDays = 7;
-
-// Reads the profile with the loader's defaults: 小学, 6 grades, "3+3+0".
-SchoolStructure load_school_structure(const StoreBatch& file);
-
-// The cut line for 每周上班天数 when the stored count is larger than kMostSchoolDays.
-QString school_days_cut(int stored_days);
-// What opening tells when the file holds counts beyond the bounds; empty when nothing was cut.
-QString school_cuts_message(const QStringList& cuts);
-
 // The type the subject and class-head windows name grades and classes by when 学校类型 is
 // missing; unlike the loader's 小学, it numbers the grades from one without a pre-school grade.
 inline const QString kNamingDefaultSchoolType = QStringLiteral("小学(无学前班)");
 // 学校类型 as stored, kNamingDefaultSchoolType when missing.
 QString stored_naming_school_type(const StoreBatch& file);
-// 年级数 as stored, 6 when missing, within 0 and kMostGrades.
-int stored_grade_count(const StoreBatch& file);
 
 }  // namespace qinghe

@@ -16,8 +16,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/timetable_lifecycle.h"
@@ -242,6 +244,120 @@ TEST_F(BoardWindows, TheMainWindowsFileDialogsComeAboveTheAttendanceWindow) {
         EXPECT_TRUE(attendance->isVisible()) << "the attendance window stays as it was";
     }
     install_prompts(recorder);
+}
+
+// Every window the main window opens from its menus while the attendance window is shown comes
+// above it, as the prompts do; the main window itself, shown again, is not made one kept on top.
+TEST_F(BoardWindows, TheMainWindowsOwnWindowsComeAboveTheAttendanceWindow) {
+    prompts.answer_question(false);  // a new attendance database without a password
+    window->commands().item(u"考勤|登记考勤"_s)->trigger();
+    auto* attendance = window->findChild<AttendanceWindow*>();
+    ASSERT_NE(attendance, nullptr);
+    ASSERT_TRUE(attendance->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    struct Opened {
+        const char* item;
+        const char* window;  // the class of the window it opens
+    };
+    const Opened items[] = {
+        {"设置|学校信息", "qinghe::SchoolSetupWindow"},
+        {"设置|科目信息", "qinghe::SubjectSettingsWindow"},
+        {"设置|教师任课", "qinghe::AssignmentWindow"},
+        {"设置|教师分组", "qinghe::TeacherGroupWindow"},
+        {"设置|班主任", "qinghe::ClassHeadWindow"},
+        {"设置|限制条件", "qinghe::ConditionsWindow"},
+        {"设置|系统选项", "qinghe::OptionsWindow"},
+        {"帮助|关于", "qinghe::AboutWindow"},
+    };
+    for (const Opened& o : items) {
+        SCOPED_TRACE(o.item);
+        window->activateWindow();
+        // Every modal window that opens is looked at and closed, so none is left waiting.
+        QStringList opened;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            opened << QString::fromUtf8(dialog->metaObject()->className());
+            EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                << s(dialog->windowTitle());
+            EXPECT_TRUE(!dialog->windowHandle() ||
+                        dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+                << "the window system is told too";
+            dialog->reject();
+        });
+        closer.start(0);
+        window->commands().item(QString::fromUtf8(o.item))->trigger();
+        closer.stop();
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(o.window)});
+        EXPECT_TRUE(attendance->isVisible()) << "the attendance window stays as it was";
+    }
+    // The main window and the teacher window lie under their own windows anyway.
+    window->hide();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* personal = window->findChild<PersonalTimetableWindow*>();
+    ASSERT_NE(personal, nullptr);
+    EXPECT_FALSE(personal->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The attendance window is kept on top, so the main window can never come above it: once the
+// main window is moved or restored under it, it moves below the menus and the tool bar again.
+// A place the user gave it that leaves them free is kept.
+TEST_F(BoardWindows, TheAttendanceWindowLeavesTheMainWindowsMenusInReach) {
+    struct Case {
+        const char* name;
+        bool maximized_first;
+        // What happens once the attendance window is open; the place it must keep, if any.
+        std::function<std::optional<QPoint>(QWidget& attendance)> then;
+    };
+    const Case cases[] = {
+        {"the main window moved, its menus under the attendance window", false,
+         [this](QWidget& attendance) {
+             const QRect frame = attendance.frameGeometry();
+             window->move(window->pos() + QPoint(60, frame.top() + 40 - window->y()));
+             return std::nullopt;
+         }},
+        {"the main window restored from maximized", true,
+         [this](QWidget&) {
+             window->showNormal();
+             return std::nullopt;
+         }},
+        {"the attendance window moved clear of the menus, then the main window a little", false,
+         [this](QWidget& attendance) {
+             attendance.move(attendance.pos() + QPoint(0, 60));
+             QApplication::processEvents();
+             const QPoint chosen = attendance.pos();
+             window->move(window->pos() + QPoint(10, 0));
+             return chosen;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->showNormal();
+        window->move(240, 120);
+        if (c.maximized_first) window->showMaximized();
+        QApplication::processEvents();
+        prompts.answer_question(false);  // a new attendance database without a password
+        window->commands().item(u"考勤|登记考勤"_s)->trigger();
+        QPointer<AttendanceWindow> attendance = window->findChild<AttendanceWindow*>();
+        ASSERT_NE(attendance, nullptr);
+        const std::optional<QPoint> stays = c.then(*attendance);
+        QApplication::processEvents();
+        const QRect frame = attendance->frameGeometry();
+        EXPECT_FALSE(frame.intersects(global_rect(window->menuBar())));
+        EXPECT_FALSE(frame.intersects(global_rect(window->commands().tool_bar())));
+        if (stays) {
+            EXPECT_EQ(attendance->pos(), *stays);
+        } else {
+            EXPECT_EQ(frame.left(), global_rect(window->pages()).left());
+            EXPECT_GE(frame.top(), global_rect(window->pages()).top());
+        }
+        EXPECT_TRUE(attendance->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        window->findChild<PersonalTimetableWindow*>()->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // ---- The lesson filter ----

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "platform/workbook.h"
 #include "setup/assignment_grid.h"
 #include "setup/assignment_window.h"
+#include "setup/assignment_workbook.h"
 #include "setup/assignments.h"
 #include "setup/subject_settings_window.h"
 #include "store/item_store.h"
@@ -371,6 +373,126 @@ TEST_F(LessonsKept, EveryLessonStaysOnTheBoardOrUnplacedThroughRemovalsRenamesAn
         const StoreBatch file = this->file();
         EXPECT_EQ(read_subject_names(file), c.subjects);
         EXPECT_EQ(entries_of(file, u"李四"_s), c.li_si);
+        window.reset();
+    }
+}
+
+// Two grades of one class each, two days of two periods: columns 1 七(1)班 and 2 八(1)班 on day
+// 1, 3 and 4 on day 2. What a run left unplaced: both 美术 lessons of 戊, one 语文 lesson of 己
+// and the 书法美术 lesson of 戊戌, whose name holds 戊.
+test::FixtureSchool unplaced_art_school() {
+    test::FixtureSchool f;
+    f.grades = {{1, u"2+0+0"_s}, {1, u"2+0+0"_s}};
+    f.days = 2;
+    f.subjects = {{u"语文"_s, {2, 2}}, {u"美术"_s, {1, 1}}, {u"书法美术"_s, {1, 1}}};
+    f.teachers = {{u"戊"_s, {{u"七(1)班"_s, u"美术"_s}, {u"八(1)班"_s, u"美术"_s}}},
+                  {u"己"_s, {{u"七(1)班"_s, u"语文"_s}, {u"八(1)班"_s, u"语文"_s}}},
+                  {u"戊戌"_s, {{u"七(1)班"_s, u"书法美术"_s}}}};
+    f.placed = {{2, 1, u"语文"_s, u"己"_s}, {2, 3, u"语文"_s, u"己"_s}, {2, 2, u"语文"_s, u"己"_s}};
+    f.extra = {{u"未排课程"_s, u"戊"_s, u"七(1)班 美术 1 节,八(1)班 美术 1 节"_s},
+               {u"未排课程"_s, u"己"_s, u"八(1)班 语文 1 节"_s},
+               {u"未排课程"_s, u"戊戌"_s, u"七(1)班 书法美术 1 节"_s},
+               {u"未排课程"_s, u"未排总节数"_s, u"4"_s}};
+    return f;
+}
+
+// Writes the rows into the first sheet of a new workbook, row by row from A1.
+void write_workbook(const QList<QStringList>& rows, const QString& path) {
+    Workbook book;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            ASSERT_TRUE(book.set_range(sheet_column_name(c + 1) + QString::number(r + 1)));
+            ASSERT_TRUE(book.write_value(rows[r][c]));
+        }
+    }
+    ASSERT_TRUE(book.save_as(path));
+}
+
+// 导入任课设置 replaces the assignments as the window's save does, and like it lets the unplaced
+// lessons of the assignments it replaced go: nobody teaches them any more, so they neither count
+// in 未排总节数 nor wait for hand placement beside the new teacher's.
+TEST_F(LessonsKept, TheAssignmentImportLetsTheUnplacedLessonsOfReplacedAssignmentsGo) {
+    const QStringList header = {u"科目"_s, u"兼职"_s, u"七(1)班"_s, u"八(1)班"_s};
+    const QString mo = u"戊=七(1)班 美术 1 节,八(1)班 美术 1 节"_s;
+    const QString ji = u"己=八(1)班 语文 1 节"_s;
+    const QString wuxu = u"戊戌=七(1)班 书法美术 1 节"_s;
+    struct ImportCase {
+        const char* what;
+        QList<QStringList> rows;  // the workbook's first sheet
+        QString message;
+        QStringList unplaced;
+        int unplaced_total;
+    };
+    const std::vector<ImportCase> cases = {
+        {"戊's 美术 handed to 己: 戊's unplaced lessons go",
+         {header,
+          {u"语文"_s, u""_s, u"己"_s, u"己"_s},
+          {u"美术"_s, u""_s, u"己"_s, u"己"_s},
+          {u"书法美术"_s, u""_s, u"戊戌"_s, u""_s}},
+         assignment_workbook_texts::kImported,
+         {ji, wuxu},
+         2},
+        {"only 八(1)班 美术 handed to 己: 戊 keeps the other",
+         {header,
+          {u"语文"_s, u""_s, u"己"_s, u"己"_s},
+          {u"美术"_s, u""_s, u"戊"_s, u"己"_s},
+          {u"书法美术"_s, u""_s, u"戊戌"_s, u""_s}},
+         assignment_workbook_texts::kImported,
+         {u"戊=七(1)班 美术 1 节"_s, ji, wuxu},
+         3},
+        {"戊戌's 书法美术 handed to 己: 戊, inside his name, keeps his",
+         {header,
+          {u"语文"_s, u""_s, u"己"_s, u"己"_s},
+          {u"美术"_s, u""_s, u"戊"_s, u"戊"_s},
+          {u"书法美术"_s, u""_s, u"己"_s, u""_s}},
+         assignment_workbook_texts::kImported,
+         {mo, ji},
+         3},
+        {"the same teachers again: every unplaced lesson stays",
+         {header,
+          {u"语文"_s, u""_s, u"己"_s, u"己"_s},
+          {u"美术"_s, u""_s, u"戊"_s, u"戊"_s},
+          {u"书法美术"_s, u""_s, u"戊戌"_s, u""_s}},
+         assignment_workbook_texts::kImported,
+         {mo, ji, wuxu},
+         4},
+        {"a refused header changes nothing",
+         {{u"教师姓名"_s, u"兼职"_s, u"七(1)班"_s, u"八(1)班"_s},
+          {u"语文"_s, u""_s, u"己"_s, u"己"_s},
+          {u"美术"_s, u""_s, u"己"_s, u"己"_s}},
+         assignment_workbook_texts::kHeaderMismatch,
+         {mo, ji, wuxu},
+         4},
+    };
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_in_window(unplaced_art_school());
+        ASSERT_EQ(board_unplaced(), (QStringList{mo, ji, wuxu}));
+        ASSERT_EQ(tt.unplaced_period_count, 4);
+        const QString workbook = home.file(u"任课.xlsx"_s);
+        write_workbook(c.rows, workbook);
+        ASSERT_FALSE(HasFatalFailure());
+        const bool dropping = c.unplaced_total < 4;
+
+        in_assignment_window([&](AssignmentWindow& w, QTableView*) {
+            prompts.answer_path(workbook);
+            test::child<QAction>(w, u"导入任课设置"_s)->trigger();
+        });
+        EXPECT_EQ(informations(), QStringList{c.message});
+        EXPECT_EQ(board_unplaced(), c.unplaced);
+        EXPECT_EQ(tt.unplaced_period_count, c.unplaced_total);
+        EXPECT_EQ(count_unplaced_lessons(tt.lesson_list), c.unplaced_total);
+        EXPECT_EQ(tt.placed_period_count, 3);
+        // The file keeps the old list until the timetable is saved, so leaving it unsaved asks.
+        EXPECT_EQ(tt.changed_since_saved(), dropping);
+
+        prompts.clear();
+        menu(u"文件|保存"_s);
+        EXPECT_EQ(prompts.messages(), QStringList{u"已经保存!"_s});
+        expect_file_matches_board();
+        const StoreBatch file = this->file();
+        EXPECT_EQ(file_unplaced(file), c.unplaced);
+        EXPECT_EQ(file.read(u"未排课程"_s, u"未排总节数"_s), QString::number(c.unplaced_total));
         window.reset();
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "support/fault_injection.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
@@ -230,6 +231,85 @@ TEST_F(LoginTest, AFailedFirstSaveLeavesNoEmptyFileThatWouldSwitchTheLoginOff) {
     EXPECT_FALSE(QFile::exists(login_path()));
     EXPECT_TRUE(login_needed());
     EXPECT_EQ(check_login(u"admin"_qs, u"5907"_qs).outcome, LoginOutcome::Accepted);
+}
+
+// What the login file stands for: missing, or its plain text.
+QString held_login_file() {
+    if (!QFile::exists(login_path())) return u"(no file)"_qs;
+    return StoreBatch(login_path(), kDataPassword).plain_text();
+}
+
+struct InterruptedChangeCase {
+    const char* what;
+    std::function<void(LoginTest&)> prepare;
+    std::function<LoginSettingsResult()> change;
+    QString after;  // what the file holds once the change is done
+};
+
+// A change of the account stopped at any step, by a crash or by a step that fails, leaves the
+// login file as it was or as asked, never a third state: an empty file made on the way would
+// switch the login off at the next start.
+TEST_F(LoginTest, AChangeStoppedAtAnyStepLeavesTheOldOrTheNewAccount) {
+    const QString account = u"[登录设置]\r\n用户名=甲\r\n登录密码=乙\r\n"_qs;
+    const QString off = u"[登录设置]\r\n用户名=\r\n登录密码=\r\n"_qs;
+    const auto save = [] { return save_login_settings(u"甲"_qs, u"乙"_qs, u"乙"_qs); };
+    const InterruptedChangeCase cases[] = {
+        {"the first account", [](LoginTest&) {}, save, account},
+        {"switching off without a file", [](LoginTest&) {}, disable_login_window, off},
+        {"another account", [](LoginTest& t) { t.put_account(u"旧"_qs, u"old"_qs); }, save,
+         account},
+        {"an account where the login was off", [](LoginTest& t) { t.put_account({}, {}); }, save,
+         account},
+        {"switching an account off", [](LoginTest& t) { t.put_account(u"旧"_qs, u"old"_qs); },
+         disable_login_window, off},
+    };
+    for (const InterruptedChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto change = [&c] { c.change(); };
+        int points = 0;
+        QString before;
+        {
+            test::TempHome trial;
+            c.prepare(*this);
+            before = held_login_file();
+            points = static_cast<int>(test::fault_points_of(change).size());
+            EXPECT_EQ(held_login_file(), c.after);
+        }
+        EXPECT_GE(points, 3);
+        QStringList left;
+        for (int i = 0; i < points; ++i) {
+            SCOPED_TRACE(i);
+            test::TempHome trial;
+            c.prepare(*this);
+            ASSERT_TRUE(test::run_killed_at(i, change));
+            left << held_login_file();
+            EXPECT_TRUE(left.last() == before || left.last() == c.after) << test::s(left.last());
+        }
+        EXPECT_TRUE(left.contains(before));
+        EXPECT_TRUE(left.contains(c.after));
+        int steps = 0;
+        {
+            test::TempHome trial;
+            c.prepare(*this);
+            steps = test::steps_of(change);
+        }
+        for (const int count : {1, -1}) {
+            for (int i = 0; i < steps; ++i) {
+                SCOPED_TRACE(testing::Message() << "step " << i << " of " << count);
+                test::TempHome trial;
+                c.prepare(*this);
+                LoginSettingsResult r{};
+                {
+                    const test::FailingSteps failing(i, count);
+                    r = c.change();
+                    ASSERT_FALSE(failing.failed().isEmpty());
+                }
+                EXPECT_EQ(r.outcome, Outcome::Failed);
+                EXPECT_EQ(r.message, kNotSaved);
+                EXPECT_EQ(held_login_file(), before);
+            }
+        }
+    }
 }
 
 TEST_F(LoginTest, AFolderThatCannotTakeTheFileFailsTheSave) {

@@ -14,6 +14,7 @@
 #include "platform/file_io.h"
 #include "setup/rename.h"
 #include "setup/school_setup_window.h"
+#include "support/timetable_seen.h"
 #include "support/window_fixture.h"
 
 namespace qinghe {
@@ -22,8 +23,11 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using Answer = Prompts::Answer;
 using test::answer_modal;
+using test::board_seen;
 using test::child;
 using test::choose;
+using test::file_seen;
+using test::Seen;
 
 const QString kUnsavedQuestion = u"课表已经修改,要保存吗?"_s;
 
@@ -56,138 +60,6 @@ test::FixtureSchool two_classes() {
     f.extra = {{u"未排课程"_s, u"张三"_s, u"七(1)班 语文 1 节"_s},
                {u"未排课程"_s, u"未排总节数"_s, u"1"_s}};
     return f;
-}
-
-// A timetable as the user meets it: each lesson by its class, weekday and period of the day,
-// never by a grid position. Read from the board or, independently of the program's loaders,
-// from the decrypted file.
-struct Seen {
-    QStringList placed;  // "七(1)班 星期一 上午2 数学 李四", " 手工" after a hand-placed one
-    QStringList excluded;  // "七(1)班 星期一 上午1"
-    QStringList unplaced;  // "张三 七(1)班 语文", once per lesson
-    int unplaced_total = 0;
-    // What the frame offers: classes, weekdays and periods of the day.
-    QStringList classes;
-    QStringList days;
-    QStringList periods;
-
-    void sort() {
-        placed.sort();
-        excluded.sort();
-        unplaced.sort();
-    }
-    bool operator==(const Seen&) const = default;
-    // Every lesson of the timetable, placed or not, as "teacher class subject".
-    QStringList lessons() const {
-        QStringList all = unplaced;
-        for (const QString& p : placed) {
-            const QStringList f = p.split(u' ');
-            all.append(f[4] + u' ' + f[0] + u' ' + f[3]);
-        }
-        all.sort();
-        return all;
-    }
-    // Whether the place ("class weekday period") is one the frame has.
-    bool has_place(const QString& place) const {
-        const QStringList f = place.split(u' ');
-        return classes.contains(f[0]) && days.contains(f[1]) && periods.contains(f[2]);
-    }
-};
-
-void PrintTo(const Seen& s, std::ostream* os) {
-    *os << "placed: " << s.placed.join(u" | "_s).toStdString()
-        << "\nexcluded: " << s.excluded.join(u" | "_s).toStdString()
-        << "\nunplaced: " << s.unplaced.join(u" | "_s).toStdString()
-        << "\nunplaced total: " << s.unplaced_total;
-}
-
-const QStringList kWeekdays = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                               u"星期五"_s, u"星期六"_s, u"星期日"_s};
-
-QStringList period_names(int morning, int afternoon, int evening) {
-    QStringList out;
-    for (int i = 1; i <= morning; ++i) out.append(u"上午"_s + QString::number(i));
-    for (int i = 1; i <= afternoon; ++i) out.append(u"下午"_s + QString::number(i));
-    for (int i = 1; i <= evening; ++i) out.append(u"晚上"_s + QString::number(i));
-    return out;
-}
-
-// "class subject n 节" items, one entry per lesson.
-void add_items(QStringList& out, const QString& teacher, const QString& items) {
-    for (const QString& item : items.split(u',', Qt::SkipEmptyParts)) {
-        const QStringList f = item.split(u' ');
-        ASSERT_EQ(f.size(), 4) << item.toStdString();
-        for (int n = 0; n < f[2].toInt(); ++n) out.append(teacher + u' ' + f[0] + u' ' + f[1]);
-    }
-}
-
-Seen board_seen(const OpenTimetable& tt) {
-    Seen s;
-    const MasterGrid& g = tt.grid;
-    s.classes = g.shape().classes;
-    s.days = kWeekdays.mid(0, g.days());
-    s.periods = period_names(g.shape().morning, g.shape().afternoon, g.shape().evening);
-    g.for_each_data_cell([&](int r, int c) {
-        const QString place = g.class_of_column(c) + u' ' + s.days.value(g.day_of_column(c) - 1) +
-                              u' ' + s.periods.value(r - 2);
-        const QString text = g.text(r, c);
-        if (text == kExcludedText) {
-            s.excluded.append(place);
-        } else if (const QStringList parts = text.split(u"\r\n\r\n"_s); parts.size() == 2) {
-            s.placed.append(place + u' ' + parts[0] + u' ' + parts[1] +
-                            (g.is_fixed(r, c) ? u" 手工"_s : QString()));
-        }
-    });
-    for (const LessonEntry& e : tt.lesson_list) add_items(s.unplaced, e.teacher, e.subject);
-    s.unplaced_total = tt.unplaced_period_count;
-    s.sort();
-    return s;
-}
-
-// The file's own frame, for 初中 as the fixture writes it, and its schedule read by that frame.
-Seen file_seen(const QString& path) {
-    const StoreBatch f(path, kDataPassword);
-    Seen s;
-    EXPECT_EQ(f.read(u"学校类型"_s, u"类型"_s), u"初中"_s);
-    const QStringList grades = {u"七"_s, u"八"_s, u"九"_s};
-    const int grade_count = f.read(u"年级数"_s, u"数量"_s).toInt();
-    for (int g = 0; g < grade_count && g < grades.size(); ++g) {
-        const int n = f.read(u"班级设置"_s, grades[g] + u"年级班级数"_s).toInt();
-        for (int k = 1; k <= n; ++k)
-            s.classes.append(grades[g] + u'(' + QString::number(k) + u")班"_s);
-    }
-    s.days = kWeekdays.mid(0, f.read(u"每周上班天数"_s, u"数量"_s).toInt());
-    const QStringList top = f.read(u"每天节数设置"_s, u"每天最高节数"_s).split(u'+');
-    s.periods = period_names(top.value(0).toInt(), top.value(1).toInt(), top.value(2).toInt());
-    const auto place = [&](const QStringList& fields) {
-        const int col = fields[1].toInt() - 1;
-        const int k = static_cast<int>(s.classes.size());
-        if (k == 0) return u"?"_s;
-        return s.classes.value(col % k) + u' ' + s.days.value(col / k, u"?"_s) + u' ' +
-               s.periods.value(fields[0].toInt() - 2, u"?"_s);
-    };
-    QStringList hand;
-    for (const QString& r : f.read(u"课程表"_s, u"手工排课"_s).split(u'|', Qt::SkipEmptyParts)) {
-        hand.append(place(r.split(u',')));
-    }
-    const QStringList placed = f.read(u"课程表"_s, u"已排课表"_s).split(u'|', Qt::SkipEmptyParts);
-    for (const QString& r : placed) {
-        const QStringList fields = r.split(u',');
-        EXPECT_EQ(fields.size(), 4) << r.toStdString();
-        s.placed.append(place(fields) + u' ' + fields[2] + u' ' + fields[3] +
-                        (hand.contains(place(fields)) ? u" 手工"_s : QString()));
-    }
-    EXPECT_EQ(f.read(u"课程表"_s, u"已排节数"_s).toInt(), placed.size());
-    for (const QString& r : f.read(u"排除设置"_s, u"排除位置"_s).split(u'|', Qt::SkipEmptyParts)) {
-        s.excluded.append(place(r.split(u',')));
-    }
-    for (const QString& teacher :
-         f.read(u"教师任课设置"_s, u"教师名单"_s).split(u',', Qt::SkipEmptyParts)) {
-        add_items(s.unplaced, teacher, f.read(u"未排课程"_s, teacher));
-    }
-    s.unplaced_total = f.read(u"未排课程"_s, u"未排总节数"_s).toInt();
-    s.sort();
-    return s;
 }
 
 class SchoolChange : public test::MainWindowOnSchool {

@@ -23,12 +23,14 @@
 
 #include "app/main_window.h"
 #include "app/startup_qt.h"
+#include "app/tutorials.h"
 #include "platform/skin_kit.h"
 #include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
 #include "support/crashed_write.h"
+#include "support/fault_injection.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
 #include "support/prompt_recorder.h"
@@ -36,6 +38,7 @@
 #include "support/read_only_path.h"
 #include "support/recording_shell.h"
 #include "support/temp_folder.h"
+#include "support/zip_files.h"
 #include "timetable/open_timetable.h"
 
 namespace qinghe {
@@ -216,6 +219,41 @@ TEST_F(StartupTest, TheStartRemovesWhatCrashedWritesLeftInTheProgramFolder) {
     InstanceLock second_lock;
     EXPECT_FALSE(start_main_window(second, second_lock));
     EXPECT_TRUE(QFileInfo::exists(later));
+}
+
+// A crash while the tutorial package moved into the tutorial folder, one video set aside and
+// its new one not yet in place: the start finishes the move before anything looks for a video.
+TEST_F(StartupTest, TheStartFinishesAMoveOfTutorialsThatACrashCutShort) {
+    switch_login_off();
+    put_last_timetable();
+    const QStringList stems = {u"xxsz"_qs, u"kmsz"_qs, u"rksz"_qs};
+    const auto put_old_videos_and_package = [&] {
+        QDir(tutorial_folder() + u".unpacking"_qs).removeRecursively();
+        QDir().mkpath(tutorial_folder());
+        QList<std::pair<QString, QByteArray>> package;
+        for (const QString& stem : stems) {
+            test::put_file_bytes(tutorial_folder() + u'/' + stem + u".mp4"_qs, "old");
+            package.append({stem + u".mp4"_qs, "new " + stem.toUtf8()});
+        }
+        ASSERT_TRUE(test::write_zip(tutorial_package_path(), package));
+    };
+    put_old_videos_and_package();
+    const QStringList points = test::fault_points_of([] { unpack_tutorial_package(); });
+    // Killed with the second video set aside and the new one not yet moved in.
+    const qsizetype second_move =
+        points.indexOf(u"unpack move in"_qs, points.indexOf(u"unpack move in"_qs) + 1);
+    ASSERT_GT(second_move, 0) << test::s(points.join(u' '));
+    put_old_videos_and_package();
+    ASSERT_TRUE(
+        test::run_killed_at(static_cast<int>(second_move), [] { unpack_tutorial_package(); }));
+    ASSERT_TRUE(find_tutorial(TutorialVideo::Subjects).isEmpty());
+
+    ASSERT_TRUE(start_main_window(windows, lock));
+    for (const QString& stem : stems) {
+        EXPECT_EQ(test::file_bytes(tutorial_folder() + u'/' + stem + u".mp4"_qs),
+                  "new " + stem.toUtf8());
+    }
+    EXPECT_FALSE(QFileInfo::exists(tutorial_folder() + u".unpacking"_qs));
 }
 
 TEST_F(StartupTest, TheLoginFileDecidesWhetherTheLoginWindowIsShown) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "timetable/school_frame.h"
 #include "timetable_lifecycle_fixture.h"
 
 namespace qinghe {
@@ -231,22 +232,19 @@ TEST_F(TimetableLifecycle, TheOpenTimetableKeepsWhatItReadAndNoOtherTimetableTou
     EXPECT_EQ(other.days_per_week, 6);
 }
 
-// A grade far larger than any school opens whole; a file beyond the bounds opens cut to them
-// and says so, for the lessons of the classes left out stay unplaced.
-TEST_F(TimetableLifecycle, LargeGradesOpenWholeAndACutBoardIsReported) {
+// A grade far larger than any school opens whole; a file beyond the bounds is refused, for the
+// board cut to them would show and save its lessons in other classes and days.
+TEST_F(TimetableLifecycle, LargeGradesOpenWholeAndAFileBeyondTheBoundsIsRefused) {
     const struct {
         const char* what;
         int classes;
         int days;
-        QString message;
+        QString damage;
     } cases[] = {
         {"253 classes", 253, 5, {}},
         {"more classes than the bound", kMostClassesPerGrade + 3, 5,
-         u"课表中的学校设置超出了本程序能排的范围,以下按上限读入:\r\n"
-         "七年级班级数 1003,读入前 1000 个班"_qs},
-        {"more days than a week has", 3, 9,
-         u"课表中的学校设置超出了本程序能排的范围,以下按上限读入:\r\n"
-         "每周上班天数 9,读入 7 天"_qs},
+         u"班级设置/七年级班级数=1003,本程序每个年级最多排 1000 个班"_qs},
+        {"more days than a week has", 3, 9, u"每周上班天数/数量=9,本程序每周最多排 7 天"_qs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,21 +253,28 @@ TEST_F(TimetableLifecycle, LargeGradesOpenWholeAndACutBoardIsReported) {
         s.grades = {{c.classes, QStringLiteral("2+1+0")}};
         s.days = c.days;
         s.subjects = {{QStringLiteral("语文"), {1}}};
-        const int shown = std::min(c.classes, kMostClassesPerGrade);
-        const QString last_class = QStringLiteral("七(%1)班").arg(shown);
+        const QString last_class = QStringLiteral("七(%1)班").arg(c.classes);
         s.teachers = {{QStringLiteral("张三"), {{last_class, QStringLiteral("语文")}}}};
-        // The last class shown, on the first day.
-        s.placed = {{2, shown, QStringLiteral("语文"), QStringLiteral("张三")}};
-        ASSERT_TRUE(start_with(write_school(QString::fromUtf8(c.what), s)));
-
+        // The last class, on the first day.
+        s.placed = {{2, c.classes, QStringLiteral("语文"), QStringLiteral("张三")}};
+        const QString path = write_school(QString::fromUtf8(c.what), s);
+        if (!c.damage.isEmpty()) {
+            EXPECT_FALSE(start_with(path));
+            EXPECT_EQ(prompts.messages(),
+                      QStringList{QStringLiteral("课表文件已损坏,打开它会丢失其中的课:\r\n") +
+                                  path + QStringLiteral("\r\n") + c.damage +
+                                  QStringLiteral("\r\n未打开课表,课表文件保持不变。")});
+            continue;
+        }
+        ASSERT_TRUE(start_with(path));
         ASSERT_EQ(tt.grade_class_counts.size(), 1);
-        EXPECT_EQ(tt.grade_class_counts[0].class_count, shown);
-        EXPECT_EQ(tt.grid.column_count(), shown * std::min(c.days, kMostSchoolDays) + 1);
-        EXPECT_EQ(tt.grid.class_of_column(shown), last_class);
-        EXPECT_EQ(tt.grid.text(2, shown),
+        EXPECT_EQ(tt.grade_class_counts[0].class_count, c.classes);
+        EXPECT_EQ(tt.grid.column_count(), c.classes * c.days + 1);
+        EXPECT_EQ(tt.grid.class_of_column(c.classes), last_class);
+        EXPECT_EQ(tt.grid.text(2, c.classes),
                   lesson_text(QStringLiteral("语文"), QStringLiteral("张三")));
         EXPECT_EQ(tt.placed_period_count, 1);
-        EXPECT_EQ(prompts.messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(prompts.messages(), QStringList{});
     }
 }
 

@@ -10,10 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "fault_injection.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "store/program_paths.h"
+#include "support/fault_injection.h"
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"

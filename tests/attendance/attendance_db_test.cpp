@@ -14,7 +14,7 @@
 #include <cfloat>
 #include <limits>
 
-#include "fault_injection.h"
+#include "support/fault_injection.h"
 #include "support/qt_printers.h"
 #include "support/raw_sql.h"
 #include "support/temp_folder.h"

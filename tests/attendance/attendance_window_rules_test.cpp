@@ -276,6 +276,46 @@ void whole_day_covered_and_saved(Desk& d) {
     d.save();
 }
 
+const QString kCoveredLeave = u"张三|2026-03-04|星期三|事假|第1节 七(1)班 语文|上午|1|0|0"_s;
+const QString kCoveredBy = u"李四|2026-03-04|星期三|代课|第1节 七(1)班 语文|上午|1|0|0"_s;
+const QString kOtherEntry = u"王五|2026-03-04|星期三|事假|第1节 七(2)班 英语|上午|1|0|0"_s;
+
+// Two rows not saved: 张三 away for his lesson of period 1 on Wednesday, 李四 covering it.
+void covered_unsaved(Desk& d) {
+    d.choose_wednesday();
+    d.absent(u"张三"_s);
+    d.leave(u"事假"_s, u"节"_s);
+    d.lesson(kL1);
+    d.substitute(u"李四"_s);
+    d.add();
+    ASSERT_EQ(d.window()->rows().size(), 2);
+    ASSERT_TRUE(d.in<QPushButton>(u"代课_保存"_s)->isEnabled());
+}
+
+// After 否 the window stays on its timetable with what is stored, and 张三's lesson is to
+// cover again.
+void declined_rows_gone(Desk& d) {
+    ASSERT_NE(d.window(), nullptr);
+    EXPECT_TRUE(d.window()->isVisible());
+    EXPECT_TRUE(d.window()->rows().isEmpty());
+    EXPECT_FALSE(d.window()->has_unsaved_rows());
+    EXPECT_FALSE(d.in<QPushButton>(u"代课_保存"_s)->isEnabled());
+    EXPECT_EQ(d.label(u"代课_周"_s), u"星期三"_s);
+    EXPECT_EQ(d.label(u"总人数1"_s), u"0"_s);
+    EXPECT_EQ(d.listed(u"要代的课列表框"_s), QStringList{kL1});
+    EXPECT_TRUE(d.listed(u"代课人列表框"_s).isEmpty());
+}
+
+// Another entry of the same day, then 保存: no question, and only it is stored.
+void another_entry_saved(Desk& d) {
+    d.absent(u"王五"_s);
+    d.leave(u"事假"_s, u"节"_s);
+    d.lesson(kL1Other);
+    d.add();
+    d.save();
+    EXPECT_FALSE(d.window()->has_unsaved_rows());
+}
+
 struct Case {
     const char* name;
     std::function<void(Desk&)> steps;
@@ -662,6 +702,66 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              ASSERT_NE(d.window(), nullptr);
              EXPECT_EQ(d.window()->rows().size(), 1);
          }},
+        {"文件|打开 the same timetable with two unsaved rows: 否 drops them, 保存 stores no more",
+         [](Desk& d) {
+             covered_unsaved(d);
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_path(d.open_timetable());
+             d.menu(u"文件|打开"_s);
+             declined_rows_gone(d);
+             another_entry_saved(d);
+         },
+         {kUnsaved},
+         {kOtherEntry}},
+        {"文件|另存为 onto its own file with two unsaved rows: 否 drops them, 保存 stores no more",
+         [](Desk& d) {
+             covered_unsaved(d);
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.prompts.answer_path(d.open_timetable());
+             d.menu(u"文件|另存为"_s);
+             declined_rows_gone(d);
+             another_entry_saved(d);
+         },
+         {kUnsaved},
+         {kOtherEntry}},
+        {"文件|打开 the same timetable with two unsaved rows: 是 stores them, the window stays",
+         [](Desk& d) {
+             covered_unsaved(d);
+             d.prompts.answer_question_or_cancel(Answer::Yes);
+             d.prompts.answer_path(d.open_timetable());
+             d.menu(u"文件|打开"_s);
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 2);
+             EXPECT_FALSE(d.window()->has_unsaved_rows());
+             EXPECT_FALSE(d.in<QPushButton>(u"代课_保存"_s)->isEnabled());
+         },
+         {kUnsaved},
+         {kCoveredLeave, kCoveredBy}},
+        {"文件|打开 the same timetable with two unsaved rows: 取消 changes nothing",
+         [](Desk& d) {
+             covered_unsaved(d);
+             d.prompts.answer_path(d.open_timetable());
+             d.menu(u"文件|打开"_s);
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 2);
+             EXPECT_TRUE(d.window()->has_unsaved_rows());
+             EXPECT_TRUE(d.in<QPushButton>(u"代课_保存"_s)->isEnabled());
+             EXPECT_EQ(d.prompts.shown().size(), 1) << "the file was never asked for";
+         },
+         {kUnsaved},
+         {}},
+        {"文件|另存为 onto its own file with two unsaved rows: 否, the dialog cancelled, keeps "
+         "them",
+         [](Desk& d) {
+             covered_unsaved(d);
+             d.prompts.answer_question_or_cancel(Answer::No);
+             d.menu(u"文件|另存为"_s);
+             ASSERT_NE(d.window(), nullptr);
+             EXPECT_EQ(d.window()->rows().size(), 2);
+             EXPECT_TRUE(d.in<QPushButton>(u"代课_保存"_s)->isEnabled());
+         },
+         {kUnsaved},
+         {}},
         {"文件|新建 with unsaved rows: 是 stores them before the name is asked",
          [](Desk& d) {
              d.add_unsaved_leave();

@@ -390,6 +390,41 @@ TEST_F(TimetableWorkbookTest, LessonsKeepTheNamedSizeWhereverTheyFitTheirCell) {
     }
 }
 
+// Row 3 does not wrap: its items keep the size the term line reads (教师字体大小, 14 unless set)
+// where they fit their merged cells, and a long name takes the largest that fits (what the
+// office suite prints of it: WorkbookPrintTest).
+TEST_F(TimetableWorkbookTest, RowThreeItemsKeepTheNamedSizeWhereTheyFit) {
+    open_school(small_school());
+    {
+        StoreBatch file = tt_.document().batch();
+        file.write(QStringLiteral("班级任课"), QStringLiteral("七(2)班班主任教师"),
+                   QStringLiteral("欧阳司马诸葛上官慕容"));
+        ASSERT_TRUE(file.commit());
+    }
+    const Workbook book = build({QStringLiteral("张三"), QStringLiteral("阿卜杜热合曼·买买提明")});
+    struct Case {
+        int sheet;
+        const char* cell;
+        const char* text;
+        double size;
+    };
+    const Case cases[] = {
+        {1, "a3", "班级:七(1)班", 14},
+        {1, "e3", "班主任:王芳", 14},
+        {2, "e3", "班主任:欧阳司马诸葛上官慕容", 10},
+        {3, "a3", "教师:张三", 14},
+        {3, "e3", "课时量:10节", 14},
+        {4, "a3", "教师:阿卜杜热合曼·买买提明", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Sheet& sheet = book.sheet(c.sheet);
+        EXPECT_EQ(value(sheet, c.cell), QString::fromUtf8(c.text));
+        EXPECT_EQ(format(sheet, c.cell)->font_size, c.size);
+        EXPECT_EQ(format(sheet, c.cell)->font_name, QStringLiteral("楷体_GB2312"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The grid after an export.
 

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "output/output_fixture.h"
 #include "output/timetable_export.h"
@@ -192,6 +193,109 @@ TEST_F(WorkbookPrintTest, EveryLessonPrintsWholeInItsCellAtEverySizeTheOptionsOf
                     EXPECT_TRUE(printed.holds(w, row)) << test::s(text);
                 }
             }
+        }
+    }
+}
+
+// The words of the page, in order, that together read `text` (a name the suite prints in pieces
+// reads whole across them), as one box; nothing when no run of words reads it.
+std::optional<PdfWord> run_reading(const QList<PdfWord>& words, const QString& text) {
+    for (qsizetype first = 0; first < words.size(); ++first) {
+        PdfWord run = words[first];
+        QString read = run.text;
+        for (qsizetype next = first + 1; text.startsWith(read) && read != text; ++next) {
+            if (next == words.size()) break;
+            const PdfWord& w = words[next];
+            read += w.text;
+            run.left = std::min(run.left, w.left);
+            run.top = std::min(run.top, w.top);
+            run.right = std::max(run.right, w.right);
+            run.bottom = std::max(run.bottom, w.bottom);
+        }
+        if (read == text) {
+            run.text = read;
+            return run;
+        }
+    }
+    return std::nullopt;
+}
+
+// Row 3 of every class and teacher sheet holds the name on the left (A3:B3, A3 alone in a week of
+// one or two days) and the class head or the load on the right (the last two columns): a long
+// name shrinks until it prints whole inside its cells, as a lesson does, at the size the term
+// line and both items read (教师字体大小, 14 unless set). The suite cuts a line too long for its
+// merged cells at their edge on the page but keeps the whole line in the PDF's text, so what
+// shows whole is a line read whole and lying inside its cells.
+TEST_F(WorkbookPrintTest, LongNamesInRowThreePrintWholeInsideTheirCells) {
+    const QString teacher = QStringLiteral("阿卜杜热合曼·买买提明");
+    const QString head = QStringLiteral("欧阳司马诸葛上官慕容");
+    struct Case {
+        int days;
+        std::optional<int> size;  // 教师字体大小; nothing: no options file
+        int name_columns;         // A3 to this column, counted from 1
+    };
+    const Case cases[] = {{5, std::nullopt, 2}, {5, 20, 2}, {7, 40, 2}, {2, 14, 1}};
+    QStringList workbooks;
+    for (const Case& c : cases) {
+        test::FixtureSchool school;
+        school.grades = {{1, QStringLiteral("3+3+0")}};
+        school.days = c.days;
+        school.subjects = {{QStringLiteral("语文"), {5}}};
+        school.teachers = {{teacher, {{QStringLiteral("七(1)班"), QStringLiteral("语文")}}}};
+        school.placed = {{2, 1, QStringLiteral("语文"), teacher}};
+        school.extra = {{QStringLiteral("班级任课"), QStringLiteral("七(1)班班主任教师"), head}};
+        open_school(school);
+        QFile::remove(home_.file(QStringLiteral("配置.ini")));
+        if (c.size) {
+            ExportFontSettings fonts = options_window_font_defaults();
+            fonts.teacher_size = QString::number(*c.size);
+            ASSERT_TRUE(OptionsIni().set_export_fonts(fonts));
+        }
+        workbooks << home_.file(QStringLiteral("row3-%1.xlsx").arg(workbooks.size()));
+        prompts_.answer_path(workbooks.last());
+        ASSERT_TRUE(export_all_timetables(tt_));
+    }
+    const QString out = home_.file(QStringLiteral("pdf"));
+    const test::OfficeConversion conversion =
+        test::convert_with_office(workbooks, QStringLiteral("pdf"), out);
+    ASSERT_TRUE(conversion.ok) << conversion.output.toStdString();
+
+    for (qsizetype n = 0; n < workbooks.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(std::to_string(c.days) + " days, size " +
+                     (c.size ? std::to_string(*c.size) : std::string("unset")));
+        const QList<QList<PdfWord>> pages = pdf_pages(out + QStringLiteral("/row3-%1.pdf").arg(n));
+        ASSERT_EQ(pages.size(), 3) << "the class, the teacher and the whole school";
+        const QString items[2][2] = {
+            {QStringLiteral("班级:七(1)班"), QStringLiteral("班主任:") + head},
+            {QStringLiteral("教师:") + teacher, QStringLiteral("课时量:5节")}};
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            const QList<PdfWord>& words = pages[sheet];
+            // Each column's middle from its weekday heading; column A lies one pitch left of B.
+            QList<double> middles;
+            for (int d = 1; d <= c.days; ++d) {
+                const QList<PdfWord> heading = words_reading(words, weekday_name(d));
+                ASSERT_EQ(heading.size(), 1) << test::s(weekday_name(d));
+                middles << centre_x(heading[0]);
+            }
+            const double pitch = c.days > 1 ? middles[1] - middles[0] : 0;
+            ASSERT_GT(pitch, 1);
+            middles.prepend(middles[0] - pitch);
+            const auto left_edge = [&](int column) { return middles[column - 1] - pitch / 2; };
+            const auto right_edge = [&](int column) { return middles[column - 1] + pitch / 2; };
+            const int last = c.days + 1;
+            const int right_first = std::max(c.days, 2);
+            const double tolerance = 0.5;
+
+            const std::optional<PdfWord> name = run_reading(words, items[sheet][0]);
+            ASSERT_TRUE(name) << "cut: " << test::s(items[sheet][0]);
+            EXPECT_GE(name->left, left_edge(1) - tolerance);
+            EXPECT_LE(name->right, right_edge(c.name_columns) + tolerance)
+                << test::s(items[sheet][0]);
+            const std::optional<PdfWord> right = run_reading(words, items[sheet][1]);
+            ASSERT_TRUE(right) << "cut: " << test::s(items[sheet][1]);
+            EXPECT_GE(right->left, left_edge(right_first) - tolerance) << test::s(items[sheet][1]);
+            EXPECT_LE(right->right, right_edge(last) + tolerance);
         }
     }
 }

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "scheduling/engine.h"
 #include "setup/assignments.h"
 #include "setup/rename.h"
+#include "setup/schedule_inputs.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
+#include "support/schedule_checker.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 
@@ -129,8 +133,8 @@ TEST_F(EngineTest, AmongEqualRunsTheEarliestStands) {
     EXPECT_TRUE(compared) << "no seed gave runs 1 and 11 different cells";
 }
 
-// A request whose runs place everything but stay below the threshold, then one on a changed
-// file: the earlier request's run takes part in the comparison.
+// A request whose runs place everything but stay below the threshold, then another on the same
+// school: the earlier request's run takes part in the comparison.
 TEST_F(EngineTest, AKeptRunWithEqualCellsStandsBeforeTheNewRequestsRuns) {
     const Scenario school{.periods = "5+5+0", .teachers = {jia("语文", 3)}};
     bool compared = false;
@@ -148,16 +152,42 @@ TEST_F(EngineTest, AKeptRunWithEqualCellsStandsBeforeTheNewRequestsRuns) {
     EXPECT_TRUE(compared);
 }
 
-TEST_F(EngineTest, TheRunJustFinishedStandsWhenItHasTheMostLessons) {
-    // First request: two lessons in four periods, kept as the best run.
-    load(Scenario{.periods = "4+0+0", .teachers = {jia("语文", 2)}});
-    schedule();
-    ASSERT_EQ(tt.schedule_run_results.size(), 1);
-    ASSERT_EQ(tt.schedule_run_results[0].lesson_cells, 2);
+// A rename the board carries renames the kept run with it, which still stands for the school.
+TEST_F(EngineTest, ARenameCarriedByTheBoardKeepsTheRun) {
+    const Scenario school{.periods = "5+5+0", .teachers = {jia("语文", 3)}};
+    bool compared = false;
+    for (std::uint64_t seed = 1; seed <= 20 && !compared; ++seed) {
+        load(school);
+        schedule(seed);
+        ASSERT_EQ(tt.schedule_run_results.size(), 1);
+        rename_in_timetable(tt, RenameKind::Teacher, "甲", "丁");
+        const QStringList kept = tt.grid.texts();
+        ASSERT_TRUE(kept.contains(lesson_text("语文", "丁")));
+        schedule(seed + 100);
+        if (run_texts[1] == kept) continue;
+        compared = true;
+        EXPECT_EQ(tt.grid.texts(), kept) << "seed " << seed;
+        // The file takes the new name with the next save; the request reads it so already.
+        StoreBatch file(path, kDataPassword);
+        read_with_pending_renames(file, tt);
+        EXPECT_EQ(test::check_schedule(tt, file), QStringList{});
+    }
+    EXPECT_TRUE(compared);
+}
 
-    // The assignment grows to four: the next request's first run fills every cell.
-    ASSERT_TRUE((Scenario{.periods = "4+0+0", .teachers = {jia("语文", 4)}}.school().write(path)));
-    prompts.clear();
+TEST_F(EngineTest, TheRunJustFinishedStandsWhenItHasTheMostLessons) {
+    // Four lessons in four periods, and a run of this very school kept with two of them: the
+    // first run of the request fills every cell and stands against the kept one.
+    load(Scenario{.periods = "4+0+0", .teachers = {jia("语文", 4)}});
+    RunResult kept;
+    kept.slots = 4;
+    kept.lesson_cells = 2;
+    kept.unplaced = 2;
+    kept.cells = "2,1,语文,甲|3,1,语文,甲";
+    kept.unplaced_lessons = {LessonEntry{"甲", "七(1)班 语文 2 节"}};
+    kept.made_from = schedule_inputs_digest(tt);
+    tt.schedule_run_results = {kept};
+
     const ScheduleOutcome out = schedule();
     EXPECT_EQ(out.runs, 1);
     EXPECT_EQ(out.end, ScheduleOutcome::End::BestRun);
@@ -197,6 +227,7 @@ TEST_F(EngineTest, AfterARequestThePlacedCountIsTheLessonsOnTheBoard) {
         SCOPED_TRACE(c.name);
         load(school);
         tt.schedule_run_results = c.kept_before;
+        for (RunResult& run : tt.schedule_run_results) run.made_from = schedule_inputs_digest(tt);
         const ScheduleOutcome out = schedule();
         EXPECT_EQ(out.end, c.end);
         EXPECT_EQ(out.runs, 1);
@@ -207,25 +238,64 @@ TEST_F(EngineTest, AfterARequestThePlacedCountIsTheLessonsOnTheBoard) {
     }
 }
 
-TEST_F(EngineTest, AKeptRunWithMoreLessonsIsRestoredAsItWasStored) {
-    // Four lessons in five periods, kept; then 甲 may teach only periods 1 and 2.
-    load(Scenario{.periods = "5+0+0", .teachers = {jia("语文", 4)}});
-    schedule();
-    const QStringList kept = tt.grid.texts();
-    ASSERT_EQ(tt.schedule_run_results.size(), 1);
-    ASSERT_TRUE((
-        Scenario{.periods = "5+0+0", .teachers = {jia("语文", 4)}, .teacher_rules = {"甲,排在前,2"}}
-            .school()
-            .write(path)));
-    prompts.clear();
-    const ScheduleOutcome out = schedule();
-    EXPECT_EQ(out.runs, 11);
-    EXPECT_EQ(tt.grid.texts(), kept);
-    EXPECT_EQ(out.lesson_cells, 4);
-    EXPECT_EQ(tt.placed_period_count, 4);
-    EXPECT_EQ(tt.unplaced_period_count, 0);
-    EXPECT_TRUE(tt.lesson_list.isEmpty());
-    EXPECT_EQ(prompts.messages(), QStringList{best_run_message(5, 4, 0)});
+// A run kept from a school that has changed since is forgotten, whatever wrote the change: the
+// request answers as one on a freshly opened copy does, and breaks nothing.
+TEST_F(EngineTest, AKeptRunOfAChangedSchoolIsForgotten) {
+    // Four lessons in five periods: every request keeps a run of four.
+    const Scenario school{.periods = "5+0+0", .teachers = {jia("语文", 4)}};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a condition written straight into the file",
+         [&] {
+             Scenario changed = school;
+             changed.teacher_rules = {"甲,排在前,2"};
+             ASSERT_TRUE(changed.school().write(path));
+         }},
+        {"an assignment written straight into the file",
+         [&] {
+             Scenario changed = school;
+             changed.teachers = {{"乙", {{"七(1)班", "语文", 4}}}};
+             ASSERT_TRUE(changed.school().write(path));
+         }},
+        {"a cell the kept run filled excluded on the board, and saved",
+         [&] {
+             std::optional<GridPos> held;
+             tt.grid.for_each_data_cell([&](int r, int c) {
+                 if (!held && split_lesson(tt.grid.text(r, c))) held = GridPos{r, c};
+             });
+             ASSERT_TRUE(held.has_value());
+             clear_unfixed_lessons(tt.grid);
+             tt.grid.set_text(held->row, held->col, kExcludedText);
+             tt.grid.set_background(held->row, held->col, grid_colour::excluded);
+             ASSERT_TRUE(save_timetable(tt));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(school);
+        schedule();
+        ASSERT_EQ(tt.schedule_run_results.size(), 1);
+        ASSERT_EQ(tt.schedule_run_results[0].lesson_cells, 4);
+        c.change();
+        prompts.clear();
+        const ScheduleOutcome out = schedule(2);
+        const StoreBatch file(path, kDataPassword);
+        EXPECT_EQ(test::check_schedule(tt, file), QStringList{});
+        // What is kept now is of the school as it is now.
+        for (const RunResult& run : tt.schedule_run_results) {
+            EXPECT_EQ(run.made_from, schedule_inputs_digest(tt));
+        }
+
+        RecordedTimetable fresh;
+        ASSERT_TRUE(load_timetable_file(fresh, path, true));
+        fresh.schedule_run_count = 0;
+        const ScheduleOutcome expected = run_auto_schedule(fresh, 2);
+        EXPECT_EQ(out.lesson_cells, expected.lesson_cells);
+        EXPECT_EQ(out.unplaced, expected.unplaced);
+        EXPECT_EQ(tt.grid.texts(), fresh.grid.texts());
+    }
 }
 
 TEST_F(EngineTest, RestoringAKeptRunRespectsTheBoardAsItIsNow) {
@@ -254,6 +324,8 @@ TEST_F(EngineTest, RestoringAKeptRunRespectsTheBoardAsItIsNow) {
         }
             .join(u'|');
     kept.unplaced_lessons = {LessonEntry{"乙", "七(1)班 数学 7 节"}};
+    // Stamped as a run of this school: the cells are still put back one by one against the board.
+    kept.made_from = schedule_inputs_digest(tt);
     tt.schedule_run_results = {kept};
 
     const ScheduleOutcome out = schedule();

@@ -378,8 +378,12 @@ TEST_F(RemovalTest, DeletingStoredAssignmentsSucceedsSilently) {
     const StoreBatch file(path_, kDataPassword);
     EXPECT_TRUE(file.keys(QStringLiteral("教师任课设置")).isEmpty());
     EXPECT_TRUE(file.keys(QStringLiteral("课程分配设置")).isEmpty());
-    // The board keeps its lessons.
+    // The board keeps its lessons; the unplaced ones, no longer anyone's, leave the list and its
+    // total, and the file loses them with the next save.
     EXPECT_EQ(lessons_on_grid(tt_.grid), 6);
+    EXPECT_TRUE(unplaced(tt_).isEmpty());
+    EXPECT_EQ(tt_.unplaced_period_count, 0);
+    EXPECT_TRUE(tt_.changed_since_saved());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 #include "timetable/open_timetable.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 namespace {
@@ -49,7 +49,7 @@ TEST(FixtureSchoolTest, WritesTheProfileThatLoadsBack) {
     const StoreBatch file(path, kDataPassword);
     ASSERT_EQ(file.state(), StoreState::Readable);
 
-    const SchoolStructure structure = load_school_structure(file);
+    const SchoolFrame structure = load_school_structure(file);
     EXPECT_EQ(s(structure.school_type), "初中");
     EXPECT_EQ(structure.grades, (QList<GradeRecord>{{2, 7, 4, 3, 0}, {1, 8, 3, 4, 1}}));
     EXPECT_EQ(structure.periods_per_day, (PeriodsOfDay{9, 4, 4, 1}));
@@ -139,7 +139,7 @@ TEST(LargeFixtureTest, SameSeedSameSchoolAndItHoldsTogether) {
     EXPECT_EQ(file.plain_text(), StoreBatch(home.file("b.PKB"), kDataPassword).plain_text());
     EXPECT_NE(file.plain_text(), StoreBatch(home.file("c.PKB"), kDataPassword).plain_text());
 
-    const SchoolStructure structure = load_school_structure(file);
+    const SchoolFrame structure = load_school_structure(file);
     ASSERT_EQ(structure.grades.size(), 3);
     EXPECT_EQ(structure.grades[0].class_count + structure.grades[1].class_count +
                   structure.grades[2].class_count,

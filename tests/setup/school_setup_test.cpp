@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "support/temp_folder.h"
 #include "timetable/frame_change.h"
 #include "timetable/open_timetable.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 
@@ -267,6 +268,19 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
          SetupGap{grid_gap, F::Grid, 1, 4}},
         {"a negative class count", [](SchoolSetupContent& c) { c.rows[1].classes = "-2"; },
          SetupGap{QStringLiteral("班数不能是负数!"), F::Grid, 2, 1}},
+        {"a negative afternoon", [](SchoolSetupContent& c) { c.rows[2].afternoon = "-2"; },
+         SetupGap{QStringLiteral("下午节数不能是负数!"), F::Grid, 3, 3}},
+        {"a morning past the bound", [](SchoolSetupContent& c) { c.rows[0].morning = "25"; },
+         SetupGap{QStringLiteral("上午节数不能超过24!"), F::Grid, 1, 2}},
+        {"an evening at the bound", [](SchoolSetupContent& c) { c.rows[0].evening = "24"; },
+         std::nullopt},
+        {"classes past the bound, with words after them",
+         [](SchoolSetupContent& c) { c.rows[1].classes = "1001班"; },
+         SetupGap{QStringLiteral("班数不能超过1000!"), F::Grid, 2, 1}},
+        {"classes past any count", [](SchoolSetupContent& c) { c.rows[1].classes = "12345678901"; },
+         SetupGap{QStringLiteral("班数不能超过1000!"), F::Grid, 2, 1}},
+        {"classes at the bound", [](SchoolSetupContent& c) { c.rows[1].classes = "1000"; },
+         std::nullopt},
         {"an empty cell before a negative count in reading order",
          [](SchoolSetupContent& c) {
              c.rows[1].classes = "-2";
@@ -470,6 +484,39 @@ TEST_F(SaveSchoolSetup, ARefusedPasswordAtTheReloadKeepsTheBoardsLessons) {
     EXPECT_EQ(tt_.unplaced_period_count, 1);
     EXPECT_EQ(tt_.placed_period_count, 3);
     EXPECT_FALSE(tt_.shell().busy());
+}
+
+// The opening has the last word on what the save writes: a profile it would refuse, should one
+// get past the window's checks, is reported and nothing is written or changed.
+TEST_F(SaveSchoolSetup, WhatTheOpeningWouldRefuseIsNeverWritten) {
+    const struct {
+        const char* what;
+        std::function<void(SchoolSetupContent&)> change;
+        QString damage;
+    } cases[] = {
+        {"a morning past the bound", [](SchoolSetupContent& c) { c.rows[0].morning = "25"; },
+         u"每天节数设置/高一年级每天节数=25+4+0,本程序每段最多排 24 节\r\n"
+         "每天节数设置/每天最高节数=25+4+2,本程序每段最多排 24 节"_s},
+        {"more grades than the bound",
+         [](SchoolSetupContent& c) {
+             while (c.rows.size() < 21) c.rows.append(c.rows[0]);
+         },
+         u"年级数/数量=21,本程序最多排 20 个年级"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = test::file_bytes(path_);
+        const QList<GradeRecord> grades = tt_.grade_class_counts;
+        prompts_.clear();
+        SchoolSetupContent content = filled_content();
+        c.change(content);
+        EXPECT_FALSE(save_school_setup(tt_, content, reload_timetable));
+        EXPECT_EQ(prompts_.messages(),
+                  QStringList{u"学校设置未能保存,这样保存的课表将无法打开:\r\n"_s + c.damage});
+        EXPECT_EQ(test::file_bytes(path_), bytes);
+        EXPECT_EQ(tt_.grade_class_counts, grades);
+        EXPECT_FALSE(tt_.shell().busy());
+    }
 }
 
 TEST(SaveSchoolSetupWithoutATimetable, ReportsAndChangesNothing) {

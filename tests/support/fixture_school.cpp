@@ -12,7 +12,7 @@
 #include "scheduling/condition_records.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
-#include "timetable/school_structure.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe::test {
 namespace {

@@ -18,6 +18,7 @@
 #include "timetable/adjustment_log.h"
 #include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 namespace {
@@ -290,7 +291,7 @@ TEST_F(BoardRestore, HandPlacedCellsAreMarkedByPositionAlone) {
                                                 "x,1,语文,张三|5|4,0,语文,张三|2,11,语文,张三")));
 
     const StoreBatch file(path, kDataPassword);
-    const SchoolStructure structure = load_school_structure(file);
+    const SchoolFrame structure = load_school_structure(file);
     tt.set_current_timetable_path(path);
     tt.school_type = structure.school_type;
     tt.grade_class_counts = structure.grades;

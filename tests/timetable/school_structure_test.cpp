@@ -8,6 +8,7 @@
 #include "store/item_store.h"
 #include "support/qt_printers.h"
 #include "support/stored_file.h"
+#include "timetable/school_frame.h"
 
 namespace qinghe {
 namespace {
@@ -134,16 +135,16 @@ TEST(LoadSchoolStructure, EveryTypeAndEveryOddTextReadsAsTheLoaderSays) {
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
         const test::StoredFile stored(test::crlf(c.lines));
-        const SchoolStructure s = load_school_structure(stored.open());
+        const SchoolFrame s = load_school_structure(stored.open());
         EXPECT_EQ(s.school_type, c.type);
         EXPECT_EQ(s.grades, c.grades);
         EXPECT_EQ(s.periods_per_day, c.top);
     }
 }
 
-// Every count a bound cuts is named with what was read instead; counts within the bounds, and
-// damaged ones read as none, are no cut.
-TEST(LoadSchoolStructure, CountsBeyondTheBoundsAreNamedWithWhatWasRead) {
+// Every count a bound cuts is named with the item, its value and the bound; counts within the
+// bounds, and damaged ones read as none, are no cut.
+TEST(LoadSchoolStructure, CountsBeyondTheBoundsAreNamedWithTheirBound) {
     const struct {
         const char* what;
         QStringList lines;
@@ -164,22 +165,23 @@ TEST(LoadSchoolStructure, CountsBeyondTheBoundsAreNamedWithWhatWasRead) {
         {"classes of a grade",
          {u"[学校类型]"_s, u"类型=初中"_s, u"[年级数]"_s, u"数量=2"_s, u"[班级设置]"_s,
           u"七年级班级数=5"_s, u"八年级班级数=1001"_s},
-         {u"八年级班级数 1001,读入前 1000 个班"_s}},
-        {"grades", {u"[年级数]"_s, u"数量=25"_s}, {u"年级数 25,读入前 20 个年级"_s}},
+         {u"班级设置/八年级班级数=1001,本程序每个年级最多排 1000 个班"_s}},
+        {"grades", {u"[年级数]"_s, u"数量=25"_s}, {u"年级数/数量=25,本程序最多排 20 个年级"_s}},
+        {"school days",
+         {u"[每周上班天数]"_s, u"数量=9"_s},
+         {u"每周上班天数/数量=9,本程序每周最多排 7 天"_s}},
+        {"a week of seven days is no cut", {u"[每周上班天数]"_s, u"数量=7"_s}, {}},
         {"periods of a grade and of the day",
          {u"[年级数]"_s, u"数量=1"_s, u"[每天节数设置]"_s, u"一年级每天节数=3+25+0"_s,
           u"每天最高节数=30+3+0"_s},
-         {u"一年级每天节数 3+25+0,每段最多读入 24 节"_s,
-          u"每天最高节数 30+3+0,每段最多读入 24 节"_s}},
+         {u"每天节数设置/一年级每天节数=3+25+0,本程序每段最多排 24 节"_s,
+          u"每天节数设置/每天最高节数=30+3+0,本程序每段最多排 24 节"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const test::StoredFile stored(test::crlf(c.lines));
         EXPECT_EQ(load_school_structure(stored.open()).cuts, c.cuts);
     }
-    EXPECT_EQ(school_days_cut(7), QString());
-    EXPECT_EQ(school_days_cut(9), u"每周上班天数 9,读入 7 天"_s);
-    EXPECT_EQ(school_cuts_message({}), QString());
 }
 
 }  // namespace

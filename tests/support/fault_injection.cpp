@@ -1,4 +1,4 @@
-#include "fault_injection.h"
+#include "support/fault_injection.h"
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -114,6 +115,25 @@ bool run_killed_at(int index, const std::function<void()>& action) {
 
 void run_and_kill(const std::function<void(const std::function<void()>& die)>& action) {
     run_in_child([&] { action([] { die(); }); });
+}
+
+FailingSteps::FailingSteps(int first, int count) {
+    set_step_failure_hook([this, first, count](const char* name) {
+        const int index = passed_++;
+        const bool fails = index >= first && (count < 0 || index < first + count);
+        if (fails) failed_ << QString::fromUtf8(name);
+        return fails;
+    });
+}
+
+FailingSteps::~FailingSteps() {
+    set_step_failure_hook({});
+}
+
+int steps_of(const std::function<void()>& action) {
+    const FailingSteps none(std::numeric_limits<int>::max());
+    action();
+    return none.passed();
 }
 
 FullDiskForDatabase::FullDiskForDatabase(const QString& prefix) {
