@@ -214,7 +214,8 @@ OpenOutcome open_timetable_file(OpenTimetable& tt, const QString& path, bool res
     // Settings that read otherwise than stored, or a board that has no place for a stored
     // lesson, would lose lessons at the next save: the file is not opened as it is, so no save
     // can reach it.
-    if (const QStringList damage = opening_damage(file); !damage.isEmpty()) {
+    const LessonRecords placed = read_placed_records(file);
+    if (const QStringList damage = opening_damage(file, placed); !damage.isEmpty()) {
         return refuse_damaged_timetable(tt, path, reset_first, damage);
     }
     const SchoolFrame school = load_school_structure(file);
@@ -235,11 +236,9 @@ OpenOutcome open_timetable_file(OpenTimetable& tt, const QString& path, bool res
     tt.periods_per_day = school.periods_per_day;
     tt.grid.set_layout(MasterGrid::Layout::Default);
     build_master_grid(tt, file);
-    restore_master_grid(tt, file.read(schedule_keys::kSchedule, schedule_keys::kPlaced));
-    const QStringList names = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
-                                  .split(u',', Qt::SkipEmptyParts);
+    restore_master_grid(tt, placed);
     shell.set_caption(timetable_caption(path));
-    load_unplaced_lessons(tt, file, names);
+    load_roster_unplaced_lessons(tt, file);
     load_hand_placed_lessons(tt, file);
     build_teacher_assignment_list(tt, file);
     tt.mark_saved();

@@ -273,6 +273,56 @@ QStringList IniText::keys(const QString& section) const {
     return out;
 }
 
+QList<IniText::RepeatedKey> IniText::repeated_keys(const QString& section) const {
+    QList<RepeatedKey> out;
+    const int s = find_section(section);
+    if (s < 0) return out;
+    // The index a read builds anyway holds the lines of one key side by side (one hash), so
+    // only lines whose hashes meet are compared.
+    const Section& sec = sections_[static_cast<size_t>(s)];
+    index_lines(sec);
+    const auto key_of = [&sec](qsizetype line) {
+        const QString& l = sec.lines[line];
+        return QStringView(l).first(l.indexOf(u'='));
+    };
+    std::vector<std::pair<qsizetype, RepeatedKey>> found;  // (first line, key)
+    const auto& index = sec.key_index;
+    for (size_t i = 0; i < index.size();) {
+        size_t end = i + 1;
+        while (end < index.size() && index[end].first == index[i].first) ++end;
+        // Within one hash the lines are in file order, so a key's first line comes first.
+        for (size_t a = i; a < end && end - i > 1; ++a) {
+            const QStringView key = key_of(index[a].second);
+            bool seen_before = false;
+            for (size_t b = i; b < a && !seen_before; ++b)
+                seen_before = key_of(index[b].second) == key;
+            if (seen_before) continue;
+            int lines = 1;
+            for (size_t b = a + 1; b < end; ++b) lines += key_of(index[b].second) == key ? 1 : 0;
+            if (lines > 1) found.push_back({index[a].second, RepeatedKey{key.toString(), lines}});
+        }
+        i = end;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& f : found) out.append(std::move(f.second));
+    return out;
+}
+
+QList<IniText::LineAt> IniText::lines_with_carriage_return() const {
+    QList<LineAt> out;
+    for (const QString& l : preamble_) {
+        if (l.contains(u'\r')) out.append({QString(), l});
+    }
+    for (const Section& sec : sections_) {
+        if (sec.header.contains(u'\r')) out.append({sec.header, sec.header});
+        for (const QString& l : sec.lines) {
+            if (l.contains(u'\r')) out.append({sec.header, l});
+        }
+    }
+    return out;
+}
+
 IniText::Place IniText::place_of(const QString& section, const QString& key) const {
     Place place;
     const int s = find_section(section);

@@ -68,6 +68,23 @@ class IniText {
 
     // The keys of a section's items in file order (lines without "=" are not items).
     QStringList keys(const QString& section) const;
+    // The keys that more than one item line of the section bears (reads see only the first),
+    // each once with the number of its lines, in the order of their first lines.
+    struct RepeatedKey {
+        QString key;
+        int lines = 0;
+    };
+    QList<RepeatedKey> repeated_keys(const QString& section) const;
+
+    // A line holding a carriage return that ends no line: reads keep it in the key or value,
+    // and no write takes such a text back. `header` is the raw header line of the section the
+    // line belongs to ("" before the first header); `line` is the line itself, the header's
+    // own when the header holds one.
+    struct LineAt {
+        QString header;
+        QString line;
+    };
+    QList<LineAt> lines_with_carriage_return() const;
 
     // Where a write of `key` in `section` lands, as line numbers of text(): the section's
     // header, the line after its last, and the item's line; -1 for what is not there.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -147,8 +148,15 @@ int decode_code(const char* code, size_t size, char16_t* out) {
 
 }  // namespace
 
-QByteArray encode_gbk(const QString& text) {
-    if (text.isEmpty()) return {};
+namespace {
+
+// The bytes of `text`; with `exact`, nothing as soon as a character's bytes would not decode
+// back to it. Decoding goes code by code and a code's bytes alone decide how it is read, so a
+// text whose every character comes back from its own bytes comes back whole: no decode of the
+// whole text is needed to know. The table's codes decode to their characters by construction;
+// only the rare characters iconv codes are decoded again, one by one.
+std::optional<QByteArray> encode(const QString& text, bool exact) {
+    if (text.isEmpty()) return QByteArray();
     const TwoByteTables& t = tables();
     QByteArray out;
     out.resize(text.size() * 2);
@@ -171,9 +179,9 @@ QByteArray encode_gbk(const QString& text) {
         // surrogate goes the same way and comes out as toUtf8 makes it.
         qsizetype len = 1;
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) len = 2;
-        const QByteArray code =
-            convert("GB18030", "UTF-8",
-                    QString(reinterpret_cast<const QChar*>(p + i), len).toUtf8(), QByteArray("?"));
+        const QString one(reinterpret_cast<const QChar*>(p + i), len);
+        const QByteArray code = convert("GB18030", "UTF-8", one.toUtf8(), QByteArray("?"));
+        if (exact && decode_gbk(code) != one) return std::nullopt;
         out.resize(std::max(out.size(), used + code.size() + (n - i - len) * 2));
         dst = out.data();
         memcpy(dst + used, code.constData(), static_cast<size_t>(code.size()));
@@ -182,6 +190,16 @@ QByteArray encode_gbk(const QString& text) {
     }
     out.resize(used);
     return out;
+}
+
+}  // namespace
+
+QByteArray encode_gbk(const QString& text) {
+    return *encode(text, false);
+}
+
+std::optional<QByteArray> encode_gbk_exact(const QString& text) {
+    return encode(text, true);
 }
 
 QString decode_gbk(const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace qinghe {
 
@@ -10,6 +11,10 @@ namespace qinghe {
 // trip; first_character_not_kept names the few that do not (each comes out as "?"), and the
 // store and the INI files refuse text that holds one.
 QByteArray encode_gbk(const QString& text);
+
+// encode_gbk's bytes, or nothing when they would not decode_gbk back to `text` exactly (a
+// character first_character_not_kept names): the check costs no decode of the whole text.
+std::optional<QByteArray> encode_gbk_exact(const QString& text);
 
 // Bytes that are not valid GB18030 become U+FFFD rather than stopping the decode.
 QString decode_gbk(const QByteArray& bytes);

@@ -47,9 +47,7 @@ bool kept_by_file(const QString& s) {
 // The file's plain bytes; nothing when they would not read back as `text`, so a document
 // never shows what its file does not hold.
 std::optional<QByteArray> plain_bytes(const QString& text) {
-    QByteArray plain = encode_gbk(text);
-    if (decode_gbk(plain) != text) return std::nullopt;
-    return plain;
+    return encode_gbk_exact(text);
 }
 
 // Lines that a reader takes as the start of a section.

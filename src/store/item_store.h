@@ -62,6 +62,14 @@ class StoreBatch {
     int section_count(const QString& section) const { return doc_.section_count(section); }
     // The keys of a section's items in file order.
     QStringList keys(const QString& section) const { return doc_.keys(section); }
+    // The keys written on more than one line of the section (IniText::repeated_keys).
+    QList<IniText::RepeatedKey> repeated_keys(const QString& section) const {
+        return doc_.repeated_keys(section);
+    }
+    // The lines holding a carriage return inside them (IniText::lines_with_carriage_return).
+    QList<IniText::LineAt> lines_with_carriage_return() const {
+        return doc_.lines_with_carriage_return();
+    }
     bool has_section(const QString& section) const { return doc_.has_section(section); }
     bool write(const QString& section, const QString& key = {}, const QString& value = {});
     bool replace(const QString& old_text, const QString& new_text);

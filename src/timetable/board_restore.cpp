@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "store/item_store.h"
@@ -13,15 +14,6 @@
 
 namespace qinghe {
 namespace {
-
-// Both integers of a record's position, or nothing when either is no integer.
-std::optional<GridPos> record_position(const QStringList& fields) {
-    bool row_ok = false, col_ok = false;
-    const int row = fields[0].toInt(&row_ok);
-    const int col = fields[1].toInt(&col_ok);
-    if (!row_ok || !col_ok) return std::nullopt;
-    return GridPos{row, col};
-}
 
 // The cell text of each "subject,teacher" kind of a restore, made once. A small open table of
 // its own rather than a QHash: an open looks a kind up for every record of the board, and
@@ -36,9 +28,7 @@ class LessonTexts {
             if (k.hash == hash && k.kind == kind) return k.text;
         }
         const qsizetype comma = kind.indexOf(u',');
-        kinds_.push_back(
-            Kind{kind, hash,
-                 lesson_text(kind.first(comma).toString(), kind.sliced(comma + 1).toString())});
+        kinds_.push_back(Kind{kind, hash, lesson_text(kind.first(comma), kind.sliced(comma + 1))});
         slots_[at] = static_cast<std::uint32_t>(kinds_.size());
         if (kinds_.size() * 2 > slots_.size()) grow();
         return kinds_.back().text;
@@ -72,7 +62,32 @@ class LessonTexts {
 
 }  // namespace
 
+LessonRecords::LessonRecords(QString text) : text_(std::move(text)) {
+    if (text_.isEmpty()) return;
+    // Cut at the "|"s by hand: a tokenizer costs more per record than the parse does.
+    const QStringView all(text_);
+    records_.reserve(static_cast<size_t>(all.size() / 16));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i < all.size() && all[i] != u'|') continue;
+        if (const auto lesson = parse_lesson_record_view(all.sliced(start, i - start))) {
+            records_.push_back(*lesson);
+        } else {
+            ++malformed_;
+        }
+        start = i + 1;
+    }
+}
+
+LessonRecords read_placed_records(const StoreBatch& file) {
+    return LessonRecords(file.read(schedule_keys::kSchedule, schedule_keys::kPlaced));
+}
+
 void restore_master_grid(OpenTimetable& tt, const QString& records) {
+    restore_master_grid(tt, LessonRecords(records));
+}
+
+void restore_master_grid(OpenTimetable& tt, const LessonRecords& records) {
     MasterGrid& grid = tt.grid;
     const auto hold = grid.hold_changes();
     grid.for_each_data_cell([&](int r, int c) {
@@ -85,19 +100,16 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     const int columns = grid.column_count();
     std::vector<bool> filled(static_cast<size_t>(grid.row_count() * columns), false);
     int placed = 0;
-    if (!records.isEmpty()) {
-        // One shared text per lesson kind, so a large board holds a few hundred strings, not
-        // one per cell; the kinds are looked up by the records' own "subject,teacher" text.
-        LessonTexts texts;
-        for (const QStringView record : QStringView(records).tokenize(u'|')) {
-            const std::optional<LessonRecordView> lesson = parse_lesson_record_view(record);
-            if (!lesson || !grid.is_data(lesson->row, lesson->col)) continue;
-            grid.set_text(lesson->row, lesson->col, texts.text_of(lesson->lesson));
-            const auto at = static_cast<size_t>(lesson->row * columns + lesson->col);
-            if (!filled[at]) {
-                filled[at] = true;
-                ++placed;
-            }
+    // One shared text per lesson kind, so a large board holds a few hundred strings, not one
+    // per cell; the kinds are looked up by the records' own "subject,teacher" text.
+    LessonTexts texts;
+    for (const LessonRecordView& lesson : records.records()) {
+        if (!grid.is_data(lesson.row, lesson.col)) continue;
+        grid.set_text(lesson.row, lesson.col, texts.text_of(lesson.lesson));
+        const auto at = static_cast<size_t>(lesson.row * columns + lesson.col);
+        if (!filled[at]) {
+            filled[at] = true;
+            ++placed;
         }
     }
     tt.placed_period_count = placed;
@@ -105,19 +117,24 @@ void restore_master_grid(OpenTimetable& tt, const QString& records) {
     load_adjustment_logs(tt);
 }
 
-void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names) {
+namespace {
+
+// The unplaced lessons of `names` (QStrings or views), in their order.
+template <class Names>
+void load_unplaced_of(OpenTimetable& tt, const StoreBatch& file, const Names& names) {
     tt.lesson_list.clear();
     // A large roster names many teachers with nothing unplaced: they are passed over by the
     // section's own few keys instead of a read each.
     const QStringList keys = file.keys(schedule_keys::kUnplaced);
     QSet<QStringView> stored;
     for (const QString& key : keys) stored.insert(key);
-    for (const QString& name : names) {
+    for (const QStringView name : names) {
         if (name.isEmpty() || (!stored.contains(name) && !name.contains(u'='))) continue;
-        const QString value = file.read(schedule_keys::kUnplaced, name);
+        const QString teacher = name.toString();
+        const QString value = file.read(schedule_keys::kUnplaced, teacher);
         if (value.isEmpty()) continue;
         LessonEntry e;
-        e.teacher = name;
+        e.teacher = teacher;
         e.subject = value;
         tt.lesson_list.append(e);
     }
@@ -126,16 +143,34 @@ void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStr
     tt.show_period_status();
 }
 
+}  // namespace
+
+void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names) {
+    load_unplaced_of(tt, file, names);
+}
+
+void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file) {
+    // The roster is gone through as views of its text: a large one would otherwise cost a
+    // string per name, most of whom have nothing unplaced.
+    const QString roster = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"));
+    load_unplaced_of(tt, file, QStringView(roster).tokenize(u',', Qt::SkipEmptyParts));
+}
+
 void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
     const QString records = file.read(schedule_keys::kSchedule, schedule_keys::kHandPlaced);
-    if (!records.isEmpty()) {
-        for (const QString& record : records.split(u'|')) {
-            const QStringList fields = record.split(u',');
-            if (fields.size() < 2) continue;
-            const auto pos = record_position(fields);
-            if (!pos || !tt.grid.is_data(pos->row, pos->col)) continue;
-            tt.grid.set_background(pos->row, pos->col, grid_colour::fixed_lesson);
-        }
+    if (records.isEmpty()) return;
+    // The first two fields of each record, read in place.
+    for (const QStringView record : QStringView(records).tokenize(u'|')) {
+        const qsizetype first = record.indexOf(u',');
+        if (first < 0) continue;
+        const qsizetype second = record.indexOf(u',', first + 1);
+        const QStringView col_text =
+            second < 0 ? record.sliced(first + 1) : record.sliced(first + 1, second - first - 1);
+        bool row_ok = false, col_ok = false;
+        const int row = record.first(first).toInt(&row_ok);
+        const int col = col_text.toInt(&col_ok);
+        if (!row_ok || !col_ok || !tt.grid.is_data(row, col)) continue;
+        tt.grid.set_background(row, col, grid_colour::fixed_lesson);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "timetable/master_grid.h"
 
@@ -21,12 +22,37 @@ inline const QString kUnplacedTotal = QStringLiteral("未排总节数");
 class OpenTimetable;
 class StoreBatch;
 
+// A "|"-joined list of "row,col,subject,teacher" records cut up once: the opening checks where
+// its lessons go and then restores them from the same records, so a large board's thousands
+// of records are parsed once. The records' lesson texts point into the text kept here.
+class LessonRecords {
+  public:
+    LessonRecords() = default;
+    explicit LessonRecords(QString text);
+
+    // The records that have four fields and a whole-number position, in text order.
+    const std::vector<LessonRecordView>& records() const { return records_; }
+    // How many records have another number of fields or a position that is no number.
+    int malformed() const { return malformed_; }
+
+  private:
+    QString text_;
+    std::vector<LessonRecordView> records_;
+    int malformed_ = 0;
+};
+
+// 课程表 / 已排课表 of the file.
+LessonRecords read_placed_records(const StoreBatch& file);
+
 // Clears every lesson (not "不排"), writes the "row,col,subject,teacher" records that fit the
 // grid, counts them and reloads the adjustment logs that belong to this timetable.
+void restore_master_grid(OpenTimetable& tt, const LessonRecords& records);
 void restore_master_grid(OpenTimetable& tt, const QString& records);
 
 // Rebuilds lesson_list from 未排课程 for the given teachers and the unplaced total.
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
+// The same for the teachers of 教师任课设置 / 教师名单, in its order.
+void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file);
 
 // The lessons of the board as 课程表 stores them, row by row, records joined by "|": every
 // placed lesson, and the hand-placed ones again on their own.

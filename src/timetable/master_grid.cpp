@@ -118,7 +118,16 @@ std::optional<LessonRecord> parse_lesson_record(QStringView text) {
 }
 
 QString lesson_text(const QString& subject, const QString& teacher) {
-    return subject + kLessonSeparator + teacher;
+    return lesson_text(QStringView(subject), QStringView(teacher));
+}
+
+QString lesson_text(QStringView subject, QStringView teacher) {
+    QString text;
+    text.reserve(subject.size() + kLessonSeparator.size() + teacher.size());
+    text.append(subject);
+    text.append(kLessonSeparator);
+    text.append(teacher);
+    return text;
 }
 
 QString weekday_name(int day) {

@@ -40,6 +40,8 @@ std::optional<Lesson> split_lesson(const QString& text);
 // Where a cell's text parts subject from teacher, or -1 when it holds no lesson.
 qsizetype lesson_separator_at(QStringView text);
 QString lesson_text(const QString& subject, const QString& teacher);
+// The same from views, in one allocation.
+QString lesson_text(QStringView subject, QStringView teacher);
 
 // A placed lesson as the timetable file and the kept runs hold it: "row,col,subject,teacher",
 // the position in the default layout.

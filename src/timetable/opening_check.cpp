@@ -129,7 +129,7 @@ void check_settings(const StoreBatch& file, QStringList& lines) {
 
 // The lessons of 课程表 on the board the settings shape: each placed lesson needs a cell of its
 // own, and each hand-placed mark a cell of the board.
-void check_lessons(const StoreBatch& file, QStringList& lines) {
+void check_lessons(const StoreBatch& file, const LessonRecords& placed, QStringList& lines) {
     const SchoolFrame frame = load_school_structure(file);
     const int periods = frame.periods_per_day.day_periods;
     const int columns = static_cast<int>(frame.class_names().size()) * frame.days;
@@ -137,21 +137,17 @@ void check_lessons(const StoreBatch& file, QStringList& lines) {
         return row >= 2 && row < periods + 2 && col >= 1 && col <= columns;
     };
 
-    const QString placed = file.read(schedule_keys::kSchedule, schedule_keys::kPlaced);
     std::vector<bool> taken(static_cast<size_t>(periods) * static_cast<size_t>(columns), false);
-    int homeless = 0, doubled = 0;
-    if (!placed.isEmpty()) {
-        for (const QStringView record : QStringView(placed).tokenize(u'|')) {
-            const auto lesson = parse_lesson_record_view(record);
-            if (!lesson || !on_board(lesson->row, lesson->col)) {
-                ++homeless;
-                continue;
-            }
-            const auto at = static_cast<size_t>(lesson->row - 2) * static_cast<size_t>(columns) +
-                            static_cast<size_t>(lesson->col - 1);
-            if (taken[at]) ++doubled;
-            taken[at] = true;
+    int homeless = placed.malformed(), doubled = 0;
+    for (const LessonRecordView& lesson : placed.records()) {
+        if (!on_board(lesson.row, lesson.col)) {
+            ++homeless;
+            continue;
         }
+        const auto at = static_cast<size_t>(lesson.row - 2) * static_cast<size_t>(columns) +
+                        static_cast<size_t>(lesson.col - 1);
+        if (taken[at]) ++doubled;
+        taken[at] = true;
     }
     int hand_homeless = 0;
     const QString hand = file.read(schedule_keys::kSchedule, schedule_keys::kHandPlaced);
@@ -176,6 +172,94 @@ void check_lessons(const StoreBatch& file, QStringList& lines) {
     }
 }
 
+const QString kRosterSection = QStringLiteral("教师任课设置");
+const QString kRosterKey = QStringLiteral("教师名单");
+const QString kExcludedSection = QStringLiteral("排除设置");
+
+// Reads see the first copy of a section, the first line of a key and one entry of a name; a
+// save rewrites the table from what was shown, so whatever a second one held would be lost
+// (or, for a name listed twice, its unplaced lessons shown and saved twice). The program never
+// writes either, so a file holding one is damaged.
+void check_written_once(const StoreBatch& file, QStringList& lines) {
+    // What the opening builds the board, its lessons and the unplaced lessons from.
+    const QString sections[] = {schedule_keys::kSchedule,
+                                schedule_keys::kUnplaced,
+                                kRosterSection,
+                                kExcludedSection,
+                                kTypeSection,
+                                kGradeCountSection,
+                                kClassesSection,
+                                kPeriodsSection,
+                                kDaysSection};
+    for (const QString& section : sections) {
+        if (const int n = file.section_count(section); n > 1) {
+            lines.append(u'[' + section + QStringLiteral("] 在文件中有 ") + QString::number(n) +
+                         QStringLiteral(" 份"));
+        }
+        for (const IniText::RepeatedKey& r : file.repeated_keys(section)) {
+            lines.append(section + u'/' + r.key + QStringLiteral(" 在文件中写了 ") +
+                         QString::number(r.lines) + QStringLiteral(" 次"));
+        }
+    }
+    // A large roster is looked over as views of its text, sorted by their hashes: a name
+    // twice has the same hash as itself, and only names whose hashes meet are compared.
+    const QString roster = file.read(kRosterSection, kRosterKey);
+    std::vector<QStringView> names;
+    std::vector<std::pair<size_t, QStringView>> hashed;
+    for (const QStringView name : QStringView(roster).tokenize(u',', Qt::SkipEmptyParts)) {
+        names.push_back(name);
+        hashed.emplace_back(qHash(name), name);
+    }
+    std::sort(hashed.begin(), hashed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool twice = false;
+    for (size_t i = 0; i < hashed.size() && !twice; ++i) {
+        for (size_t j = i + 1; j < hashed.size() && hashed[j].first == hashed[i].first; ++j) {
+            if (hashed[j].second == hashed[i].second) twice = true;
+        }
+    }
+    if (!twice) return;
+    QSet<QStringView> told;
+    for (const QStringView name : names) {
+        if (told.contains(name)) continue;
+        const auto n = std::count(names.begin(), names.end(), name);
+        if (n < 2) continue;
+        told.insert(name);
+        lines.append(kRosterSection + u'/' + kRosterKey + QStringLiteral("中“") + name.toString() +
+                     QStringLiteral("”写了 ") + QString::number(n) + QStringLiteral(" 次"));
+    }
+}
+
+// A carriage return inside a line stays in the key or value it is read into, and no write
+// takes a text holding one: the lesson or name it sits in could never be saved again.
+void check_line_ends(const StoreBatch& file, QStringList& lines) {
+    const QList<IniText::LineAt> found = file.lines_with_carriage_return();
+    constexpr int kNamed = 3;
+    for (qsizetype i = 0; i < found.size() && i < kNamed; ++i) {
+        const IniText::LineAt& at = found[i];
+        if (at.header.isEmpty()) {
+            lines.append(QStringLiteral("文件开头的一行中有多余的回车符"));
+            continue;
+        }
+        QString header = at.header;
+        header.remove(u'\r');
+        QString where = header;
+        if (at.line != at.header) {
+            // The item as the messages name items: section "/" key.
+            const QString section = header.mid(1, header.endsWith(u']') ? header.size() - 2 : -1);
+            const qsizetype eq = at.line.indexOf(u'=');
+            QString key = eq < 0 ? at.line : at.line.left(eq);
+            key.remove(u'\r');
+            where = section + u'/' + key;
+        }
+        lines.append(where + QStringLiteral(" 这一行中有多余的回车符"));
+    }
+    if (found.size() > kNamed) {
+        lines.append(QStringLiteral("另有 ") + QString::number(found.size() - kNamed) +
+                     QStringLiteral(" 行中也有多余的回车符"));
+    }
+}
+
 }  // namespace
 
 bool known_school_type(const QString& type) {
@@ -189,20 +273,17 @@ bool known_school_type(const QString& type) {
 }
 
 QStringList opening_damage(const StoreBatch& file) {
+    return opening_damage(file, read_placed_records(file));
+}
+
+QStringList opening_damage(const StoreBatch& file, const LessonRecords& placed) {
     QStringList lines;
-    const QString sections[] = {
-        schedule_keys::kSchedule, schedule_keys::kUnplaced, kTypeSection, kGradeCountSection,
-        kClassesSection,          kPeriodsSection,          kDaysSection};
-    for (const QString& section : sections) {
-        if (const int n = file.section_count(section); n > 1) {
-            lines.append(u'[' + section + QStringLiteral("] 在文件中有 ") + QString::number(n) +
-                         QStringLiteral(" 份"));
-        }
-    }
+    check_written_once(file, lines);
+    check_line_ends(file, lines);
     check_settings(file, lines);
     // Settings read wrongly would misplace every lesson: where to put them is asked only of
     // settings that read as stored.
-    if (lines.isEmpty()) check_lessons(file, lines);
+    if (lines.isEmpty()) check_lessons(file, placed, lines);
     return lines;
 }
 

@@ -6,6 +6,7 @@
 
 namespace qinghe {
 
+class LessonRecords;
 class StoreBatch;
 
 // The school types the setup offers, and 小学, which it stores for an empty type box.
@@ -18,9 +19,13 @@ bool known_school_type(const QString& type);
 // other reading would give grades or classes other names or places than the file's lessons
 // have. A missing key takes its default. The placed and hand-placed lessons of 课程表 must
 // each have a cell of their own on the board these settings shape. A section that holds
-// lessons or settings must be there once: only one copy could be shown, and the next save
-// would lose the other.
+// lessons, settings or the roster must be there once, each of its keys on one line and each
+// name once in the roster: only one could be shown, and the next save would lose the other
+// (or save a teacher's unplaced lessons twice). No line may hold a carriage return before its
+// line end: it would stay in the name read, which no save could write back.
 QStringList opening_damage(const StoreBatch& file);
+// The same with 课程表 / 已排课表 already cut into records, which the opening then restores.
+QStringList opening_damage(const StoreBatch& file, const LessonRecords& placed);
 
 // The report of opening_damage's lines for the file at `path`.
 QString opening_damage_text(const QString& path, const QStringList& lines);

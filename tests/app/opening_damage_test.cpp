@@ -84,6 +84,25 @@ std::function<void(IniText&)> twice(const char* section, const char* key, const 
     };
 }
 
+// The plain text changed as text: lines no writer makes, such as a key twice in a section.
+std::function<void(IniText&)> text_edit(const char* from, const char* to) {
+    return [=](IniText& d) {
+        QString text = d.text();
+        const QString old_text = QString::fromUtf8(from);
+        EXPECT_TRUE(text.contains(old_text)) << from;
+        text.replace(old_text, QString::fromUtf8(to));
+        d = IniText::parse(text);
+    };
+}
+
+// A carriage return left at the end of an item's line, before its own line end.
+std::function<void(IniText&)> stray_cr(const char* section, const char* key) {
+    return [=](IniText& d) {
+        const QString s = QString::fromUtf8(section), k = QString::fromUtf8(key);
+        d.set_value(s, k, d.value(s, k).value_or(QString()) + u'\r');
+    };
+}
+
 const QString kNotOpened = QStringLiteral("\r\n未打开课表,课表文件保持不变。");
 
 class OpeningDamage : public TimetableLifecycle {
@@ -169,6 +188,31 @@ TEST_F(OpeningDamage, EveryStoredLessonIsShownOrTheFileIsRefusedAndItsBackupOffe
          u"[未排课程] 在文件中有 2 份"_qs},
         {"the schedule written twice", twice("课程表", "已排课表", "4,9,语文,张三"),
          u"[课程表] 在文件中有 2 份"_qs},
+        {"the placed lessons written twice in one section",
+         text_edit("[课程表]\r\n", "[课程表]\r\n已排课表=4,9,语文,张三\r\n"),
+         u"课程表/已排课表 在文件中写了 2 次"_qs},
+        {"the hand-placed lessons written twice in one section",
+         text_edit("[课程表]\r\n", "[课程表]\r\n手工排课=4,9,语文,张三\r\n"),
+         u"课程表/手工排课 在文件中写了 2 次"_qs},
+        {"a teacher's unplaced lessons written twice in one section",
+         text_edit("[未排课程]\r\n", "[未排课程]\r\n李四=七(1)班 数学 1 节,\r\n"),
+         u"未排课程/李四 在文件中写了 2 次"_qs},
+        {"an empty roster section before the real one",
+         text_edit("[教师任课设置]\r\n", "[教师任课设置]\r\n[教师任课设置]\r\n"),
+         u"[教师任课设置] 在文件中有 2 份"_qs},
+        {"a teacher twice in the roster", set("教师任课设置", "教师名单", "张三,李四,张三"),
+         u"教师任课设置/教师名单中“张三”写了 2 次"_qs},
+        {"a roster ending in a comma, as the save by classes writes it",
+         set("教师任课设置", "教师名单", "张三,李四,"),
+         {}},
+        {"two exclusion sections", twice("排除设置", "排除位置", "2,5|"),
+         u"[排除设置] 在文件中有 2 份"_qs},
+        {"a carriage return ending the roster's line", stray_cr("教师任课设置", "教师名单"),
+         u"教师任课设置/教师名单 这一行中有多余的回车符"_qs},
+        {"a carriage return ending a lesson record", stray_cr("课程表", "已排课表"),
+         u"课程表/已排课表 这一行中有多余的回车符"_qs},
+        {"a carriage return ending a section's header", text_edit("[课程表]\r\n", "[课程表]\r\r\n"),
+         u"[课程表] 这一行中有多余的回车符"_qs},
     };
     ASSERT_TRUE(small_school().write(path));
     const QByteArray good_bytes = test::file_bytes(path);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -160,8 +161,15 @@ TEST(TextCodec, NamesEveryBmpCharacterItsBytesDoNotGiveBack) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         const QString one(QChar(static_cast<char16_t>(c)));
         const bool back = decode_gbk(encode_gbk(one)) == one;
-        const QString named = first_character_not_kept(u"甲"_qs + one + u"乙"_qs);
+        const QString text = u"甲"_qs + one + u"乙"_qs;
+        const QString named = first_character_not_kept(text);
         EXPECT_EQ(named, back ? QString() : one) << std::hex << unsigned(c);
+        // The one-pass encoder refuses exactly these, and gives the same bytes otherwise.
+        const std::optional<QByteArray> exact = encode_gbk_exact(text);
+        EXPECT_EQ(exact.has_value(), back) << std::hex << unsigned(c);
+        if (exact) {
+            EXPECT_EQ(*exact, encode_gbk(text)) << std::hex << unsigned(c);
+        }
         if (!back) {
             lost.push_back(static_cast<unsigned>(c));
             EXPECT_EQ(first_character_outside_gbk(one), one) << std::hex << unsigned(c);
@@ -177,6 +185,10 @@ TEST(TextCodec, NamesEveryBmpCharacterItsBytesDoNotGiveBack) {
     EXPECT_EQ(first_character_not_kept(u"𠀋😀"_qs), QString());
     EXPECT_EQ(first_character_not_kept(u"a"_qs + QChar(0xDE00) + u"b"_qs), QString(QChar(0xDE00)));
     EXPECT_EQ(first_character_not_kept(u"a"_qs + QChar(0xD83D)), QString(QChar(0xD83D)));
+    EXPECT_EQ(encode_gbk_exact(u"𠀋😀"_qs), encode_gbk(u"𠀋😀"_qs));
+    EXPECT_FALSE(encode_gbk_exact(u"a"_qs + QChar(0xDE00) + u"b"_qs));
+    EXPECT_FALSE(encode_gbk_exact(u"a"_qs + QChar(0xD83D)));
+    EXPECT_EQ(encode_gbk_exact(QString()), QByteArray());
 }
 
 TEST(TextCodec, MarksInvalidBytesAndGoesOn) {
