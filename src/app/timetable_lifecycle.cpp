@@ -214,11 +214,11 @@ OpenOutcome open_timetable_file(OpenTimetable& tt, const QString& path, bool res
     // Settings that read otherwise than stored, or a board that has no place for a stored
     // lesson, would lose lessons at the next save: the file is not opened as it is, so no save
     // can reach it.
+    const SchoolFrame school = load_school_structure(file);
     const LessonRecords placed = read_placed_records(file);
-    if (const QStringList damage = opening_damage(file, placed); !damage.isEmpty()) {
+    if (const QStringList damage = opening_damage(file, school, placed); !damage.isEmpty()) {
         return refuse_damaged_timetable(tt, path, reset_first, damage);
     }
-    const SchoolFrame school = load_school_structure(file);
 
     OptionsIni options;
     if (options.last_timetable() != path) options.set_last_timetable(path);

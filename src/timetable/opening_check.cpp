@@ -1,5 +1,6 @@
 #include "timetable/opening_check.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -61,7 +62,7 @@ void check_count(const StoreBatch& file, const QString& section, int least, QStr
     if (!n || *n < least) lines.append(item_line(section, kCountKey, *value));
 }
 
-void check_settings(const StoreBatch& file, QStringList& lines) {
+void check_settings(const StoreBatch& file, const SchoolFrame& frame, QStringList& lines) {
     // The type names every grade, so an empty one is as wrong as an unknown one: the setup
     // never stores it empty.
     const std::optional<QString> type = file.stored(kTypeSection, kTypeKey);
@@ -78,7 +79,6 @@ void check_settings(const StoreBatch& file, QStringList& lines) {
     // A count past what the board holds would be read as the bound, which puts lessons into
     // other classes, weekdays and periods: the frame the loader reads must be the file's.
     if (!lines.isEmpty()) return;
-    const SchoolFrame frame = load_school_structure(file);
     if (!frame.cuts.isEmpty()) {
         lines.append(frame.cuts);
         return;
@@ -129,8 +129,8 @@ void check_settings(const StoreBatch& file, QStringList& lines) {
 
 // The lessons of 课程表 on the board the settings shape: each placed lesson needs a cell of its
 // own, and each hand-placed mark a cell of the board.
-void check_lessons(const StoreBatch& file, const LessonRecords& placed, QStringList& lines) {
-    const SchoolFrame frame = load_school_structure(file);
+void check_lessons(const StoreBatch& file, const SchoolFrame& frame, const LessonRecords& placed,
+                   QStringList& lines) {
     const int periods = frame.periods_per_day.day_periods;
     const int columns = static_cast<int>(frame.class_names().size()) * frame.days;
     auto on_board = [&](int row, int col) {
@@ -201,30 +201,16 @@ void check_written_once(const StoreBatch& file, QStringList& lines) {
                          QString::number(r.lines) + QStringLiteral(" 次"));
         }
     }
-    // A large roster is looked over as views of its text, sorted by their hashes: a name
-    // twice has the same hash as itself, and only names whose hashes meet are compared.
+    // Names are counted as views of the roster's text, in the order they first stand.
     const QString roster = file.read(kRosterSection, kRosterKey);
-    std::vector<QStringView> names;
-    std::vector<std::pair<size_t, QStringView>> hashed;
+    QHash<QStringView, int> times;
+    QList<QStringView> order;
     for (const QStringView name : QStringView(roster).tokenize(u',', Qt::SkipEmptyParts)) {
-        names.push_back(name);
-        hashed.emplace_back(qHash(name), name);
+        if (times[name]++ == 0) order.append(name);
     }
-    std::sort(hashed.begin(), hashed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    bool twice = false;
-    for (size_t i = 0; i < hashed.size() && !twice; ++i) {
-        for (size_t j = i + 1; j < hashed.size() && hashed[j].first == hashed[i].first; ++j) {
-            if (hashed[j].second == hashed[i].second) twice = true;
-        }
-    }
-    if (!twice) return;
-    QSet<QStringView> told;
-    for (const QStringView name : names) {
-        if (told.contains(name)) continue;
-        const auto n = std::count(names.begin(), names.end(), name);
+    for (const QStringView name : order) {
+        const int n = times.value(name);
         if (n < 2) continue;
-        told.insert(name);
         lines.append(kRosterSection + u'/' + kRosterKey + QStringLiteral("中“") + name.toString() +
                      QStringLiteral("”写了 ") + QString::number(n) + QStringLiteral(" 次"));
     }
@@ -273,17 +259,18 @@ bool known_school_type(const QString& type) {
 }
 
 QStringList opening_damage(const StoreBatch& file) {
-    return opening_damage(file, read_placed_records(file));
+    return opening_damage(file, load_school_structure(file), read_placed_records(file));
 }
 
-QStringList opening_damage(const StoreBatch& file, const LessonRecords& placed) {
+QStringList opening_damage(const StoreBatch& file, const SchoolFrame& frame,
+                           const LessonRecords& placed) {
     QStringList lines;
     check_written_once(file, lines);
     check_line_ends(file, lines);
-    check_settings(file, lines);
+    check_settings(file, frame, lines);
     // Settings read wrongly would misplace every lesson: where to put them is asked only of
     // settings that read as stored.
-    if (lines.isEmpty()) check_lessons(file, placed, lines);
+    if (lines.isEmpty()) check_lessons(file, frame, placed, lines);
     return lines;
 }
 

@@ -8,6 +8,7 @@ namespace qinghe {
 
 class LessonRecords;
 class StoreBatch;
+struct SchoolFrame;
 
 // The school types the setup offers, and 小学, which it stores for an empty type box.
 bool known_school_type(const QString& type);
@@ -24,8 +25,10 @@ bool known_school_type(const QString& type);
 // (or save a teacher's unplaced lessons twice). No line may hold a carriage return before its
 // line end: it would stay in the name read, which no save could write back.
 QStringList opening_damage(const StoreBatch& file);
-// The same with 课程表 / 已排课表 already cut into records, which the opening then restores.
-QStringList opening_damage(const StoreBatch& file, const LessonRecords& placed);
+// The same with the frame already read and 课程表 / 已排课表 already cut into records, which
+// the opening then lays out and restores.
+QStringList opening_damage(const StoreBatch& file, const SchoolFrame& frame,
+                           const LessonRecords& placed);
 
 // The report of opening_damage's lines for the file at `path`.
 QString opening_damage_text(const QString& path, const QStringList& lines);
