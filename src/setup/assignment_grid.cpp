@@ -158,13 +158,6 @@ std::optional<QString> entry_refusal(const QString& text) {
     return std::nullopt;
 }
 
-// Typed names lose every half-width and full-width blank.
-QString without_blanks(QString text) {
-    text.remove(u' ');
-    text.remove(u'\u3000');
-    return text;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -494,7 +487,7 @@ void AssignmentGrid::paste_teacher_list(const QString& clipboard) {
     // A copied column ends with a line break; it names no teacher.
     if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     for (QString& line : lines) {
-        line = without_blanks(line.trimmed());
+        line = entered_name(NameKind::Teacher, line.trimmed());
         if (const std::optional<QString> refusal = check_name(NameKind::Teacher, line)) {
             prompts().information(*refusal, QString());
             return;
@@ -568,7 +561,7 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
     if (row < 1 || row >= row_count() || col < 0 || col >= column_count()) return;
     if (!teacher_layout_shown()) {
         if (col == 0) return;
-        const QString name = without_blanks(text);
+        const QString name = entered_name(NameKind::Teacher, text);
         if (const std::optional<QString> refusal = check_name(NameKind::Teacher, name)) {
             prompts().information(*refusal, QString());
             return;
@@ -584,16 +577,20 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
     AssignmentTeacherRow& r = teachers_.rows[row - 1];
     QString renamed_from;
     if (col == 0) {
-        const QString name = without_blanks(text);
+        const QString name = entered_name(NameKind::Teacher, text);
         if (name != r.name) {
             if (const std::optional<QString> refusal = check_name(NameKind::Teacher, name)) {
                 prompts().information(*refusal, QString());
                 return;
             }
             // Two rows of one name would leave only the later one's assignments after a save.
-            for (const AssignmentTeacherRow& other : teachers_.rows) {
-                if (!name.isEmpty() && &other != &r && other.name == name) {
-                    prompts().information(kDuplicateNames, QString());
+            for (int i = 0; !name.isEmpty() && i < teachers_.rows.size(); ++i) {
+                if (i != row - 1 &&
+                    entered_name(NameKind::Teacher, teachers_.rows[i].name) == name) {
+                    prompts().information(
+                        name_held_message(NameKind::Teacher, name, grid_row_place(i + 1),
+                                          grid_row_place(row)),
+                        QString());
                     return;
                 }
             }
@@ -601,7 +598,9 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
             // lessons unplaced: a rename onto his name would merge the two there all the same.
             if (!r.name.isEmpty() && !name.isEmpty() &&
                 name_still_held(tt, RenameKind::Teacher, name)) {
-                prompts().information(kDuplicateNames, QString());
+                prompts().information(
+                    name_held_message(NameKind::Teacher, name, kHeldInFile, grid_row_place(row)),
+                    QString());
                 return;
             }
             renamed_from = r.name;

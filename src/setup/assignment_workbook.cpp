@@ -122,7 +122,8 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
     for (int r = 0; r < grid.subjects.size(); ++r) {
         QStringList row;
         for (int c = 0; c < grid.columns.size(); ++c) {
-            const QString name = sheet->cell_text(r + 1, c + 1);
+            // Blanks go as they do from a typed name: "戊　" is the teacher 戊, not another one.
+            const QString name = entered_name(NameKind::Teacher, sheet->cell_text(r + 1, c + 1));
             if (auto why = check_name(NameKind::Teacher, name)) {
                 refused.append(workbook_cell_name(r + 1, c + 1) + QStringLiteral(": ") + *why);
             }

@@ -56,10 +56,10 @@ enum class AssignmentImportOutcome {
 // (.xlsx or .xls); its first sheet's row 1 must repeat the grid's header row cell by cell; the
 // teachers of sheet row i + 1 then fill grid row i, matched to subjects by position, each sheet
 // column to the grid column of the same place (column A is not read below row 1). Every name
-// passes the teacher-name check, or nothing is imported and the offending cells are listed.
-// Then the assignments are saved from the grid and "导入完毕!" is shown. `show`, when given, is
-// called once the grid holds the workbook's teachers and before any message about them, so the
-// message stands over the new grid.
+// loses its blanks as a typed one does and passes the teacher-name check, or nothing is imported
+// and the offending cells are listed. Then the assignments are saved from the grid and "导入完毕!"
+// is shown. `show`, when given, is called once the grid holds the workbook's teachers and before
+// any message about them, so the message stands over the new grid.
 AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
                                                       AssignmentClassLayout& grid,
                                                       const std::function<void()>& show = {});

@@ -66,6 +66,36 @@ bool reserved_teacher_name(const QString& text) {
 
 }  // namespace
 
+QString entered_name(NameKind kind, const QString& text) {
+    if (!blanks_refused(kind)) return text;
+    QString name = text;
+    name.remove(u' ');
+    name.remove(u'\u3000');
+    // A tab would split the name when a grid is copied out.
+    name.remove(u'\t');
+    return name;
+}
+
+QString grid_row_place(int row) {
+    return QStringLiteral("第") + QString::number(row) + QStringLiteral("行");
+}
+
+QString name_held_message(NameKind kind, const QString& name, const QString& held_at,
+                          const QString& entered_at) {
+    return kind_label(kind) + QStringLiteral("“") + name + QStringLiteral("”已经在") + held_at +
+           QStringLiteral(",不能再用于") + entered_at + QStringLiteral(",请修改后再试!");
+}
+
+std::optional<QString> HeldNames::take(const QString& name, const QString& place) {
+    const QString kept = entered_name(kind_, name);
+    if (kept.isEmpty()) return std::nullopt;
+    if (const auto it = places_.constFind(kept); it != places_.constEnd()) {
+        return name_held_message(kind_, kept, *it, place);
+    }
+    places_.insert(kept, place);
+    return std::nullopt;
+}
+
 std::optional<QString> check_name(NameKind kind, const QString& text) {
     const QString shown = QStringLiteral("“") + text + QStringLiteral("”");
     if (text.startsWith(u'[')) {

@@ -1,6 +1,7 @@
 // The one check every subject, teacher, group or class-head name passes before it is kept.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -20,5 +21,34 @@ enum class NameKind {
 // 未排总节数); nothing when the name may be kept. An empty name is not this check's concern and
 // passes.
 std::optional<QString> check_name(NameKind kind, const QString& text);
+
+// A subject or teacher name as it is kept, whichever road it comes by (typed, pasted, renamed,
+// imported): every blank goes, half-width, full-width or a tab, so "语 文" and "语文　" are 语文
+// and never stand beside it as another subject. Group and class-head names keep their text.
+QString entered_name(NameKind kind, const QString& text);
+
+// A row of a setup grid as the messages name it: 第3行.
+QString grid_row_place(int row);
+// Where a name no row shows is still held: the timetable file as the next save leaves it.
+inline const QString kHeldInFile = QStringLiteral("课表文件里");
+
+// The refusal of a name that one place holds already when another place would take it too,
+// naming both places as the user finds them (第1行 and 第3行, A2 and A3).
+QString name_held_message(NameKind kind, const QString& name, const QString& held_at,
+                          const QString& entered_at);
+
+// Names taken one after another (the rows of a grid or of a sheet), each refused while an
+// earlier place holds it; names are compared as entered_name keeps them.
+class HeldNames {
+  public:
+    explicit HeldNames(NameKind kind) : kind_(kind) {}
+    // Takes the name at `place`, or the refusal naming both places when an earlier place holds
+    // it. An empty name holds nothing.
+    std::optional<QString> take(const QString& name, const QString& place);
+
+  private:
+    NameKind kind_;
+    QHash<QString, QString> places_;
+};
 
 }  // namespace qinghe

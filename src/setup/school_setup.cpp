@@ -155,6 +155,11 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
     for (const Check& check : checks) {
         if (check.gap) return SetupGap{QString::fromUtf16(check.message), check.field};
     }
+    // The name is one line of the file: a pasted line break would make the write fail, and the
+    // user must be told which field to mend, not that the file is at fault.
+    if (c.school_name.contains(u'\r') || c.school_name.contains(u'\n')) {
+        return SetupGap{kSchoolNameLineBreak, SetupField::SchoolName};
+    }
     // The timetable file would give such a character back as "?" at the next opening.
     if (const QString message = unkept_character_message(
             QStringLiteral("校名“") + c.school_name + QStringLiteral("”"), c.school_name);

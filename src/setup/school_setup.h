@@ -72,8 +72,12 @@ struct SetupGap {
     bool operator==(const SetupGap&) const = default;
 };
 
+// The school name is one line of the file.
+inline const QString kSchoolNameLineBreak =
+    QStringLiteral("校名不能含有换行,请把校名改成一行后再保存!");
+
 // Nothing when every box and value cell is filled with what the opening reads as stored: no
-// count negative, none past what the board holds.
+// count negative, none past what the board holds, no line break in the school name.
 std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& content);
 
 // The application's reading of the open timetable from its file, handed down so the setup

@@ -21,13 +21,6 @@ bool is_period_text(const QString& text) {
     return true;
 }
 
-QString subject_name_without_blanks(QString name) {
-    name.remove(u' ');
-    // A tab is a blank too, and would split the name when the grid is copied out.
-    name.remove(u'\t');
-    return name;
-}
-
 SubjectGridLayout::SubjectGridLayout(int rows, int columns) {
     set_column_count(columns);
     set_row_count(rows);
@@ -388,15 +381,16 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
         return true;
     }
 
-    const QString name = subject_name_without_blanks(typed);
+    const QString name = entered_name(NameKind::Subject, typed);
     // The totals row's word and the program's other words are refused here with every bad name.
     std::optional<QString> refusal = check_name(NameKind::Subject, name);
-    const QString duplicate =
-        QStringLiteral("科目“") + name + QStringLiteral("”已经存在,请修改后再试!");
     // Two rows of one name share every stored key of that subject, and renaming a subject onto
     // another's name would merge their entries and lessons in the whole file.
     for (int r = 1; !refusal && !name.isEmpty() && grid_.is_subject_row(r); ++r) {
-        if (r != row && grid_.text(r, 0) == name) refusal = duplicate;
+        if (r != row && entered_name(NameKind::Subject, grid_.text(r, 0)) == name) {
+            refusal =
+                name_held_message(NameKind::Subject, name, grid_row_place(r), grid_row_place(row));
+        }
     }
     const bool at_current = GridPos{row, col} == current_;
     // An edit that ends after the cursor left its cell renames from the name the cell held.
@@ -405,7 +399,7 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
     // unplaced: a rename onto it would merge the two there all the same.
     if (!refusal && !old.isEmpty() && !name.isEmpty() && name != old &&
         name_still_held(tt_, RenameKind::Subject, name)) {
-        refusal = duplicate;
+        refusal = name_held_message(NameKind::Subject, name, kHeldInFile, grid_row_place(row));
     }
     if (refusal) {
         // The cell keeps the name it had, so no half-checked name is ever saved or renamed to.

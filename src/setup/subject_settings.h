@@ -90,8 +90,6 @@ class SubjectGridLayout {
 // What a typed, pasted or imported period cell may hold: nothing or decimal digits only.
 bool is_period_text(const QString& text);
 inline const QString kPeriodDigitsOnly = QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!");
-// A subject name as the grid keeps it: blanks typed into it are dropped without a word.
-QString subject_name_without_blanks(QString name);
 
 // The 各科周课时设置 key of a grid column and a subject: "兼职" + subject + "节数" for column 1,
 // the grade's label + "年级" + subject + "节数" for the grade of column c >= 2.

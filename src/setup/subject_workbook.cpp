@@ -46,14 +46,19 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
 
     SubjectGridRows rows{header};
     QStringList bad;
+    // Two rows of one subject would share its stored keys: one row's periods would be lost.
+    HeldNames held(NameKind::Subject);
     for (int r = 1;; ++r) {
         // Blanks go as they do from a typed name.
-        const QString name = subject_name_without_blanks(sheet->cell_text(r, 0));
+        const QString name = entered_name(NameKind::Subject, sheet->cell_text(r, 0));
         // The totals row of an exported grid is recounted by the grid, never taken as a subject.
         if (name.isEmpty() || name == subject_keys::kTotalsLabel) break;
         QStringList row{name};
+        const QString cell = workbook_cell_name(r, 0);
         if (auto refusal = check_name(NameKind::Subject, name)) {
-            bad << workbook_cell_name(r, 0) + QStringLiteral(": ") + *refusal;
+            bad << cell + QStringLiteral(": ") + *refusal;
+        } else if (auto held_twice = held.take(name, cell)) {
+            bad << cell + QStringLiteral(": ") + *held_twice;
         }
         for (int c = 1; c < columns; ++c) {
             const QString text = sheet->cell_text(r, c);

@@ -31,8 +31,9 @@ struct SubjectWorkbookRead {
 // row is `header`. Row 1 of the sheet must repeat the header cell for cell; the subject rows
 // follow from row 2 and end at the first row without a name or at the totals row "总节数"; columns
 // beyond the header are ignored. Names lose their blanks, as typed ones do, and then must pass the
-// name check; period cells must be empty or decimal digits. Refused as a whole, naming every bad
-// cell, when any cell fails: nothing half-imported reaches the grid.
+// name check and name no subject an earlier row names; period cells must be empty or decimal
+// digits. Refused as a whole, naming every bad cell, when any cell fails: nothing half-imported
+// reaches the grid.
 SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList& header);
 
 // The command 导入科目设置: asks for the workbook, reads it for the header of `grid`, and shows

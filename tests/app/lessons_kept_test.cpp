@@ -199,7 +199,8 @@ void save_subjects(SubjectSettingsWindow& w) {
 }
 
 TEST_F(LessonsKept, EveryLessonStaysOnTheBoardOrUnplacedThroughRemovalsRenamesAndTheLock) {
-    const QString duplicate_art = u"科目“美术”已经存在,请修改后再试!"_s;
+    // A row deleted and not saved yet still holds its name in the file.
+    const QString duplicate_art = u"科目名称“美术”已经在课表文件里,不能再用于第2行,请修改后再试!"_s;
     const std::vector<Case> cases = {
         {"locked: 删除行 on 美术 is refused as the save is",
          true,
@@ -280,7 +281,7 @@ TEST_F(LessonsKept, EveryLessonStaysOnTheBoardOrUnplacedThroughRemovalsRenamesAn
              });
              EXPECT_TRUE(t.tt.pending_teacher_renames.isEmpty());
          },
-         {assignment_grid_texts::kDuplicateNames},
+         {u"教师姓名“张三丰”已经在课表文件里,不能再用于第2行,请修改后再试!"_s},
          6,
          {u"张三丰=七(2)班 书法美术 1 节,七(2)班 美术 1 节"_s},
          kAllSubjects,

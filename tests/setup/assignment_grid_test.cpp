@@ -428,7 +428,8 @@ TEST_F(AssignmentEditTest, NamesTheGridCannotKeepAreRefusedAndTheRowStays) {
         edit(1, 0, c.typed);
         ASSERT_EQ(recorder_.shown().size(), 1) << c.typed;
         if (c.duplicate) {
-            EXPECT_EQ(recorder_.last_message(), kDuplicateNames);
+            EXPECT_EQ(recorder_.last_message(),
+                      u8("教师姓名“张三丰”已经在第2行,不能再用于第1行,请修改后再试!"));
         }
         EXPECT_EQ(row_texts(grid_, 1),
                   list({"张三", "9", "七(1)班 语文 5 节", "七(2)班 数学 4 节"}))

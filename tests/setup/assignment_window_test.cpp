@@ -20,6 +20,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "platform/column_widths.h"
+#include "platform/workbook.h"
 #include "platform/workbook_reader.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
@@ -224,11 +225,94 @@ TEST_F(AssignmentWindowTest, ATypedNameRenamesTheTeacherOnTheBoard) {
     click_cell(0, 2);
     QApplication::processEvents();
     EXPECT_EQ(prompts.last_message(),
-              u8("老师名字有重复,如却有重名,请修改以区别,否则请删除重复名字!"));
+              u8("教师姓名“王明”已经在第1行,不能再用于第2行,请修改后再试!"));
     EXPECT_EQ(cell(1, 0), u8("李四"));
     EXPECT_EQ(cell(1, 2), u8("七(2)班 语文 5 节"));
     EXPECT_EQ(test::current_row(table()), 0);
     EXPECT_EQ(test::current_column(table()), 2);
+}
+
+// A teacher's name is kept as typing keeps it (blanks of either width go) by every road: typed
+// onto another row's name it is refused naming both rows and nothing changes; from a workbook
+// "张三　" and "张 三" are the teacher 张三, never a second teacher beside him.
+TEST_F(AssignmentWindowTest, ATeacherNameIsKeptOneWayByEveryRoad) {
+    enum class Road { Rename, NewRow, Import };
+    struct Case {
+        const char* what;
+        Road road;
+        QString spelt;    // how the second 张三 is entered
+        QString message;  // the one message shown
+    };
+    const QString same = u8("张三");
+    const QString blank = u8("张 三");
+    const QString wide = u8("张三") + QChar(0x3000);
+    const QString renamed = u8("教师姓名“张三”已经在第1行,不能再用于第2行,请修改后再试!");
+    const QString added = u8("教师姓名“张三”已经在第1行,不能再用于第3行,请修改后再试!");
+    const QString imported = u8("导入完毕!");
+    const Case cases[] = {
+        {"rename, same name", Road::Rename, same, renamed},
+        {"rename, blank inside", Road::Rename, blank, renamed},
+        {"rename, full-width blank after", Road::Rename, wide, renamed},
+        {"new row, same name", Road::NewRow, same, added},
+        {"new row, blank inside", Road::NewRow, blank, added},
+        {"new row, full-width blank after", Road::NewRow, wide, added},
+        {"import, same name", Road::Import, same, imported},
+        {"import, blank inside", Road::Import, blank, imported},
+        {"import, full-width blank after", Road::Import, wide, imported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const QByteArray before = test::file_bytes(path);
+        switch (c.road) {
+            case Road::Rename:
+                type_name(1, c.spelt);
+                break;
+            case Road::NewRow:
+                click(u"按钮3");
+                type_here(c.spelt);
+                break;
+            case Road::Import: {
+                // 张三 in 七(1)班 语文, the second spelling in 七(2)班 数学.
+                const QList<QStringList> sheet = {
+                    {u8("科目"), u8("兼职"), u8("七(1)班"), u8("七(2)班")},
+                    {u8("语文"), QString(), same, u8("李四")},
+                    {u8("数学"), QString(), QString(), c.spelt},
+                    {u8("音乐"), u8("李四"), QString(), QString()},
+                };
+                Workbook book;
+                for (int r = 0; r < sheet.size(); ++r) {
+                    for (int col = 0; col < sheet[r].size(); ++col) {
+                        book.set_range(sheet_column_name(col + 1) + QString::number(r + 1));
+                        book.write_value(sheet[r][col]);
+                    }
+                }
+                const QString workbook = home.file(QStringLiteral("任课.xlsx"));
+                ASSERT_TRUE(book.save_as(workbook));
+                prompts.answer_path(workbook);
+                menu_item(u"导入任课设置")->trigger();
+                break;
+            }
+        }
+        if (c.road != Road::Import) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(prompts.messages(), QStringList{c.message});
+        if (c.road == Road::Import) {
+            EXPECT_EQ(cell(1, 3), same);
+            EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("张三,李四"));
+            EXPECT_EQ(file().read(u8("教师任课设置"), same),
+                      u8("9|七(1)班 语文 5 节,七(2)班 数学 4 节,"));
+            continue;
+        }
+        EXPECT_EQ(cell(0, 0), same);
+        EXPECT_EQ(cell(1, 0), u8("李四"));
+        if (c.road == Road::NewRow) EXPECT_EQ(cell(2, 0), QString());
+        EXPECT_EQ(tt.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
+        EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
+        EXPECT_EQ(test::file_bytes(path), before);
+    }
 }
 
 TEST_F(AssignmentWindowTest, ANewTeacherTypedInIsSavedWithHisEntry) {

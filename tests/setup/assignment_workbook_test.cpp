@@ -340,9 +340,10 @@ TEST_F(AssignmentWorkbookTest, RefusedImportsChangeNeitherGridNorFile) {
         {"file gone", false,
          [](const TempHome& home) { return home.file(QStringLiteral("不在.xlsx")); },
          QStringLiteral("无法打开文件:\r\n")},
+        // "张 三" is 张三 as typed; "甲,乙" would split the roster.
         {"names that would break the stored form", false,
          workbook_with({kHeader, list({"", "钱七", "张 三", "", "甲,乙"}), list({"", "", "孙八"})}),
-         QStringLiteral("电子表格里有以下教师姓名不能导入,任课设置没有改动:\r\nC2: ")},
+         QStringLiteral("电子表格里有以下教师姓名不能导入,任课设置没有改动:\r\nE2: ")},
     };
     const QByteArray before = file_bytes(path_);
     const AssignmentClassLayout shown = grid_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -257,6 +258,14 @@ TEST_F(SchoolSetupWindowTest, EachGapIsReportedAndTheUserPutOnIt) {
          QStringLiteral("请选择每周上课天数!"), u"组合框3"},
         {"name", [](SchoolSetupWindowTest& t) { t.name_box()->clear(); },
          QStringLiteral("请填入校名!"), u"编辑框1"},
+        // The name is one line of the file: the field is named, not the file blamed.
+        {"name with a pasted line break",
+         [](SchoolSetupWindowTest& t) {
+             QApplication::clipboard()->setText(QStringLiteral("青禾\r\n中学"));
+             t.name_box()->selectAll();
+             t.name_box()->paste();
+         },
+         QStringLiteral("校名不能含有换行,请把校名改成一行后再保存!"), u"编辑框1"},
         {"start year", [](SchoolSetupWindowTest& t) { clear_box(t.start_box()); },
          QStringLiteral("请选择学年度!"), u"组合框9"},
         {"end year", [](SchoolSetupWindowTest& t) { clear_box(t.end_box()); },

@@ -190,31 +190,80 @@ TEST_F(SubjectSettingsWindowTest, TypedNameRenamesTheBoardAndEnterMovesDown) {
     EXPECT_EQ(tt.grid.text(2, 2), lesson_text(QStringLiteral("绘画"), QStringLiteral("李四")));
 }
 
-// A second row of one name would share that subject's stored keys, and a rename onto another
-// subject's name would merge the two subjects' entries and lessons in the whole file.
-TEST_F(SubjectSettingsWindowTest, ANameAnotherRowHasIsRefusedAndChangesNothing) {
-    const QString taken = QStringLiteral("科目“美术”已经存在,请修改后再试!");
-    type_into(1, 0, QStringLiteral("美术"));
-    EXPECT_EQ(prompts.messages(), QStringList{taken});
-    EXPECT_EQ(cell(1, 0), QStringLiteral("数学"));
-    EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
-    EXPECT_TRUE(tt.pending_subject_renames.isEmpty());
+// A second row of one name would share that subject's stored keys (one row's periods lost at
+// the save), and a rename onto another subject's name would merge the two subjects' entries and
+// lessons in the whole file. Every road a name comes by keeps it as typing does (blanks of either
+// width go) and refuses it naming both places; nothing changes.
+TEST_F(SubjectSettingsWindowTest, ANameAnotherRowHasIsRefusedByEveryRoadAndChangesNothing) {
+    enum class Road { Rename, NewRow, Import };
+    struct Case {
+        const char* what;
+        Road road;
+        QString spelt;    // how the second 美术 is entered
+        QString message;  // the one message shown
+    };
+    const QString art = QStringLiteral("美术");
+    const QString blank = QStringLiteral("美 术");
+    const QString wide = QStringLiteral("美术") + QChar(0x3000);
+    const QString renamed =
+        QStringLiteral("科目名称“美术”已经在第2行,不能再用于第1行,请修改后再试!");
+    const QString added = QStringLiteral("科目名称“美术”已经在第2行,不能再用于第3行,请修改后再试!");
+    const QString imported = QStringLiteral(
+        "电子表格里有以下内容不能导入,表格没有改动:\r\n"
+        "A3: 科目名称“美术”已经在A2,不能再用于A3,请修改后再试!");
+    const Case cases[] = {
+        {"rename, same name", Road::Rename, art, renamed},
+        {"rename, blank inside", Road::Rename, blank, renamed},
+        {"rename, full-width blank after", Road::Rename, wide, renamed},
+        {"new row, same name", Road::NewRow, art, added},
+        {"new row, blank inside", Road::NewRow, blank, added},
+        {"new row, full-width blank after", Road::NewRow, wide, added},
+        {"import, same name", Road::Import, art, imported},
+        {"import, blank inside", Road::Import, blank, imported},
+        {"import, full-width blank after", Road::Import, wide, imported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.road == Road::NewRow) QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);
+        QList<QStringList> rows;
+        for (int r = 0; r < test::row_count(grid()); ++r) rows.append(row_texts(r));
+        const QString workbook = home.file(QStringLiteral("科目.xlsx"));
+        ASSERT_TRUE(
+            subject_grid_workbook({row_texts(0), {"美术", "", "1", "1"}, {c.spelt, "", "2", "2"}})
+                .save_as(workbook));
+        const QByteArray before = test::file_bytes(path);
+        prompts.clear();
 
-    // Nor may a new row take it.
-    QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);
-    prompts.clear();
-    type_into(3, 0, QStringLiteral("美术"));
-    EXPECT_EQ(prompts.messages(), QStringList{taken});
-    EXPECT_EQ(cell(3, 0), QString());
+        switch (c.road) {
+            case Road::Rename:
+                type_into(1, 0, c.spelt);
+                break;
+            case Road::NewRow:
+                type_into(3, 0, c.spelt);
+                break;
+            case Road::Import:
+                prompts.answer_path(workbook);
+                menu_item(u"导入科目设置")->trigger();
+                break;
+        }
+        EXPECT_EQ(prompts.messages(), QStringList{c.message});
+        for (int r = 0; r < rows.size(); ++r) EXPECT_EQ(row_texts(r), rows[r]) << r;
+        EXPECT_EQ(test::row_count(grid()), rows.size());
+        EXPECT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("数学"), QStringLiteral("张三")));
+        EXPECT_TRUE(tt.pending_subject_renames.isEmpty());
+        EXPECT_EQ(test::file_bytes(path), before);
+    }
 
-    // A row may keep its own name.
+    // A row may keep its own name, however it is spelt again.
     prompts.clear();
-    type_into(2, 0, QStringLiteral("美术"));
+    type_into(2, 0, wide);
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(cell(2, 0), QStringLiteral("美术"));
+    EXPECT_EQ(cell(2, 0), art);
 
     QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
     EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目1")), QStringLiteral("数学"));
+    EXPECT_EQ(stored(u"科目设置", QStringLiteral("科目2")), art);
 }
 
 // The grid has no headers to drag wider, so a long name must fit its column to be read whole.
