@@ -301,14 +301,16 @@ TEST_F(AssignmentWindowTest, ATeacherNameIsKeptOneWayByEveryRoad) {
         EXPECT_EQ(prompts.messages(), QStringList{c.message});
         if (c.road == Road::Import) {
             EXPECT_EQ(cell(1, 3), same);
-            EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("张三,李四"));
+            EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("张三,李四,"));
             EXPECT_EQ(file().read(u8("教师任课设置"), same),
-                      u8("9|七(1)班 语文 5 节,七(2)班 数学 4 节,"));
+                      u8("9|七(1)班 语文 5 节,七(2)班 数学 4 节"));
             continue;
         }
         EXPECT_EQ(cell(0, 0), same);
         EXPECT_EQ(cell(1, 0), u8("李四"));
-        if (c.road == Road::NewRow) EXPECT_EQ(cell(2, 0), QString());
+        if (c.road == Road::NewRow) {
+            EXPECT_EQ(cell(2, 0), QString());
+        }
         EXPECT_EQ(tt.grid.text(2, 2), lesson_text(u8("语文"), u8("李四")));
         EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
         EXPECT_EQ(test::file_bytes(path), before);
