@@ -749,15 +749,10 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
                                                    QString())) {
             return AssignmentSaveResult::Refused;
         }
-        save_assignments_from_class_layout(file, grid.classes());
+        save_assignments_from_class_layout(file, pending, grid.classes());
     }
-    if (!file.commit()) {
-        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
-        return AssignmentSaveResult::Refused;
-    }
-    tt.pending_teacher_renames = pending;
-    drop_unplaced_lessons_of_gone_assignments(tt, file);
-    return AssignmentSaveResult::Saved;
+    return commit_assignment_save(tt, file, pending) ? AssignmentSaveResult::Saved
+                                                     : AssignmentSaveResult::Refused;
 }
 
 }  // namespace qinghe

@@ -139,12 +139,12 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
     grid = imported;
     if (show) show();
     StoreBatch file = tt.document().batch();
-    save_assignments_from_class_layout(file, grid);
-    if (!file.commit()) {
-        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
-        return Outcome::copied_not_saved;
-    }
-    drop_unplaced_lessons_of_gone_assignments(tt, file);
+    // The grid shows the teachers under their new names and the sheet names them so: the
+    // renames waiting for a save reach the file before the sheet's names, or the next save
+    // would rename a teacher the sheet kept under the old name.
+    QStringList pending = tt.pending_teacher_renames;
+    save_assignments_from_class_layout(file, pending, grid);
+    if (!commit_assignment_save(tt, file, pending)) return Outcome::copied_not_saved;
     prompts().information(kImported, QString());
     return Outcome::imported;
 }

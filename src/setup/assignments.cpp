@@ -168,6 +168,12 @@ void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassL
     file.write(kMaxSubjects, kMaxSubjectsKey, QString::number(most_entries));
 }
 
+void save_assignments_from_class_layout(StoreBatch& file, QStringList& pending_teacher_renames,
+                                        const AssignmentClassLayout& grid) {
+    apply_pending_renames(file, RenameKind::Teacher, pending_teacher_renames);
+    save_assignments_from_class_layout(file, grid);
+}
+
 void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending_teacher_renames,
                                           const AssignmentTeacherLayout& grid) {
     apply_pending_renames(file, RenameKind::Teacher, pending_teacher_renames);
@@ -206,7 +212,9 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
     file.write(kMaxSubjects, kMaxSubjectsKey, QString::number(grid.entry_columns));
 }
 
-void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBatch& file) {
+void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBatch& saved) {
+    StoreBatch file = saved;
+    read_with_pending_renames(file, tt);
     QSet<QString> assigned;
     for (const QString& teacher : read_roster(file)) {
         const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, teacher);
@@ -240,6 +248,18 @@ void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBat
     // lessons back at the next opening: leaving unsaved asks first.
     if (dropped) tt.mark_changed();
     tt.show_period_status();
+}
+
+bool commit_assignment_save(OpenTimetable& tt, StoreBatch& file,
+                            const QStringList& pending_teacher_renames) {
+    if (!file.commit()) {
+        prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
+        return false;
+    }
+    // The queue is settled before the comparison, which reads the file with what still waits.
+    tt.pending_teacher_renames = pending_teacher_renames;
+    drop_unplaced_lessons_of_gone_assignments(tt, file);
+    return true;
 }
 
 bool delete_assignment_settings(OpenTimetable& tt) {

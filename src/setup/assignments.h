@@ -102,18 +102,32 @@ struct AssignmentTeacherLayout {
 // the grid; the class heads of 班级任课 stay. They neither commit nor report: the caller
 // commits the batch.
 void save_assignments_from_class_layout(StoreBatch& file, const AssignmentClassLayout& grid);
+// The same, with the pending teacher renames applied and emptied first, as the save by teachers
+// does: the grid shows the renamed teachers, and a name it or an imported sheet gives means the
+// teacher it names now, so no rename left waiting turns him into another at a later save.
+void save_assignments_from_class_layout(StoreBatch& file, QStringList& pending_teacher_renames,
+                                        const AssignmentClassLayout& grid);
 // Applies and empties the pending teacher renames first, and also rebuilds 老师课程复杂度.
 void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending_teacher_renames,
                                           const AssignmentTeacherLayout& grid);
 
 // After a save of the assignments has been committed: the unplaced lessons of every assignment
 // the saved file no longer holds are nobody's to place, so they leave the unplaced list and its
-// total. Every save that replaces assignments calls it with the batch it committed.
+// total. The file is read as the next request reads it, every pending rename applied, since the
+// unplaced lessons carry the renames at once: a subject renamed and not yet saved is no
+// assignment gone. Every save that replaces assignments calls it with the batch it committed.
 void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBatch& file);
 
 // What a save of the assignments shows, followed by the file's path, when it could not write.
 inline const QString kAssignmentsNotSaved =
     QStringLiteral("任课设置未能保存,课表文件无法写入!\r\n");
+
+// Commits a save of the assignments built in `file`. Written, the teacher renames the save left
+// waiting (`pending_teacher_renames`, the copy of the queue the save worked on) become the queue
+// and the unplaced lessons of the assignments gone go; not written, kAssignmentsNotSaved is shown
+// and the queue and the lessons stay as they were. True when written.
+bool commit_assignment_save(OpenTimetable& tt, StoreBatch& file,
+                            const QStringList& pending_teacher_renames);
 
 // The menu command that deletes 教师任课设置 and 课程分配设置 of the open timetable; refused
 // with the lock message while the timetable is locked. A file that could not be changed is

@@ -498,5 +498,228 @@ TEST_F(LessonsKept, TheAssignmentImportLetsTheUnplacedLessonsOfReplacedAssignmen
     }
 }
 
+// 高一 to 高三, one class each, two days of two periods. 何平 teaches 政治 in every class;
+// 何平安, whose name holds his, teaches 语文.
+test::FixtureSchool politics_school() {
+    test::FixtureSchool f;
+    f.type = u"高中"_s;
+    f.grades = {{1, u"2+0+0"_s}, {1, u"2+0+0"_s}, {1, u"2+0+0"_s}};
+    f.days = 2;
+    f.subjects = {{u"语文"_s, {1, 1, 1}}, {u"政治"_s, {2, 2, 2}}};
+    f.teachers = {
+        {u"何平"_s,
+         {{u"高一(1)班"_s, u"政治"_s}, {u"高二(1)班"_s, u"政治"_s}, {u"高三(1)班"_s, u"政治"_s}}},
+        {u"何平安"_s,
+         {{u"高一(1)班"_s, u"语文"_s}, {u"高二(1)班"_s, u"语文"_s}, {u"高三(1)班"_s, u"语文"_s}}}};
+    return f;
+}
+
+// The roster with each teacher's stored value, then the teacher of 政治 in each class.
+QStringList stored_politics(const StoreBatch& file) {
+    QStringList out;
+    for (const QString& name : read_roster(file)) {
+        const auto value = read_teacher_assignments(file, name);
+        out.append(name + u'=' + (value ? value->text() : u"?"_s));
+    }
+    for (const QString& key : file.keys(u"班级任课"_s)) {
+        if (key.contains(u"政治"_s)) out.append(key + u'=' + file.read(u"班级任课"_s, key));
+    }
+    return out;
+}
+
+// A teacher renamed in the grid by teachers and not saved, then 导入任课设置: the rename reaches
+// the file before the sheet does, so every name of the sheet means the teacher it names now and
+// no later save turns one teacher into another.
+TEST_F(LessonsKept, AnAssignmentImportSettlesTheTeacherRenamesBeforeReadingTheSheet) {
+    const QStringList header = {u"科目"_s, u"兼职"_s, u"高一(1)班"_s, u"高二(1)班"_s,
+                                u"高三(1)班"_s};
+    const QString chinese =
+        u"何平安=3|高一(1)班 语文 1 节,高二(1)班 语文 1 节,高三(1)班 语文 1 节"_s;
+    const auto politics_keys = [](const QString& a, const QString& b, const QString& c) {
+        return QStringList{u"高一(1)班政治教师="_s + a, u"高二(1)班政治教师="_s + b,
+                           u"高三(1)班政治教师="_s + c};
+    };
+    struct ImportCase {
+        const char* what;
+        QStringList header;    // row 1 of the sheet
+        QStringList politics;  // the sheet's 政治 row: 高一, 高二, 高三
+        QString message;
+        QStringList stored;  // stored_politics after 保存 and after reopening
+    };
+    const std::vector<ImportCase> cases = {
+        {"高一 and 高二 to the new name, 高三 to the old: two teachers",
+         header,
+         {u"何萍"_s, u"何萍"_s, u"何平"_s},
+         assignment_workbook_texts::kImported,
+         QStringList{chinese, u"何萍=4|高一(1)班 政治 2 节,高二(1)班 政治 2 节"_s,
+                     u"何平=2|高三(1)班 政治 2 节"_s} +
+             politics_keys(u"何萍"_s, u"何萍"_s, u"何平"_s)},
+        {"only the old name: 何平 teaches them all, 何萍 has none",
+         header,
+         {u"何平"_s, u"何平"_s, u"何平"_s},
+         assignment_workbook_texts::kImported,
+         QStringList{chinese,
+                     u"何平=6|高一(1)班 政治 2 节,高二(1)班 政治 2 节,高三(1)班 政治 2 节"_s} +
+             politics_keys(u"何平"_s, u"何平"_s, u"何平"_s)},
+        {"only the new name",
+         header,
+         {u"何萍"_s, u"何萍"_s, u"何萍"_s},
+         assignment_workbook_texts::kImported,
+         QStringList{chinese,
+                     u"何萍=6|高一(1)班 政治 2 节,高二(1)班 政治 2 节,高三(1)班 政治 2 节"_s} +
+             politics_keys(u"何萍"_s, u"何萍"_s, u"何萍"_s)},
+        {"a refused header leaves the rename waiting for the save",
+         {u"教师姓名"_s, u"兼职"_s, u"高一(1)班"_s, u"高二(1)班"_s, u"高三(1)班"_s},
+         {u"何平"_s, u"何平"_s, u"何平"_s},
+         assignment_workbook_texts::kHeaderMismatch,
+         QStringList{u"何萍=6|高一(1)班 政治 2 节,高二(1)班 政治 2 节,高三(1)班 政治 2 节"_s,
+                     chinese} +
+             politics_keys(u"何萍"_s, u"何萍"_s, u"何萍"_s)},
+    };
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_in_window(politics_school());
+        const QString workbook = home.file(u"任课.xlsx"_s);
+        write_workbook({c.header,
+                        {u"语文"_s, u""_s, u"何平安"_s, u"何平安"_s, u"何平安"_s},
+                        QStringList{u"政治"_s, u""_s} + c.politics},
+                       workbook);
+        ASSERT_FALSE(HasFatalFailure());
+        const bool imported = c.message == assignment_workbook_texts::kImported;
+
+        in_assignment_window([&](AssignmentWindow& w, QTableView* grid) {
+            type_teacher(grid, 0, u"何萍"_s);
+            ASSERT_EQ(test::cell_text(grid, 0, 0), u"何萍"_s);
+            prompts.answer_path(workbook);
+            test::child<QAction>(w, u"导入任课设置"_s)->trigger();
+        });
+        EXPECT_EQ(informations(), QStringList{c.message});
+        if (imported) {
+            // The file says what the sheet says, and nothing waits to change it again.
+            EXPECT_EQ(stored_politics(file()), c.stored);
+            EXPECT_TRUE(tt.pending_teacher_renames.isEmpty());
+        } else {
+            EXPECT_EQ(tt.pending_teacher_renames, QStringList{u"何平@何萍"_s});
+        }
+
+        prompts.clear();
+        menu(u"文件|保存"_s);
+        EXPECT_EQ(prompts.messages(), QStringList{u"已经保存!"_s});
+        EXPECT_EQ(stored_politics(file()), c.stored);
+
+        reopen_in_window();
+        EXPECT_EQ(stored_politics(file()), c.stored);
+        // The grid by classes shows the teachers the file holds.
+        in_assignment_window([&](AssignmentWindow& w, QTableView* grid) {
+            QTest::mouseClick(test::child<QPushButton>(w, u"按钮5"_s), Qt::LeftButton);
+            const QStringList row = test::row_texts(grid, 1);
+            const QStringList shown =
+                imported ? c.politics : QStringList{u"何萍"_s, u"何萍"_s, u"何萍"_s};
+            EXPECT_EQ(row, (QStringList{u"政治"_s, u""_s} + shown));
+        });
+        window.reset();
+    }
+}
+
+// One class, two days of three periods. 张三's five 语文 lessons wait unplaced; 李四's 数学 is
+// on the board.
+test::FixtureSchool unplaced_chinese_school() {
+    test::FixtureSchool f;
+    f.grades = {{1, u"3+0+0"_s}};
+    f.days = 2;
+    f.subjects = {{u"语文"_s, {5}}, {u"数学"_s, {1}}};
+    f.teachers = {{u"张三"_s, {{u"七(1)班"_s, u"语文"_s}}},
+                  {u"李四"_s, {{u"七(1)班"_s, u"数学"_s}}}};
+    f.placed = {{2, 1, u"数学"_s, u"李四"_s}};
+    f.extra = {{u"未排课程"_s, u"张三"_s, u"七(1)班 语文 5 节"_s},
+               {u"未排课程"_s, u"未排总节数"_s, u"5"_s}};
+    return f;
+}
+
+// 语文 renamed 语文甲 in 科目信息 and the window closed unsaved, then the assignments saved by
+// every road: the unplaced lessons are compared with the assignments under the names the
+// timetable will hold, so only an assignment really gone takes its lessons along.
+TEST_F(LessonsKept, ASubjectRenameWaitingForTheSaveKeepsItsUnplacedLessonsThroughAssignmentSaves) {
+    const QString zhang = u"张三=七(1)班 语文甲 5 节"_s;
+    const QString workbook = home.file(u"任课.xlsx"_s);
+    const auto import_sheet = [workbook](const QString& chinese_teacher) {
+        return [workbook, chinese_teacher](LessonsKept& t, AssignmentWindow& w, QTableView*) {
+            write_workbook({{u"科目"_s, u"兼职"_s, u"七(1)班"_s},
+                            {u"语文"_s, u""_s, chinese_teacher},
+                            {u"数学"_s, u""_s, u"李四"_s}},
+                           workbook);
+            t.prompts.answer_path(workbook);
+            test::child<QAction>(w, u"导入任课设置"_s)->trigger();
+        };
+    };
+    const auto save = [](LessonsKept&, AssignmentWindow& w, QTableView*) {
+        QTest::mouseClick(test::child<QPushButton>(w, u"任课_保存"_s), Qt::LeftButton);
+    };
+    struct SaveCase {
+        const char* what;
+        std::function<void(LessonsKept&, AssignmentWindow&, QTableView*)> steps;
+        QString message;
+        QStringList unplaced;
+    };
+    const std::vector<SaveCase> cases = {
+        {"保存 by teachers with no edit", save, {}, {zhang}},
+        {"保存 by classes with no edit",
+         [save](LessonsKept& t, AssignmentWindow& w, QTableView* grid) {
+             QTest::mouseClick(test::child<QPushButton>(w, u"按钮5"_s), Qt::LeftButton);
+             ASSERT_EQ(test::cell_text(grid, 0, 0), u"语文"_s);
+             save(t, w, grid);
+         },
+         {},
+         {zhang}},
+        {"张三 renamed 张山 as well, then 保存 by teachers",
+         [save](LessonsKept& t, AssignmentWindow& w, QTableView* grid) {
+             type_teacher(grid, 0, u"张山"_s);
+             save(t, w, grid);
+         },
+         {},
+         {u"张山=七(1)班 语文甲 5 节"_s}},
+        {"导入任课设置 naming 张三 for 语文 again",
+         import_sheet(u"张三"_s),
+         assignment_workbook_texts::kImported,
+         {zhang}},
+        {"导入任课设置 giving 语文 to 李四: 张三's lessons go",
+         import_sheet(u"李四"_s),
+         assignment_workbook_texts::kImported,
+         {}},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_in_window(unplaced_chinese_school());
+        in_subject_window([](SubjectSettingsWindow&, QTableView* grid) {
+            type_name(grid, 1, u"语文甲"_s);
+            EXPECT_EQ(test::cell_text(grid, 1, 0), u"语文甲"_s);
+        });
+        ASSERT_EQ(tt.pending_subject_renames, QStringList{u"语文@语文甲"_s});
+        ASSERT_EQ(board_unplaced(), QStringList{zhang});
+        prompts.clear();
+
+        in_assignment_window(
+            [&](AssignmentWindow& w, QTableView* grid) { c.steps(*this, w, grid); });
+        ASSERT_FALSE(HasFatalFailure());
+        const int total = c.unplaced.isEmpty() ? 0 : 5;
+        EXPECT_EQ(informations(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(board_unplaced(), c.unplaced);
+        EXPECT_EQ(tt.unplaced_period_count, total);
+
+        prompts.clear();
+        menu(u"文件|保存"_s);
+        EXPECT_EQ(prompts.messages(), QStringList{u"已经保存!"_s});
+        expect_file_matches_board();
+        EXPECT_EQ(file_unplaced(file()), c.unplaced);
+        EXPECT_EQ(read_subject_names(file()), (QStringList{u"语文甲"_s, u"数学"_s}));
+
+        reopen_in_window();
+        EXPECT_EQ(board_unplaced(), c.unplaced);
+        EXPECT_EQ(tt.unplaced_period_count, total);
+        expect_file_matches_board();
+        window.reset();
+    }
+}
+
 }  // namespace
 }  // namespace qinghe

@@ -63,6 +63,11 @@ class MainWindowOnSchool : public ::testing::Test {
     // it, on the master grid's page when `grid_page`; what the opening showed is forgotten.
     void open_in_window(const FixtureSchool& school, bool grid_page = true) {
         ASSERT_TRUE(school.write(path));
+        reopen_in_window(grid_page);
+    }
+    // Opens `path` again as a restarted program would, with a new main window on it.
+    void reopen_in_window(bool grid_page = true) {
+        window.reset();
         ASSERT_TRUE(load_timetable_file(tt, path, true));
         window = std::make_unique<MainWindow>(tt);
         window->set_program_end([](int) {});
