@@ -368,6 +368,11 @@ bool save_timetable(OpenTimetable& tt) {
     QStringList teacher_renames = tt.pending_teacher_renames;
     written &= apply_pending_renames(file, RenameKind::Subject, subject_renames);
     written &= apply_pending_renames(file, RenameKind::Teacher, teacher_renames);
+    // The opening loads the unplaced lessons of the roster's teachers only: a list holding
+    // anyone else's would make a file the opening refuses. Judged on the names as this save
+    // leaves them, so a teacher renamed since the last save keeps his lessons.
+    const UnplacedOffRoster gone = drop_unplaced_lessons_off_roster(file);
+    written &= gone.written;
     if (!written || !file.commit()) {
         prompts().information(
             QStringLiteral("保存失败,课表文件无法写入!\r\n") + tt.current_timetable_path(),
@@ -376,6 +381,7 @@ bool save_timetable(OpenTimetable& tt) {
     }
     tt.pending_subject_renames.clear();
     tt.pending_teacher_renames.clear();
+    let_go_of_unplaced_lessons(tt, gone);
     tt.mark_saved();
     // The logs live in the options file; a save that lost them must not say it was whole.
     if (!save_adjustment_logs(tt)) {

@@ -218,8 +218,12 @@ bool clear_hand_placed_lessons(OpenTimetable& tt) {
 }
 
 bool save_hand_placed_lessons(const OpenTimetable& tt) {
-    if (tt.document().write(schedule_keys::kSchedule, schedule_keys::kHandPlaced,
-                            schedule_records(tt.grid).hand_placed)) {
+    // The placed lessons reach the file only with 保存: a lesson placed by hand since then has
+    // no cell in the file yet, and its mark alone would mark an empty cell or another lesson.
+    // It is written with its lesson at the next save.
+    const QString marks = marks_of_placed_lessons(schedule_records(tt.grid).hand_placed,
+                                                  read_placed_records(tt.document().batch()));
+    if (tt.document().write(schedule_keys::kSchedule, schedule_keys::kHandPlaced, marks)) {
         return true;
     }
     prompts().information(

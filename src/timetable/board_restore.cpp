@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "store/item_store.h"
 #include "timetable/adjustment_log.h"
+#include "timetable/lesson_list.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
@@ -149,11 +151,89 @@ void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStr
     load_unplaced_of(tt, file, names);
 }
 
+namespace {
+
+QString roster_text(const StoreBatch& file) {
+    return file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"));
+}
+
+// The roster's names as views of its text: a large one would otherwise cost a string per name,
+// most of whom have nothing unplaced.
+auto roster_names(const QString& roster) {
+    return QStringView(roster).tokenize(u',', Qt::SkipEmptyParts);
+}
+
+QSet<QStringView> roster_name_set(const QString& roster) {
+    QSet<QStringView> names;
+    for (const QStringView name : roster_names(roster)) names.insert(name);
+    return names;
+}
+
+}  // namespace
+
 void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file) {
-    // The roster is gone through as views of its text: a large one would otherwise cost a
-    // string per name, most of whom have nothing unplaced.
-    const QString roster = file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"));
-    load_unplaced_of(tt, file, QStringView(roster).tokenize(u',', Qt::SkipEmptyParts));
+    const QString roster = roster_text(file);
+    load_unplaced_of(tt, file, roster_names(roster));
+}
+
+QStringList unplaced_teachers_off_roster(const StoreBatch& file) {
+    const QString roster = roster_text(file);
+    const QSet<QStringView> names = roster_name_set(roster);
+    QStringList off;
+    for (const QString& key : file.keys(schedule_keys::kUnplaced)) {
+        if (key != schedule_keys::kUnplacedTotal && !names.contains(key)) off.append(key);
+    }
+    return off;
+}
+
+bool on_roster(const StoreBatch& file, const QString& teacher) {
+    const QString roster = roster_text(file);
+    return roster_name_set(roster).contains(teacher);
+}
+
+UnplacedOffRoster drop_unplaced_lessons_off_roster(StoreBatch& file) {
+    UnplacedOffRoster gone;
+    gone.teachers = unplaced_teachers_off_roster(file);
+    if (gone.teachers.isEmpty()) return gone;
+    QList<LessonEntry> entries;
+    for (const QString& teacher : gone.teachers) {
+        LessonEntry e;
+        e.teacher = teacher;
+        e.subject = file.read(schedule_keys::kUnplaced, teacher);
+        entries.append(e);
+        gone.written &= file.remove_key(schedule_keys::kUnplaced, teacher);
+    }
+    gone.periods = count_unplaced_lessons(entries);
+    const int total =
+        text_to_int(file.read(schedule_keys::kUnplaced, schedule_keys::kUnplacedTotal));
+    gone.written &= file.write(schedule_keys::kUnplaced, schedule_keys::kUnplacedTotal,
+                               QString::number(std::max(0, total - gone.periods)));
+    return gone;
+}
+
+void let_go_of_unplaced_lessons(OpenTimetable& tt, const UnplacedOffRoster& gone) {
+    if (gone.teachers.isEmpty()) return;
+    tt.lesson_list.removeIf(
+        [&](const LessonEntry& e) { return gone.teachers.contains(e.teacher); });
+    tt.unplaced_period_count = std::max(0, tt.unplaced_period_count - gone.periods);
+    tt.show_period_status();
+}
+
+QString marks_of_placed_lessons(const QString& hand_placed, const LessonRecords& placed) {
+    QHash<std::pair<int, int>, QStringView> lesson_at;
+    for (const LessonRecordView& lesson : placed.records()) {
+        lesson_at.insert({lesson.row, lesson.col}, lesson.lesson);
+    }
+    QString kept;
+    for (const QStringView record : QStringView(hand_placed).tokenize(u'|')) {
+        const auto mark = parse_lesson_record_view(record);
+        if (!mark) continue;
+        const auto at = lesson_at.constFind({mark->row, mark->col});
+        if (at == lesson_at.constEnd() || *at != mark->lesson) continue;
+        if (!kept.isEmpty()) kept += u'|';
+        kept += record;
+    }
+    return kept;
 }
 
 void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {

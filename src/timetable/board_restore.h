@@ -53,6 +53,22 @@ void restore_master_grid(OpenTimetable& tt, const QString& records);
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
 // The same for the teachers of 教师任课设置 / 教师名单, in its order.
 void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file);
+// The keys of 未排课程 other than its total whose teacher 教师任课设置 / 教师名单 does not
+// name, in file order: the opening loads no lessons of theirs, so a save would drop them.
+QStringList unplaced_teachers_off_roster(const StoreBatch& file);
+// The save's side of the same reading, on the file as the save leaves it (names renamed): the
+// unplaced lessons of teachers its roster does not name (it changed since they were listed) are
+// nobody's to place, and leave the file and its unplaced total. Says which went, for the open
+// timetable to let go of once the file is written.
+struct UnplacedOffRoster {
+    QStringList teachers;
+    int periods = 0;
+    bool written = true;
+};
+UnplacedOffRoster drop_unplaced_lessons_off_roster(StoreBatch& file);
+void let_go_of_unplaced_lessons(OpenTimetable& tt, const UnplacedOffRoster& gone);
+// Whether the roster of `file` names the teacher.
+bool on_roster(const StoreBatch& file, const QString& teacher);
 
 // The lessons of the board as 课程表 stores them, row by row, records joined by "|": every
 // placed lesson, and the hand-placed ones again on their own.
@@ -62,6 +78,10 @@ struct ScheduleRecords {
     int placed_count = 0;
 };
 ScheduleRecords schedule_records(const MasterGrid& grid);
+
+// The records of a hand-placed list whose cell `placed` fills with the same lesson, in their
+// order: a mark the file may keep beside those placed lessons.
+QString marks_of_placed_lessons(const QString& hand_placed, const LessonRecords& placed);
 
 // Marks the cells of 课程表 / 手工排课 as hand-placed. The tally of lessons still to place is
 // rebuilt after it by build_teacher_assignment_list, which reads the assignments.

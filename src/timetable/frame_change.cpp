@@ -139,7 +139,9 @@ std::optional<int> carry_stored_schedule(StoreBatch& file, const GridShape& from
     const QString placed = file.read(kSchedule, kPlaced);
     const QString new_placed =
         carried_records(placed, from, to, [&](const QString& class_name, const QString& record) {
-            if (const auto r = parse_lesson_record(record)) {
+            // A teacher the roster does not name has no unplaced lessons the opening would load.
+            if (const auto r = parse_lesson_record(record);
+                r && on_roster(file, r->lesson.teacher)) {
                 lost.append({r->lesson.teacher, class_name, r->lesson.subject});
             }
         });

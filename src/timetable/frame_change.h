@@ -20,8 +20,9 @@ std::optional<GridPos> carried_position(const GridShape& from, const GridShape& 
 
 // Lays the stored schedule of a file whose positions refer to `from` out on `to`: the placed and
 // hand-placed lessons and the excluded positions move with their class, weekday and period;
-// a lesson whose place is gone joins its teacher's unplaced lessons (and the unplaced total),
-// an excluded position or hand-placed mark without a place goes. Records the frame cannot read
+// a lesson whose place is gone joins its teacher's unplaced lessons (and the unplaced total)
+// when the roster names him, and otherwise goes with its place, as would an excluded position
+// or a hand-placed mark. Records the frame cannot read
 // are left as they are. The number of lessons that went to the unplaced lessons, or nothing
 // when a write was refused.
 std::optional<int> carry_stored_schedule(StoreBatch& file, const GridShape& from,

@@ -127,8 +127,15 @@ void check_settings(const StoreBatch& file, const SchoolFrame& frame, QStringLis
     }
 }
 
+const QString kRosterSection = QStringLiteral("教师任课设置");
+const QString kRosterKey = QStringLiteral("教师名单");
+const QString kExcludedSection = QStringLiteral("排除设置");
+const QString kExcludedKey = QStringLiteral("排除位置");
+
 // The lessons of 课程表 on the board the settings shape: each placed lesson needs a cell of its
-// own, and each hand-placed mark a cell of the board.
+// own that is not excluded, and each hand-placed mark a cell of the board holding its lesson.
+// The board holds a cell's lesson or its "不排", and colours only a lesson as hand-placed: a
+// save would write back the one and drop the other.
 void check_lessons(const StoreBatch& file, const SchoolFrame& frame, const LessonRecords& placed,
                    QStringList& lines) {
     const int periods = frame.periods_per_day.day_periods;
@@ -136,45 +143,58 @@ void check_lessons(const StoreBatch& file, const SchoolFrame& frame, const Lesso
     auto on_board = [&](int row, int col) {
         return row >= 2 && row < periods + 2 && col >= 1 && col <= columns;
     };
+    auto cell_at = [&](int row, int col) {
+        return static_cast<size_t>(row - 2) * static_cast<size_t>(columns) +
+               static_cast<size_t>(col - 1);
+    };
 
-    std::vector<bool> taken(static_cast<size_t>(periods) * static_cast<size_t>(columns), false);
+    // The lesson each cell shows, as "subject,teacher"; a null view where none is placed.
+    std::vector<QStringView> shown(static_cast<size_t>(periods) * static_cast<size_t>(columns));
     int homeless = placed.malformed(), doubled = 0;
     for (const LessonRecordView& lesson : placed.records()) {
         if (!on_board(lesson.row, lesson.col)) {
             ++homeless;
             continue;
         }
-        const auto at = static_cast<size_t>(lesson.row - 2) * static_cast<size_t>(columns) +
-                        static_cast<size_t>(lesson.col - 1);
-        if (taken[at]) ++doubled;
-        taken[at] = true;
+        QStringView& cell = shown[cell_at(lesson.row, lesson.col)];
+        if (!cell.isNull()) ++doubled;
+        cell = lesson.lesson;
     }
-    int hand_homeless = 0;
+    int excluded_taken = 0;
+    for (const GridPos& pos : parse_excluded_cells(file.read(kExcludedSection, kExcludedKey))) {
+        if (on_board(pos.row, pos.col) && !shown[cell_at(pos.row, pos.col)].isNull()) {
+            ++excluded_taken;
+        }
+    }
+    int hand_homeless = 0, hand_unmatched = 0;
     const QString hand = file.read(schedule_keys::kSchedule, schedule_keys::kHandPlaced);
     if (!hand.isEmpty()) {
         for (const QStringView record : QStringView(hand).tokenize(u'|')) {
             const auto lesson = parse_lesson_record_view(record);
-            if (!lesson || !on_board(lesson->row, lesson->col)) ++hand_homeless;
+            if (!lesson || !on_board(lesson->row, lesson->col)) {
+                ++hand_homeless;
+            } else if (const QStringView cell = shown[cell_at(lesson->row, lesson->col)];
+                       cell.isNull() || cell != lesson->lesson) {
+                ++hand_unmatched;
+            }
         }
     }
-    const auto no_place = [&](const QString& key, int count) {
+    const auto count_line = [&](const QString& key, int count, const QString& what) {
         if (count == 0) return;
         lines.append(schedule_keys::kSchedule + u'/' + key + QStringLiteral("中有 ") +
-                     QString::number(count) +
-                     QStringLiteral(" 节课在这个学校设置的课表中没有位置"));
+                     QString::number(count) + what);
     };
-    no_place(schedule_keys::kPlaced, homeless);
-    no_place(schedule_keys::kHandPlaced, hand_homeless);
-    if (doubled > 0) {
-        lines.append(schedule_keys::kSchedule + u'/' + schedule_keys::kPlaced +
-                     QStringLiteral("中有 ") + QString::number(doubled) +
-                     QStringLiteral(" 节课与另一节课在同一格"));
-    }
+    const QString no_place = QStringLiteral(" 节课在这个学校设置的课表中没有位置");
+    count_line(schedule_keys::kPlaced, homeless, no_place);
+    count_line(schedule_keys::kHandPlaced, hand_homeless, no_place);
+    count_line(schedule_keys::kPlaced, doubled, QStringLiteral(" 节课与另一节课在同一格"));
+    count_line(schedule_keys::kPlaced, excluded_taken,
+               QStringLiteral(" 节课排在") + kExcludedSection + u'/' + kExcludedKey +
+                   QStringLiteral("的不排节次上"));
+    count_line(schedule_keys::kHandPlaced, hand_unmatched,
+               QStringLiteral(" 节课不是") + schedule_keys::kSchedule + u'/' +
+                   schedule_keys::kPlaced + QStringLiteral("中同一格的课"));
 }
-
-const QString kRosterSection = QStringLiteral("教师任课设置");
-const QString kRosterKey = QStringLiteral("教师名单");
-const QString kExcludedSection = QStringLiteral("排除设置");
 
 // Reads see the first copy of a section, the first line of a key and one entry of a name; a
 // save rewrites the table from what was shown, so whatever a second one held would be lost
@@ -213,6 +233,15 @@ void check_written_once(const StoreBatch& file, QStringList& lines) {
         if (n < 2) continue;
         lines.append(kRosterSection + u'/' + kRosterKey + QStringLiteral("中“") + name.toString() +
                      QStringLiteral("”写了 ") + QString::number(n) + QStringLiteral(" 次"));
+    }
+}
+
+// The opening shows the unplaced lessons of the roster's teachers only; a save writes back what
+// it showed.
+void check_unplaced_owners(const StoreBatch& file, QStringList& lines) {
+    for (const QString& teacher : unplaced_teachers_off_roster(file)) {
+        lines.append(schedule_keys::kUnplaced + u'/' + teacher + QStringLiteral(" 这位老师不在") +
+                     kRosterSection + u'/' + kRosterKey + u'中');
     }
 }
 
@@ -267,10 +296,13 @@ QStringList opening_damage(const StoreBatch& file, const SchoolFrame& frame,
     QStringList lines;
     check_written_once(file, lines);
     check_line_ends(file, lines);
+    // A roster read from a damaged line names teachers the file does not mean.
+    const bool lines_whole = lines.isEmpty();
     check_settings(file, frame, lines);
     // Settings read wrongly would misplace every lesson: where to put them is asked only of
     // settings that read as stored.
     if (lines.isEmpty()) check_lessons(file, frame, placed, lines);
+    if (lines_whole) check_unplaced_owners(file, lines);
     return lines;
 }
 

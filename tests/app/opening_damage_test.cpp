@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/timetable_backup.h"
+#include "board/hand_placement.h"
 #include "platform/ini_text.h"
+#include "setup/rename.h"
 #include "timetable/board_restore.h"
 #include "timetable_lifecycle_fixture.h"
 
@@ -213,6 +215,28 @@ TEST_F(OpeningDamage, EveryStoredLessonIsShownOrTheFileIsRefusedAndItsBackupOffe
          u"课程表/已排课表 这一行中有多余的回车符"_qs},
         {"a carriage return ending a section's header", text_edit("[课程表]\r\n", "[课程表]\r\r\n"),
          u"[课程表] 这一行中有多余的回车符"_qs},
+        {"a lesson on an excluded cell", set("排除设置", "排除位置", "2,1|2,3"),
+         u"课程表/已排课表中有 1 节课排在排除设置/排除位置的不排节次上"_qs},
+        {"a hand-placed lesson on an excluded cell", set("排除设置", "排除位置", "3,2|4,10"),
+         u"课程表/已排课表中有 1 节课排在排除设置/排除位置的不排节次上"_qs},
+        {"unplaced lessons of a teacher not in the roster",
+         set("未排课程", "钱伟", "七(1)班 数学 1 节,"),
+         u"未排课程/钱伟 这位老师不在教师任课设置/教师名单中"_qs},
+        {"unplaced lessons of a name that is part of a roster name",
+         set("未排课程", "张", "七(1)班 语文 1 节,"),
+         u"未排课程/张 这位老师不在教师任课设置/教师名单中"_qs},
+        {"unplaced lessons of a teacher the roster has left",
+         set("教师任课设置", "教师名单", "张三"),
+         u"未排课程/李四 这位老师不在教师任课设置/教师名单中"_qs},
+        {"a hand-placed mark on a cell without a lesson",
+         set("课程表", "手工排课", "3,2,语文,张三|4,1,语文,张三"),
+         u"课程表/手工排课中有 1 节课不是课程表/已排课表中同一格的课"_qs},
+        {"a hand-placed mark on an excluded cell",
+         set("课程表", "手工排课", "2,3,语文,张三|3,2,语文,张三"),
+         u"课程表/手工排课中有 1 节课不是课程表/已排课表中同一格的课"_qs},
+        {"a hand-placed mark of another lesson than its cell's",
+         set("课程表", "手工排课", "2,1,语文,张三|3,2,语文,张三"),
+         u"课程表/手工排课中有 1 节课不是课程表/已排课表中同一格的课"_qs},
     };
     ASSERT_TRUE(small_school().write(path));
     const QByteArray good_bytes = test::file_bytes(path);
@@ -354,6 +378,34 @@ TEST_F(OpeningDamage, ASaveLeavesOneCopyOfEachTableItRewrites) {
     EXPECT_EQ(stored_sections(path), shown);
     prompts.clear();
     ASSERT_TRUE(start_fresh(path));
+    EXPECT_EQ(shown_sections(*fresh), shown);
+}
+
+// The opening loads the unplaced lessons of the roster's teachers only, so a save writes no
+// other: a lesson of a teacher the roster does not name (the assignments went to others) that
+// leaves the board is nobody's to place, while a teacher renamed since the last save keeps his.
+TEST_F(OpeningDamage, ASaveWritesOnlyUnplacedLessonsTheOpeningLoads) {
+    test::FixtureSchool school = small_school();
+    school.hand_placed.append({4, 1, QStringLiteral("数学"), QStringLiteral("钱伟")});
+    const QString path = write_school(QStringLiteral("甲"), school);
+    ASSERT_TRUE(start_with(path));
+    ASSERT_TRUE(prompts.messages().isEmpty());
+
+    rename_in_timetable(tt, RenameKind::Teacher, QStringLiteral("张三"), QStringLiteral("张伟"));
+    EXPECT_EQ(remove_all_hand_placed_lessons(tt), 2);
+    ASSERT_TRUE(save_timetable_menu(tt));
+    EXPECT_EQ(prompts.last_message(), kSaved);
+    const QList<LessonEntry> kept = {
+        unplaced(QStringLiteral("张伟"), QStringLiteral("七(1)班 语文 4 节,七(2)班 语文 1 节")),
+        unplaced(QStringLiteral("李四"), QStringLiteral("七(2)班 数学 3 节,"))};
+    EXPECT_EQ(tt.lesson_list, kept);
+    EXPECT_EQ(tt.unplaced_period_count, 8);
+    const QList<QStringList> shown = shown_sections(tt);
+    EXPECT_EQ(stored_sections(path), shown);
+
+    prompts.clear();
+    ASSERT_TRUE(start_fresh(path));
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join(u'\n').toStdString();
     EXPECT_EQ(shown_sections(*fresh), shown);
 }
 

@@ -102,6 +102,38 @@ TEST_F(HandPlacementWindows, NoOnCloseKeepsTheWindowWithTheModesOffAndYesSaves) 
     EXPECT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)), "2,1,语文,张三");
 }
 
+// Closing stores the marks, not the placed lessons, which reach the file with 保存: a lesson
+// placed by hand since then is marked in the file together with its lesson, so the file never
+// marks a cell it holds no such lesson in, and opens as it was before and after 保存.
+TEST_F(HandPlacementWindows, ClosingMarksOnlyTheLessonsTheFileHolds) {
+    open_preplace();
+    press(preplace, u"按钮5"_s);
+    master_grid_click(tt, windows, 2, 1);
+    press(preplace, u"按钮5"_s);
+    choose(child<QComboBox>(*preplace, u"班级组合框"_s), u"七(1)班"_s);
+    choose(child<QComboBox>(*preplace, u"科目组合框"_s), u"数学"_s);
+    master_grid_click(tt, windows, 3, 1);
+    ASSERT_EQ(tt.grid.text(3, 1), lesson_text(u"数学"_s, u"李四"_s));
+    ASSERT_TRUE(tt.grid.is_fixed(2, 1));
+    ASSERT_TRUE(tt.grid.is_fixed(3, 1));
+    prompts.answer_question(true);
+    press(preplace, u"按钮1"_s);
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)), "2,1,语文,张三");
+
+    const auto opens_whole = [&] {
+        RecordedTimetable again;
+        prompts.clear();
+        const bool opened = load_timetable_file(again, path, true);
+        EXPECT_TRUE(prompts.messages().isEmpty()) << s(prompts.messages().join(u"\n"_s));
+        return opened && again.grid.is_fixed(2, 1);
+    };
+    EXPECT_TRUE(opens_whole());
+    ASSERT_TRUE(save_timetable(tt));
+    EXPECT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)),
+              "2,1,语文,张三|3,1,数学,李四");
+    EXPECT_TRUE(opens_whole());
+}
+
 TEST_F(HandPlacementWindows, TheOneByOneModesShowOnTheirButtonsAndASecondPressEndsThem) {
     open_preplace();
     QPushButton* fix = child<QPushButton>(*preplace, u"按钮5"_s);

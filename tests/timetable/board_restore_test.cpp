@@ -339,7 +339,6 @@ TEST_F(BoardRestore, LoadedTimetableShowsItsLessonsMarksAndExclusions) {
                      {2, 5, QStringLiteral("语文"), QStringLiteral("张三")}};
     school.extra = {
         {QStringLiteral("未排课程"), QStringLiteral("李四"), QStringLiteral("一(2)班 数学 3节")},
-        {QStringLiteral("未排课程"), QStringLiteral("钱七"), QStringLiteral("一(1)班 美术 1节")},
         {QStringLiteral("未排课程"), QStringLiteral("未排总节数"), QStringLiteral("3")}};
     ASSERT_TRUE(school.write(path));
 

@@ -67,11 +67,13 @@ TEST(CarriedPosition, ACellKeepsItsClassWeekdayAndPeriodOfTheDay) {
 }
 
 // The file's schedule moves in one go; what the old frame cannot place stays as it was, the
-// lessons without a place join their teacher's unplaced items, and counts follow.
+// lessons without a place join their teacher's unplaced items, and counts follow. A teacher the
+// roster does not name gets no unplaced items, which the opening would not load.
 TEST(CarryStoredSchedule, RewritesEveryPositionListAndCountsWhatWasUnplaced) {
-    test::StoredFile stored({"[课程表]",
-                             "已排课表=2,1,语文,张三|3,2,数学,李四|2,3,语文,张三|9,9,体育,王五",
-                             "手工排课=2,3,语文,张三", "已排节数=4", "[未排课程]",
+    test::StoredFile stored({"[教师任课设置]", "教师名单=张三,李四", "[课程表]",
+                             "已排课表=2,1,语文,张三|3,2,数学,李四|2,3,语文,张三|2,4,数学,钱伟|"
+                             "9,9,体育,王五",
+                             "手工排课=2,3,语文,张三", "已排节数=5", "[未排课程]",
                              "张三=七(1)班 语文 1 节,七(1)班 数学 2 节", "未排总节数=3",
                              "[排除设置]", "排除位置=4,4|5,1"});
     StoreBatch file = stored.open();
