@@ -10,7 +10,6 @@
 #include "scheduling/condition_records.h"
 #include "scheduling/engine_rules.h"
 #include "scheduling/teacher_order.h"
-#include "setup/assignments.h"
 #include "setup/rename.h"
 #include "setup/schedule_inputs.h"
 #include "setup/teacher_assignment_list.h"

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "scheduling/condition_records.h"
-#include "setup/assignments.h"
 #include "setup/schedule_inputs.h"
 #include "store/ini_file.h"
 #include "store/item_store.h"

@@ -143,14 +143,10 @@ QByteArray schedule_inputs_digest(const ScheduleInputs& in, const OpenTimetable&
     return hash.result();
 }
 
-QByteArray schedule_inputs_digest(const StoreBatch& file, const OpenTimetable& tt) {
-    return schedule_inputs_digest(read_schedule_inputs(file), tt);
-}
-
 QByteArray schedule_inputs_digest(const OpenTimetable& tt) {
     StoreBatch file = tt.document().batch();
     read_with_pending_renames(file, tt);
-    return schedule_inputs_digest(file, tt);
+    return schedule_inputs_digest(read_schedule_inputs(file), tt);
 }
 
 bool kept_runs_stand_for(const OpenTimetable& tt, const QByteArray& digest) {

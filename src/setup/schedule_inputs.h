@@ -56,9 +56,7 @@ int teacher_base_complexity(const StoreBatch& file, const QString& teacher);
 // a stored text) is not part of it, nor are the ordinary lessons on the board: every run clears
 // them. So a save that writes the same meaning in another form leaves it as it was.
 QByteArray schedule_inputs_digest(const ScheduleInputs& inputs, const OpenTimetable& tt);
-// The same with `file` read as the request reads it, renames waiting for the save applied.
-QByteArray schedule_inputs_digest(const StoreBatch& file, const OpenTimetable& tt);
-// The same for the open timetable as it stands.
+// The same for the open timetable as it stands, its file read as a request reads it.
 QByteArray schedule_inputs_digest(const OpenTimetable& tt);
 
 // Whether every run kept from an earlier request was made from the inputs of `digest`.
