@@ -10,23 +10,9 @@ namespace qinghe {
 
 using namespace condition_keys;
 
-ConditionRecord make_condition_record(const QString& who, const QString& kind,
-                                      const QString& reference, const QString& binds_adjustment) {
-    const ConditionKind parsed = parse_condition_kind(kind);
-    return {who, parsed, reference, binds_adjustment,
-            parsed == ConditionKind::Unknown ? kind : QString()};
-}
-
 QString stored_kind_text(const ConditionRecord& record) {
     return record.kind == ConditionKind::Unknown ? record.unknown_kind
                                                  : condition_kind_text(record.kind);
-}
-
-std::optional<ConditionRecord> parse_condition_record(const QString& text, int min_fields) {
-    if (text.isEmpty()) return std::nullopt;
-    const QStringList f = text.split(u',');
-    if (f.size() < min_fields) return std::nullopt;
-    return make_condition_record(f.value(0), f.value(1), f.value(2), f.value(3));
 }
 
 QString stored_reference(const QString& reference) {
@@ -39,14 +25,6 @@ QString format_condition_record(const ConditionRecord& record) {
            stored_reference(record.reference) + u',' + flag;
 }
 
-QList<ConditionRecord> parse_condition_list(const QString& text, int min_fields) {
-    QList<ConditionRecord> out;
-    for (const QString& part : text.split(u'|')) {
-        if (auto record = parse_condition_record(part, min_fields)) out.append(*record);
-    }
-    return out;
-}
-
 QString format_condition_list(const QList<ConditionRecord>& records) {
     QStringList parts;
     parts.reserve(records.size());
@@ -56,14 +34,6 @@ QString format_condition_list(const QList<ConditionRecord>& records) {
 
 QString condition_priority_key(const ConditionRecord& record) {
     return record.who + stored_kind_text(record) + stored_reference(record.reference);
-}
-
-StoredConditions read_stored_conditions(const StoreBatch& file, int subject_fields) {
-    StoredConditions out;
-    out.subject = parse_condition_list(file.read(kConditions, kSubjectList), subject_fields);
-    out.teacher = parse_condition_list(file.read(kConditions, kTeacherList), kTeacherRecordFields);
-    out.klass = parse_condition_list(file.read(kConditions, kClassList), kClassRecordFields);
-    return out;
 }
 
 bool save_conditions(StoreBatch& file, const QList<SubjectConditionRow>& subject_rows,

@@ -10,7 +10,6 @@
 #include "scheduling/condition_records.h"
 #include "scheduling/engine_rules.h"
 #include "scheduling/teacher_order.h"
-#include "setup/assignments.h"
 #include "setup/rename.h"
 #include "setup/schedule_inputs.h"
 #include "setup/teacher_assignment_list.h"
@@ -62,6 +61,7 @@ class Request {
         // A rename made in a setup window and not saved yet is already on the board; lessons
         // read under the old name would put it back there.
         read_with_pending_renames(file_, tt);
+        inputs_ = read_schedule_inputs(file_);
     }
 
     ScheduleOutcome run();
@@ -98,6 +98,7 @@ class Request {
     bool setup_missing(ScheduleOutcome& outcome);
     void prepare_request();
     bool run_once();  // false when the request ended before placing
+    void release_unassigned_fixed_lessons();
     void place_fixed_positions();
     void clear_and_count();
     void index_grid();
@@ -134,10 +135,7 @@ class Request {
     const ScheduleProgressFn& progress_;
 
     // Read once per request.
-    StoredConditions conditions_;
-    QStringList roster_;
-    int teacher_count_ = 0;
-    QSet<QString> part_time_subjects_;
+    ScheduleInputs inputs_;
     QHash<QString, QList<Assignment>> assignments_;  // by teacher, in stored order
     QHash<QString, int> class_index_;                // class name -> index within a weekday
     NameIds class_names_;                            // of the grid and of the assignments
@@ -181,6 +179,7 @@ class Request {
     std::vector<GridPos> candidates_;
     std::vector<int> refused_at_;  // per candidate: `placed` when it was last refused
     std::chrono::steady_clock::time_point last_progress_;
+    int released_ = 0;  // fixed lessons let go by the first run
 };
 
 void Request::forget_runs_of_another_school() {
@@ -189,7 +188,7 @@ void Request::forget_runs_of_another_school() {
     // stand for other classes and periods, so it is forgotten as 排课缓存 forgets it. Whatever
     // wrote the change, it shows here.
     if (tt_.schedule_run_results.isEmpty()) return;
-    if (!kept_runs_stand_for(tt_, schedule_inputs_digest(file_, tt_))) {
+    if (!kept_runs_stand_for(tt_, schedule_inputs_digest(inputs_, tt_))) {
         clear_schedule_run_results(tt_);
     }
 }
@@ -210,7 +209,7 @@ bool Request::setup_missing(ScheduleOutcome& outcome) {
         tt_.shell().open(ShellWindow::SchoolSetup);
         return true;
     }
-    if (text_to_int(file_.read(QStringLiteral("科目设置"), QStringLiteral("科目数"))) == 0) {
+    if (!inputs_.subjects_set) {
         refuse(QStringLiteral("请设置好科目信息!"));
         tt_.shell().open(ShellWindow::SubjectSettings);
         return true;
@@ -219,32 +218,18 @@ bool Request::setup_missing(ScheduleOutcome& outcome) {
 }
 
 void Request::prepare_request() {
-    conditions_ = read_stored_conditions(file_, condition_keys::kRuleRecordFields);
-    roster_ = read_roster(file_);
-    teacher_count_ =
-        text_to_int(file_.read(QStringLiteral("教师任课设置"), QStringLiteral("教师数")));
-    for (const QString& s :
-         parse_name_list(file_.read(QStringLiteral("兼职科目"), QStringLiteral("兼职")))) {
-        part_time_subjects_.insert(s);
-    }
-    for (const QString& teacher : roster_) {
+    for (const QString& teacher : inputs_.roster) {
         teachers_.id(teacher);
         if (assignments_.contains(teacher)) continue;
+        const auto entries = inputs_.assignments.constFind(teacher);
+        if (entries == inputs_.assignments.cend()) continue;
         QList<Assignment>& list = assignments_[teacher];
-        const QStringList halves = file_.read(QStringLiteral("教师任课设置"), teacher).split(u'|');
-        if (halves.size() != 2) {
-            assignments_.remove(teacher);
-            continue;
-        }
-        for (const QString& entry : halves[1].split(u',', Qt::SkipEmptyParts)) {
-            const QStringList fields = entry.split(u' ');
-            if (fields.size() < 3) continue;
+        for (const ScheduledEntry& e : *entries) {
             Assignment a;
-            a.class_name = fields[0];
-            a.subject = fields[1];
-            a.subject.remove(QStringLiteral("(兼)"));
-            a.count = text_to_int(fields[2]);
-            a.part_time = a.class_name == u"兼职" || part_time_subjects_.contains(a.subject);
+            a.class_name = e.class_name;
+            a.subject = e.subject;
+            a.count = e.periods;
+            a.part_time = e.part_time;
             a.subject_id = subjects_.id(a.subject);
             list.append(a);
         }
@@ -269,7 +254,7 @@ void Request::prepare_request() {
     }
     frame_ = {days_, periods_, tt_.periods_per_day.morning_periods,
               tt_.periods_per_day.afternoon_periods};
-    tables_ = build_condition_tables(conditions_, frame_, subjects_, teachers_);
+    tables_ = build_condition_tables(inputs_.conditions, frame_, subjects_, teachers_);
 }
 
 bool Request::teacher_busy_in_fixed(const QString& teacher, int row, int col) const {
@@ -282,16 +267,44 @@ bool Request::teacher_busy_in_fixed(const QString& teacher, int row, int col) co
     return false;
 }
 
+void Request::release_unassigned_fixed_lessons() {
+    // A fixed lesson stands for periods of its teacher's assignment in that class. When the
+    // assignment is gone (handed to another teacher, the subject taken from him) the periods
+    // are the new assignment's, which the run places in full, so the lesson would be one too
+    // many: it is let go as the run lets go of the lessons it placed itself.
+    QSet<QString> assigned;  // teacher + "\x1f" + class + "\x1f" + subject
+    for (auto it = inputs_.assignments.cbegin(); it != inputs_.assignments.cend(); ++it) {
+        for (const ScheduledEntry& e : it.value()) {
+            const QString kind = it.key() + u'\x1f' + e.class_name + u'\x1f';
+            assigned.insert(kind + e.subject);
+            assigned.insert(kind + e.stored_subject);
+        }
+    }
+    grid_.for_each_data_cell([&](int r, int c) {
+        if (!grid_.is_fixed(r, c)) return;
+        const auto lesson = split_lesson(grid_.text(r, c));
+        if (!lesson) return;
+        if (assigned.contains(lesson->teacher + u'\x1f' + grid_.class_of_column(c) + u'\x1f' +
+                              lesson->subject)) {
+            return;
+        }
+        grid_.set_text(r, c, QString());
+        grid_.set_background(r, c, grid_colour::white);
+        ++released_;
+    });
+}
+
 void Request::place_fixed_positions() {
     if (tables_.fixed_positions.isEmpty()) return;
     // Each teacher's assignments are read once, not once per fixed lesson; the first teacher
     // in roster order who teaches the class the subject takes it.
     QHash<QString, QString> teacher_of;  // class + "\x1f" + subject -> teacher
-    for (const QString& name : roster_) {
-        const auto value = read_teacher_assignments(file_, name);
-        if (!value) continue;
-        for (const AssignmentEntry& e : value->entries) {
-            const QString key = e.class_name + u'\x1f' + e.subject;
+    for (const QString& name : inputs_.roster) {
+        const auto entries = inputs_.assignments.constFind(name);
+        if (entries == inputs_.assignments.cend()) continue;
+        for (const ScheduledEntry& e : *entries) {
+            if (!e.four_fields) continue;
+            const QString key = e.class_name + u'\x1f' + e.stored_subject;
             if (!teacher_of.contains(key)) teacher_of.insert(key, name);
         }
     }
@@ -583,10 +596,11 @@ bool Request::run_once() {
     tt_.part_time_skipped_total = 0;
     run_unplaced_ = 0;
     shell.show_page(0);
-    if (roster_.isEmpty()) return false;
+    if (inputs_.roster.isEmpty()) return false;
     shell.set_busy(true);
     const bool first_run = tt_.schedule_run_count == 1;
     if (first_run) {
+        release_unassigned_fixed_lessons();
         place_fixed_positions();
         build_teacher_assignment_list(tt_, file_);
     }
@@ -602,13 +616,13 @@ bool Request::run_once() {
         1, QStringLiteral("应排节数:") + QString::number(slot_count_) + QStringLiteral(" 节"));
     if (first_run) {
         clear_master_highlights(tt_);
-        ordered_teachers_ = order_teachers_by_complexity(file_, roster_);
+        ordered_teachers_ = order_teachers_by_complexity(file_, inputs_.roster);
         delete_scheduler_scratch();
     } else {
-        ordered_teachers_ = roster_;
+        ordered_teachers_ = inputs_.roster;
     }
     last_progress_ = std::chrono::steady_clock::now();
-    const int n = std::min(teacher_count_, static_cast<int>(ordered_teachers_.size()));
+    const int n = inputs_.teachers_taken();
     for (int i = 0; i < n; ++i) place_teacher(ordered_teachers_[i]);
     shell.set_status(2, QStringLiteral("已排:") + QString::number(tt_.placed_period_count) +
                             QStringLiteral("节 "));
@@ -714,7 +728,7 @@ int Request::restore_run(const RunResult& run) {
     };
     for (const LessonEntry& e : run.unplaced_lessons) add_to_order(e.teacher);
     // Only the teachers a run takes (教师数 of them) have lessons to place.
-    const int taken = std::min(teacher_count_, static_cast<int>(ordered_teachers_.size()));
+    const int taken = inputs_.teachers_taken();
     for (int i = 0; i < taken; ++i) add_to_order(ordered_teachers_[i]);
     tt_.lesson_list.clear();
     tt_.unplaced_period_count = 0;
@@ -807,7 +821,7 @@ ScheduleOutcome Request::finish() {
         }
         // The board as the request leaves it, with the lessons fixed by its first run: the next
         // request finds it so when nothing has changed.
-        best.made_from = schedule_inputs_digest(file_, tt_);
+        best.made_from = schedule_inputs_digest(inputs_, tt_);
         tt_.schedule_run_results = {best};
         const int unplaced = tt_.unplaced_period_count;
         outcome.end = ScheduleOutcome::End::BestRun;
@@ -826,6 +840,10 @@ ScheduleOutcome Request::finish() {
     shell.set_busy(false);
     shell.show_page(1);
     prompts().information(outcome.message, QString());
+    // Beside the request's own message, which keeps its words: the board has fewer hand-placed
+    // lessons than before, and the user would not see why.
+    if (released_ > 0) prompts().information(released_lessons_message(released_), QString());
+    outcome.released = released_;
     outcome.placed = tt_.placed_period_count;
     outcome.unplaced = tt_.unplaced_period_count;
     return outcome;
@@ -854,6 +872,11 @@ std::optional<ScheduleOutcome> start_auto_schedule_from_menu(OpenTimetable& tt,
 
 void clear_schedule_run_results(OpenTimetable& tt) {
     tt.schedule_run_results.clear();
+}
+
+QString released_lessons_message(int count) {
+    return QStringLiteral("有") + QString::number(count) +
+           QStringLiteral("节人工预排的课已没有对应的教师任课,本次自动排已将其从课表中取消。");
 }
 
 }  // namespace qinghe

@@ -31,6 +31,7 @@ struct ScheduleOutcome {
     int placed = 0;        // placed_period_count after the request
     int unplaced = 0;      // periods left unplaced by the run that stands
     int lesson_cells = 0;  // cells holding a lesson after the request, fixed ones included
+    int released = 0;      // fixed lessons let go because their assignment is gone
     QString message;       // the completion or refusal message shown
 };
 
@@ -49,8 +50,10 @@ class ScheduleRandom {
 // One automatic scheduling request on the open timetable: runs until one reaches 98 per cent of
 // the cells or eleven runs were made, then lets the best run stand. A run kept from an earlier
 // request competes only while everything it was made from reads as it did then
-// (schedule_inputs_digest); otherwise it is forgotten first. The caller resets
-// schedule_run_count to 0 first, as the commands do.
+// (schedule_inputs_digest); otherwise it is forgotten first. The first run lets go of the fixed
+// lessons whose teacher no longer teaches their subject in their class, and the request says how
+// many after its own message. The caller resets schedule_run_count to 0 first, as the commands
+// do.
 ScheduleOutcome run_auto_schedule(OpenTimetable& tt, std::uint64_t seed,
                                   const ScheduleProgressFn& progress = {});
 
@@ -63,5 +66,9 @@ std::optional<ScheduleOutcome> start_auto_schedule_from_menu(
 
 // 临时清除 | 排课缓存: forgets the stored runs.
 void clear_schedule_run_results(OpenTimetable& tt);
+
+// Told after the request's own message when its first run let go of hand-placed lessons whose
+// teacher no longer teaches that subject in that class.
+QString released_lessons_message(int count);
 
 }  // namespace qinghe

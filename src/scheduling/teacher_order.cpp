@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "scheduling/condition_records.h"
-#include "setup/assignments.h"
+#include "setup/schedule_inputs.h"
 #include "store/ini_file.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
@@ -16,8 +15,7 @@ namespace qinghe {
 
 int teacher_complexity_score(const StoreBatch& file, const IniFile& scratch,
                              const QString& teacher) {
-    return text_to_int(file.read(condition_keys::kTeacherConditionCount, teacher)) +
-           text_to_int(file.read(assignment_keys::kComplexity, teacher)) -
+    return teacher_base_complexity(file, teacher) -
            text_to_int(scratch.read(kFixedLessonSection, teacher));
 }
 

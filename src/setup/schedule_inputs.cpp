@@ -1,33 +1,18 @@
 #include "setup/schedule_inputs.h"
 
 #include <QCryptographicHash>
-#include <QStringList>
+#include <algorithm>
 
 #include "setup/assignments.h"
 #include "setup/rename.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
-#include "timetable/condition_kind.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
 namespace qinghe {
 
 namespace {
-
-// Every section a request reads, and those that only order its teachers: a kept run stands for
-// the school only while all of them read as they did when it was kept.
-QStringList input_sections() {
-    return {
-        school_keys::kTypeSection,     school_keys::kGradeCountSection,
-        school_keys::kClassesSection,  school_keys::kPeriodsSection,
-        school_keys::kDaysSection,     subject_keys::kSubjectsSection,
-        subject_keys::kPeriodsSection, subject_keys::kPartTimeSection,
-        assignment_keys::kAssignments, assignment_keys::kClassTeachers,
-        assignment_keys::kAllocation,  assignment_keys::kComplexity,
-        condition_keys::kConditions,   condition_keys::kTeacherConditionCount,
-    };
-}
 
 // Each part is closed by a character no stored text holds, so no two inputs digest alike by
 // running into each other.
@@ -40,21 +25,97 @@ void add(QCryptographicHash& hash, int number) {
     add(hash, QString::number(number));
 }
 
+void add(QCryptographicHash& hash, const QList<ConditionRecord>& records) {
+    add(hash, static_cast<int>(records.size()));
+    // The flag only binds hand adjustment; the request never reads it.
+    for (const ConditionRecord& r : records) {
+        add(hash, r.who);
+        add(hash, static_cast<int>(r.kind));
+        add(hash, r.unknown_kind);
+        add(hash, r.reference);
+    }
+}
+
 }  // namespace
 
-QByteArray schedule_inputs_digest(const StoreBatch& file, const OpenTimetable& tt) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& section : input_sections()) {
-        add(hash, u'[' + section + u']');
-        // A save that writes the same items in another order changes nothing the request reads.
-        QStringList keys = file.keys(section);
-        keys.sort();
-        keys.removeDuplicates();
-        for (const QString& key : keys) {
-            add(hash, key);
-            add(hash, file.read(section, key));
+int ScheduleInputs::teachers_taken() const {
+    return std::max(0, std::min(teacher_count, static_cast<int>(roster.size())));
+}
+
+int teacher_base_complexity(const StoreBatch& file, const QString& teacher) {
+    return text_to_int(file.read(condition_keys::kTeacherConditionCount, teacher)) +
+           text_to_int(file.read(assignment_keys::kComplexity, teacher));
+}
+
+ScheduleInputs read_schedule_inputs(const StoreBatch& file) {
+    using namespace assignment_keys;
+    ScheduleInputs in;
+    in.subjects_set =
+        text_to_int(file.read(subject_keys::kSubjectsSection, subject_keys::kSubjectCount)) != 0;
+    in.roster = read_roster(file);
+    in.teacher_count = text_to_int(file.read(kAssignments, kTeacherCount));
+    for (const QString& s :
+         parse_name_list(file.read(subject_keys::kPartTimeSection, subject_keys::kPartTimeKey))) {
+        in.part_time_subjects.insert(s);
+    }
+    for (const QString& teacher : in.roster) {
+        if (in.complexity.contains(teacher)) continue;
+        in.complexity.insert(teacher, teacher_base_complexity(file, teacher));
+        const QStringList halves = file.read(kAssignments, teacher).split(u'|');
+        if (halves.size() != 2) continue;
+        QList<ScheduledEntry>& entries = in.assignments[teacher];
+        for (const QString& text : halves[1].split(u',', Qt::SkipEmptyParts)) {
+            const QStringList fields = text.split(u' ');
+            if (fields.size() < 3) continue;
+            ScheduledEntry e;
+            e.class_name = fields[0];
+            e.stored_subject = fields[1];
+            e.subject = fields[1];
+            e.subject.remove(kPartTimeMark);
+            e.periods = text_to_int(fields[2]);
+            e.part_time =
+                e.class_name == kPartTimeClass || in.part_time_subjects.contains(e.subject);
+            e.four_fields = fields.size() == 4;
+            entries.append(e);
         }
     }
+    in.conditions = read_stored_conditions(file, condition_keys::kRuleRecordFields);
+    return in;
+}
+
+QByteArray schedule_inputs_digest(const ScheduleInputs& in, const OpenTimetable& tt) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    add(hash, QStringLiteral("[inputs]"));
+    add(hash, in.subjects_set ? 1 : 0);
+    add(hash, in.roster.join(u','));
+    add(hash, in.teachers_taken());
+    QStringList part_time(in.part_time_subjects.cbegin(), in.part_time_subjects.cend());
+    part_time.sort();
+    add(hash, part_time.join(u','));
+    QSet<QString> seen;
+    for (const QString& teacher : in.roster) {
+        if (seen.contains(teacher)) continue;
+        seen.insert(teacher);
+        add(hash, teacher);
+        add(hash, in.complexity.value(teacher));
+        const auto it = in.assignments.constFind(teacher);
+        // A teacher without a readable value places nothing, as one with no entries.
+        if (it == in.assignments.cend()) {
+            add(hash, -1);
+            continue;
+        }
+        add(hash, static_cast<int>(it->size()));
+        for (const ScheduledEntry& e : *it) {
+            add(hash, e.class_name);
+            add(hash, e.stored_subject);
+            add(hash, e.periods);
+            add(hash, e.part_time ? 1 : 0);
+            add(hash, e.four_fields ? 1 : 0);
+        }
+    }
+    add(hash, in.conditions.subject);
+    add(hash, in.conditions.teacher);
+    add(hash, in.conditions.klass);
 
     add(hash, QStringLiteral("[frame]"));
     add(hash, tt.periods_per_day.morning_periods);
@@ -85,7 +146,7 @@ QByteArray schedule_inputs_digest(const StoreBatch& file, const OpenTimetable& t
 QByteArray schedule_inputs_digest(const OpenTimetable& tt) {
     StoreBatch file = tt.document().batch();
     read_with_pending_renames(file, tt);
-    return schedule_inputs_digest(file, tt);
+    return schedule_inputs_digest(read_schedule_inputs(file), tt);
 }
 
 bool kept_runs_stand_for(const OpenTimetable& tt, const QByteArray& digest) {

@@ -1,20 +1,62 @@
-// What a scheduling request is made from, as one digest that a kept run carries.
+// What a scheduling request is made from, read once as the request reads it, and its digest.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "timetable/stored_conditions.h"
 
 namespace qinghe {
 
 class OpenTimetable;
 class StoreBatch;
 
-// A digest of everything a request reads to place lessons: the school's frame as stored and as
-// the board lays it out, the subjects with their weekly periods and part-time work, the teachers'
-// assignments and the class teachers, the conditions, and the board's excluded cells and
-// hand-placed lessons. The ordinary lessons on the board are not part of it: every run clears
-// them. `file` is read as the request reads it, renames waiting for the save applied.
-QByteArray schedule_inputs_digest(const StoreBatch& file, const OpenTimetable& tt);
-// The same for the open timetable as it stands.
+// One entry of a teacher's stored value, "七(1)班 语文 5 节", as the scheduler reads it.
+struct ScheduledEntry {
+    QString class_name;
+    QString stored_subject;  // as stored: the tally of fixed lessons compares this one
+    QString subject;         // without "(兼)": the lessons placed carry this one
+    int periods = 0;
+    bool part_time = false;    // class 兼职 or a subject of 兼职科目: never placed
+    bool four_fields = false;  // a whole entry, which the fixed lessons' readers take
+    bool operator==(const ScheduledEntry&) const = default;
+};
+
+// Everything of the timetable file a request reads, parsed. The board (frame, exclusions,
+// fixed lessons) is read from the open timetable's grid beside it.
+struct ScheduleInputs {
+    bool subjects_set = false;  // 科目数 is not 0
+    QStringList roster;         // 教师名单 in stored order
+    int teacher_count = 0;      // 教师数: a run takes no more teachers of the roster
+    QSet<QString> part_time_subjects;
+    // By roster teacher whose value holds exactly one "|", the entries of three fields or more
+    // in stored order.
+    QHash<QString, QList<ScheduledEntry>> assignments;
+    StoredConditions conditions;     // subject records with or without their flag
+    QHash<QString, int> complexity;  // teacher_base_complexity of each roster teacher
+
+    // The teachers of the roster a run places, in stored order.
+    int teachers_taken() const;
+};
+
+ScheduleInputs read_schedule_inputs(const StoreBatch& file);
+
+// How constrained a teacher is, as the first run orders the teachers: 老师条件复杂度 plus
+// 老师课程复杂度, a missing value counting 0.
+int teacher_base_complexity(const StoreBatch& file, const QString& teacher);
+
+// A digest of everything a request reads to place lessons, as it reads it: the roster with the
+// teachers it takes and their order of complexity, the entries, the part-time subjects and the
+// conditions, the school's frame as the board lays it out, and the board's excluded cells and
+// fixed lessons. What no request reads (the totals, class heads, subject periods, the layout of
+// a stored text) is not part of it, nor are the ordinary lessons on the board: every run clears
+// them. So a save that writes the same meaning in another form leaves it as it was.
+QByteArray schedule_inputs_digest(const ScheduleInputs& inputs, const OpenTimetable& tt);
+// The same for the open timetable as it stands, its file read as a request reads it.
 QByteArray schedule_inputs_digest(const OpenTimetable& tt);
 
 // Whether every run kept from an earlier request was made from the inputs of `digest`.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -22,6 +23,7 @@
 #include "scheduling/conditions_window.h"
 #include "scheduling/engine.h"
 #include "setup/assignment_window.h"
+#include "setup/class_head_window.h"
 #include "setup/school_setup_window.h"
 #include "setup/subject_settings_window.h"
 #include "support/grid_cells.h"
@@ -245,6 +247,92 @@ TEST_F(KeptRun, WithNothingChangedTheKeptRunStillCompetes) {
     EXPECT_TRUE(
         prompts.messages()[0].startsWith(u"排课完毕,应排节数60节,已排完30节,还有0节未排。"_s))
         << prompts.messages()[0].toStdString();
+}
+
+// Saves that write the file anew in another form, or write what no request reads: the run kept
+// from the first request still takes part in the second and, as the earliest of equal runs,
+// stands.
+TEST_F(KeptRun, ASaveThatChangesNothingARequestReadsKeepsTheRun) {
+    struct Row {
+        const char* what;
+        std::function<void()> save;
+    };
+    const auto save_assignments = [this](const char16_t* layout_button) {
+        answer_modal<AssignmentWindow>([this, layout_button](AssignmentWindow& w) {
+            click(w, QString::fromUtf16(layout_button));
+            click(w, u"任课_保存"_s);
+        });
+        run_command(u"设置|教师任课"_s);
+    };
+    const Row rows[] = {
+        {"教师任课: 班级课程, then 保存设置 with no edit",
+         [&] {
+             save_assignments(u"按钮5");
+             // The save by classes writes the entries without the final ",".
+             ASSERT_EQ(file().read(u"教师任课设置"_s, u"张三"_s),
+                       u"12|七(1)班 语文 6 节,七(2)班 语文 6 节"_s);
+         }},
+        {"教师任课: 老师任课, then 保存设置 with no edit",
+         [&] {
+             save_assignments(u"按钮4");
+             ASSERT_EQ(file().read(u"教师任课设置"_s, u"张三"_s),
+                       u"12|七(1)班 语文 6 节,七(2)班 语文 6 节,"_s);
+         }},
+        {"班主任: 张三 heads 七(1)班",
+         [this] {
+             answer_modal<ClassHeadWindow>([this](ClassHeadWindow& w) {
+                 auto* classes = child<QListWidget>(w, u"列表框1"_s);
+                 classes->setCurrentItem(classes->findItems(u"七(1)班"_s, Qt::MatchExactly)[0]);
+                 auto* teachers = child<QListWidget>(w, u"列表框2"_s);
+                 teachers->setCurrentItem(teachers->findItems(u"张三"_s, Qt::MatchExactly)[0]);
+                 click(w, u"按钮1"_s);
+                 w.accept();
+             });
+             run_command(u"设置|班主任"_s);
+             ASSERT_EQ(file().read(u"班级任课"_s, u"七(1)班班主任教师"_s), u"张三"_s);
+         }},
+        {"科目信息: 体育, which nobody teaches, 3 periods a week",
+         [this] {
+             answer_modal<SubjectSettingsWindow>([this](SubjectSettingsWindow& w) {
+                 auto* grid = child<QTableView>(w, u"高级表格1"_s);
+                 ASSERT_EQ(test::cell_text(grid, 4, 0), u"体育"_s);
+                 ASSERT_TRUE(test::commit_text(grid, 4, 2, u"3"_s));
+                 click(w, u"科目_保存"_s);
+             });
+             run_command(u"设置|科目信息"_s);
+             ASSERT_EQ(file().read(u"各科周课时设置"_s, u"七年级体育节数"_s), u"3"_s);
+         }},
+        {"限制条件: 保存 with no condition entered",
+         [this] {
+             ASSERT_TRUE(file().keys(u"条件设置"_s).isEmpty());
+             answer_modal<ConditionsWindow>([this](ConditionsWindow& w) { click(w, u"按钮2"_s); });
+             run_command(u"设置|限制条件"_s);
+             ASSERT_FALSE(file().keys(u"条件设置"_s).isEmpty());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        open_in_window(half_full_school());
+        schedule(kFirstSeed);
+        ASSERT_EQ(tt.schedule_run_results.size(), 1);
+        ASSERT_EQ(count_lessons(tt.grid), 30);
+        const QStringList first = tt.grid.texts();
+        run_command(u"文件|保存"_s);
+
+        row.save();
+        run_command(u"文件|保存"_s);
+        ASSERT_FALSE(tt.changed_since_saved());
+        prompts.clear();
+
+        schedule(kSecondSeed);
+        EXPECT_EQ(tt.grid.texts(), first);
+        EXPECT_EQ(test::check_schedule(tt, file()), QStringList{});
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(
+            prompts.messages()[0].startsWith(u"排课完毕,应排节数60节,已排完30节,还有0节未排。"_s))
+            << prompts.messages()[0].toStdString();
+        window.reset();
+    }
 }
 
 }  // namespace

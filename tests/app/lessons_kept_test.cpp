@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "platform/workbook.h"
+#include "scheduling/engine.h"
 #include "setup/assignment_grid.h"
 #include "setup/assignment_window.h"
 #include "setup/assignment_workbook.h"
@@ -22,6 +23,7 @@
 #include "store/item_store.h"
 #include "support/grid_cells.h"
 #include "support/gui_steps.h"
+#include "support/schedule_checker.h"
 #include "support/window_fixture.h"
 #include "timetable/lesson_list.h"
 #include "timetable/lock_guard.h"
@@ -717,6 +719,92 @@ TEST_F(LessonsKept, ASubjectRenameWaitingForTheSaveKeepsItsUnplacedLessonsThroug
         EXPECT_EQ(board_unplaced(), c.unplaced);
         EXPECT_EQ(tt.unplaced_period_count, total);
         expect_file_matches_board();
+        window.reset();
+    }
+}
+
+// One grade of two classes, five days of 3 + 3 periods: 60 cells for 28 lessons. 王伟 has placed
+// one 语文 by hand in each class: 七(1)班 in period 1 and 七(2)班 in period 2 of Monday. 王伟华,
+// whose name holds 王伟, teaches 英语.
+test::FixtureSchool pinned_school() {
+    test::FixtureSchool f;
+    f.grades = {{2, u"3+3+0"_s}};
+    f.days = 5;
+    f.subjects = {{u"语文"_s, {6}}, {u"数学"_s, {5}}, {u"英语"_s, {3}}};
+    f.teachers = {{u"王伟"_s, {{u"七(1)班"_s, u"语文"_s}, {u"七(2)班"_s, u"语文"_s}}},
+                  {u"陈芳"_s, {{u"七(1)班"_s, u"数学"_s}, {u"七(2)班"_s, u"数学"_s}}},
+                  {u"王伟华"_s, {{u"七(1)班"_s, u"英语"_s}, {u"七(2)班"_s, u"英语"_s}}}};
+    f.hand_placed = {{2, 1, u"语文"_s, u"王伟"_s}, {3, 2, u"语文"_s, u"王伟"_s}};
+    return f;
+}
+
+// 导入任课设置 gives a class's 语文 to another teacher while 王伟's hand-placed 语文 sits in that
+// class: the next 自动排 lets the pinned lesson go, as it lets go of the lessons it places itself,
+// and says how many went beside its own message, so no class gets more 语文 than its
+// assignments give.
+TEST_F(LessonsKept, AutoScheduleReleasesHandPlacedLessonsWhoseAssignmentIsGone) {
+    const QStringList header = {u"科目"_s, u"兼职"_s, u"七(1)班"_s, u"七(2)班"_s};
+    const QStringList maths = {u"数学"_s, u""_s, u"陈芳"_s, u"陈芳"_s};
+    const QStringList english = {u"英语"_s, u""_s, u"王伟华"_s, u"王伟华"_s};
+    const QString pin_1 = u"2,1,语文,王伟"_s;
+    const QString pin_2 = u"3,2,语文,王伟"_s;
+    struct PinCase {
+        const char* what;
+        QStringList chinese;  // the sheet's 语文 row
+        int released;
+        QString pins_left;  // 手工排课 after the request and 保存
+    };
+    const std::vector<PinCase> cases = {
+        {"七(2)班 语文 handed to 陈芳", {u"语文"_s, u""_s, u"王伟"_s, u"陈芳"_s}, 1, pin_1},
+        {"七(2)班 语文 handed to 王伟华, whose name holds 王伟",
+         {u"语文"_s, u""_s, u"王伟"_s, u"王伟华"_s},
+         1,
+         pin_1},
+        {"语文 of both classes handed to 陈芳", {u"语文"_s, u""_s, u"陈芳"_s, u"陈芳"_s}, 2, u""_s},
+        {"the same teachers again: both pins stay",
+         {u"语文"_s, u""_s, u"王伟"_s, u"王伟"_s},
+         0,
+         pin_1 + u'|' + pin_2},
+    };
+    for (const PinCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_in_window(pinned_school());
+        const QString workbook = home.file(u"任课.xlsx"_s);
+        write_workbook({header, c.chinese, maths, english}, workbook);
+        ASSERT_FALSE(HasFatalFailure());
+        in_assignment_window([&](AssignmentWindow& w, QTableView*) {
+            prompts.answer_path(workbook);
+            test::child<QAction>(w, u"导入任课设置"_s)->trigger();
+        });
+        ASSERT_EQ(informations(), QStringList{assignment_workbook_texts::kImported});
+        ASSERT_EQ(tt.grid.text(3, 2), lesson_text(u"语文"_s, u"王伟"_s));
+
+        prompts.clear();
+        window->set_schedule_seed(7);
+        menu(u"课表|自动排课"_s);
+        const QStringList shown = informations();
+        ASSERT_EQ(shown.size(), c.released > 0 ? 2 : 1) << shown.join(u'\n').toStdString();
+        // The request's own message as ever, the released lessons told apart.
+        EXPECT_TRUE(shown[0].startsWith(u"排课完毕,应排节数60节,已排完"_s))
+            << shown[0].toStdString();
+        if (c.released > 0) {
+            EXPECT_EQ(shown[1], released_lessons_message(c.released));
+        }
+
+        const StoreBatch file = this->file();
+        const test::ScheduleCheck check = test::check_schedule_in_detail(tt, file);
+        EXPECT_EQ(check.violations, QStringList{});
+        EXPECT_EQ(check.fixed_only, QStringList{});
+        // Every lesson on the board or unplaced belongs to an assignment, and no assignment has
+        // more of them than its weekly periods.
+        for (const test::AssignmentTally& t : test::tally_assignments(tt, file)) {
+            EXPECT_EQ(t.accounted(), t.weekly) << t.text().toStdString();
+        }
+
+        prompts.clear();
+        menu(u"文件|保存"_s);
+        EXPECT_EQ(prompts.messages(), QStringList{u"已经保存!"_s});
+        EXPECT_EQ(this->file().read(u"课程表"_s, u"手工排课"_s), c.pins_left);
         window.reset();
     }
 }

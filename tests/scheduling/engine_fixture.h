@@ -42,7 +42,10 @@ inline QString joined_records(const QStringList& records) {
 
 // A school of one grade: classes 七(1)班 ..., in columns (day - 1) * classes + class, and period
 // p in row p + 1. Lessons already on the grid come as fixed (hand-placed) lessons, so what a
-// rule refuses does not depend on the order in which teachers are taken.
+// rule refuses does not depend on the order in which teachers are taken. A fixed lesson belongs
+// to an assignment of its teacher, as every hand-placed lesson of a school does (a request lets
+// go of one whose assignment is gone): one of the scenario's, or else one of as many periods as
+// that lesson is fixed, which leaves nothing more to place.
 struct Scenario {
     int classes = 1;
     QString periods = QStringLiteral("1+0+0");
@@ -61,6 +64,25 @@ struct Scenario {
         f.grades = {{classes, periods}};
         f.days = days;
         f.teachers = teachers;
+        QSet<QString> added;  // teacher, class and subject of the assignments made here
+        for (const FixtureLesson& l : fixed) {
+            const QString class_name =
+                QStringLiteral("七(%1)班").arg((l.col - 1) % std::max(classes, 1) + 1);
+            auto t = std::find_if(f.teachers.begin(), f.teachers.end(),
+                                  [&](const FixtureTeacher& x) { return x.name == l.teacher; });
+            if (t == f.teachers.end())
+                t = f.teachers.insert(f.teachers.end(), FixtureTeacher{l.teacher, {}});
+            auto a = std::find_if(t->assignments.begin(), t->assignments.end(), [&](const auto& x) {
+                return x.class_name == class_name && x.subject == l.subject;
+            });
+            const QString key = l.teacher + u' ' + class_name + u' ' + l.subject;
+            if (a == t->assignments.end()) {
+                t->assignments.append({class_name, l.subject, 1});
+                added.insert(key);
+            } else if (added.contains(key)) {
+                a->periods = *a->periods + 1;
+            }
+        }
         f.hand_placed = fixed;
         f.placed = placed;
         f.excluded = excluded;
