@@ -51,8 +51,8 @@ std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions
                                     GridPos picked, GridPos target);
 
 // Every flagged row binds, not only the first of its kind: the entries of `kind` whose subject is
-// `subject` (or, with `all_subjects`, 所有科目) are tried in stored order, and the first that
-// `refuses` gives is returned; nullptr when none refuses.
+// `subject` (or, with `all_subjects`, 所有科目) are tried in stored order, and the first one
+// `refuses` holds for is returned, so a refusal names the row that refuses; nullptr when none.
 template <typename Refuses>
 const SwapConditionEntry* refusing_subject_entry(const QList<SwapConditionEntry>& subjects,
                                                  ConditionKind kind, QStringView subject,
