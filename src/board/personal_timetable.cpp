@@ -39,16 +39,6 @@ QString day_part(int period, const PeriodsOfDay& parts) {
     return QStringLiteral("下午");
 }
 
-const SwapConditionEntry* first_entry(const QList<SwapConditionEntry>& list, ConditionKind kind,
-                                      const QString& subject, const QString& teacher) {
-    for (const SwapConditionEntry& e : list) {
-        if (e.kind != kind) continue;
-        if (!subject.isEmpty() && e.subject == subject) return &e;
-        if (!teacher.isEmpty() && e.teacher == teacher) return &e;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int board_days(int days_per_week) {
@@ -507,45 +497,51 @@ bool PersonalTimetable::buffer_target_refused(const SwapConditions& conditions,
         const auto other = split_lesson(t);
         if (other && other->teacher == lesson.teacher) return true;
     }
+    // Every flagged row of a kind binds, not only the first.
     // 2. The subject's daily limit in this class's day.
-    if (const auto* e =
-            first_entry(conditions.subjects, ConditionKind::MaxPerDay, lesson.subject, {})) {
-        int count = 0;
-        for (int p = 1; p <= periods_; ++p) {
-            const auto l = split_lesson(text(row_of_period(p), day));
-            if (l && l->subject == lesson.subject) ++count;
-        }
-        if (count >= e->number) return true;
+    int subject_count = 0;
+    for (int p = 1; p <= periods_; ++p) {
+        const auto l = split_lesson(text(row_of_period(p), day));
+        if (l && l->subject == lesson.subject) ++subject_count;
+    }
+    const auto over = [](int count) {
+        return [count](const SwapConditionEntry& e) { return count >= e.number; };
+    };
+    if (refusing_subject_entry(conditions.subjects, ConditionKind::MaxPerDay, lesson.subject, false,
+                               over(subject_count))) {
+        return true;
     }
     // 3. The teacher's daily limit over all classes.
-    if (const auto* e =
-            first_entry(conditions.teachers, ConditionKind::MaxPerDay, {}, lesson.teacher)) {
-        int count = 0;
-        for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
-            for (int c = first; c < first + k; ++c) {
-                const auto l = split_lesson(grid.text(r, c));
-                if (l && l->teacher == lesson.teacher) ++count;
-            }
+    int teacher_count = 0;
+    for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
+        for (int c = first; c < first + k; ++c) {
+            const auto l = split_lesson(grid.text(r, c));
+            if (l && l->teacher == lesson.teacher) ++teacher_count;
         }
-        if (count >= e->number) return true;
+    }
+    if (refusing_teacher_entry(conditions.teachers, ConditionKind::MaxPerDay, lesson.teacher,
+                               over(teacher_count))) {
+        return true;
     }
     // 4. The teacher's excluded time: a weekday alone covers the day.
-    if (const auto* e =
-            first_entry(conditions.teachers, ConditionKind::RefusedAt, {}, lesson.teacher)) {
+    const auto excluded_then = [&](const SwapConditionEntry& e) {
         QString position = weekday_name(day);
-        if (gbk_length(e->reference) >= 7) position += day_part(period, tt_.periods_per_day);
-        if (position == e->reference) return true;
+        if (gbk_length(e.reference) >= 7) position += day_part(period, tt_.periods_per_day);
+        return position == e.reference;
+    };
+    if (refusing_teacher_entry(conditions.teachers, ConditionKind::RefusedAt, lesson.teacher,
+                               excluded_then)) {
+        return true;
     }
     // 5, 6. Only the last or the first periods of the day.
-    if (const auto* e =
-            first_entry(conditions.subjects, ConditionKind::After, lesson.subject, {})) {
-        if (period <= periods_ - e->number) return true;
-    }
-    if (const auto* e =
-            first_entry(conditions.subjects, ConditionKind::Before, lesson.subject, {})) {
-        if (period > e->number) return true;
-    }
-    return false;
+    const auto too_early = [&](const SwapConditionEntry& e) {
+        return period <= periods_ - e.number;
+    };
+    const auto too_late = [&](const SwapConditionEntry& e) { return period > e.number; };
+    return refusing_subject_entry(conditions.subjects, ConditionKind::After, lesson.subject, false,
+                                  too_early) ||
+           refusing_subject_entry(conditions.subjects, ConditionKind::Before, lesson.subject, false,
+                                  too_late);
 }
 
 bool PersonalTimetable::delete_logs() {

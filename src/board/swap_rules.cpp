@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/text_codec.h"
 #include "store/item_store.h"
@@ -46,27 +47,6 @@ const QString kAfternoon = QStringLiteral("下午");
 const QString kEvening = QStringLiteral("晚上");
 const QString kWholeDay = QStringLiteral("整天");
 
-bool subject_matches(const SwapConditionEntry& e, QStringView subject, bool all_subjects) {
-    return e.subject == subject || (all_subjects && e.subject == kAllSubjects);
-}
-
-const SwapConditionEntry* first_subject_entry(const QList<SwapConditionEntry>& list,
-                                              ConditionKind kind, QStringView subject,
-                                              bool all_subjects = false) {
-    for (const SwapConditionEntry& e : list) {
-        if (e.kind == kind && subject_matches(e, subject, all_subjects)) return &e;
-    }
-    return nullptr;
-}
-
-const SwapConditionEntry* first_teacher_entry(const QList<SwapConditionEntry>& list,
-                                              ConditionKind kind, QStringView teacher) {
-    for (const SwapConditionEntry& e : list) {
-        if (e.kind == kind && e.teacher == teacher) return &e;
-    }
-    return nullptr;
-}
-
 // The weekday block of a column: its first column less one.
 int block_base(int column, int k) {
     return (column - 1) / k * k;
@@ -95,6 +75,34 @@ QString cat(std::initializer_list<QStringView> parts) {
     out.reserve(size);
     for (QStringView p : parts) out.append(p);
     return out;
+}
+
+// A count made only when a condition asks for it: most subjects and teachers have none, and
+// the tests run for every cell of a class at each click.
+template <typename Count>
+class LazyCount {
+  public:
+    explicit LazyCount(Count count) : count_(std::move(count)) {}
+    int operator()() {
+        if (value_ < 0) value_ = count_();
+        return value_;
+    }
+
+  private:
+    Count count_;
+    int value_ = -1;  // not counted yet
+};
+
+// The first 一节课不超过 entry of the subject that the lessons already in `row` of the weekday
+// block of `column` reach; nullptr when none.
+const SwapConditionEntry* period_limit_reached(const MasterGrid& grid,
+                                               const QList<SwapConditionEntry>& subjects,
+                                               QStringView subject, int row, int column, int k) {
+    LazyCount count(
+        [&] { return count_subject_in_row(grid, row, block_base(column, k), k, subject); });
+    return refusing_subject_entry(
+        subjects, ConditionKind::MaxPerPeriod, subject, false,
+        [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
 }
 
 // One lesson of an exchange on its way to the other cell. The checks are the same for both
@@ -265,9 +273,12 @@ std::optional<QString> SwapRun::clash(const Move& m, int first, int last) const 
 
 std::optional<QString> SwapRun::subject_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
-    const SwapConditionEntry* e =
-        first_subject_entry(cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject);
-    if (!e || !position_matches(e->reference, day(m.to), period(m.to))) return std::nullopt;
+    const SwapConditionEntry* e = refusing_subject_entry(
+        cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject, false,
+        [&](const SwapConditionEntry& entry) {
+            return position_matches(entry.reference, day(m.to), period(m.to));
+        });
+    if (!e) return std::nullopt;
     return cat({m.lesson.subject, u" 不排在 ", e->reference});
 }
 
@@ -292,7 +303,6 @@ std::optional<QString> SwapRun::order(const Move& m) const {
         // For a class, 排在后 N means after period N.
         const bool refused = e.kind == ConditionKind::Before ? p > e.number : p <= e.number;
         if (refused) return QString();
-        break;
     }
     return std::nullopt;
 }
@@ -300,14 +310,11 @@ std::optional<QString> SwapRun::order(const Move& m) const {
 std::optional<QString> SwapRun::period_limit(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView subject = m.lesson.subject;
-    QString reason;
-    if (!check_period_limit_for_swap(grid_, cond_.subjects, subject, ConditionKind::MaxPerPeriod,
-                                     m.to.row, m.to.col, k_, reason)) {
-        return std::nullopt;
-    }
-    if (!m.picked) return reason;
-    const QString n =
-        num(first_subject_entry(cond_.subjects, ConditionKind::MaxPerPeriod, subject)->number);
+    const SwapConditionEntry* e =
+        period_limit_reached(grid_, cond_.subjects, subject, m.to.row, m.to.col, k_);
+    if (!e) return std::nullopt;
+    const QString n = num(e->number);
+    if (!m.picked) return cat({subject, u" 一节课不超过 ", n, u" 节"});
     return cat({subject, u" 一节课不超过 ", n, u" 节,调整后 ", day_name(day(m.to)), u"第",
                 num(period(m.to)), u"节课的 ", subject, u" 将超过", n, u"节,"});
 }
@@ -316,9 +323,11 @@ std::optional<QString> SwapRun::period_limit(const Move& m) const {
 std::optional<QString> SwapRun::day_limit(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView subject = m.lesson.subject;
-    const SwapConditionEntry* e =
-        first_subject_entry(cond_.subjects, ConditionKind::MaxPerDay, subject, true);
-    if (!e || count_subject_in_column(m.to.col, subject) < e->number) return std::nullopt;
+    LazyCount count([&] { return count_subject_in_column(m.to.col, subject); });
+    const SwapConditionEntry* e = refusing_subject_entry(
+        cond_.subjects, ConditionKind::MaxPerDay, subject, true,
+        [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
+    if (!e) return std::nullopt;
     const QString n = num(e->number);
     return cat({subject, u" 一天不超过 ", n, u" 节,调整后 ", day_name(day(m.to)), u" ", subject,
                 u" 将超过", n, u"节,"});
@@ -328,11 +337,14 @@ std::optional<QString> SwapRun::day_limit(const Move& m) const {
 std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView subject = m.lesson.subject;
+    int c = 0;
     const SwapConditionEntry* e =
-        first_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject);
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject, false,
+                               [&](const SwapConditionEntry& entry) {
+                                   c = subject_column(m.to.row, base(m.to), entry.reference);
+                                   return c != 0;
+                               });
     if (!e) return std::nullopt;
-    const int c = subject_column(m.to.row, base(m.to), e->reference);
-    if (!c) return std::nullopt;
     const QString& r = e->reference;
     const QString when = cat({day_name(day(m.to)), u"第", num(period(m.to)), u"节"});
     if (m.picked) {
@@ -345,9 +357,12 @@ std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
 
 std::optional<QString> SwapRun::teacher_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
-    const SwapConditionEntry* e =
-        first_teacher_entry(cond_.teachers, ConditionKind::RefusedAt, m.lesson.teacher);
-    if (!e || !position_matches(e->reference, day(m.to), period(m.to))) return std::nullopt;
+    const SwapConditionEntry* e = refusing_teacher_entry(
+        cond_.teachers, ConditionKind::RefusedAt, m.lesson.teacher,
+        [&](const SwapConditionEntry& entry) {
+            return position_matches(entry.reference, day(m.to), period(m.to));
+        });
+    if (!e) return std::nullopt;
     return cat({m.lesson.teacher, u" 不排在 ", e->reference});
 }
 
@@ -355,8 +370,11 @@ std::optional<QString> SwapRun::teacher_position(const Move& m) const {
 std::optional<QString> SwapRun::teachers_apart(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const SwapConditionEntry* e =
-        first_teacher_entry(cond_.teachers, ConditionKind::TeachersApart, m.lesson.teacher);
-    if (!e || !teacher_in_time(m.to.row, base(m.to), e->reference)) return std::nullopt;
+        refusing_teacher_entry(cond_.teachers, ConditionKind::TeachersApart, m.lesson.teacher,
+                               [&](const SwapConditionEntry& entry) {
+                                   return teacher_in_time(m.to.row, base(m.to), entry.reference);
+                               });
+    if (!e) return std::nullopt;
     return cat({m.lesson.teacher, u" 尽量错开 ", e->reference});
 }
 
@@ -364,9 +382,11 @@ std::optional<QString> SwapRun::teachers_apart(const Move& m) const {
 std::optional<QString> SwapRun::teacher_day_limit(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView teacher = m.lesson.teacher;
-    const SwapConditionEntry* e =
-        first_teacher_entry(cond_.teachers, ConditionKind::MaxPerDay, teacher);
-    if (!e || count_teacher_in_day(base(m.to), teacher) < e->number) return std::nullopt;
+    LazyCount count([&] { return count_teacher_in_day(base(m.to), teacher); });
+    const SwapConditionEntry* e = refusing_teacher_entry(
+        cond_.teachers, ConditionKind::MaxPerDay, teacher,
+        [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
+    if (!e) return std::nullopt;
     const QString n = num(e->number);
     return cat({teacher, u" 一天不超过", n, u" 节，若调整，", teacher, day_name(day(m.to)),
                 u"将超过", n, u"节课，"});
@@ -379,8 +399,11 @@ std::optional<QString> SwapRun::apart_on_same_day(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView subject = m.lesson.subject;
     const SwapConditionEntry* e =
-        first_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject);
-    if (!e || !subject_stays_in_column(m.to.col, e->reference)) return std::nullopt;
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject, false,
+                               [&](const SwapConditionEntry& entry) {
+                                   return subject_stays_in_column(m.to.col, entry.reference);
+                               });
+    if (!e) return std::nullopt;
     return cat({subject, u" 同一班一天内错开 ", e->reference, u",如果调换,", subject, u"与",
                 e->reference, u"将排在", day_name(day(m.to)), u"同一天"});
 }
@@ -392,8 +415,9 @@ std::optional<QString> SwapRun::class_position(const Move& m) const {
             e.subject != m.lesson.subject) {
             continue;
         }
-        if (!class_position_matches(e.reference, day(m.to), period(m.to))) return std::nullopt;
-        return cat({m.lesson.subject, u" 不排在 ", e.reference});
+        if (class_position_matches(e.reference, day(m.to), period(m.to))) {
+            return cat({m.lesson.subject, u" 不排在 ", e.reference});
+        }
     }
     return std::nullopt;
 }
@@ -546,25 +570,23 @@ std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions
 
 bool check_order_conditions_for_swap(const QList<SwapConditionEntry>& subjects, QStringView subject,
                                      ConditionKind kind, int base, int period, QString& reason) {
-    const SwapConditionEntry* e = first_subject_entry(subjects, kind, subject, true);
+    const SwapConditionEntry* e =
+        refusing_subject_entry(subjects, kind, subject, true, [&](const SwapConditionEntry& entry) {
+            const int limit = base != 0 ? base - entry.number : entry.number;
+            return kind == ConditionKind::After ? period <= limit : period > limit;
+        });
     if (!e) return false;
-    const int limit = base != 0 ? base - e->number : e->number;
-    const bool refused = kind == ConditionKind::After ? period <= limit : period > limit;
-    if (refused) {
-        reason = cat({subject, u" ", condition_kind_text(kind), u" ", num(e->number), u" 节"});
-    }
-    return refused;
+    reason = cat({subject, u" ", condition_kind_text(kind), u" ", num(e->number), u" 节"});
+    return true;
 }
 
 bool check_period_limit_for_swap(const MasterGrid& grid, const QList<SwapConditionEntry>& subjects,
                                  QStringView subject, ConditionKind kind, int row, int column,
                                  int classes_per_day, QString& reason) {
     if (kind != ConditionKind::MaxPerPeriod || classes_per_day <= 0) return false;
-    const SwapConditionEntry* e = first_subject_entry(subjects, kind, subject);
+    const SwapConditionEntry* e =
+        period_limit_reached(grid, subjects, subject, row, column, classes_per_day);
     if (!e) return false;
-    const int count = count_subject_in_row(grid, row, block_base(column, classes_per_day),
-                                           classes_per_day, subject);
-    if (count < e->number) return false;
     reason = cat({subject, u" 一节课不超过 ", num(e->number), u" 节"});
     return true;
 }

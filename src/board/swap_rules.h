@@ -14,7 +14,8 @@
 
 namespace qinghe {
 
-// A condition as the swap tests read it: only records flagged "是", in stored order.
+// A condition as the swap tests read it: only records flagged "是", in stored order. Several
+// entries of one kind for one subject, teacher or class all bind.
 struct SwapConditionEntry {
     QString teacher;
     QString subject;
@@ -49,14 +50,42 @@ struct SwapBoard {
 std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions& conditions,
                                     GridPos picked, GridPos target);
 
-// The 排在前 / 排在后 test of a subject at a period: the first entry of `kind` for the subject or
-// for 所有科目 gives N; 排在前 refuses a period after N, 排在后 (base = periods per day) one of
-// the first base - N periods. True when refused, with the reason.
+// Every flagged row binds, not only the first of its kind: the entries of `kind` whose subject is
+// `subject` (or, with `all_subjects`, 所有科目) are tried in stored order, and the first one
+// `refuses` holds for is returned, so a refusal names the row that refuses; nullptr when none.
+template <typename Refuses>
+const SwapConditionEntry* refusing_subject_entry(const QList<SwapConditionEntry>& subjects,
+                                                 ConditionKind kind, QStringView subject,
+                                                 bool all_subjects, Refuses&& refuses) {
+    for (const SwapConditionEntry& e : subjects) {
+        if (e.kind != kind) continue;
+        if (e.subject != subject && !(all_subjects && e.subject == condition_keys::kAllSubjects)) {
+            continue;
+        }
+        if (refuses(e)) return &e;
+    }
+    return nullptr;
+}
+// The same for the entries of a teacher.
+template <typename Refuses>
+const SwapConditionEntry* refusing_teacher_entry(const QList<SwapConditionEntry>& teachers,
+                                                 ConditionKind kind, QStringView teacher,
+                                                 Refuses&& refuses) {
+    for (const SwapConditionEntry& e : teachers) {
+        if (e.kind == kind && e.teacher == teacher && refuses(e)) return &e;
+    }
+    return nullptr;
+}
+
+// The 排在前 / 排在后 test of a subject at a period: each entry of `kind` for the subject or for
+// 所有科目 gives an N; 排在前 refuses a period after N, 排在后 (base = periods per day) one of
+// the first base - N periods. True when one refuses, with the reason naming its N.
 bool check_order_conditions_for_swap(const QList<SwapConditionEntry>& subjects, QStringView subject,
                                      ConditionKind kind, int base, int period, QString& reason);
-// The 一节课不超过 test of a subject moving into `row`: the first entry of `kind` for exactly the
-// subject gives N; refused when N or more lessons of the subject already lie in that row of the
-// weekday block of `column` (`classes_per_day` columns). True when refused, with the reason.
+// The 一节课不超过 test of a subject moving into `row`: each entry of `kind` for exactly the
+// subject gives an N; refused when N or more lessons of the subject already lie in that row of
+// the weekday block of `column` (`classes_per_day` columns). True when refused, with the reason
+// naming the N of the first entry that refuses.
 bool check_period_limit_for_swap(const MasterGrid& grid, const QList<SwapConditionEntry>& subjects,
                                  QStringView subject, ConditionKind kind, int row, int column,
                                  int classes_per_day, QString& reason);

@@ -16,6 +16,7 @@
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/recording_shell.h"
+#include "support/schedule_checker.h"
 #include "support/temp_folder.h"
 
 namespace qinghe {
@@ -24,8 +25,9 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 // Six classes (七(1)班 and 七(2)班 first), five days of 3 + 3 periods, scheduled once, with
-// conditions flagged 是 that a hand adjustment must keep. The run does not keep them all, so the
-// board starts with breaches; no click may add one.
+// conditions flagged 是 that a hand adjustment must keep, several of them more than one row of a
+// kind for one subject, teacher or class (a looser row first). The run does not keep them all,
+// so the board starts with breaches; no click may add one.
 constexpr int kClasses = 6;
 constexpr int kDays = 5;
 constexpr int kPeriods = 6;
@@ -33,20 +35,47 @@ constexpr int kPeriods = 6;
 class FlaggedSchool : public ::testing::Test {
   protected:
     void SetUp() override {
-        const QString path = home.file(u"条件.PKB"_s);
-        ASSERT_TRUE(test::make_large_fixture(kClasses, kDays, u"3+3+0"_s, 4).write(path));
+        const test::FixtureSchool school = test::make_large_fixture(kClasses, kDays, u"3+3+0"_s, 4);
+        ASSERT_TRUE(school.write(path));
+        const auto teacher_of = [&](const QString& klass, const QString& subject) {
+            for (const test::FixtureTeacher& t : school.teachers) {
+                for (const test::FixtureAssignment& a : t.assignments) {
+                    if (a.class_name == klass && a.subject == subject) return t.name;
+                }
+            }
+            return QString();
+        };
+        const QString maths_one = teacher_of(u"七(1)班"_s, u"数学"_s);
+        const QString english_two = teacher_of(u"七(2)班"_s, u"英语"_s);
+        const QString chinese_two = teacher_of(u"七(2)班"_s, u"语文"_s);
+        ASSERT_FALSE(maths_one.isEmpty() || english_two.isEmpty() || chinese_two.isEmpty());
+        ASSERT_TRUE(maths_one != english_two && maths_one != chinese_two);
         const auto rec = [](const QString& who, const QString& kind, const QString& reference) {
             return make_condition_record(who, kind, reference, u"是"_s);
         };
         StoreBatch file(path, kDataPassword);
         ASSERT_TRUE(save_conditions(file,
                                     {{rec(u"所有科目"_s, u"一天不超过"_s, u"1"_s), u"1"_s},
+                                     {rec(u"数学"_s, u"排在前"_s, u"5"_s), u"1"_s},
                                      {rec(u"数学"_s, u"排在前"_s, u"3"_s), u"1"_s},
                                      {rec(u"体育"_s, u"不排在"_s, u"星期三"_s), u"1"_s},
-                                     {rec(u"物理"_s, u"同一班一天内错开"_s, u"体育"_s), {}}},
-                                    {},
-                                    {rec(u"七(1)班 语文"_s, u"排在前"_s, u"4"_s),
-                                     rec(u"七(2)班 历史"_s, u"不排在"_s, u"星期二"_s)}) &&
+                                     {rec(u"体育"_s, u"不排在"_s, u"星期五上午"_s), u"1"_s},
+                                     {rec(u"物理"_s, u"同一班一天内错开"_s, u"体育"_s), {}},
+                                     {rec(u"物理"_s, u"同一班一天内错开"_s, u"化学"_s), {}},
+                                     {rec(u"英语"_s, u"一节课不超过"_s, u"3"_s), {}},
+                                     {rec(u"英语"_s, u"一节课不超过"_s, u"2"_s), {}},
+                                     {rec(u"生物"_s, u"同节课内错开"_s, u"地理"_s), {}},
+                                     {rec(u"生物"_s, u"同节课内错开"_s, u"政治"_s), {}}},
+                                    {rec(maths_one, u"不排在"_s, u"星期一下午"_s),
+                                     rec(maths_one, u"不排在"_s, u"星期四"_s),
+                                     rec(english_two, u"一天不超过"_s, u"3"_s),
+                                     rec(english_two, u"一天不超过"_s, u"2"_s),
+                                     rec(maths_one, u"尽量错开"_s, english_two),
+                                     rec(maths_one, u"尽量错开"_s, chinese_two)},
+                                    {rec(u"七(1)班 语文"_s, u"排在前"_s, u"5"_s),
+                                     rec(u"七(1)班 语文"_s, u"排在前"_s, u"4"_s),
+                                     rec(u"七(2)班 历史"_s, u"不排在"_s, u"星期二"_s),
+                                     rec(u"七(2)班 历史"_s, u"不排在"_s, u"星期四第2节"_s)}) &&
                     file.commit());
         ASSERT_TRUE(load_timetable_file(tt, path, true));
         run_auto_schedule(tt, 4);
@@ -59,12 +88,21 @@ class FlaggedSchool : public ::testing::Test {
 
     void click(GridPos at) { master_grid_click(tt, windows, at.row, at.col); }
 
+    // Every break the independent checker finds on the board: every row of every kind, read
+    // from the stored conditions without the swap rules.
+    int checked_breaches() const {
+        const test::ScheduleCheck check =
+            test::check_schedule_in_detail(tt, StoreBatch(path, kDataPassword));
+        return static_cast<int>(check.violations.size() + check.fixed_only.size());
+    }
+
     // A cell of the given class column set: class k (0-based) on a day, at a period.
     static GridPos cell(int klass, int day, int period) {
         return {period + 1, (day - 1) * kClasses + klass + 1};
     }
 
     test::TempHome home;
+    QString path = home.file(u"条件.PKB"_s);
     PromptRecorder prompts;
     RecordedTimetable tt;
     BoardWindows windows;
@@ -105,7 +143,8 @@ int flagged_breaches(const MasterGrid& grid) {
 class FlaggedClicks : public FlaggedSchool, public ::testing::WithParamInterface<bool> {};
 
 // Two lessons of one class clicked one after the other, in either order, or a click anywhere:
-// whatever is exchanged, freely or not, the count of breaches never grows and no lesson is lost.
+// whatever is exchanged, freely or not, the count of breaches never grows, as counted here and
+// as the independent checker counts them, and no lesson is lost.
 TEST_P(FlaggedClicks, NeverAddABreachOfAFlaggedCondition) {
     const bool free_exchange = GetParam();
     // Off is the missing key: "假" would also silence the refusals.
@@ -115,6 +154,7 @@ TEST_P(FlaggedClicks, NeverAddABreachOfAFlaggedCondition) {
     std::mt19937 random(free_exchange ? 21 : 22);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     int breaches = flagged_breaches(tt.grid);
+    int checked = checked_breaches();
     int exchanges = 0;
     int refusals = 0;
     const auto click_and_check = [&](GridPos at, int step) {
@@ -126,6 +166,9 @@ TEST_P(FlaggedClicks, NeverAddABreachOfAFlaggedCondition) {
         const int now = flagged_breaches(tt.grid);
         ASSERT_LE(now, breaches) << "step " << step << " at " << at.row << "," << at.col;
         breaches = now;
+        const int checked_now = checked_breaches();
+        ASSERT_LE(checked_now, checked) << "step " << step << " at " << at.row << "," << at.col;
+        checked = checked_now;
         ASSERT_EQ(test::lessons_of(tt.grid), lessons) << "step " << step;
         ASSERT_EQ(test::fixed_cells_of(tt.grid), fixed) << "step " << step;
     };
