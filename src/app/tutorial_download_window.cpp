@@ -135,18 +135,18 @@ void TutorialDownloadWindow::finish_tutorial_download(FileDownload::State state)
     unpack_stop_.store(false);
     if (unpack_worker_.joinable()) unpack_worker_.join();
     unpack_worker_ = std::thread([this] {
-        QString in_the_way;
-        const bool whole = unpack_tutorial_package(&unpack_stop_, &in_the_way);
+        TutorialUnpackBlock blocked;
+        const bool whole = unpack_tutorial_package(&unpack_stop_, &blocked);
         QMetaObject::invokeMethod(
-            this, [this, whole, in_the_way] { unpacked(whole, in_the_way); }, Qt::QueuedConnection);
+            this, [this, whole, blocked] { unpacked(whole, blocked); }, Qt::QueuedConnection);
     });
 }
 
-void TutorialDownloadWindow::unpacked(bool whole, const QString& in_the_way) {
+void TutorialDownloadWindow::unpacked(bool whole, const TutorialUnpackBlock& blocked) {
     if (closing_) return;
     if (unpack_worker_.joinable()) unpack_worker_.join();
     if (!whole) {
-        prompts().information(tutorial_unpack_failed_message(in_the_way), QString());
+        prompts().information(tutorial_unpack_failed_message(blocked), QString());
         reject();
         return;
     }

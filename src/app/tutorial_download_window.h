@@ -15,6 +15,8 @@ class QTimer;
 
 namespace qinghe {
 
+struct TutorialUnpackBlock;
+
 inline const QString kTutorialPackageMissing =
     QStringLiteral("很抱歉，在网上没有找到本软件的视频教程，请过一段时间再看看。");
 inline const QString kTutorialDownloaded = QStringLiteral("视频教程下载完毕,现在可以打开视频！");
@@ -47,7 +49,7 @@ class TutorialDownloadWindow : public QDialog {
   private:
     void listed(const std::optional<QList<FtpEntry>>& entries);
     void download_tutorial(const QList<FtpEntry>& entries);
-    void unpacked(bool whole, const QString& in_the_way);
+    void unpacked(bool whole, const TutorialUnpackBlock& blocked);
     void stop_workers();
     // Runs on the window's thread once the transfer ended.
     void finish_tutorial_download(FileDownload::State state);

@@ -91,18 +91,31 @@ TutorialStep tutorial_step(bool tutorial_present, bool package_present) {
     return package_present ? TutorialStep::Unpack : TutorialStep::OfferDownload;
 }
 
-bool unpack_tutorial_package(const std::atomic<bool>* stop, QString* in_the_way) {
+bool unpack_tutorial_package(const std::atomic<bool>* stop, TutorialUnpackBlock* blocked) {
     const QString package = tutorial_package_path();
-    QString blocked;
-    const bool unpacked = unpack_zip_archive(package, tutorial_folder(), {}, stop, &blocked);
-    if ((stop == nullptr || !stop->load()) && blocked.isEmpty()) QFile::remove(package);
-    if (in_the_way != nullptr) *in_the_way = blocked;
+    TutorialUnpackBlock found;
+    bool unpacked = false;
+    // The unpack settles an earlier move first too; asked here, a move that cannot be settled
+    // is told apart from a package that does not unpack.
+    if (settle_interrupted_unpack(tutorial_folder())) {
+        unpacked = unpack_zip_archive(package, tutorial_folder(), {}, stop, &found.in_the_way);
+    } else {
+        found.unsettled = unpack_staging_folder(tutorial_folder());
+    }
+    if ((stop == nullptr || !stop->load()) && found.empty()) QFile::remove(package);
+    if (blocked != nullptr) *blocked = found;
     return unpacked;
 }
 
-QString tutorial_unpack_failed_message(const QString& in_the_way) {
-    if (in_the_way.isEmpty()) return kTutorialUnpackFailed;
-    return QStringLiteral("视频教程无法解压,这个位置已被占用:\r\n") + in_the_way +
+QString tutorial_unpack_failed_message(const TutorialUnpackBlock& blocked) {
+    if (!blocked.unsettled.isEmpty()) {
+        return QStringLiteral(
+                   "视频教程无法解压:上次解压视频教程没有完成,也无法自动收尾,它留下的文件"
+                   "(包括被替换下来的旧文件)都保存在这个文件夹里:\r\n") +
+               blocked.unsettled + QStringLiteral("\r\n请查看并移走这个文件夹后再打开视频教程。");
+    }
+    if (blocked.in_the_way.isEmpty()) return kTutorialUnpackFailed;
+    return QStringLiteral("视频教程无法解压,这个位置已被占用:\r\n") + blocked.in_the_way +
            QStringLiteral("\r\n请移走它后再打开视频教程。");
 }
 
@@ -112,8 +125,8 @@ namespace {
 // freezes nothing. A launcher asked again meanwhile leaves the package to the unpack under way.
 // The events may end the program: its loop then ends before the worker did, and the unpack is
 // stopped instead of waited for, leaving the package for the next time; nothing is reported.
-// What in the tutorial folder stood in the way of a failed unpack comes through `in_the_way`.
-std::optional<bool> unpack_tutorial_package_on_worker(QString& in_the_way) {
+// What in the tutorial folder stopped a failed unpack comes through `blocked`.
+std::optional<bool> unpack_tutorial_package_on_worker(TutorialUnpackBlock& blocked) {
     static bool unpacking = false;
     if (unpacking) return std::nullopt;
     unpacking = true;
@@ -122,7 +135,7 @@ std::optional<bool> unpack_tutorial_package_on_worker(QString& in_the_way) {
     std::atomic<bool> stop{false};
     bool reported = false;
     std::thread worker([&] {
-        whole.store(unpack_tutorial_package(&stop, &in_the_way));
+        whole.store(unpack_tutorial_package(&stop, &blocked));
         QMetaObject::invokeMethod(
             &loop,
             [&] {
@@ -149,12 +162,11 @@ void play_tutorial(TutorialVideo video, const std::function<void()>& download) {
             return;
         case TutorialStep::Unpack: {
             // The tutorial is opened only once the whole package is unpacked.
-            QString in_the_way;
-            const std::optional<bool> unpacked_whole =
-                unpack_tutorial_package_on_worker(in_the_way);
+            TutorialUnpackBlock blocked;
+            const std::optional<bool> unpacked_whole = unpack_tutorial_package_on_worker(blocked);
             if (!unpacked_whole) return;
             if (!*unpacked_whole) {
-                prompts().information(tutorial_unpack_failed_message(in_the_way), QString());
+                prompts().information(tutorial_unpack_failed_message(blocked), QString());
                 return;
             }
             const QString unpacked = find_tutorial(video);

@@ -37,17 +37,25 @@ enum class TutorialStep {
 };
 TutorialStep tutorial_step(bool tutorial_present, bool package_present);
 
+// Why the tutorial folder, not the package, stopped an unpack; every package would then fail the
+// same way, so the package is kept and the message says what to move.
+struct TutorialUnpackBlock {
+    QString in_the_way;  // a link, file or folder standing where an entry goes
+    QString unsettled;   // the staging folder of an earlier move that could not be settled
+    bool empty() const { return in_the_way.isEmpty() && unsettled.isEmpty(); }
+};
+
 // Unpacks the package completely into the tutorial folder and deletes it. A package that does
 // not unpack (or asks for more than a tutorial package may take) is deleted too, so the next
-// try offers a fresh download, and leaves nothing in the folder; false then. When a link, file
-// or folder in the tutorial folder stands where an entry goes, every package would fail the
-// same way: the package is kept for the next try and `in_the_way` (when given) gets the path.
-// `stop` ends it early, leaving the package.
+// try offers a fresh download, and leaves nothing in the folder; false then. When the tutorial
+// folder stops it (something in an entry's place, or an earlier move that cannot be settled)
+// the package is kept for the next try and `blocked` (when given) says what. `stop` ends it
+// early, leaving the package.
 bool unpack_tutorial_package(const std::atomic<bool>* stop = nullptr,
-                             QString* in_the_way = nullptr);
-// What a failed unpack tells: kTutorialUnpackFailed, or what is in the way and that it is to
-// be moved.
-QString tutorial_unpack_failed_message(const QString& in_the_way);
+                             TutorialUnpackBlock* blocked = nullptr);
+// What a failed unpack tells: kTutorialUnpackFailed, or what in the tutorial folder stopped it
+// and that it is to be moved.
+QString tutorial_unpack_failed_message(const TutorialUnpackBlock& blocked);
 
 // A launcher: opens the topic's tutorial, unpacking the package first when only that is there,
 // or asks whether to download and runs `download` on Yes.

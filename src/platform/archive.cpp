@@ -1,10 +1,12 @@
 #include "platform/archive.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,11 +29,17 @@ struct EntryCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-// The entry's place under the folder, or "" when it would leave the folder.
+// The entry's place under the folder, or "" when it would leave the folder. Every name that
+// becomes a path, from a package or from the journal, passes here. A name holding a control
+// character is none: the system ends a name at a NUL, so "..\0" is a step out of the folder
+// that the comparison below would not see.
 QString safe_relative_name(const QString& name) {
     QString n = name;
     n.replace(u'\\', u'/');
     if (n.isEmpty() || n.startsWith(u'/') || (n.size() > 1 && n[1] == u':')) return {};
+    for (const QChar c : n) {
+        if (c.category() == QChar::Other_Control) return {};
+    }
     for (const QString& step : n.split(u'/', Qt::SkipEmptyParts)) {
         if (step == QStringLiteral("..")) return {};
     }
@@ -248,8 +256,15 @@ struct MovePlan {
     QList<File> files;
 };
 
-const QByteArray kJournalStart = QByteArrayLiteral("qinghe unpack move 1");
+// Version 1 journals had no closing line; they are never acted on (see read_journal).
+const QByteArray kJournalStart = QByteArrayLiteral("qinghe unpack move 2");
 const QByteArray kJournalName = QByteArrayLiteral("move");
+
+// The last line of a journal: the length and the digest of everything before it.
+QByteArray closing_line(const QByteArray& body) {
+    return "end " + QByteArray::number(body.size()) + ' ' +
+           QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+}
 
 QByteArray journal_text(const MovePlan& plan) {
     QByteArray text = kJournalStart + '\n' + (plan.forward ? "forward" : "back") + '\n';
@@ -259,32 +274,49 @@ QByteArray journal_text(const MovePlan& plan) {
         text += "file " + file.aside + ' ' + QFile::encodeName(file.relative).toPercentEncoding() +
                 '\n';
     }
-    return text;
+    return text + closing_line(text);
 }
 
-// A place under the folder as the journal names it; "" when it names none.
+// A place under the folder as the journal names it; "" when it names none. The name must come
+// back to the very bytes the journal holds, for those are what the system is handed.
 QString journal_place(const QByteArray& word) {
-    const QString name = QFile::decodeName(QByteArray::fromPercentEncoding(word));
+    const QByteArray bytes = QByteArray::fromPercentEncoding(word);
+    const QString name = QFile::decodeName(bytes);
     const QString safe = safe_relative_name(name);
-    return !safe.isEmpty() && QDir::cleanPath(safe) == name ? name : QString();
+    return !safe.isEmpty() && QDir::cleanPath(safe) == name && QFile::encodeName(name) == bytes
+               ? name
+               : QString();
 }
 
+// The move a journal tells of, only when the journal proves itself whole: its closing line,
+// written last, agrees with everything before it, and every line is as the move writes it
+// (the files set aside numbered from 0 in order, each place once). A journal cut short,
+// changed, or written by an earlier version (which had no closing line) is not acted on,
+// since a move settled on a wrong word can take a file that is not the move's; what it set
+// aside then stays.
 std::optional<MovePlan> read_journal(const QByteArray& text) {
-    QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 3 || lines.first() != kJournalStart || !lines.last().isEmpty())
-        return std::nullopt;
+    if (text.size() < 2 || !text.endsWith('\n')) return std::nullopt;
+    const qsizetype closing = text.lastIndexOf('\n', text.size() - 2) + 1;
+    const QByteArray body = text.left(closing);
+    if (closing == 0 || text.mid(closing) != closing_line(body)) return std::nullopt;
+    QList<QByteArray> lines = body.split('\n');
     lines.removeLast();
+    if (lines.size() < 2 || lines.first() != kJournalStart) return std::nullopt;
     MovePlan plan;
     if (lines[1] != "forward" && lines[1] != "back") return std::nullopt;
     plan.forward = lines[1] == "forward";
+    QSet<QString> folders;
+    QSet<QString> files;
     for (qsizetype i = 2; i < lines.size(); ++i) {
         const QList<QByteArray> words = lines[i].split(' ');
         QString place = journal_place(words.last());
         if (place.isEmpty()) return std::nullopt;
-        bool number = false;
-        if (words.size() == 2 && words[0] == "folder") {
+        if (words.size() == 2 && words[0] == "folder" && !folders.contains(place)) {
+            folders.insert(place);
             plan.folders << std::move(place);
-        } else if (words.size() == 3 && words[0] == "file" && (words[1].toUInt(&number), number)) {
+        } else if (words.size() == 3 && words[0] == "file" &&
+                   words[1] == QByteArray::number(plan.files.size()) && !files.contains(place)) {
+            files.insert(place);
             plan.files.append({std::move(place), words[1]});
         } else {
             return std::nullopt;
@@ -404,6 +436,46 @@ void sync_places(const MoveFolders& at, const MovePlan& plan) {
     }
 }
 
+// Whether the folder `dir` holds nothing; false too when that cannot be told.
+bool holds_nothing(int dir) {
+    const int fd = ::openat(dir, ".", kFolderFlags);
+    if (fd < 0) return false;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    bool nothing = true;
+    while (const dirent* e = ::readdir(listing)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") {
+            nothing = false;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return nothing;
+}
+
+// Whether the staging folder `staging` has nothing set aside: no folder of old files, or an
+// empty one.
+bool nothing_set_aside(int staging) {
+    const int there = presence(staging, "old");
+    if (there <= 0) return there == 0;
+    const FolderFd old(::openat(staging, "old", kFolderFlags));
+    return old.ok() && holds_nothing(old.get());
+}
+
+// The old files a finished move set aside go, now that the folder is all new.
+void remove_set_aside(const MoveFolders& at, const MovePlan& plan) {
+    for (const MovePlan::File& file : plan.files) {
+        if (step_fails("unpack old removed")) continue;
+        ::unlinkat(at.old_files, file.aside.constData(), 0);
+    }
+    // Gone from the disk before the journal that would otherwise keep them.
+    ::fsync(at.old_files);
+}
+
 bool remove_journal(const QString& journal) {
     if (step_fails("file remove")) return false;
     if (::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT) return false;
@@ -415,7 +487,10 @@ enum class Moved { all, none, unsettled };
 
 // Settles the move the journal holds: finishes it, or, when it is being undone or cannot be
 // finished, undoes it (the journal told first). The journal goes once the folder is all new or
-// as it was; `journal_gone` tells whether it went, for only then may the staging folder go.
+// as it was and nothing is left set aside: a finished move's old files go first, and after a
+// take-back everything set aside has gone back, so what is still there is named by no journal
+// and stays, with the journal and the staging folder, for the user to look at.
+// `journal_gone` tells whether it went, for only then may the staging folder go.
 Moved finish_move(const MoveFolders& at, MovePlan plan, const QString& journal,
                   bool* journal_gone) {
     bool all = false;
@@ -428,6 +503,8 @@ Moved finish_move(const MoveFolders& at, MovePlan plan, const QString& journal,
     }
     if (!all && !roll_back(at, plan)) return Moved::unsettled;
     sync_places(at, plan);
+    if (all) remove_set_aside(at, plan);
+    if (!holds_nothing(at.old_files)) return all ? Moved::all : Moved::unsettled;
     *journal_gone = remove_journal(journal);
     return all ? Moved::all : Moved::none;
 }
@@ -498,13 +575,20 @@ QString target_of(const QString& folder) {
 
 }  // namespace
 
+QString unpack_staging_folder(const QString& folder) {
+    return staging_of(target_of(folder));
+}
+
 bool settle_interrupted_unpack(const QString& folder) {
     const QString target = target_of(folder);
     const QString staging = staging_of(target);
     const FolderFd staging_fd(::open(QFile::encodeName(staging).constData(), kFolderFlags));
     // No journal: no move began, or the last one was settled, so what is left may go (a link in
-    // the staging folder's place goes as a link).
+    // the staging folder's place goes as a link). But a move's journal goes only after what it
+    // set aside, so old files without one were left by something else (an earlier version
+    // removed its journal first): they stay for the user.
     if (!staging_fd.ok() || presence(staging_fd.get(), kJournalName) == 0) {
+        if (staging_fd.ok() && !nothing_set_aside(staging_fd.get())) return false;
         remove_staging(staging);
         return true;
     }

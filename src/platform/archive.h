@@ -35,7 +35,13 @@ bool unpack_zip_archive(const QString& archive, const QString& folder,
 // Finishes a move into `folder` that a crash cut short, or undoes it when it cannot be finished
 // or was being undone, so the folder is all new or as it was; the files set aside stay until
 // then. True when no move is left unsettled (also when none was under way); false, with
-// everything kept for another try, when it could not be settled.
+// everything kept for another try, when it could not be settled: a journal that does not
+// prove itself whole (damaged, cut short, or of an earlier version) is not acted on at all, and
+// files set aside that no journal names stay.
 bool settle_interrupted_unpack(const QString& folder);
+
+// The staging folder beside `folder`, which holds the journal of a move and the files it set
+// aside until the move is settled.
+QString unpack_staging_folder(const QString& folder);
 
 }  // namespace qinghe

@@ -186,6 +186,32 @@ TEST_F(TutorialDownloadTest, ALinkInAVideosPlaceIsNamedAndTheDownloadedPackageKe
     EXPECT_TRUE(no_package_left());
 }
 
+// Files set aside by a move into the tutorial folder with no journal left to tell of them (as
+// an earlier version could leave them) are the user's to look at: after the download the window
+// says that the last unpack could not be finished and names the folder that keeps them; the
+// package and those files stay.
+TEST_F(TutorialDownloadTest, FilesSetAsideThatNoJournalNamesStopTheUnpackAndAreNamed) {
+    serve_package(QStringLiteral("QHPKSP.zip"));
+    const QString staging = tutorial_folder() + u".unpacking"_qs;
+    ASSERT_TRUE(QDir().mkpath(staging + u"/old"_qs));
+    ASSERT_TRUE(QDir().mkpath(staging + u"/new"_qs));
+    test::put_file_bytes(staging + u"/old/0"_qs, "the old school video");
+    test::LocalFtpServer server(served, QStringLiteral("qh"), QStringLiteral("kmtq472"));
+    ASSERT_GT(server.port(), 0);
+    open_on(server.account());
+    window->begin();
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{u"视频教程无法解压:上次解压视频教程没有完成,也无法自动收尾,它留下的文件"
+                          "(包括被替换下来的旧文件)都保存在这个文件夹里:\r\n"_qs +
+                          staging + u"\r\n请查看并移走这个文件夹后再打开视频教程。"_qs});
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(test::file_bytes(tutorial_package_path()),
+              test::file_bytes(served + QStringLiteral("/QHPKSP.zip")));
+    EXPECT_EQ(test::file_bytes(staging + u"/old/0"_qs), "the old school video");
+    EXPECT_FALSE(QFileInfo::exists(tutorial_folder() + u"/xxsz.mp4"_qs));
+}
+
 // Servers without MLSD are listed by LIST or NLST; without a size in the listing the transfer
 // gives it.
 TEST_F(TutorialDownloadTest, ADownloadShowsProgressUnpacksOpensAndDeletesThePackage) {

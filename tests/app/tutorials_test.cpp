@@ -12,6 +12,7 @@
 
 #include "app/interface_style.h"
 #include "store/options_ini.h"
+#include "support/fault_injection.h"
 #include "support/prompt_recorder.h"
 #include "support/recording_skin_kit.h"
 #include "support/temp_folder.h"
@@ -316,6 +317,55 @@ TEST_F(TutorialLauncherTest, WhatStandsInAnEntrysPlaceIsNamedAndThePackageKept) 
         EXPECT_EQ(test::file_bytes(tutorial_folder() + u"/高级/zdpk.mp4"_qs), "auto");
         EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
     }
+}
+
+// A move into the tutorial folder that a crash stopped and whose journal was torn cannot be
+// settled, and every unpack stops at it: the launcher says so and names the folder that keeps
+// what was set aside, instead of calling the package broken, and keeps the package and every
+// file. Once the user has moved that folder away, the package unpacks.
+TEST_F(TutorialLauncherTest, AMoveThatCannotBeSettledIsNamedAndThePackageKept) {
+    const auto put_old_video_and_package = [&] {
+        QDir(tutorial_folder()).removeRecursively();
+        QDir(tutorial_folder() + u".unpacking"_qs).removeRecursively();
+        put_tutorial(u"kmsz.mp4"_qs);
+        ASSERT_TRUE(test::write_zip(tutorial_package_path(), {{u"xxsz.mp4"_qs, "school"},
+                                                              {u"kmsz.mp4"_qs, "subjects"},
+                                                              {u"rksz.mp4"_qs, "assignments"}}));
+    };
+    put_old_video_and_package();
+    const QStringList points = test::fault_points_of([] { unpack_tutorial_package(); });
+    const qsizetype set_aside = points.indexOf(u"unpack set aside"_qs);
+    ASSERT_GT(set_aside, 0);
+    put_old_video_and_package();
+    ASSERT_TRUE(
+        test::run_killed_at(static_cast<int>(set_aside), [] { unpack_tutorial_package(); }));
+    const QString journal = tutorial_folder() + u".unpacking/move"_qs;
+    const QByteArray torn = test::file_bytes(journal).chopped(7);
+    test::put_file_bytes(journal, torn);
+    const QByteArray package = test::file_bytes(tutorial_package_path());
+    const QString message =
+        u"视频教程无法解压:上次解压视频教程没有完成,也无法自动收尾,它留下的文件"
+        "(包括被替换下来的旧文件)都保存在这个文件夹里:\r\n"_qs +
+        tutorial_folder() + u".unpacking\r\n请查看并移走这个文件夹后再打开视频教程。"_qs;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        prompts.clear();
+        EXPECT_FALSE(play(TutorialVideo::Assignments));
+        EXPECT_EQ(prompts.messages(), QStringList{message});
+        EXPECT_TRUE(opened().isEmpty());
+        EXPECT_EQ(test::file_bytes(tutorial_package_path()), package);
+        EXPECT_EQ(test::file_bytes(journal), torn);
+        EXPECT_EQ(test::file_bytes(tutorial_folder() + u"/kmsz.mp4"_qs), "video");
+        EXPECT_EQ(test::file_bytes(tutorial_folder() + u"/xxsz.mp4"_qs), "school");
+        EXPECT_FALSE(QFileInfo::exists(tutorial_folder() + u"/rksz.mp4"_qs));
+    }
+
+    prompts.clear();
+    ASSERT_TRUE(QDir(tutorial_folder() + u".unpacking"_qs).removeRecursively());
+    EXPECT_FALSE(play(TutorialVideo::Assignments));
+    EXPECT_EQ(opened(), QStringList{tutorial_folder() + u"/rksz.mp4"_qs});
+    EXPECT_EQ(test::file_bytes(tutorial_folder() + u"/kmsz.mp4"_qs), "subjects");
+    EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
 }
 
 TEST_F(TutorialLauncherTest, WithNothingThereOffersTheDownload) {

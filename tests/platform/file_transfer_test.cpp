@@ -93,9 +93,18 @@ TEST(ZipUnpacking, UnpacksEveryEntryAndRefusesEntriesOutsideTheFolder) {
         const char* entry;
         bool accepted;
     } table[] = {
-        {"xxsz.mp4", true},         {"sub/kmsz.mp4", true},
-        {"../escape.mp4", false},   {"sub/../../escape.mp4", false},
-        {"/tmp/escape.mp4", false}, {"..\\escape.mp4", false},
+        {"xxsz.mp4", true},
+        {"sub/kmsz.mp4", true},
+        {"../escape.mp4", false},
+        {"sub/../../escape.mp4", false},
+        {"/tmp/escape.mp4", false},
+        {"..\\escape.mp4", false},
+        // The system ends a name at a NUL; no control character belongs in a video's name.
+        {"tab\t.mp4", false},
+        {"sub\n/kmsz.mp4", false},
+        {"cr\r.mp4", false},
+        {"del\x7f.mp4", false},
+        {"c1\u0085.mp4", false},
     };
     for (const auto& row : table) {
         test::TempHome home;
