@@ -7,6 +7,7 @@
 #include "setup/assignments.h"
 #include "setup/name_check.h"
 #include "store/item_store.h"
+#include "timetable/number_text.h"
 #include "timetable/school_frame.h"
 
 namespace qinghe {
@@ -65,6 +66,16 @@ std::optional<ConditionRefusal> check_reference(ConditionKind kind, const QStrin
             ConditionFocus::Reference);
     }
     return std::nullopt;
+}
+
+// A count typed as a Chinese input method types it (full-width digits, blanks around them) is the
+// count it shows, kept in ASCII digits as every reader of the records takes it.
+template <typename Draft>
+Draft with_typed_reference(Draft d) {
+    if (!takes_a_number(d.kind)) return d;
+    const TypedNumber n = read_typed_number(d.reference);
+    if (n.is_digits()) d.reference = n.text;
+    return d;
 }
 
 std::optional<ConditionRefusal> check_who(NameKind kind, const QString& who,
@@ -301,8 +312,9 @@ AddOutcome add_named_condition(ConditionGrid& grid, const Draft& d, const NamedP
 
 }  // namespace
 
-AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& d,
+AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& typed,
                                  const QStringList& who_items) {
+    const SubjectDraft d = with_typed_reference(typed);
     return add_named_condition(
         grid, d, subject_page(), keeps_subjects_apart(d.kind), who_items, [&](const QString& who) {
             const int row = grid.append_row(
@@ -312,8 +324,9 @@ AddOutcome add_subject_condition(ConditionGrid& grid, const SubjectDraft& d,
         });
 }
 
-AddOutcome add_teacher_condition(ConditionGrid& grid, const TeacherDraft& d,
+AddOutcome add_teacher_condition(ConditionGrid& grid, const TeacherDraft& typed,
                                  const QStringList& who_items) {
+    const TeacherDraft d = with_typed_reference(typed);
     return add_named_condition(
         grid, d, teacher_page(), keeps_teachers_apart(d.kind), who_items, [&](const QString& who) {
             return grid.append_row({who, condition_kind_text(d.kind), d.reference, d.flag});
@@ -425,7 +438,8 @@ std::optional<ConditionRefusal> modify_named_condition(ConditionGrid& grid, cons
 }  // namespace
 
 std::optional<ConditionRefusal> modify_subject_condition(ConditionGrid& grid,
-                                                         const SubjectDraft& d) {
+                                                         const SubjectDraft& typed) {
+    const SubjectDraft d = with_typed_reference(typed);
     const ModelChanges::Hold hold = grid.hold_changes();
     auto refusal = modify_named_condition(grid, d, subject_page());
     if (!refusal) grid.set_text(grid.current_row(), 4, d.priority);
@@ -433,8 +447,8 @@ std::optional<ConditionRefusal> modify_subject_condition(ConditionGrid& grid,
 }
 
 std::optional<ConditionRefusal> modify_teacher_condition(ConditionGrid& grid,
-                                                         const TeacherDraft& d) {
-    return modify_named_condition(grid, d, teacher_page());
+                                                         const TeacherDraft& typed) {
+    return modify_named_condition(grid, with_typed_reference(typed), teacher_page());
 }
 
 std::optional<ConditionRefusal> modify_class_condition(ConditionGrid& grid, const ClassDraft& d) {

@@ -49,7 +49,7 @@ QStringList full_time_subjects(const StoreBatch& file) {
 }
 
 bool valid_periods_text(const QString& text) {
-    return !text.isEmpty() && is_period_text(text);
+    return !text.isEmpty() && period_cell_text(text) == text;
 }
 
 QString new_assignment_entry(const QString& class_text, const QString& subject, bool part_time,

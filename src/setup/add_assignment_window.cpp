@@ -14,6 +14,7 @@
 
 #include "platform/form_widgets.h"
 #include "platform/window_width_qt.h"
+#include "setup/subject_settings.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
 
@@ -82,9 +83,10 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     periods_->setObjectName(QStringLiteral("编辑框2"));
     periods_->setFont(list_font());
     periods_->setGeometry(72, 292, 50, 24);
-    // Periods end up between spaces of a stored entry: anything but digits would break it.
-    periods_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), periods_));
+    // Periods end up between spaces of a stored entry: anything but digits would break it. The
+    // full-width digits a Chinese input method types are digits, added in ASCII.
+    periods_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9\\x{FF10}-\\x{FF19}]*")), periods_));
     make_label(this, QStringLiteral("节"), QRect(126, 292, 20, 24));
     add_ = make_button(this, u"按钮1", QStringLiteral("添加任课"), QRect(160, 290, 100, 28));
 
@@ -249,14 +251,15 @@ void AddAssignmentWindow::add_chosen_assignment() {
     const QListWidgetItem* class_item = classes_->currentItem();
     QListWidgetItem* subject = subjects_->currentItem();
     if (!class_item || !subject || teacher_row_ < 1) return;
-    if (!valid_periods_text(periods_->text())) {
+    const QString periods = period_cell_text(periods_->text()).value_or(QString());
+    if (!valid_periods_text(periods)) {
         periods_->setFocus();
         return;
     }
     const StoreBatch file = tt_.document().batch();
     const AddedAssignment added = add_assignment(
         grid_.teacher_layout(), grid_.window_state(), teacher_row_, class_item->text(),
-        subject->text(), is_part_time_subject(file, subject->text()), periods_->text());
+        subject->text(), is_part_time_subject(file, subject->text()), periods);
     if (!added.added) return;
     periods_->clear();
     {

@@ -141,21 +141,33 @@ int entry_width_for(const QString& text) {
 const QString kEntryForm =
     QStringLiteral("任课应写成 班级 科目 节数 节,中间各用一个空格隔开,例如 七(1)班 语文 5 节");
 
-// What is wrong with a typed entry cell, nothing when it may stand: empty, or four fields of
-// which the class and the subject are names the stored lists can carry.
-std::optional<QString> entry_refusal(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    const QStringList f = text.split(u' ');
-    if (f.size() != 4 || f[3] != QStringLiteral("节")) return kEntryForm;
+// A typed entry cell as the grid keeps it, or what is wrong with it.
+struct TypedEntry {
+    QString text;
+    std::optional<QString> refusal;
+};
+
+// Empty, or four fields of which the class and the subject are names the stored lists can carry
+// and the periods a count, kept in ASCII digits whatever width they were typed in.
+TypedEntry read_typed_entry(const QString& text) {
+    if (text.isEmpty()) return {};
+    QStringList f = text.split(u' ');
+    if (f.size() != 4 || f[3] != QStringLiteral("节")) return {{}, kEntryForm};
     const QString subject = stored_entry_text(f[1]);
-    if (f[0].isEmpty() || subject.isEmpty()) return kEntryForm;
+    if (f[0].isEmpty() || subject.isEmpty()) return {{}, kEntryForm};
     // Part-time work is entered under the pseudo-class, the one program word a class takes.
     if (f[0] != kPartTimeClass) {
-        if (std::optional<QString> refusal = check_name(NameKind::Subject, f[0])) return refusal;
+        if (std::optional<QString> refusal = check_name(NameKind::Subject, f[0])) {
+            return {{}, refusal};
+        }
     }
-    if (std::optional<QString> refusal = check_name(NameKind::Subject, subject)) return refusal;
-    if (!is_period_text(f[2])) return kEntryForm;
-    return std::nullopt;
+    if (std::optional<QString> refusal = check_name(NameKind::Subject, subject)) {
+        return {{}, refusal};
+    }
+    const std::optional<QString> periods = period_cell_text(f[2]);
+    if (!periods) return {{}, kEntryForm};
+    f[2] = *periods;
+    return {f.join(u' '), std::nullopt};
 }
 
 }  // namespace
@@ -609,12 +621,13 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
     } else if (col == 1) {
         r.total = text;
     } else {
-        if (const std::optional<QString> refusal = entry_refusal(text)) {
-            prompts().information(*refusal, QString());
+        const TypedEntry entry = read_typed_entry(text);
+        if (entry.refusal) {
+            prompts().information(*entry.refusal, QString());
             return;
         }
         while (r.cells.size() <= col - 2) r.cells.append(QString());
-        r.cells[col - 2] = text;
+        r.cells[col - 2] = entry.text;
     }
 
     recount_row(file, row);

@@ -29,6 +29,20 @@ QStringList years(int first, int last) {
     return list;
 }
 
+// A count typed into a box or cell as the setup reads it, nothing for a text that is no number;
+// its bounds are the validation's.
+std::optional<long long> typed_count(const QString& text) {
+    const TypedNumber typed = read_typed_number(text);
+    if (!typed.is_number()) return std::nullopt;
+    return typed.value;
+}
+
+// A typed count as the save stores it; the validation refused anything else first.
+int saved_count(const QString& text) {
+    return static_cast<int>(
+        std::clamp(typed_count(text).value_or(0), -kLargestCount, kLargestCount));
+}
+
 QString joined_periods(int morning, int afternoon, int evening) {
     return QString::number(morning) + u'+' + QString::number(afternoon) + u'+' +
            QString::number(evening);
@@ -138,14 +152,16 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
         const char16_t* message;
         SetupField field;
     };
+    const std::optional<long long> grade_count = typed_count(c.grade_count);
+    const std::optional<long long> days = typed_count(c.days);
     const Check checks[] = {
         // A type typed into the box that names no grades would leave the file one the next
         // opening refuses.
         {!known_school_type(c.school_type), u"请选择学校类型!", SetupField::SchoolType},
-        // Typed counts the lists never offer (a negative count, an eighth school day) are
-        // gaps as well: the frame could not be built from them.
-        {text_to_int(c.grade_count) <= 0, u"请选择年级数!", SetupField::GradeCount},
-        {text_to_int(c.days) <= 0 || text_to_int(c.days) > kMostSchoolDays, u"请选择每周上课天数!",
+        // Typed counts the lists never offer (a negative count, an eighth school day, a text
+        // that is no number) are gaps as well: the frame could not be built from them.
+        {grade_count.value_or(0) <= 0, u"请选择年级数!", SetupField::GradeCount},
+        {days.value_or(0) <= 0 || days.value_or(0) > kMostSchoolDays, u"请选择每周上课天数!",
          SetupField::Days},
         {c.school_name.isEmpty(), u"请填入校名!", SetupField::SchoolName},
         {c.start_year.isEmpty(), u"请选择学年度!", SetupField::StartYear},
@@ -167,18 +183,25 @@ std::optional<SetupGap> validate_school_setup(const SchoolSetupContent& c) {
         return SetupGap{message, SetupField::SchoolName};
     }
     // Each value cell as the save stores it and the opening reads it back: a negative count or
-    // one past what the board holds would be a profile the next opening refuses, so the cell
-    // is named before anything is written.
+    // one past what the board holds would be a profile the next opening refuses, and a text that
+    // is no number would be stored as 0, taking the grade's classes or periods and their lessons
+    // off the board; so the cell is named before anything is written.
     const QStringList titles = grade_grid_header();
     for (int g = 1; g <= c.rows.size(); ++g) {
         const GradeRowTexts& row = c.rows[g - 1];
         const QString* cells[] = {&row.classes, &row.morning, &row.afternoon, &row.evening};
         for (int col = 1; col <= 4; ++col) {
             const QString& cell = *cells[col - 1];
-            if (cell.isEmpty()) {
+            const TypedNumber typed = read_typed_number(cell);
+            // A cell of blanks alone is as empty to the user as one without them.
+            if (typed.kind == TypedNumber::Kind::Blank) {
                 return SetupGap{QStringLiteral("请在表格内填入数值!"), SetupField::Grid, g, col};
             }
-            const long long value = leading_number(cell);
+            if (!typed.is_number()) {
+                return SetupGap{titles[col] + QStringLiteral("只能填入整数!"), SetupField::Grid, g,
+                                col};
+            }
+            const long long value = typed.value;
             if (value < 0) {
                 return SetupGap{titles[col] + QStringLiteral("不能是负数!"), SetupField::Grid, g,
                                 col};
@@ -215,9 +238,9 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
     int top_morning = 0, top_afternoon = 0, top_evening = 0;
     for (int g = 1; g <= written_rows; ++g) {
         const GradeRowTexts& row = c.rows[g - 1];
-        const int morning = text_to_int(row.morning);
-        const int afternoon = text_to_int(row.afternoon);
-        const int evening = text_to_int(row.evening);
+        const int morning = saved_count(row.morning);
+        const int afternoon = saved_count(row.afternoon);
+        const int evening = saved_count(row.evening);
         top_morning = std::max(top_morning, morning);
         top_afternoon = std::max(top_afternoon, afternoon);
         top_evening = std::max(top_evening, evening);
@@ -225,7 +248,7 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
         // grades up.
         const QString name = grade_name(c.school_type, g);
         written &= file.write(kClassesSection, name + kClassesSuffix,
-                              QString::number(text_to_int(row.classes)));
+                              QString::number(saved_count(row.classes)));
         written &= file.write(kPeriodsSection, name + kPeriodsSuffix,
                               joined_periods(morning, afternoon, evening));
     }
@@ -238,10 +261,10 @@ bool save_school_setup(OpenTimetable& tt, const SchoolSetupContent& c,
     written &= file.write(kTypeSection, kTypeKey,
                           c.school_type.isEmpty() ? kDefaultSchoolType : c.school_type);
     written &= file.write(kGradeCountSection, kCountKey, QString::number(c.rows.size()));
-    // The number the validation read ("5 " or "05" is 5), never the text around it.
+    // The number the validation read ("5 ", "05" or "５" is 5), never the text around it.
     written &=
         file.write(kDaysSection, kCountKey,
-                   c.days.isEmpty() ? QStringLiteral("5") : QString::number(text_to_int(c.days)));
+                   c.days.isEmpty() ? QStringLiteral("5") : QString::number(saved_count(c.days)));
     // Stored lessons are kept by position: left there, a new frame would put them into other
     // classes and days, or out of the board. They follow their class, weekday and period, in the
     // same write, so the file never holds positions of a frame it no longer has.

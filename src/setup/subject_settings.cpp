@@ -14,11 +14,11 @@ namespace qinghe {
 
 using namespace subject_keys;
 
-bool is_period_text(const QString& text) {
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9') return false;
-    }
-    return true;
+std::optional<QString> period_cell_text(const QString& typed) {
+    const TypedNumber n = read_typed_number(typed);
+    if (n.kind == TypedNumber::Kind::Blank) return QString();
+    if (!n.is_digits() || n.value > kLargestCount) return std::nullopt;
+    return n.text;
 }
 
 SubjectGridLayout::SubjectGridLayout(int rows, int columns) {
@@ -370,13 +370,14 @@ bool SubjectGridEditor::edit_cell(int row, int col, const QString& typed) {
     const ModelChanges::Change change(changes_);
     if (!is_editable(row, col)) return false;
     if (col != 0) {
-        if (!is_period_text(typed)) {
+        const std::optional<QString> periods = period_cell_text(typed);
+        if (!periods) {
             grid_.set_text(row, col, QStringLiteral("0"));
             recount_subject_totals(grid_);
             prompts().information(kPeriodDigitsOnly, QString());
             return false;
         }
-        grid_.set_text(row, col, typed);
+        grid_.set_text(row, col, *periods);
         recount_subject_totals(grid_);
         return true;
     }

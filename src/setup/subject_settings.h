@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 #include "platform/model_changes.h"
 #include "timetable/master_grid.h"
@@ -87,8 +88,10 @@ class SubjectGridLayout {
     int columns_ = 0;
 };
 
-// What a typed, pasted or imported period cell may hold: nothing or decimal digits only.
-bool is_period_text(const QString& text);
+// What a typed, pasted or imported period cell keeps: the empty text for nothing (blanks alone
+// included), the digits in ASCII for a count, leading zeros kept ("０５" keeps "05"); nothing for
+// anything else: a sign, letters, or a count past what any reader takes, which would read as 0.
+std::optional<QString> period_cell_text(const QString& typed);
 inline const QString kPeriodDigitsOnly = QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!");
 
 // The 各科周课时设置 key of a grid column and a subject: "兼职" + subject + "节数" for column 1,

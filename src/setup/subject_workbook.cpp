@@ -62,11 +62,12 @@ SubjectWorkbookRead read_subject_workbook(const QString& path, const QStringList
         }
         for (int c = 1; c < columns; ++c) {
             const QString text = sheet->cell_text(r, c);
-            if (!is_period_text(text)) {
+            const std::optional<QString> periods = period_cell_text(text);
+            if (!periods) {
                 bad << workbook_cell_name(r, c) + QStringLiteral(" “") + text +
                            QStringLiteral("”: ") + kPeriodDigitsOnly;
             }
-            row << text;
+            row << periods.value_or(text);
         }
         rows << row;
     }

@@ -16,29 +16,12 @@ namespace {
 
 using namespace school_keys;
 
-// The largest count read as a number; a longer one is no count a school stores.
-constexpr long long kLargestPlainNumber = 1000000000LL;
-
-// Decimal digits only (blanks around them aside), as the setup writes every number: a sign,
-// full-width digits or letters make no number.
-std::optional<long long> plain_number(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    long long value = 0;
-    for (const QChar c : t) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > kLargestPlainNumber) return std::nullopt;
-    }
-    return value;
-}
-
-// A "+"-joined list of plain numbers; `parts` of them when given, any number otherwise.
+// A "+"-joined list of stored counts; `parts` of them when given, any number otherwise.
 bool plain_periods(const QString& text, std::optional<qsizetype> parts) {
     const QStringList split = text.split(u'+');
     if (parts && split.size() != *parts) return false;
     return std::all_of(split.begin(), split.end(),
-                       [](const QString& p) { return plain_number(p).has_value(); });
+                       [](const QString& p) { return stored_count(p).has_value(); });
 }
 
 QString item_line(const QString& section, const QString& key, const QString& value) {
@@ -54,11 +37,11 @@ std::optional<QString> stored_value(const StoreBatch& file, const QString& secti
     return value;
 }
 
-// A count that must be a plain number of at least `least` where it is stored.
+// A count that must be a stored count of at least `least` where it is stored.
 void check_count(const StoreBatch& file, const QString& section, int least, QStringList& lines) {
     const auto value = stored_value(file, section, kCountKey);
     if (!value) return;
-    const auto n = plain_number(*value);
+    const std::optional<int> n = stored_count(*value);
     if (!n || *n < least) lines.append(item_line(section, kCountKey, *value));
 }
 

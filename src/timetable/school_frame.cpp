@@ -19,16 +19,17 @@ QString cut_line(const QString& section, const QString& key, const QString& valu
 const QString kPartBound =
     QStringLiteral("每段最多排 ") + QString::number(kMostPeriodsPerPart) + QStringLiteral(" 节");
 
-// Each part held to what a grid can take, so no sum overflows.
+// Each part held to what a grid can take, so no sum overflows; a part that is no count is none.
 int period_part(const QString& text) {
-    return std::clamp(text_to_int(text), 0, kMostPeriodsPerPart);
+    return std::min(stored_count(text).value_or(0), kMostPeriodsPerPart);
 }
 
 // A "+"-joined periods text with a part past the bound is cut.
 void note_period_cut(const QString& key, const QString& text, QStringList& cuts) {
     const QStringList parts = text.split(u'+');
-    if (std::any_of(parts.begin(), parts.end(),
-                    [](const QString& p) { return text_to_int(p) > kMostPeriodsPerPart; })) {
+    if (std::any_of(parts.begin(), parts.end(), [](const QString& p) {
+            return stored_count(p).value_or(0) > kMostPeriodsPerPart;
+        })) {
         cuts.append(cut_line(kPeriodsSection, key, text, kPartBound));
     }
 }
@@ -39,11 +40,8 @@ int sum_expression(const QString& text) {
     const QStringList parts = text.split(u'+');
     int sum = 0;
     for (const QString& part : parts) {
-        const QString p = part.trimmed();
-        bool ok = false;
-        p.toLongLong(&ok);
-        if (!ok) return 0;
-        sum += period_part(p);
+        if (!stored_count(part)) return 0;
+        sum += period_part(part);
     }
     return sum;
 }

@@ -1,16 +1,8 @@
 #include "timetable/school_structure.h"
 
-#include <algorithm>
-
 #include "store/item_store.h"
 
 namespace qinghe {
-namespace {
-
-// The largest number text_to_int reads; beyond it a stored count is damage.
-constexpr long long kLargestStoredCount = 1000000000LL;
-
-}  // namespace
 
 QString chinese_numeral(int n) {
     static const char16_t* const digits[] = {u"",   u"一", u"二", u"三", u"四",
@@ -55,41 +47,6 @@ QStringList all_class_names(const QString& school_type, const QList<GradeRecord>
         }
     }
     return names;
-}
-
-long long leading_number(const QString& text) {
-    // Like the conversions users know from spreadsheets: leading digits count, the rest not.
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 0x80; ++i) {
-        value = std::min(value * 10 + (t[i].unicode() - u'0'), kLargestStoredCount + 1);
-    }
-    return negative ? -value : value;
-}
-
-int text_to_int(const QString& text) {
-    const long long value = leading_number(text);
-    // No count in a school is that large.
-    if (value > kLargestStoredCount || value < -kLargestStoredCount) return 0;
-    return static_cast<int>(value);
-}
-
-std::optional<int> stored_class_count(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    long long value = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > kLargestStoredCount) return std::nullopt;
-    }
-    return static_cast<int>(value);
 }
 
 QString stored_naming_school_type(const StoreBatch& file) {

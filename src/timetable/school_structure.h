@@ -5,7 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
+
+#include "timetable/number_text.h"
 
 namespace qinghe {
 
@@ -59,15 +60,6 @@ QString class_name(const QString& school_type, int grade, int class_number);
 // Every class of the school in standard order: grade by grade, class by class.
 QStringList all_class_names(const QString& school_type, const QList<GradeRecord>& grades);
 
-// A decimal number from the text; empty or non-numeric text gives 0, and so does a number
-// larger than any count (past a billion).
-int text_to_int(const QString& text);
-// The number the leading sign and digits of the text make, held to just past a billion so
-// that a count too large for text_to_int still reads as too large; 0 where there is none.
-long long leading_number(const QString& text);
-// A class count as the setup stores it: decimal digits up to what text_to_int reads, or
-// nothing for a grade without classes (0). A sign, letters or a larger number give nothing.
-std::optional<int> stored_class_count(const QString& text);
 // The type the subject and class-head windows name grades and classes by when 学校类型 is
 // missing; unlike the loader's 小学, it numbers the grades from one without a pre-school grade.
 inline const QString kNamingDefaultSchoolType = QStringLiteral("小学(无学前班)");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <functional>
@@ -134,6 +135,82 @@ TEST_F(SchoolFrame, TheSetupRefusesEveryCountTheOpeningWouldRefuseOrCut) {
             continue;
         }
         EXPECT_EQ(prompts.messages(), QStringList{kSaved});
+        const Seen after = board_seen(tt);
+        EXPECT_EQ(after.placed, before.placed) << "every lesson at its class, weekday and period";
+        EXPECT_EQ(after.unplaced, before.unplaced);
+        EXPECT_EQ(same_before_and_after_saving(), after);
+        window.reset();
+    }
+}
+
+// Every row types one count into 学校信息, as a Chinese input method or a slip of the hand
+// leaves it, and clicks 保存. Full-width digits, and blanks of either width around a number, are
+// the number: it is stored in ASCII and every lesson keeps its class, weekday and period, through
+// 文件|保存 and a new opening. A text that is no number is refused, naming the cell, with nothing
+// written: stored as 0 it would take the grade's classes, periods and lessons off the board.
+TEST_F(SchoolFrame, ATypedCountIsReadAsTheNumberItShowsOrRefused) {
+    const QString classes = u"班级设置/七年级班级数"_s;
+    const QString periods = u"每天节数设置/七年级每天节数"_s;
+    const QString days = u"每周上班天数/数量"_s;
+    const struct {
+        const char* what;
+        int column;  // 0 the days box, 1 班数, 2 上午节数, 3 下午节数, 4 晚上节数
+        QString typed;
+        QString item;     // what the save stores, as section/key=value
+        QString refusal;  // empty when the value is saved
+    } cases[] = {
+        {"a full-width class count", 1, u"２"_s, classes + u"=2"_s, {}},
+        {"a full-width morning", 2, u"３"_s, periods + u"=3+2+0"_s, {}},
+        {"a full-width evening", 4, u"１"_s, periods + u"=2+2+1"_s, {}},
+        {"full-width and ASCII digits mixed", 1, u"1２"_s, classes + u"=12"_s, {}},
+        {"a full-width zero first", 3, u"０3"_s, periods + u"=2+3+0"_s, {}},
+        {"full-width blanks around", 1, u"\u3000３\u3000"_s, classes + u"=3"_s, {}},
+        {"ASCII blanks around full-width", 2, u" ２ "_s, periods + u"=2+2+0"_s, {}},
+        {"full-width school days", 0, u"２"_s, days + u"=2"_s, {}},
+        {"a full-width minus", 1, u"－1"_s, {}, u"班数不能是负数!"_s},
+        {"full-width digits past the bound", 2, u"２５"_s, {}, u"上午节数不能超过24!"_s},
+        {"a numeral", 1, u"两"_s, {}, u"班数只能填入整数!"_s},
+        {"a count with its unit", 2, u"2节"_s, {}, u"上午节数只能填入整数!"_s},
+        {"two numbers", 3, u"1 2"_s, {}, u"下午节数只能填入整数!"_s},
+        {"blanks alone", 4, u"\u3000"_s, {}, u"请在表格内填入数值!"_s},
+        {"school days that are no number", 0, u"两"_s, {}, u"请选择每周上课天数!"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_in_window(two_classes());
+        const Seen before = board_seen(tt);
+        ASSERT_EQ(before.placed.size(), 4);
+        const QByteArray bytes = test::file_bytes(path);
+
+        QPoint cursor;
+        answer_modal<SchoolSetupWindow>([&](SchoolSetupWindow& w) {
+            auto* grid = child<QTableWidget>(w, u"高级表格1"_s);
+            if (c.column == 0) {
+                child<QComboBox>(w, u"组合框3"_s)->setEditText(c.typed);
+            } else {
+                grid->item(0, c.column)->setText(c.typed);
+            }
+            grid->setCurrentCell(0, 0);
+            QTest::mouseClick(child<QPushButton>(w, u"按钮4"_s), Qt::LeftButton);
+            cursor = QPoint(grid->currentColumn(), grid->currentRow());
+        });
+        window->commands().item(u"设置|学校信息"_s)->trigger();
+
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(prompts.messages(), QStringList{c.refusal});
+            if (c.column > 0) {
+                EXPECT_EQ(cursor, QPoint(c.column, 0)) << "the cursor on the cell";
+            }
+            EXPECT_EQ(test::file_bytes(path), bytes) << "nothing written";
+            EXPECT_EQ(same_before_and_after_saving(), before);
+            window.reset();
+            continue;
+        }
+        EXPECT_EQ(prompts.messages(), QStringList{kSaved});
+        const qsizetype slash = c.item.indexOf(u'/'), eq = c.item.indexOf(u'=');
+        EXPECT_EQ(StoreBatch(path, kDataPassword)
+                      .read(c.item.left(slash), c.item.mid(slash + 1, eq - slash - 1)),
+                  c.item.mid(eq + 1));
         const Seen after = board_seen(tt);
         EXPECT_EQ(after.placed, before.placed) << "every lesson at its class, weekday and period";
         EXPECT_EQ(after.unplaced, before.unplaced);

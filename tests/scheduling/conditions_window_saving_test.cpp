@@ -34,6 +34,36 @@ using namespace test;
 // ---------------------------------------------------------------------------------------------
 // Saving, closing and the lock.
 
+// A count typed as a Chinese input method types it is the count it shows: the row and the saved
+// record hold it in ASCII digits, which every reader of the records takes, never a refusal.
+TEST_F(ConditionsWindowTest, ACountTypedInFullWidthDigitsIsSavedInDigits) {
+    const struct {
+        const char* what;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"a full-width digit", "２", "2"},
+        {"full-width blanks around", "\u3000３\u3000", "3"},
+        {"full-width and ASCII digits mixed", "1２", "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        put("组合框1", "语文");
+        put("组合框2", "一天不超过");
+        put("组合框3", c.typed);
+        put("组合框4", "是");
+        put("组合框14", "3");
+        click("按钮3");
+        click("按钮2");
+        EXPECT_EQ(prompts.messages(), names({"已经保存设置的条件!"}));
+        const std::string record = std::string("语文,一天不超过,") + c.kept + ",是";
+        EXPECT_EQ(rows("高级表格1"), names({(record + ",3").c_str()}));
+        EXPECT_EQ(s(StoreBatch(path, kDataPassword).read(u("条件设置"), u("科目条件"))), record);
+        window.reset();
+    }
+}
+
 TEST_F(ConditionsWindowTest, SaveWritesTheGridsAndStaysOpen) {
     open();
     put("组合框1", "语文");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -331,6 +332,41 @@ TEST_F(AddAssignmentWindowTest, PeriodsBoxTakesDigitsAndAnEmptyBoxAddsNothing) {
     periods->setText(QStringLiteral("0"));
     QTest::keyClick(control<QListWidget>(u"列表框2"), Qt::Key_Return);
     EXPECT_EQ(grid_.layout.rows[0].cells.value(1), QStringLiteral("七(1)班 数学 0 节"));
+}
+
+// The periods box takes the full-width digits a Chinese input method types, and the entry
+// carries them in ASCII: anything else between its spaces would be no count to its readers.
+TEST_F(AddAssignmentWindowTest, PeriodsTypedInFullWidthAreAddedAsDigits) {
+    const struct {
+        const char16_t* typed;
+        const char16_t* entry;
+    } cases[] = {
+        {u"６", u"七(1)班 数学 6 节"},
+        {u"1２", u"七(1)班 数学 12 节"},
+        {u"０", u"七(1)班 数学 0 节"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(s(QString::fromUtf16(c.typed)));
+        grid_.layout = two_teachers();
+        grid_.state = {};
+        grid_.changes = 0;
+        window_ = std::make_unique<AddAssignmentWindow>(tt_, grid_);
+        grid_.window = window_.get();
+        window_->follow_grid_row(1);
+        window_->show();
+        click_item(control<QListWidget>(u"列表框1"), QStringLiteral("七(1)班"));
+        click_item(control<QListWidget>(u"列表框2"), QStringLiteral("数学"));
+        auto* periods = control<QLineEdit>(u"编辑框2");
+        periods->clear();
+        // What an input method hands the box when the user commits the digits.
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf16(c.typed));
+        QApplication::sendEvent(periods, &typed);
+        EXPECT_EQ(periods->text(), QString::fromUtf16(c.typed)) << "the box takes what was typed";
+        QTest::keyClick(periods, Qt::Key_Return);
+        EXPECT_EQ(grid_.layout.rows[0].cells.value(1), QString::fromUtf16(c.entry));
+        EXPECT_EQ(grid_.changes, 1);
+    }
 }
 
 TEST_F(AddAssignmentWindowTest, TeacherAndSubjectAreChosenByKeysAsByTheMouse) {

@@ -51,6 +51,10 @@ const QString kLockedSave =
 class AssignmentWindowTest : public test::WindowTest<AssignmentWindow> {
   protected:
     void SetUp() override {
+        open_school(school());
+        show_window();
+    }
+    static FixtureSchool school() {
         FixtureSchool s;
         s.type = u8("初中");
         s.grades = {{2, u8("4+3+0")}};
@@ -62,8 +66,7 @@ class AssignmentWindowTest : public test::WindowTest<AssignmentWindow> {
         s.placed = {{2, 1, u8("语文"), u8("张三")},
                     {3, 2, u8("数学"), u8("张三")},
                     {2, 2, u8("语文"), u8("李四")}};
-        open_school(s);
-        show_window();
+        return s;
     }
 
     template <typename T>
@@ -342,6 +345,50 @@ TEST_F(AssignmentWindowTest, ANewTeacherTypedInIsSavedWithHisEntry) {
     click(u"任课_保存");
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("教师名单")), u8("张三,李四,王五"));
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("王五")), u8("4|七(1)班 数学 4 节,"));
+}
+
+// Every row types one entry over 李四's part-time one and clicks 保存设置. Periods typed in
+// full-width digits, with blanks of either width around them, are a count: the entry stands (its
+// periods, as always, those of the subject settings) and is saved, and the window opened again
+// shows it. Periods that are no count are refused with the entry's form, and nothing is saved.
+TEST_F(AssignmentWindowTest, AnEntryWithPeriodsTypedInFullWidthStands) {
+    const QString saved = u8("9|七(2)班 语文 5 节,七(1)班 数学 4 节,");
+    const QString unchanged = u8("7|七(2)班 语文 5 节,兼职 音乐 2 节,");
+    const QString form =
+        u8("任课应写成 班级 科目 节数 节,中间各用一个空格隔开,例如 七(1)班 语文 5 节");
+    const struct {
+        const char* what;
+        QString typed;
+        bool refused;
+    } cases[] = {
+        {"full-width periods", u8("七(1)班 数学 ４ 节"), false},
+        {"full-width and ASCII digits mixed", u8("七(1)班 数学 0４ 节"), false},
+        {"a full-width blank after the periods", QStringLiteral("七(1)班 数学 ４\u3000 节"), false},
+        {"periods in a numeral", u8("七(1)班 数学 四 节"), true},
+        {"periods with a full-width minus", u8("七(1)班 数学 －4 节"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_school(school());
+        show_window();
+        test::type_into_cell(table(), 1, 3, c.typed);
+        EXPECT_EQ(prompts.messages(), c.refused ? QStringList{form} : QStringList{});
+        EXPECT_EQ(cell(1, 3), c.refused ? u8("兼职 音乐(兼) 2 节") : u8("七(1)班 数学 4 节"));
+        EXPECT_EQ(cell(1, 1), c.refused ? u8("7") : u8("9"));
+
+        prompts.clear();
+        click(u"任课_保存");
+        EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")), c.refused ? unchanged : saved);
+        EXPECT_EQ(file().read(u8("课程分配设置"), u8("七(1)班数学")),
+                  c.refused ? QString() : u8("已分配"));
+        EXPECT_TRUE(tt.lesson_list.isEmpty()) << "no lesson left the board";
+
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        show_window();
+        EXPECT_EQ(cell(1, 3), c.refused ? u8("兼职 音乐(兼) 2 节") : u8("七(1)班 数学 4 节"))
+            << "opened again";
+        EXPECT_EQ(cell(1, 1), c.refused ? u8("7") : u8("9")) << "opened again";
+    }
 }
 
 TEST_F(AssignmentWindowTest, HiddenEntriesGoWithTheTeachersAssignments) {

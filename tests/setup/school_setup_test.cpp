@@ -274,9 +274,9 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
          SetupGap{QStringLiteral("上午节数不能超过24!"), F::Grid, 1, 2}},
         {"an evening at the bound", [](SchoolSetupContent& c) { c.rows[0].evening = "24"; },
          std::nullopt},
-        {"classes past the bound, with words after them",
+        {"classes with a word after them",
          [](SchoolSetupContent& c) { c.rows[1].classes = "1001班"; },
-         SetupGap{QStringLiteral("班数不能超过1000!"), F::Grid, 2, 1}},
+         SetupGap{QStringLiteral("班数只能填入整数!"), F::Grid, 2, 1}},
         {"classes past any count", [](SchoolSetupContent& c) { c.rows[1].classes = "12345678901"; },
          SetupGap{QStringLiteral("班数不能超过1000!"), F::Grid, 2, 1}},
         {"classes at the bound", [](SchoolSetupContent& c) { c.rows[1].classes = "1000"; },
@@ -294,11 +294,10 @@ TEST(ValidateSchoolSetup, TheFirstGapIsReportedWithWhereToFixIt) {
                   F::SchoolName}},
         {"a school name with a character only GB18030's four-byte codes hold",
          [](SchoolSetupContent& c) { c.school_name = u"𠀋溪中学"_s; }, std::nullopt},
-        {"values are not checked for numbers, labels not at all",
-         [](SchoolSetupContent& c) {
-             c.rows[0].classes = "x";
-             c.rows[1].label.clear();
-         },
+        // Stored as 0, it would take the grade's classes and their lessons off the board.
+        {"a value that is no number", [](SchoolSetupContent& c) { c.rows[0].classes = "x"; },
+         SetupGap{QStringLiteral("班数只能填入整数!"), F::Grid, 1, 1}},
+        {"labels are not checked at all", [](SchoolSetupContent& c) { c.rows[1].label.clear(); },
          std::nullopt},
     };
     for (const Case& c : cases) {

@@ -432,7 +432,7 @@ TEST_F(SubjectEditorTest, NumberCellsTakeDigitsOnly) {
     const std::vector<Case> cases = {
         {QStringLiteral("5a"), QStringLiteral("0"), true},
         {QStringLiteral("-1"), QStringLiteral("0"), true},
-        {QStringLiteral("５"), QStringLiteral("0"), true},
+        {QStringLiteral("５"), QStringLiteral("5"), false},
         {QStringLiteral("1 2"), QStringLiteral("0"), true},
         {QStringLiteral("05"), QStringLiteral("05"), false},
         {QString(), QString(), false},

@@ -329,6 +329,53 @@ TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdit
     EXPECT_EQ(prompts.messages().size(), 1);
 }
 
+// Every row types one count into 数学's 七年级 cell and clicks 保存. Full-width digits, and blanks
+// of either width around them, are the count: the cell, the file and the window opened again
+// hold it in ASCII digits (leading zeros kept, as typed). A sign, a unit, or a count past what any
+// reader takes is refused with the message, the cell "0" and saved so, never read as 0 unseen.
+TEST_F(SubjectSettingsWindowTest, ATypedCountIsReadAsTheNumberItShowsOrRefused) {
+    const QString kept = QStringLiteral("0");
+    const struct {
+        const char* what;
+        QString typed;
+        QString stored;  // the cell and 七年级数学节数 after 保存
+        bool refused;
+    } cases[] = {
+        {"a full-width digit", QStringLiteral("４"), QStringLiteral("4"), false},
+        {"full-width and ASCII digits mixed", QStringLiteral("1２"), QStringLiteral("12"), false},
+        {"a full-width zero first", QStringLiteral("０６"), QStringLiteral("06"), false},
+        {"full-width blanks around", QStringLiteral("\u3000６\u3000"), QStringLiteral("6"), false},
+        {"ASCII blanks around", QStringLiteral(" 3 "), QStringLiteral("3"), false},
+        {"blanks alone", QStringLiteral("\u3000"), QString(), false},
+        {"a full-width minus", QStringLiteral("－1"), kept, true},
+        {"a count with its unit", QStringLiteral("４节"), kept, true},
+        {"two numbers", QStringLiteral("1 2"), kept, true},
+        {"past what any count reads", QStringLiteral("99999999999"), kept, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_school(junior_school());
+        show_window();
+        type_into(1, 2, c.typed);
+        EXPECT_EQ(prompts.messages(),
+                  c.refused ? QStringList{QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!")}
+                            : QStringList{});
+        EXPECT_EQ(cell(1, 2), c.stored);
+        EXPECT_EQ(cell(3, 2), QString::number(text_to_int(c.stored) + 1)) << "the totals";
+
+        prompts.clear();
+        QTest::mouseClick(button(u"科目_保存"), Qt::LeftButton);
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        EXPECT_EQ(stored(u"各科周课时设置", QStringLiteral("七年级数学节数")), c.stored);
+
+        window.reset();
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        show_window();
+        EXPECT_EQ(cell(1, 2), c.stored) << "opened again";
+        EXPECT_EQ(cell(3, 2), QString::number(text_to_int(c.stored) + 1)) << "opened again";
+    }
+}
+
 TEST_F(SubjectSettingsWindowTest, RowCommandsAndTheMenuActOnTheCellUnderThePointer) {
     click_cell(1, 2);
     QTest::mouseClick(button(u"科目_下插一行"), Qt::LeftButton);

@@ -291,6 +291,20 @@ TEST(SubjectWorkbookImport, BlanksInNamesGoAsWhenTyped) {
               (QStringList{QStringLiteral("信息技术"), QString(), QStringLiteral("1"), QString()}));
 }
 
+// A workbook filled in with a Chinese input method holds full-width digits: they are periods, in
+// ASCII digits as if typed into the grid, never a refusal or a 0.
+TEST(SubjectWorkbookImport, PeriodsInFullWidthDigitsGoAsWhenTyped) {
+    TempHome home;
+    const QString path = home.file(QStringLiteral("科目.xlsx"));
+    write_sheet(path, {header(),
+                       {QStringLiteral("语文"), QStringLiteral("２"),
+                        QStringLiteral("\u3000６\u3000"), QStringLiteral("1２")}});
+    const SubjectWorkbookRead read = read_subject_workbook(path, header());
+    ASSERT_TRUE(read.rows) << read.message.toStdString();
+    EXPECT_EQ(read.rows->at(1), (QStringList{QStringLiteral("语文"), QStringLiteral("2"),
+                                             QStringLiteral("6"), QStringLiteral("12")}));
+}
+
 TEST(SubjectWorkbookImport, LongListsOfBadCellsAreCutShort) {
     TempHome home;
     const QString path = home.file(QStringLiteral("科目.xlsx"));

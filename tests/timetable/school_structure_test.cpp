@@ -129,7 +129,8 @@ TEST(LoadSchoolStructure, EveryTypeAndEveryOddTextReadsAsTheLoaderSays) {
          {u"[年级数]"_s, u"数量=2"_s, u"[每天节数设置]"_s, u"一年级每天节数=2147483647+1+0"_s,
           u"二年级每天节数=500+2+1"_s},
          u"小学"_s,
-         {{0, 1, 0, 1, 0}, {0, kMostPeriodsPerPart + 3, kMostPeriodsPerPart, 2, 1}},
+         // A part past what any count reads is no count, so that text is no sum at all.
+         {{0, 0, 0, 1, 0}, {0, kMostPeriodsPerPart + 3, kMostPeriodsPerPart, 2, 1}},
          {6, 3, 3, 0}},
     };
     for (const LoadCase& c : cases) {
