@@ -317,7 +317,8 @@ TEST_F(WindowsBesideBoard, TheCountOfCellsToFillFollowsTheOpenTimetable) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        EXPECT_EQ(s(window->status_pane(1)->text()), step.shown) << s(prompts.messages().join(u"|"));
+        EXPECT_EQ(s(window->status_pane(1)->text()), step.shown)
+            << s(prompts.messages().join(u"|"));
     }
 }
 
