@@ -35,6 +35,7 @@
 #include "setup/school_setup_window.h"
 #include "setup/subject_settings_window.h"
 #include "setup/teacher_group_window.h"
+#include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
 #include "timetable/program_name.h"
 
@@ -73,8 +74,12 @@ MainWindow::MainWindow(OpenTimetable& tt, QWidget* parent) : QMainWindow(parent)
     if (tt_.is_open()) set_caption(timetable_caption(tt_.current_timetable_path()));
     lock_changed(tt_.locked);
     exclusion_mode_changed(tt_.exclusion_edit_mode);
-    grid_watch_ = tt_.grid.changes().subscribe([this] { show_layout_marks(); });
+    grid_watch_ = tt_.grid.changes().subscribe([this] {
+        show_layout_marks();
+        show_slot_count();
+    });
     show_layout_marks();
+    show_slot_count();
     resize(kNormalWidth, kNormalHeight);
     // The attendance window and the board's tool windows are kept on top: every window opened
     // meanwhile, from the menus or from them, comes above them instead of under.
@@ -123,7 +128,7 @@ MasterGridView* MainWindow::build_grid_view() {
     });
     connect(grid_view_, &MasterGridView::cell_right_clicked, this, [this](int row, int col) {
         if (scheduling_ || board_windows_.preplace) return;
-        open_personal_timetable(kClassViewMode, row, col);
+        open_personal_timetable(kClassViewMode, row, col, PersonalOpening::Anew);
     });
     // The modes set meanwhile.
     if (tt_.exclusion_edit_mode) grid_view_->viewport()->setCursor(Qt::PointingHandCursor);
@@ -136,12 +141,30 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::open_personal_timetable(const QString& mode, int row, int col) {
+void MainWindow::open_personal_timetable(const QString& mode, int row, int col,
+                                         PersonalOpening opening) {
     if (scheduling_) return;
+    auto* open = qobject_cast<PersonalTimetableWindow*>(personal_window_.data());
+    const PersonalTimetable::Mode wanted = mode == kTeacherViewMode
+                                               ? PersonalTimetable::Mode::Teacher
+                                               : PersonalTimetable::Mode::Class;
+    if (open && opening == PersonalOpening::BringOpen && open->timetable().mode() == wanted) {
+        // The one open comes forward as the user left it: the class shown, the picks, its place;
+        // the grid goes back to the layout the window reads, as for a window opened anew.
+        ensure_default_layout(tt_);
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     std::optional<GridPos> at = tt_.grid.to_default(row, col);
     // A header of the default layout still names its class by its column.
     if (!at && !tt_.grid.transposed() && row >= 0 && col > 0) at = GridPos{row, col};
+    QRect place;
     if (personal_window_) {
+        // The new window takes the place the user gave the one it replaces.
+        if (!personal_window_->isMinimized()) place = personal_window_->geometry();
         // Closed at once, so the old window's clean-up runs before the new one reads the board.
         personal_window_->setAttribute(Qt::WA_DeleteOnClose, false);
         if (!personal_window_->close()) {
@@ -154,7 +177,7 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
     // Beside the grid, where the tab pages are: the menu and the tool bar stay in sight.
     const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
     PersonalTimetableWindow* window = open_personal_timetable_window(
-        tt_, board_windows_, mode, at, this, isVisible() ? grid_area : QRect());
+        tt_, board_windows_, mode, at, this, isVisible() ? grid_area : QRect(), place);
     personal_window_ = window;
     if (!window) return;
     window->set_substitution([this](const QString& teacher) { open_attendance(teacher); });
@@ -165,7 +188,7 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col) 
 
 void MainWindow::open_personal_timetable_on_current(const QString& mode) {
     const QModelIndex at = grid_view()->currentIndex();
-    open_personal_timetable(mode, at.row(), at.column());
+    open_personal_timetable(mode, at.row(), at.column(), PersonalOpening::BringOpen);
 }
 
 void MainWindow::build_status_bar() {
@@ -280,7 +303,8 @@ void MainWindow::set_status(int pane, const QString& text) {
 void MainWindow::set_caption(const QString& caption) {
     setWindowTitle(caption);
     // Another timetable is shown: a new one opens its school setup at once, which the settled
-    // attendance window of the one left, kept on top, must not cover.
+    // attendance window of the one left, kept on top, must not cover, also when the new one
+    // took the old one's name.
     if (attendance_settled_) close_settled_attendance(true);
 }
 
@@ -334,6 +358,13 @@ void MainWindow::show_layout_marks() {
     // The check mark and the button always tell the layout shown, whichever command changed it.
     commands_->item(Command::ToggleHeader)->setChecked(tt_.grid.transposed());
     commands_->set_checked(ToolButton::Header, tt_.grid.transposed());
+}
+
+void MainWindow::show_slot_count() {
+    // The board of the open timetable as it is now: a class added, another timetable opened or
+    // a new one made, and the count is that board's, not the last run's.
+    const int slots = count_slots(tt_.grid);
+    set_status(1, slots > 0 ? slot_count_status(slots) : QString());
 }
 
 void MainWindow::open(ShellWindow window) {

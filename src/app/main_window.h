@@ -120,9 +120,13 @@ class MainWindow : public QMainWindow, public Shell {
     void open_lesson_filter_window();
     // The check mark and the pressed button of 表头换向 tell the layout shown.
     void show_layout_marks();
-    // The class or teacher window on the cell at (row, col) of the layout shown, or on none
-    // with -1; an open one gives way to it.
-    void open_personal_timetable(const QString& mode, int row, int col);
+    // Status pane 1 tells the cells the board of the open timetable holds to fill.
+    void show_slot_count();
+    // The class or teacher window: the one open in that mode brought forward as it is, or a
+    // window anew on the cell at (row, col) of the layout shown (or on none with -1), which an
+    // open one gives way to, leaving it its place.
+    enum class PersonalOpening { BringOpen, Anew };
+    void open_personal_timetable(const QString& mode, int row, int col, PersonalOpening opening);
     void open_personal_timetable_on_current(const QString& mode);
     void open_help_file();
     // 考勤 | 登记考勤: the teacher window, then the attendance window beside it.
@@ -171,7 +175,8 @@ class MainWindow : public QMainWindow, public Shell {
     // child of the teacher window, so it never stays open without it.
     AttendanceConnection attendance_;
     QPointer<QWidget> attendance_window_;
-    // The layout marks follow the grid, whichever command changed it.
+    // The layout marks and the count of cells to fill follow the grid, whichever command
+    // changed it.
     ModelChanges::Subscription grid_watch_;
     QPointer<QDialog> preplace_window_;
     QPointer<QDialog> filter_window_;

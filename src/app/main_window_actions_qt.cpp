@@ -331,7 +331,7 @@ void MainWindow::print_master_command() {
 
 void MainWindow::open_attendance_command() {
     if (scheduling_) return;
-    open_personal_timetable(kTeacherViewMode, -1, -1);
+    open_personal_timetable(kTeacherViewMode, -1, -1, PersonalOpening::BringOpen);
     open_attendance(QString());
     // The database's questions hand the focus back to this window when they close: the teacher
     // window, and the attendance window on it, come to the front again.
@@ -378,7 +378,7 @@ bool MainWindow::settle_attendance() {
 void MainWindow::close_settled_attendance(bool when_left_behind) {
     auto* window = qobject_cast<AttendanceWindow*>(attendance_window_.data());
     if (!window) return;
-    if (when_left_behind && window->timetable_path() == tt_.current_timetable_path()) return;
+    if (when_left_behind && window->timetable() == tt_.identity()) return;
     window->close_settled();
     // Gone, though deleted later: closing it once more would ask about its rows again.
     attendance_window_ = nullptr;

@@ -123,7 +123,7 @@ bool new_timetable(OpenTimetable& tt) {
     }
     OptionsIni().set_last_timetable(path);
     reset_timetable_state(tt);
-    tt.set_current_timetable_path(path);
+    tt.start_new_timetable(path);
     tt.set_locked(false);
     // The old board goes at once: what is shown must be the timetable that saves would write.
     tt.grid.build(tt.grid_shape());

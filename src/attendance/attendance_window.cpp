@@ -115,7 +115,7 @@ AttendanceWindow::AttendanceWindow(OpenTimetable& tt, AttendanceConnection& conn
       tt_(tt),
       connection_(connection),
       personal_(personal),
-      timetable_path_(tt.current_timetable_path()),
+      timetable_(tt.identity()),
       db_(connection.db()),
       cells_(std::make_unique<AttendanceCells>(rows_)) {
     setObjectName(QStringLiteral("AttendanceWindow"));
@@ -346,7 +346,7 @@ void AttendanceWindow::set_statistics_command(std::function<void()> command) {
 }
 
 AttendanceDb* AttendanceWindow::own_database() const {
-    if (connection_.db() == db_ && tt_.current_timetable_path() == timetable_path_) return db_;
+    if (connection_.db() == db_ && tt_.identity() == timetable_) return db_;
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "attendance/attendance_rows.h"
 #include "platform/model_changes.h"
 #include "platform/prompts.h"
+#include "timetable/open_timetable.h"
 
 class QCloseEvent;
 class QComboBox;
@@ -77,7 +78,7 @@ class AttendanceWindow : public QWidget {
     // Closes the window without asking about its rows again: the user answered already.
     void close_settled();
     // The timetable whose records the window keeps.
-    const QString& timetable_path() const { return timetable_path_; }
+    const TimetableIdentity& timetable() const { return timetable_; }
     // 统计\查找 runs `command`, which closes this window; the button is off until one is given.
     void set_statistics_command(std::function<void()> command);
 
@@ -116,7 +117,7 @@ class AttendanceWindow : public QWidget {
     OpenTimetable& tt_;
     AttendanceConnection& connection_;
     PersonalTimetable* personal_;
-    QString timetable_path_;
+    TimetableIdentity timetable_;
     // The window's day: the weekday label, the lessons to cover and the entries belong to it.
     QDate shown_day_;
     // The range the grid was last loaded with, a day or the filter's.

@@ -184,9 +184,9 @@ void PersonalTimetable::read_frame() {
     periods_ = grid.periods();
     morning_ = std::clamp(tt_.periods_per_day.morning_periods, 0, periods_);
     classes_per_day_ = (grid.column_count() - 1) / days_;
-    // Another timetable may have been opened under the window.
-    if (roster_path_ != tt_.current_timetable_path()) {
-        roster_path_ = tt_.current_timetable_path();
+    // Another timetable may have been opened or made under the window.
+    if (roster_of_ != tt_.identity()) {
+        roster_of_ = tt_.identity();
         teachers_ = tt_.is_open() ? read_roster(tt_.document().batch()) : QStringList();
     }
 }

@@ -16,10 +16,10 @@
 #include "timetable/lesson_entry.h"
 #include "timetable/lesson_list.h"
 #include "timetable/master_grid.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
-class OpenTimetable;
 struct BoardWindows;
 
 inline const QString kClassViewMode = QStringLiteral("班级表");
@@ -142,7 +142,8 @@ class PersonalTimetable {
     int periods_ = 0;
     int morning_ = 0;
     int classes_per_day_ = 0;
-    QString roster_path_;
+    // The timetable whose roster teachers_ holds.
+    TimetableIdentity roster_of_;
     QStringList teachers_;
     QString name_;
     int index_ = 1;

@@ -98,7 +98,9 @@ class StatisticsCells : public CellSource {
 PersonalTimetableWindow::PersonalTimetableWindow(OpenTimetable& tt, BoardWindows& windows,
                                                  std::optional<GridPos> master_current,
                                                  QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    // Owned by its parent as a dialog is: the window system keeps it above the main window, so a
+    // click on the main window's tool bar, or a message closing, never hides it there.
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       timetable_(std::make_unique<PersonalTimetable>(tt, windows, master_current)) {
     setObjectName(QStringLiteral("PersonalTimetableWindow"));
     build();
@@ -300,12 +302,17 @@ PlacementStatisticsWindow::~PlacementStatisticsWindow() = default;
 PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, BoardWindows& windows,
                                                         const QString& mode,
                                                         std::optional<GridPos> master_current,
-                                                        QWidget* parent, const QRect& grid_area) {
+                                                        QWidget* parent, const QRect& grid_area,
+                                                        const QRect& place) {
     tt.class_view_mode = mode;
     auto* window = new PersonalTimetableWindow(tt, windows, master_current, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // At the top right of the grid's area: neither the main menu nor the tool bar is covered.
-    place_in_area(window, grid_area, Qt::AlignRight);
+    if (place.isValid()) {
+        window->setGeometry(place);
+    } else {
+        // At the top right of the grid's area: neither the main menu nor the tool bar is covered.
+        place_in_area(window, grid_area, Qt::AlignRight);
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -91,10 +91,12 @@ class PlacementStatisticsWindow : public QDialog {
 // the window in front, which deletes itself when closed. `grid_area` is where the master grid
 // is on the screen: the window opens at its top right, clear of the menu and the tool bar above
 // it, and no larger than the screen leaves it; an empty area leaves the placing to the desktop.
+// A valid `place` (the geometry of the window it takes the place of) is kept instead.
 PersonalTimetableWindow* open_personal_timetable_window(OpenTimetable& tt, BoardWindows& windows,
                                                         const QString& mode,
                                                         std::optional<GridPos> master_current,
                                                         QWidget* parent,
-                                                        const QRect& grid_area = {});
+                                                        const QRect& grid_area = {},
+                                                        const QRect& place = {});
 
 }  // namespace qinghe

@@ -1,6 +1,7 @@
 #include "platform/skin_kit_qt.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
@@ -52,6 +53,24 @@ int clamp_percent(int v, int delta) {
 
 QString css(const QColor& c) {
     return c.name(QColor::HexRgb);
+}
+
+// Some styles open a drop-down over its box with the current entry under the pointer, so the
+// click that opened it lands on another entry than the one the user aimed at (排在后 taken for
+// 排在前): in every look of the program a drop-down opens as a list below its box.
+class ListBelowStyle : public QProxyStyle {
+  public:
+    explicit ListBelowStyle(QStyle* base) : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// The application wears `base` (owned from here on), its drop-downs opening below their boxes.
+void wear_style(QStyle* base) {
+    QApplication::setStyle(new ListBelowStyle(base));
 }
 
 }  // namespace
@@ -127,6 +146,13 @@ QString skin_style_sheet(const SkinLook& look, int degrees, int saturation, int 
         .arg(fill, border, radius, highlight, window, button);
 }
 
+QtSkinKit::QtSkinKit() {
+    if (qApp == nullptr || dynamic_cast<ListBelowStyle*>(QApplication::style())) return;
+    // Qt's own look as it is, until a style is attached.
+    const QString key = QApplication::style()->name();
+    wear_style(key.isEmpty() ? nullptr : QStyleFactory::create(key));
+}
+
 void QtSkinKit::attach_style(int number) {
     style_ = number >= 1 && number <= kSkinStyleCount ? number : kFallbackSkinStyle;
     apply();
@@ -147,7 +173,7 @@ void QtSkinKit::apply() const {
     if (style_ == 0 || qApp == nullptr) return;
     const SkinLook look = skin_look(style_);
     if (QStyle* style = QStyleFactory::create(QString::fromLatin1(look.base_style))) {
-        QApplication::setStyle(style);
+        wear_style(style);
     }
     QApplication::setPalette(skin_palette(look, hue_, saturation_, brightness_));
     qApp->setStyleSheet(skin_style_sheet(look, hue_, saturation_, brightness_));

@@ -28,6 +28,9 @@ QString skin_style_sheet(const SkinLook& look, int degrees, int saturation = 0, 
 
 class QtSkinKit final : public SkinKit {
   public:
+    // Made at start, it dresses the program's drop-downs at once, whether a style is attached
+    // later or not: in every look each one opens as a list below its box.
+    QtSkinKit();
     void attach_style(int number) override;
     void set_shadow(bool on) override;
     void adjust_hue(int hue, int saturation, int brightness) override;

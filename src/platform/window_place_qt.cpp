@@ -37,8 +37,17 @@ void place_in_area(QWidget* window, const QRect& area, Qt::Alignment side) {
 
 namespace {
 
+// Set on a window made one kept on top only so that it comes above another: it is kept on top
+// while that one is shown, and no longer.
+constexpr char kLifted[] = "qinghe_lifted_above_kept_on_top";
+
 bool kept_on_top(const QWidget* w) {
     return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Kept on top by its own nature (the attendance window, the board's tool windows), not lifted.
+bool kept_on_top_of_its_own(const QWidget* w) {
+    return kept_on_top(w) && !w->property(kLifted).toBool();
 }
 
 // Whether `window` has `other` among its own windows, at any depth.
@@ -49,46 +58,78 @@ bool owns(const QWidget* window, const QWidget* other) {
     return false;
 }
 
-// A window kept on top is shown that `window` would lie under.
-bool shown_above(const QWidget* window) {
+// A window kept on top of its own is shown that `window` would lie under; `going`, which is
+// being hidden, and its own windows, which go with it, do not count.
+bool shown_above(const QWidget* window, const QWidget* going = nullptr) {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget* w) {
-        return w != window && w->isVisible() && kept_on_top(w) && !owns(window, w);
+    return std::any_of(windows.cbegin(), windows.cend(), [window, going](const QWidget* w) {
+        if (going && (w == going || owns(going, w))) return false;
+        return w != window && w->isVisible() && kept_on_top_of_its_own(w) && !owns(window, w);
     });
 }
 
-// Watches every window being shown; the show event comes before the window system shows it.
+// Made already, a window must not be made again while it is shown or in the middle of its
+// showing: the flag goes to the widget and to its window as it is.
+void set_lifted(QWidget* window, bool on) {
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
+    window->setProperty(kLifted, on);
+}
+
+// Watches every window being shown and hidden; the show event comes before the window system
+// shows it.
 class ShownWindowLift : public QObject {
   public:
     explicit ShownWindowLift(QObject* owner) : QObject(owner) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            lift(static_cast<QWidget*>(watched));
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow()) return false;
+        if (type == QEvent::Show) {
+            lift(widget);
+        } else {
+            settle_lifts(widget);
         }
         return false;
     }
 
   private:
     static void lift(QWidget* window) {
-        if (!window->isWindow() || kept_on_top(window)) return;
+        if (window->property(kLifted).toBool()) {
+            // Shown again after what it cleared has gone.
+            if (!shown_above(window)) set_lifted(window, false);
+            return;
+        }
+        if (kept_on_top(window)) return;
         // Pop-ups, menus and tips come above every window already.
         const Qt::WindowType type = window->windowType();
         if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return;
-        if (!shown_above(window)) return;
-        // Made already, the window must not be made again in the middle of its showing: the
-        // flag goes to the widget and to its window as it is, before the window system shows it.
-        const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
-        window->overrideWindowFlags(flags);
-        if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
+        if (shown_above(window)) set_lifted(window, true);
+    }
+
+    // Once no window kept on top of its own is left for a lifted window to clear, it is an
+    // ordinary window again: kept on top for good, it would float above every other program.
+    static void settle_lifts(const QWidget* going) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == going || !w->property(kLifted).toBool()) continue;
+            if (!shown_above(w, going)) set_lifted(w, false);
+        }
     }
 };
 
 }  // namespace
 
 void keep_above_windows_on_top(QWidget* dialog) {
-    if (shown_above(dialog)) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!shown_above(dialog)) return;
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog->setProperty(kLifted, true);
 }
 
 void lift_windows_shown_above_kept_on_top(QObject* owner) {

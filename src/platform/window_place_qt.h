@@ -25,8 +25,10 @@ void keep_above_windows_on_top(QWidget* dialog);
 // The same for every window the program shows, from the time of the call for as long as `owner`
 // lives: a window (a dialog, a setup window, a tool window) shown while another window kept on
 // top is shown comes above it, so that nothing the user opens lies under the window kept on
-// top. A window's own windows stay above it anyway: the main window shown again under the
-// windows it opened is not made one kept on top.
+// top. It is kept on top only while such a window is shown: once the last one is hidden, it is
+// an ordinary window again and lets other programs come above it. A window's own windows stay
+// above it anyway: the main window shown again under the windows it opened is not made one kept
+// on top.
 void lift_windows_shown_above_kept_on_top(QObject* owner);
 
 }  // namespace qinghe

@@ -334,11 +334,11 @@ void Request::place_fixed_positions() {
 }
 
 void Request::clear_and_count() {
-    slot_count_ = 0;
+    // Counted as the status bar counts them, whatever the board shows meanwhile.
+    slot_count_ = count_slots(grid_);
     grid_.for_each_data_cell([&](int r, int c) {
         const QStringView text = grid_.text_view(r, c);
         if (text == kExcludedText) return;
-        ++slot_count_;
         if (!grid_.is_fixed(r, c)) {
             if (!text.isEmpty()) grid_.set_text(r, c, QString());
         } else if (text.isEmpty()) {
@@ -612,8 +612,7 @@ bool Request::run_once() {
     } else {
         back_to_start();
     }
-    shell.set_status(
-        1, QStringLiteral("应排节数:") + QString::number(slot_count_) + QStringLiteral(" 节"));
+    shell.set_status(1, slot_count_status(slot_count_));
     if (first_run) {
         clear_master_highlights(tt_);
         ordered_teachers_ = order_teachers_by_complexity(file_, inputs_.roster);

@@ -415,6 +415,14 @@ int count_lessons(const MasterGrid& grid) {
     return count;
 }
 
+int count_slots(const MasterGrid& grid) {
+    int count = 0;
+    grid.for_each_data_cell([&](int r, int c) {
+        if (grid.text_view(r, c) != kExcludedText) ++count;
+    });
+    return count;
+}
+
 void blank_lessons(MasterGrid& grid) {
     const auto hold = grid.hold_changes();
     grid.for_each_data_cell([&](int r, int c) {

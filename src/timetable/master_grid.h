@@ -246,6 +246,8 @@ class MasterGrid {
 
 // The lesson cells of the data area (default layout), "不排" cells not counted.
 int count_lessons(const MasterGrid& grid);
+// The cells a run is to fill: every data cell but the "不排" ones.
+int count_slots(const MasterGrid& grid);
 // Empties every data cell but the "不排" ones and turns it white: no lesson, no mark is left.
 void blank_lessons(MasterGrid& grid);
 // Empties every data cell but the "不排" and the hand-placed ones; colours stay as they are.

@@ -15,6 +15,10 @@ QString timetable_caption(const QString& path) {
     return kProgramName + QStringLiteral(" - ") + path;
 }
 
+QString slot_count_status(int slots) {
+    return QStringLiteral("应排节数:") + QString::number(slots) + QStringLiteral(" 节");
+}
+
 GridShape OpenTimetable::grid_shape() const {
     return grid_shape_of(periods_per_day, days_per_week, class_names());
 }

@@ -23,6 +23,9 @@ QString timetable_display_name(const QString& path);
 // "青禾排课系统 - " + path.
 QString timetable_caption(const QString& path);
 
+// "应排节数:" N " 节", the cells a run is to fill, as status pane 1 tells them.
+QString slot_count_status(int slots);
+
 // How an opening of a timetable file ended: the file opened as it is; its backup put in its
 // place and opened; its open password refused; or nothing opened, the reason shown.
 enum class OpenOutcome { Opened, OpenedBackup, PasswordRefused, NotOpened };
@@ -104,6 +107,15 @@ class TimetableDocument : public StoreDocument {
     std::uint64_t saved_board_revision_ = 0;
 };
 
+// Which timetable is open: its file, and which timetable made there it is. Opening another file,
+// saving under another name and making a new timetable (under the open one's own name too) make
+// it another; opening the same file again does not.
+struct TimetableIdentity {
+    QString path;
+    std::uint64_t made = 0;
+    bool operator==(const TimetableIdentity&) const = default;
+};
+
 class OpenTimetable : public TimetableFileState {
   public:
     OpenTimetable() : shell_(&own_shell_) {}
@@ -125,6 +137,12 @@ class OpenTimetable : public TimetableFileState {
     // Opens the file that `reader` read as this timetable's, keeping what it read.
     void set_current_timetable(StoreDocument&& reader) { document_.take_file(std::move(reader)); }
     bool is_open() const { return !document_.path().isEmpty(); }
+    // A new timetable, made at `path`, takes the place of the open one, whatever its name.
+    void start_new_timetable(const QString& path) {
+        ++made_;
+        set_current_timetable_path(path);
+    }
+    TimetableIdentity identity() const { return {document_.path(), made_}; }
 
     // Whether the open timetable holds work its file does not: every change of the board's
     // lessons and hand-placed marks counts by itself, and what is kept beside the board (the
@@ -165,6 +183,7 @@ class OpenTimetable : public TimetableFileState {
     HeadlessShell own_shell_;
     Shell* shell_;
     TimetableDocument document_;
+    std::uint64_t made_ = 0;
 };
 
 }  // namespace qinghe

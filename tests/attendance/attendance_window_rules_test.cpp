@@ -549,14 +549,16 @@ TEST(AttendanceWindowRules, EveryRuleOfTheWindowAsOneTable) {
              EXPECT_EQ(d.window(), nullptr);
              EXPECT_EQ(d.teacher_window(), nullptr);
          }},
-        {"登记考勤 again with unsaved rows: 取消 keeps the window and its rows",
+        {"登记考勤 again with unsaved rows: both windows come forward as they are, asking nothing",
          [](Desk& d) {
              d.add_unsaved_leave();
              QPointer<AttendanceWindow> before = d.window();
+             QPointer<PersonalTimetableWindow> teacher = d.teacher_window();
              d.menu(u"考勤|登记考勤"_s);
              EXPECT_EQ(d.window(), before.data());
+             EXPECT_EQ(d.teacher_window(), teacher.data());
          },
-         {kUnsaved},
+         {},
          {},
          [](Desk& d) {
              ASSERT_NE(d.window(), nullptr);
