@@ -70,6 +70,25 @@ void edit_plain(const QString& path, const std::function<void(IniText&)>& change
 
 class SchoolFrame : public test::MainWindowOnSchool {
   protected:
+    // Types `typed` into 学校信息 (column 0 the days box, 1 to 4 the first grade's cells) and
+    // clicks 保存; returns the grid's cursor as (column, row) when the window closes.
+    QPoint type_in_setup_and_save(int column, const QString& typed) {
+        QPoint cursor;
+        answer_modal<SchoolSetupWindow>([&](SchoolSetupWindow& w) {
+            auto* grid = child<QTableWidget>(w, u"高级表格1"_s);
+            if (column == 0) {
+                child<QComboBox>(w, u"组合框3"_s)->setEditText(typed);
+            } else {
+                grid->item(0, column)->setText(typed);
+            }
+            grid->setCurrentCell(0, 0);
+            QTest::mouseClick(child<QPushButton>(w, u"按钮4"_s), Qt::LeftButton);
+            cursor = QPoint(grid->currentColumn(), grid->currentRow());
+        });
+        window->commands().item(u"设置|学校信息"_s)->trigger();
+        return cursor;
+    }
+
     // The board and the decrypted file say the same after the opening, after 文件|保存 and
     // after the file is opened again; returns what they say.
     Seen same_before_and_after_saving() {
@@ -115,15 +134,7 @@ TEST_F(SchoolFrame, TheSetupRefusesEveryCountTheOpeningWouldRefuseOrCut) {
         ASSERT_EQ(before.placed.size(), 4);
         const QByteArray bytes = test::file_bytes(path);
 
-        QPoint cursor;
-        answer_modal<SchoolSetupWindow>([&](SchoolSetupWindow& w) {
-            auto* grid = child<QTableWidget>(w, u"高级表格1"_s);
-            grid->item(0, c.column)->setText(c.typed);
-            grid->setCurrentCell(0, 0);
-            QTest::mouseClick(child<QPushButton>(w, u"按钮4"_s), Qt::LeftButton);
-            cursor = QPoint(grid->currentColumn(), grid->currentRow());
-        });
-        window->commands().item(u"设置|学校信息"_s)->trigger();
+        const QPoint cursor = type_in_setup_and_save(c.column, c.typed);
 
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(prompts.messages(), QStringList{c.refusal});
@@ -182,19 +193,7 @@ TEST_F(SchoolFrame, ATypedCountIsReadAsTheNumberItShowsOrRefused) {
         ASSERT_EQ(before.placed.size(), 4);
         const QByteArray bytes = test::file_bytes(path);
 
-        QPoint cursor;
-        answer_modal<SchoolSetupWindow>([&](SchoolSetupWindow& w) {
-            auto* grid = child<QTableWidget>(w, u"高级表格1"_s);
-            if (c.column == 0) {
-                child<QComboBox>(w, u"组合框3"_s)->setEditText(c.typed);
-            } else {
-                grid->item(0, c.column)->setText(c.typed);
-            }
-            grid->setCurrentCell(0, 0);
-            QTest::mouseClick(child<QPushButton>(w, u"按钮4"_s), Qt::LeftButton);
-            cursor = QPoint(grid->currentColumn(), grid->currentRow());
-        });
-        window->commands().item(u"设置|学校信息"_s)->trigger();
+        const QPoint cursor = type_in_setup_and_save(c.column, c.typed);
 
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(prompts.messages(), QStringList{c.refusal});
