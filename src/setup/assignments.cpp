@@ -8,6 +8,7 @@
 #include "setup/rename.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
+#include "timetable/board_restore.h"
 #include "timetable/lock_guard.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
@@ -252,7 +253,10 @@ void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBat
 
 bool commit_assignment_save(OpenTimetable& tt, StoreBatch& file,
                             const QStringList& pending_teacher_renames) {
-    if (!file.commit()) {
+    // The roster is written now, not at the timetable's save: the unplaced lessons of a teacher
+    // it no longer names go with it, or the file left behind is one the opening refuses. Their
+    // lessons leave the open timetable below, with every other gone assignment's.
+    if (!drop_unplaced_lessons_off_roster(file).written || !file.commit()) {
         prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());
         return false;
     }
@@ -267,7 +271,8 @@ bool delete_assignment_settings(OpenTimetable& tt) {
     if (!tt.is_open()) return false;
     StoreBatch file = tt.document().batch();
     // The user is told nothing on success, so a file that kept the assignments must say so.
-    const bool deleted = file.write(kAssignments) && file.write(kAllocation) && file.commit();
+    const bool deleted = file.write(kAssignments) && file.write(kAllocation) &&
+                         drop_unplaced_lessons_off_roster(file).written && file.commit();
     if (!deleted) {
         prompts().information(kAssignmentsNotDeleted, QString());
         return false;

@@ -8,6 +8,7 @@
 
 #include "app/timetable_lifecycle.h"
 #include "platform/cipher.h"
+#include "setup/assignments.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
@@ -384,6 +385,38 @@ TEST_F(RemovalTest, DeletingStoredAssignmentsSucceedsSilently) {
     EXPECT_TRUE(unplaced(tt_).isEmpty());
     EXPECT_EQ(tt_.unplaced_period_count, 0);
     EXPECT_TRUE(tt_.changed_since_saved());
+}
+
+// A save or a delete of the assignments writes the roster at once. A teacher it leaves out takes
+// his unplaced lessons out of the file in the same write, so leaving without 文件|保存 (or a
+// crash) leaves a file that opens, with the unplaced lessons the open timetable kept.
+TEST_F(RemovalTest, ARosterWrittenWithoutATeacherLeavesAFileThatOpensWithTheLessonsKept) {
+    const std::pair<const char*, std::function<bool()>> roads[] = {
+        {"saved by teachers without 张三",
+         [this] {
+             layout_.rows.removeFirst();
+             StoreBatch file = tt_.document().batch();
+             QStringList pending;
+             save_assignments_from_teacher_layout(file, pending, layout_);
+             return commit_assignment_save(tt_, file, pending);
+         }},
+        {"every assignment deleted", [this] { return delete_assignment_settings(tt_); }},
+    };
+    for (const auto& [what, road] : roads) {
+        SCOPED_TRACE(what);
+        SetUp();
+        ASSERT_TRUE(road());
+
+        prompts_.clear();
+        OpenTimetable reopened;
+        ASSERT_TRUE(load_timetable_file(reopened, path_, true));
+        EXPECT_EQ(prompts_.messages(), QStringList{});
+        QStringList kept = unplaced(tt_), opened = unplaced(reopened);
+        kept.sort();
+        opened.sort();
+        EXPECT_EQ(opened, kept);
+        EXPECT_EQ(reopened.unplaced_period_count, tt_.unplaced_period_count);
+    }
 }
 
 }  // namespace
