@@ -5,6 +5,7 @@
 #include "board/board_checks.h"
 #include "board/board_windows.h"
 #include "platform/prompts.h"
+#include "setup/rename.h"
 #include "setup/teacher_assignment_list.h"
 #include "store/item_store.h"
 #include "timetable/board_grid.h"
@@ -221,8 +222,12 @@ bool save_hand_placed_lessons(const OpenTimetable& tt) {
     // The placed lessons reach the file only with 保存: a lesson placed by hand since then has
     // no cell in the file yet, and its mark alone would mark an empty cell or another lesson.
     // It is written with its lesson at the next save.
-    const QString marks = marks_of_placed_lessons(schedule_records(tt.grid).hand_placed,
-                                                  read_placed_records(tt.document().batch()));
+    const StoreBatch file = tt.document().batch();
+    StoreBatch renamed = file;
+    read_with_pending_renames(renamed, tt);
+    const QString marks =
+        marks_of_placed_lessons(schedule_records(tt.grid).hand_placed, read_placed_records(renamed),
+                                read_placed_records(file));
     if (tt.document().write(schedule_keys::kSchedule, schedule_keys::kHandPlaced, marks)) {
         return true;
     }

@@ -219,19 +219,28 @@ void let_go_of_unplaced_lessons(OpenTimetable& tt, const UnplacedOffRoster& gone
     tt.show_period_status();
 }
 
-QString marks_of_placed_lessons(const QString& hand_placed, const LessonRecords& placed) {
-    QHash<std::pair<int, int>, QStringView> lesson_at;
-    for (const LessonRecordView& lesson : placed.records()) {
-        lesson_at.insert({lesson.row, lesson.col}, lesson.lesson);
+QString marks_of_placed_lessons(const QString& hand_placed, const LessonRecords& compared,
+                                const LessonRecords& written) {
+    QHash<std::pair<int, int>, QStringView> compared_at, written_at;
+    for (const LessonRecordView& lesson : compared.records()) {
+        compared_at.insert({lesson.row, lesson.col}, lesson.lesson);
+    }
+    for (const LessonRecordView& lesson : written.records()) {
+        written_at.insert({lesson.row, lesson.col}, lesson.lesson);
     }
     QString kept;
     for (const QStringView record : QStringView(hand_placed).tokenize(u'|')) {
         const auto mark = parse_lesson_record_view(record);
         if (!mark) continue;
-        const auto at = lesson_at.constFind({mark->row, mark->col});
-        if (at == lesson_at.constEnd() || *at != mark->lesson) continue;
+        const auto at = compared_at.constFind({mark->row, mark->col});
+        const auto lesson = written_at.constFind({mark->row, mark->col});
+        if (at == compared_at.constEnd() || *at != mark->lesson ||
+            lesson == written_at.constEnd()) {
+            continue;
+        }
         if (!kept.isEmpty()) kept += u'|';
-        kept += record;
+        kept += QString::number(mark->row) + u',' + QString::number(mark->col) + u',';
+        kept += *lesson;
     }
     return kept;
 }

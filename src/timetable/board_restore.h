@@ -79,9 +79,12 @@ struct ScheduleRecords {
 };
 ScheduleRecords schedule_records(const MasterGrid& grid);
 
-// The records of a hand-placed list whose cell `placed` fills with the same lesson, in their
-// order: a mark the file may keep beside those placed lessons.
-QString marks_of_placed_lessons(const QString& hand_placed, const LessonRecords& placed);
+// The marks of a hand-placed list whose cell `compared` fills with the same lesson, in their
+// order, each written with the lesson `written` holds in that cell: the marks the file may keep
+// beside its placed lessons. The two differ while renames wait for the save: the board's marks
+// carry the new names, the file's lessons the old ones until the save renames both alike.
+QString marks_of_placed_lessons(const QString& hand_placed, const LessonRecords& compared,
+                                const LessonRecords& written);
 
 // Marks the cells of 课程表 / 手工排课 as hand-placed. The tally of lessons still to place is
 // rebuilt after it by build_teacher_assignment_list, which reads the assignments.

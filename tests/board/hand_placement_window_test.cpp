@@ -12,6 +12,7 @@
 #include "board/lesson_filter_window.h"
 #include "board/master_grid_click.h"
 #include "board/preplace_window.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/gui_steps.h"
@@ -132,6 +133,47 @@ TEST_F(HandPlacementWindows, ClosingMarksOnlyTheLessonsTheFileHolds) {
     EXPECT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)),
               "2,1,语文,张三|3,1,数学,李四");
     EXPECT_TRUE(opens_whole());
+}
+
+// A rename waits for the save while the board already shows it: closing the window keeps the
+// file's mark, under the name the file's lesson still has, so the two agree at the next opening
+// and the save renames both alike.
+TEST_F(HandPlacementWindows, ClosingKeepsTheMarksOfLessonsRenamedBeforeTheSave) {
+    const struct {
+        const char* what;
+        RenameKind kind;
+        QString from, to, saved;
+    } renames[] = {
+        {"teacher", RenameKind::Teacher, u"张三"_s, u"张老三"_s, u"2,1,语文,张老三"_s},
+        {"subject", RenameKind::Subject, u"语文"_s, u"国文"_s, u"2,1,国文,张三"_s},
+    };
+    for (const auto& r : renames) {
+        SCOPED_TRACE(r.what);
+        delete preplace.data();
+        SetUp();
+        open_preplace();
+        press(preplace, u"按钮5"_s);
+        master_grid_click(tt, windows, 2, 1);
+        press(preplace, u"按钮5"_s);
+        prompts.answer_question(true);
+        press(preplace, u"按钮1"_s);
+        ASSERT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)),
+                  "2,1,语文,张三");
+
+        rename_in_timetable(tt, r.kind, r.from, r.to);
+        delete preplace.data();
+        open_preplace();
+        prompts.answer_question(true);
+        press(preplace, u"按钮1"_s);
+        EXPECT_EQ(s(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s)),
+                  "2,1,语文,张三");
+        ASSERT_TRUE(save_timetable(tt));
+        EXPECT_EQ(read_store_item(path, kDataPassword, u"课程表"_s, u"手工排课"_s), r.saved);
+        RecordedTimetable again;
+        prompts.clear();
+        ASSERT_TRUE(load_timetable_file(again, path, true));
+        EXPECT_TRUE(again.grid.is_fixed(2, 1));
+    }
 }
 
 TEST_F(HandPlacementWindows, TheOneByOneModesShowOnTheirButtonsAndASecondPressEndsThem) {
