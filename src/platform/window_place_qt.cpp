@@ -90,6 +90,9 @@ class ShownWindowLift : public QObject {
         if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType()) {
             return false;
         }
+        // A window minimized is hidden by the window system only: it is still there, to come
+        // back over the windows lifted above it.
+        if (type == QEvent::Hide && event->spontaneous()) return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->isWindow()) return false;
         if (type == QEvent::Show) {

@@ -213,6 +213,12 @@ TEST_F(WindowsBesideBoard, AWindowLiftedAboveAWindowKeptOnTopIsKeptOnTopOnlyWhil
         QPointer<PersonalTimetableWindow> lifted = personal();
         ASSERT_NE(lifted, nullptr);
         EXPECT_TRUE(kept_on_top(*lifted)) << "above the window kept on top while it is shown";
+        // Minimized, the window kept on top is still there to come back over the lifted one.
+        kept->showMinimized();
+        QApplication::processEvents();
+        kept->showNormal();
+        QApplication::processEvents();
+        EXPECT_TRUE(kept_on_top(*lifted)) << "after the window kept on top came back";
 
         kept->close();
         gone_later();
