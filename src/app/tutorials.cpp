@@ -99,6 +99,12 @@ bool unpack_tutorial_package(const std::atomic<bool>* stop, TutorialUnpackBlock*
     // is told apart from a package that does not unpack.
     if (settle_interrupted_unpack(tutorial_folder())) {
         unpacked = unpack_zip_archive(package, tutorial_folder(), {}, stop, &found.in_the_way);
+        // A move whose own take-back could not finish leaves what it set aside as an earlier
+        // one would: named, with the package kept, since the package is not at fault.
+        const QString staging = unpack_staging_folder(tutorial_folder());
+        if (!unpacked && found.in_the_way.isEmpty() && QFileInfo::exists(staging)) {
+            found.unsettled = staging;
+        }
     } else {
         found.unsettled = unpack_staging_folder(tutorial_folder());
     }

@@ -368,6 +368,45 @@ TEST_F(TutorialLauncherTest, AMoveThatCannotBeSettledIsNamedAndThePackageKept) {
     EXPECT_FALSE(QFileInfo::exists(tutorial_package_path()));
 }
 
+// The unpack's own move fails on a disk that refuses every step from some step on, so its
+// take-back may fail too: whenever a failed unpack leaves files set aside, the folder that holds
+// them is named and the package kept, never the package blamed and deleted.
+TEST_F(TutorialLauncherTest, AMoveItsOwnTakeBackCannotUndoIsNamedAndThePackageKept) {
+    const QString staging = tutorial_folder() + u".unpacking"_qs;
+    const auto put_old_video_and_package = [&] {
+        QDir(tutorial_folder()).removeRecursively();
+        QDir(staging).removeRecursively();
+        put_tutorial(u"kmsz.mp4"_qs);
+        ASSERT_TRUE(test::write_zip(tutorial_package_path(), {{u"xxsz.mp4"_qs, "school"},
+                                                              {u"kmsz.mp4"_qs, "subjects"},
+                                                              {u"rksz.mp4"_qs, "assignments"}}));
+    };
+    put_old_video_and_package();
+    const int steps = test::steps_of([] { unpack_tutorial_package(); });
+    const QString message =
+        u"视频教程无法解压:上次解压视频教程没有完成,也无法自动收尾,它留下的文件"
+        "(包括被替换下来的旧文件)都保存在这个文件夹里:\r\n"_qs +
+        staging + u"\r\n请查看并移走这个文件夹后再打开视频教程。"_qs;
+    int left_set_aside = 0;
+    for (int first = 0; first < steps; ++first) {
+        SCOPED_TRACE(first);
+        put_old_video_and_package();
+        const QByteArray package = test::file_bytes(tutorial_package_path());
+        prompts.clear();
+        {
+            test::FailingSteps failing(first, -1);
+            play(TutorialVideo::Assignments);
+        }
+        // An unpack that went through opens its video; what it could not clear away is named
+        // at the next try.
+        if (!QFileInfo::exists(staging) || !opened().isEmpty()) continue;
+        ++left_set_aside;
+        EXPECT_EQ(prompts.messages(), QStringList{message});
+        EXPECT_EQ(test::file_bytes(tutorial_package_path()), package);
+    }
+    EXPECT_GT(left_set_aside, 0) << "some failing step leaves files set aside";
+}
+
 TEST_F(TutorialLauncherTest, WithNothingThereOffersTheDownload) {
     prompts.answer_question(false);
     EXPECT_FALSE(play(TutorialVideo::Attendance));
