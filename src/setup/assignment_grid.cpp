@@ -26,8 +26,6 @@ namespace {
 const QString kHiddenKept =
     QStringLiteral("以下任课的科目已不在科目设置中,表格里没有显示,保存时照旧保留:");
 
-const QString kClassLayoutDrops =
-    QStringLiteral("以下任课在班级课程表格里无法显示,保存后将不再保留:");
 const QString kHiddenDropped =
     QStringLiteral("以下任课的老师已不在表格中,他们的这些任课保存后不再保留:");
 
@@ -714,26 +712,6 @@ QString hidden_entries_notice(const AssignmentGrid& grid) {
     return parts.join(QStringLiteral("\r\n"));
 }
 
-// The stored entries the grid by classes cannot hold, so its save would drop them whatever the
-// user did: a class or subject it has no place for, or a second teacher of one class and
-// subject, whose cell shows the other teacher.
-QStringList entries_lost_by_class_layout(const StoreBatch& file) {
-    const AssignmentClassLayout shown = build_assignment_class_layout(file);
-    QStringList lost;
-    for (const QString& teacher : read_roster(file)) {
-        const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, teacher);
-        if (!value) continue;
-        for (const AssignmentEntry& e : value->entries) {
-            const qsizetype row = shown.subjects.indexOf(e.subject);
-            const qsizetype column = shown.columns.indexOf(e.class_name);
-            if (row < 0 || column < 0 || shown.teacher(row, column) != teacher) {
-                lost.append(teacher + QStringLiteral(": ") + e.text());
-            }
-        }
-    }
-    return lost;
-}
-
 }  // namespace
 
 AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
@@ -751,17 +729,7 @@ AssignmentSaveResult save_assignments(OpenTimetable& tt, AssignmentGrid& grid) {
         if (!notice.isEmpty()) prompts().information(notice, QString());
         save_assignments_from_teacher_layout(file, pending, grid.layout_for_save());
     } else {
-        // The grid by classes shows the queued teacher renames: the file takes them first, so
-        // the renamed teachers' entries are the ones the grid replaces.
-        apply_pending_renames(file, RenameKind::Teacher, pending);
-        // Nothing the user cannot see in this grid goes without his word.
-        const QStringList lost = entries_lost_by_class_layout(file);
-        if (!lost.isEmpty() && !prompts().question(kClassLayoutDrops + QStringLiteral("\r\n") +
-                                                       lost.join(QStringLiteral("\r\n")) +
-                                                       QStringLiteral("\r\n是否仍然保存?"),
-                                                   QString())) {
-            return AssignmentSaveResult::Refused;
-        }
+        if (!class_layout_may_replace(file, pending)) return AssignmentSaveResult::Refused;
         save_assignments_from_class_layout(file, pending, grid.classes());
     }
     return commit_assignment_save(tt, file, pending) ? AssignmentSaveResult::Saved

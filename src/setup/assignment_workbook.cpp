@@ -4,6 +4,7 @@
 #include "platform/workbook.h"
 #include "platform/workbook_reader.h"
 #include "setup/name_check.h"
+#include "setup/rename.h"
 #include "setup/setup_workbooks.h"
 #include "store/item_store.h"
 #include "store/program_paths.h"
@@ -68,6 +69,39 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
         }
     }
     return grid;
+}
+
+namespace {
+
+// The stored entries the grid by classes cannot hold, so its save would drop them whatever the
+// user did: a class or subject it has no place for, or a second teacher of one class and
+// subject, whose cell shows the other teacher.
+QStringList entries_lost_by_class_layout(const StoreBatch& file) {
+    const AssignmentClassLayout shown = build_assignment_class_layout(file);
+    QStringList lost;
+    for (const QString& teacher : read_roster(file)) {
+        const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, teacher);
+        if (!value) continue;
+        for (const AssignmentEntry& e : value->entries) {
+            const qsizetype row = shown.subjects.indexOf(e.subject);
+            const qsizetype column = shown.columns.indexOf(e.class_name);
+            if (row < 0 || column < 0 || shown.teacher(row, column) != teacher) {
+                lost.append(teacher + QStringLiteral(": ") + e.text());
+            }
+        }
+    }
+    return lost;
+}
+
+}  // namespace
+
+bool class_layout_may_replace(StoreBatch& file, QStringList& pending_teacher_renames) {
+    apply_pending_renames(file, RenameKind::Teacher, pending_teacher_renames);
+    const QStringList lost = entries_lost_by_class_layout(file);
+    return lost.isEmpty() || prompts().question(kClassLayoutDrops + QStringLiteral("\r\n") +
+                                                    lost.join(QStringLiteral("\r\n")) +
+                                                    QStringLiteral("\r\n是否仍然保存?"),
+                                                QString());
 }
 
 AssignmentClassLayout build_assignment_class_layout(const OpenTimetable& tt) {
@@ -136,13 +170,14 @@ AssignmentImportOutcome import_assignments_from_excel(OpenTimetable& tt,
         return Outcome::unchanged;
     }
 
-    grid = imported;
-    if (show) show();
     StoreBatch file = tt.document().batch();
     // The grid shows the teachers under their new names and the sheet names them so: the
     // renames waiting for a save reach the file before the sheet's names, or the next save
     // would rename a teacher the sheet kept under the old name.
     QStringList pending = tt.pending_teacher_renames;
+    if (!class_layout_may_replace(file, pending)) return Outcome::unchanged;
+    grid = imported;
+    if (show) show();
     save_assignments_from_class_layout(file, pending, grid);
     if (!commit_assignment_save(tt, file, pending)) return Outcome::copied_not_saved;
     prompts().information(kImported, QString());

@@ -35,6 +35,14 @@ inline const QString kHeaderMismatch = QStringLiteral(
 AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file);
 // The same, read from the open timetable's file.
 AssignmentClassLayout build_assignment_class_layout(const OpenTimetable& tt);
+// Before the grid by classes replaces the stored assignments in `file`: the teacher renames
+// waiting for a save reach the file first, so the renamed teachers' entries are those the grid
+// replaces, and the stored entries the grid cannot hold (a class or subject it has no place
+// for, a second teacher of one class and subject) go only with the user's word. False when he
+// keeps them; the window's save and the import both ask here.
+bool class_layout_may_replace(StoreBatch& file, QStringList& pending_teacher_renames);
+inline const QString kClassLayoutDrops =
+    QStringLiteral("以下任课在班级课程表格里无法显示,保存后将不再保留:");
 
 // Row 0 of the grid by classes as shown: "科目", then "兼职" and the class names.
 QStringList class_layout_header(const AssignmentClassLayout& grid);

@@ -66,6 +66,12 @@ FixtureSchool small_school() {
 
 const QStringList kHeader = list({"科目", "兼职", "七(1)班", "七(2)班", "八(1)班"});
 
+// What the grid by classes cannot hold of the small school's stored entries, asked before an
+// import replaces them.
+const QString kSmallSchoolDrops = QStringLiteral(
+    "以下任课在班级课程表格里无法显示,保存后将不再保留:\r\n张三: 七(1)班 语文 5 节\r\n"
+    "赵六: 八(1)班 物理 3 节\r\n赵六: 九(1)班 语文 5 节\r\n是否仍然保存?");
+
 // A timetable file of the small school, open in `tt`, with the window's grid by classes.
 class AssignmentWorkbookTest : public ::testing::Test {
   protected:
@@ -181,6 +187,7 @@ TEST_F(AssignmentWorkbookTest, ImportsAWorkbookTheGridExportWrote) {
 
     PromptRecorder recorder;
     recorder.answer_path(workbook);
+    recorder.answer_question(true);
     // The window is told to show the new teachers before "导入完毕!" appears over them.
     QList<QStringList> teachers_when_shown;
     QStringList messages_when_shown;
@@ -190,10 +197,11 @@ TEST_F(AssignmentWorkbookTest, ImportsAWorkbookTheGridExportWrote) {
                                                 messages_when_shown = recorder.messages();
                                             }),
               AssignmentImportOutcome::imported);
-    EXPECT_EQ(recorder.messages(), QStringList{assignment_workbook_texts::kImported});
+    EXPECT_EQ(recorder.messages(),
+              (QStringList{kSmallSchoolDrops, assignment_workbook_texts::kImported}));
     EXPECT_EQ(grid_.teachers, filled.teachers);
     EXPECT_EQ(teachers_when_shown, filled.teachers);
-    EXPECT_TRUE(messages_when_shown.isEmpty());
+    EXPECT_EQ(messages_when_shown, QStringList{kSmallSchoolDrops});
 
     // What was saved reads back as the same grid; the old teachers are gone from the roster.
     const StoreBatch saved = file();
@@ -212,11 +220,40 @@ TEST_F(AssignmentWorkbookTest, ImportingTheEmptyTemplateRemovesEveryAssignment) 
     }
     PromptRecorder recorder;
     recorder.answer_path(home_.file(assignment_workbook_texts::kTemplateFileName));
+    recorder.answer_question(true);
     EXPECT_EQ(import_assignments_from_excel(tt_, grid_), AssignmentImportOutcome::imported);
     const QList<QStringList> empty(3, QStringList(4));
     EXPECT_EQ(grid_.teachers, empty);
     EXPECT_TRUE(read_roster(file()).isEmpty());
     EXPECT_TRUE(file().keys(assignment_keys::kAllocation).isEmpty());
+}
+
+// An import replaces the stored assignments as the grid by classes' save does: the entries that
+// grid cannot hold (a second teacher of one class and subject, a class or subject it has no
+// place for) go only with the user's word, asked before anything changes.
+TEST_F(AssignmentWorkbookTest, AnImportThatWouldDropEntriesTheGridCannotHoldAsksFirst) {
+    {
+        PromptRecorder recorder;
+        ASSERT_TRUE(export_assignment_template(class_layout_header(grid_)));
+    }
+    const QByteArray before = file_bytes(path_);
+    const AssignmentClassLayout shown = grid_;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "是" : "否");
+        PromptRecorder recorder;
+        recorder.answer_path(home_.file(assignment_workbook_texts::kTemplateFileName));
+        recorder.answer_question(yes);
+        EXPECT_EQ(import_assignments_from_excel(tt_, grid_),
+                  yes ? AssignmentImportOutcome::imported : AssignmentImportOutcome::unchanged);
+        EXPECT_EQ(recorder.messages().value(0), kSmallSchoolDrops);
+        if (yes) {
+            EXPECT_TRUE(read_roster(file()).isEmpty());
+        } else {
+            EXPECT_EQ(recorder.messages().size(), 1);
+            EXPECT_EQ(grid_.teachers, shown.teachers);
+            EXPECT_EQ(file_bytes(path_), before);
+        }
+    }
 }
 
 TEST_F(AssignmentWorkbookTest, ImportsAnXlsWorkbookByPositionIgnoringWhatLiesOutsideTheGrid) {
@@ -239,6 +276,7 @@ TEST_F(AssignmentWorkbookTest, ImportsAnXlsWorkbookByPositionIgnoringWhatLiesOut
 
     PromptRecorder recorder;
     recorder.answer_path(workbook);
+    recorder.answer_question(true);
     EXPECT_EQ(import_assignments_from_excel(tt_, grid_), AssignmentImportOutcome::imported);
     const QList<QStringList> expected = {list({"", "钱七", "钱七", "孙八"}),
                                          list({"", "孙八", "", ""}), list({"", "", "", ""})};
