@@ -140,6 +140,16 @@ class TutorialLauncherTest : public ::testing::Test {
         ASSERT_TRUE(QDir().mkpath(tutorial_folder()));
         test::put_file_bytes(tutorial_folder() + u'/' + name, "video");
     }
+    // An old video of one topic in the tutorial folder, nothing set aside beside it, and a
+    // package that replaces it and brings two more.
+    void put_old_video_and_package() {
+        QDir(tutorial_folder()).removeRecursively();
+        QDir(tutorial_folder() + u".unpacking"_qs).removeRecursively();
+        put_tutorial(u"kmsz.mp4"_qs);
+        ASSERT_TRUE(test::write_zip(tutorial_package_path(), {{u"xxsz.mp4"_qs, "school"},
+                                                              {u"kmsz.mp4"_qs, "subjects"},
+                                                              {u"rksz.mp4"_qs, "assignments"}}));
+    }
     // Plays the topic; true when the download was asked for.
     bool play(TutorialVideo video) {
         bool download = false;
@@ -324,14 +334,6 @@ TEST_F(TutorialLauncherTest, WhatStandsInAnEntrysPlaceIsNamedAndThePackageKept) 
 // what was set aside, instead of calling the package broken, and keeps the package and every
 // file. Once the user has moved that folder away, the package unpacks.
 TEST_F(TutorialLauncherTest, AMoveThatCannotBeSettledIsNamedAndThePackageKept) {
-    const auto put_old_video_and_package = [&] {
-        QDir(tutorial_folder()).removeRecursively();
-        QDir(tutorial_folder() + u".unpacking"_qs).removeRecursively();
-        put_tutorial(u"kmsz.mp4"_qs);
-        ASSERT_TRUE(test::write_zip(tutorial_package_path(), {{u"xxsz.mp4"_qs, "school"},
-                                                              {u"kmsz.mp4"_qs, "subjects"},
-                                                              {u"rksz.mp4"_qs, "assignments"}}));
-    };
     put_old_video_and_package();
     const QStringList points = test::fault_points_of([] { unpack_tutorial_package(); });
     const qsizetype set_aside = points.indexOf(u"unpack set aside"_qs);
@@ -373,14 +375,6 @@ TEST_F(TutorialLauncherTest, AMoveThatCannotBeSettledIsNamedAndThePackageKept) {
 // them is named and the package kept, never the package blamed and deleted.
 TEST_F(TutorialLauncherTest, AMoveItsOwnTakeBackCannotUndoIsNamedAndThePackageKept) {
     const QString staging = tutorial_folder() + u".unpacking"_qs;
-    const auto put_old_video_and_package = [&] {
-        QDir(tutorial_folder()).removeRecursively();
-        QDir(staging).removeRecursively();
-        put_tutorial(u"kmsz.mp4"_qs);
-        ASSERT_TRUE(test::write_zip(tutorial_package_path(), {{u"xxsz.mp4"_qs, "school"},
-                                                              {u"kmsz.mp4"_qs, "subjects"},
-                                                              {u"rksz.mp4"_qs, "assignments"}}));
-    };
     put_old_video_and_package();
     const int steps = test::steps_of([] { unpack_tutorial_package(); });
     const QString message =
