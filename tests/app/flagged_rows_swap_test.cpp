@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QTableView>
 #include <QTest>
+#include <ostream>
 #include <string>
 
 #include "app/main_window.h"
@@ -58,6 +59,11 @@ struct TwoRows {
     GridPos picked = kChinese;
     GridPos target = kEnglish;
 };
+
+// A failing row is named by what it tries, not by its bytes.
+void PrintTo(const TwoRows& row, std::ostream* os) {
+    *os << row.what;
+}
 
 QList<TwoRows> two_rows_of_each_kind() {
     const QString sub = u"科目条件"_s, tea = u"教师条件"_s, cls = u"班级条件"_s;
