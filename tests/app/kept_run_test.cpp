@@ -229,29 +229,9 @@ TEST_F(KeptRun, ASecondRequestAnswersForTheSchoolAsItIsNow) {
     }
 }
 
-// With nothing changed, the run kept from the first request takes part in the second and, as
-// the earliest of equal runs, stands.
-TEST_F(KeptRun, WithNothingChangedTheKeptRunStillCompetes) {
-    open_in_window(half_full_school());
-    schedule(kFirstSeed);
-    ASSERT_EQ(tt.schedule_run_results.size(), 1);
-    const QStringList first = tt.grid.texts();
-    ASSERT_EQ(count_lessons(tt.grid), 30);
-    run_command(u"文件|保存"_s);
-    prompts.clear();
-
-    schedule(kSecondSeed);
-    EXPECT_EQ(tt.grid.texts(), first);
-    EXPECT_EQ(test::check_schedule(tt, file()), QStringList{});
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(
-        prompts.messages()[0].startsWith(u"排课完毕,应排节数60节,已排完30节,还有0节未排。"_s))
-        << prompts.messages()[0].toStdString();
-}
-
-// Saves that write the file anew in another form, or write what no request reads: the run kept
-// from the first request still takes part in the second and, as the earliest of equal runs,
-// stands.
+// With nothing changed, or after saves that write the file anew in another form or write what no
+// request reads, the run kept from the first request still takes part in the second and, as the
+// earliest of equal runs, stands.
 TEST_F(KeptRun, ASaveThatChangesNothingARequestReadsKeepsTheRun) {
     struct Row {
         const char* what;
@@ -265,6 +245,7 @@ TEST_F(KeptRun, ASaveThatChangesNothingARequestReadsKeepsTheRun) {
         run_command(u"设置|教师任课"_s);
     };
     const Row rows[] = {
+        {"nothing changed", [] {}},
         {"教师任课: 班级课程, then 保存设置 with no edit",
          [&] {
              save_assignments(u"按钮5");
