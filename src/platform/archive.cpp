@@ -209,12 +209,18 @@ bool walk_to(int folder, const QString& relative, bool is_folder, QStringList* m
     return true;
 }
 
-// The folder holding the last step of `relative` under `folder`, every step already there.
-FolderFd open_holder(int folder, const QString& relative) {
+// The folder holding the last step of `relative` under `folder`, every step already there;
+// `failure` (when given) gets the reason one could not be opened (ENOENT: a step not there).
+FolderFd open_holder(int folder, const QString& relative, int* failure = nullptr) {
     const QList<QByteArray> steps = steps_of(relative);
     FolderFd current(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    for (qsizetype i = 0; current.ok() && i + 1 < steps.size(); ++i)
-        current = open_step(current.get(), steps[i], nullptr);
+    int reason = current.ok() ? 0 : errno;
+    for (qsizetype i = 0; current.ok() && i + 1 < steps.size(); ++i) {
+        FolderFd next = open_step(current.get(), steps[i], nullptr);
+        if (!next.ok()) reason = errno;
+        current = std::move(next);
+    }
+    if (failure != nullptr) *failure = reason;
     return current;
 }
 
@@ -227,6 +233,30 @@ int presence(int dir, const QByteArray& name) {
     struct stat st;
     if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 1;
     return errno == ENOENT ? 0 : -1;
+}
+
+// A new file of the move in the staging folder: the folder that holds it, reached step by step
+// without following a link as the folder side is, and whether it is there (1 yes, 0 no, -1 when
+// that cannot be told). A link put among the staged folders after the journal was written must
+// not lead the move to files outside the program folder, nor a file taken back out to them.
+struct StagedFile {
+    FolderFd holder;
+    QByteArray name;
+    int there = -1;
+};
+
+StagedFile find_staged(int new_files, const QString& relative) {
+    StagedFile staged;
+    staged.name = last_step(relative);
+    int failure = 0;
+    staged.holder = open_holder(new_files, relative, &failure);
+    if (!staged.holder.ok()) {
+        // A folder on its way not there holds no file; a link or a file in its place is refused.
+        staged.there = failure == ENOENT ? 0 : -1;
+        return staged;
+    }
+    staged.there = presence(staged.holder.get(), staged.name);
+    return staged;
 }
 
 // A rename that never replaces what is there, so no file of the folder or of the staging folder
@@ -360,10 +390,9 @@ bool roll_forward(const MoveFolders& at, const MovePlan& plan) {
             return false;
     }
     for (const MovePlan::File& file : plan.files) {
-        const QByteArray staged = QFile::encodeName(file.relative);
-        const int waiting = presence(at.new_files, staged);
-        if (waiting < 0) return false;
-        if (waiting == 0) continue;
+        const StagedFile staged = find_staged(at.new_files, file.relative);
+        if (staged.there < 0) return false;
+        if (staged.there == 0) continue;
         QStringList made;
         FolderFd holder;
         if (!walk_to(at.root, file.relative, false, &made, &holder, nullptr)) return false;
@@ -374,7 +403,7 @@ bool roll_forward(const MoveFolders& at, const MovePlan& plan) {
                          !move_without_replacing(holder.get(), name, at.old_files, file.aside)))
             return false;
         if (step_fails("unpack move in") ||
-            !move_without_replacing(at.new_files, staged, holder.get(), name))
+            !move_without_replacing(staged.holder.get(), staged.name, holder.get(), name))
             return false;
     }
     return true;
@@ -386,17 +415,19 @@ bool roll_forward(const MoveFolders& at, const MovePlan& plan) {
 bool roll_back(const MoveFolders& at, const MovePlan& plan) {
     bool whole = true;
     for (auto file = plan.files.crbegin(); file != plan.files.crend(); ++file) {
-        const QByteArray staged = QFile::encodeName(file->relative);
+        const StagedFile staged = find_staged(at.new_files, file->relative);
         const QByteArray name = last_step(file->relative);
         const FolderFd holder = open_holder(at.root, file->relative);
-        const int waiting = presence(at.new_files, staged);
+        const int waiting = staged.there;
         const int placed = waiting == 0 && holder.ok() ? presence(holder.get(), name) : 0;
         if (waiting < 0 || placed < 0) {
             whole = false;
             continue;
         }
-        if (placed == 1 && (step_fails("unpack move back") ||
-                            !move_without_replacing(holder.get(), name, at.new_files, staged))) {
+        // The staged folder is no longer there to take the file back: it stays in its place.
+        if (placed == 1 &&
+            (!staged.holder.ok() || step_fails("unpack move back") ||
+             !move_without_replacing(holder.get(), name, staged.holder.get(), staged.name))) {
             whole = false;
             continue;
         }
@@ -549,7 +580,7 @@ Moved move_into(const QString& staging, const QList<Entry>& entries, const QStri
         if (entry.is_folder) continue;
         // Where the new files lie tells how far a move came, so each must be there to begin
         // with: the unpack is never whole without one.
-        if (presence(new_fd.get(), QFile::encodeName(entry.relative)) != 1) return Moved::none;
+        if (find_staged(new_fd.get(), entry.relative).there != 1) return Moved::none;
         plan.files.append({entry.relative, QByteArray::number(plan.files.size())});
     }
     const QString journal = journal_of(staging);

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 
@@ -208,6 +209,67 @@ TEST(DamagedUnpackJournal, ATakeBackKeepsTheStagingFolderWhileAnythingIsSetAside
     EXPECT_FALSE(settle_interrupted_unpack(move.folder));
     EXPECT_FALSE(unpack_zip_archive(move.zip, move.folder));
     EXPECT_EQ(tree(move.home.path()), settled);
+}
+
+// A whole journal as the program seals it, for a move of the given files.
+QByteArray sealed_journal(bool forward, const QList<QByteArray>& files) {
+    QByteArray body =
+        QByteArrayLiteral("qinghe unpack move 2\n") + (forward ? "forward" : "back") + '\n';
+    for (qsizetype i = 0; i < files.size(); ++i)
+        body += "file " + QByteArray::number(i) + ' ' + files[i].toPercentEncoding() + '\n';
+    return body + "end " + QByteArray::number(body.size()) + ' ' +
+           QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// A sealed journal whose staged files lie behind a link that was put into the staging folder
+// after it was written: the link leads out of the program folder. Settling finishes the move
+// or takes it back only through real folders, so no file crosses the link either way: nothing
+// outside is moved in, nothing of the tutorial folder is moved out, and the journal stays.
+TEST(DamagedUnpackJournal, ALinkAmongTheStagedFoldersIsNeverFollowed) {
+    const struct {
+        const char* what;
+        bool forward;
+        QByteArray staged;     // the file the journal names, under the tutorial folder
+        const char16_t* link;  // the link's place under the staged files, to the outside folder
+    } cases[] = {
+        {"finished: the outside file would be moved in", true, "d/f.mp4", u"d"},
+        {"taken back: the folder's file would be moved out", false, "d/f.mp4", u"d"},
+        {"finished, the link a step further in", true, "d/e/f.mp4", u"d/e"},
+        {"taken back, the link a step further in", false, "d/e/f.mp4", u"d/e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempHome home;
+        const QString program = home.file(u"程序"_qs);
+        const QString folder = program + u"/视频教程"_qs;
+        const QString staging = folder + u".unpacking"_qs;
+        const QString outside = home.file(u"别处"_qs);
+        const QString staged = QString::fromUtf8(c.staged);
+        const QString link = QString::fromUtf16(c.link);
+
+        // Outside: a file of the user's, and when the move is being finished the file the link
+        // leads to under the name the journal gives the staged one.
+        ASSERT_TRUE(QDir().mkpath(outside));
+        test::put_file_bytes(outside + u"/note.txt"_qs, "the user's note");
+        if (c.forward)
+            test::put_file_bytes(outside + staged.mid(link.size()), "outside the program folder");
+        // The tutorial folder holds the file where the journal puts it when taking the move back.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder + u'/' + staged).path()));
+        if (!c.forward) test::put_file_bytes(folder + u'/' + staged, "the tutorial's file");
+        ASSERT_TRUE(QDir().mkpath(staging + u"/old"_qs));
+        const QString link_place = staging + u"/new/"_qs + link;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link_place).path()));
+        ASSERT_TRUE(QFile::link(outside, link_place));
+        test::put_file_bytes(staging + u"/move"_qs, sealed_journal(c.forward, {c.staged}));
+        const QString outside_before = tree(outside);
+        const QString folder_before = tree(folder);
+
+        EXPECT_FALSE(settle_interrupted_unpack(folder));
+        EXPECT_EQ(tree(outside), outside_before);
+        EXPECT_EQ(tree(folder), folder_before);
+        EXPECT_TRUE(QFileInfo::exists(staging + u"/move"_qs)) << "the journal stays";
+        EXPECT_TRUE(QFileInfo(link_place).isSymLink());
+    }
 }
 
 }  // namespace
