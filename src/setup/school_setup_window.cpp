@@ -17,6 +17,7 @@
 #include "platform/window_width_qt.h"
 #include "store/item_store.h"
 #include "timetable/lock_guard.h"
+#include "timetable/number_text.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
@@ -53,6 +54,12 @@ QTableWidgetItem* centred_item(const QString& text, bool editable) {
 }
 
 }  // namespace
+
+int SchoolSetupWindow::offered_grade_count(const QString& typed) const {
+    const TypedNumber count = read_typed_number(typed);
+    if (!count.is_number()) return -1;
+    return grade_count_box_->findText(QString::number(count.value));
+}
 
 SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload,
                                      SettleUnsaved settle, QWidget* parent)
@@ -119,9 +126,13 @@ SchoolSetupWindow::SchoolSetupWindow(OpenTimetable& tt, ReloadTimetable reload,
     };
     chosen(type_box_, [this] { limit_grade_count_choices(); });
     chosen(grade_count_box_, [this] {
-        // Only a count the list offers builds rows; another typed text waits for the save's check.
-        const int index = grade_count_box_->findText(grade_count_box_->currentText());
-        if (index >= 0) rebuild_rows_for_choice(index);
+        // Only a count the list offers builds rows; another typed text waits for the save's
+        // check. A count is read as the save reads it ("４", " 4 ", "+4" are 4): the rows shown
+        // are the grades stored, so a count taken here must build them.
+        const int index = offered_grade_count(grade_count_box_->currentText());
+        if (index < 0) return;
+        put_text(grade_count_box_, grade_count_box_->itemText(index));
+        rebuild_rows_for_choice(index);
     });
     chosen(start_year_box_, [this] { set_end_year(); });
     connect(delete_button_, &QPushButton::clicked, this, [this] { delete_grade_row(); });

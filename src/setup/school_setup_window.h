@@ -33,6 +33,8 @@ class SchoolSetupWindow : public QDialog {
     bool report_gap();
 
     void limit_grade_count_choices();
+    // The list item of the count a typed text stands for, -1 when the list offers none.
+    int offered_grade_count(const QString& typed) const;
     void rebuild_rows_for_choice(int index);
     void set_end_year();
     void delete_grade_row();

@@ -194,6 +194,55 @@ TEST_F(SchoolSetupWindowTest, ATypedGradeCountIsTakenOnEnterNotWhenTheBoxIsLeft)
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
+// A grade count typed as a Chinese input method types it (full-width digits, blanks of either
+// width around it, a plus sign) is the count the list offers: Enter builds its rows, the box shows
+// it as the list does, and the save stores it. A count the list does not offer builds nothing and
+// the save's check names the box.
+TEST_F(SchoolSetupWindowTest, ATypedGradeCountIsReadAsTheCountItShows) {
+    const struct {
+        const char* what;
+        QString typed;
+        int rows;  // the grade rows after Enter; 3 were loaded
+        QString message;
+    } cases[] = {
+        {"a full-width digit", QStringLiteral("２"), 2, kSaved},
+        {"ASCII blanks around", QStringLiteral(" 2 "), 2, kSaved},
+        {"full-width blanks around", QStringLiteral("\u3000２\u3000"), 2, kSaved},
+        {"a plus sign", QStringLiteral("+2"), 2, kSaved},
+        {"a full-width plus sign", QStringLiteral("＋５"), 5, kSaved},
+        {"a leading zero", QStringLiteral("02"), 2, kSaved},
+        {"a negative count", QStringLiteral("-2"), 3, QStringLiteral("请选择年级数!")},
+        {"a count with its unit", QStringLiteral("2个"), 3, QStringLiteral("请选择年级数!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QLineEdit* edit = grade_box()->lineEdit();
+        test::replace_text(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_EQ(grid()->rowCount(), c.rows);
+        const bool taken = c.message == kSaved;
+        if (taken) {
+            EXPECT_EQ(grade_box()->currentText(), QString::number(c.rows));
+            EXPECT_EQ(row_texts(1), (QStringList{"八年级", "1", "3", "3", "0"}));
+        }
+        EXPECT_TRUE(prompts.shown().isEmpty());
+
+        const QByteArray before = test::file_bytes(path);
+        click(u"按钮4");
+        EXPECT_EQ(prompts.messages(), QStringList{c.message});
+        if (taken) {
+            EXPECT_EQ(stored(u"年级数", QStringLiteral("数量")), QString::number(c.rows));
+            EXPECT_EQ(stored(u"班级设置", QStringLiteral("八年级班级数")), QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(test::file_bytes(path), before) << "nothing is saved";
+        }
+        EXPECT_EQ(grid()->rowCount(), c.rows) << "the rows the box shows are the rows saved";
+    }
+}
+
 TEST_F(SchoolSetupWindowTest, ChoosingATypeOffersItsGradeCountsAndLeavesTheRows) {
     const QStringList before = row_texts(0);
     choose(type_box(), QStringLiteral("九年制学校"));
