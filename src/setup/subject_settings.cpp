@@ -17,8 +17,10 @@ using namespace subject_keys;
 std::optional<QString> period_cell_text(const QString& typed) {
     const TypedNumber n = read_typed_number(typed);
     if (n.kind == TypedNumber::Kind::Blank) return QString();
-    if (!n.is_digits() || n.value > kLargestCount) return std::nullopt;
-    return n.text;
+    // A plus sign says no more than the digits after it, as the school setup and a spreadsheet
+    // read it; the cell keeps the digits alone, for a sign is no count to the cell's readers.
+    if (!n.is_number() || n.text.startsWith(u'-') || n.value > kLargestCount) return std::nullopt;
+    return n.has_sign ? n.text.mid(1) : n.text;
 }
 
 SubjectGridLayout::SubjectGridLayout(int rows, int columns) {

@@ -89,8 +89,9 @@ class SubjectGridLayout {
 };
 
 // What a typed, pasted or imported period cell keeps: the empty text for nothing (blanks alone
-// included), the digits in ASCII for a count, leading zeros kept ("０５" keeps "05"); nothing for
-// anything else: a sign, letters, or a count past what any reader takes, which would read as 0.
+// included), the digits in ASCII for a count, leading zeros kept ("０５" keeps "05", "+4" keeps
+// "4"); nothing for anything else: a minus sign, letters, or a count past what any reader takes,
+// which would read as 0.
 std::optional<QString> period_cell_text(const QString& typed);
 inline const QString kPeriodDigitsOnly = QStringLiteral("此格内只能填入整数阿拉伯数字或不填内容!");
 

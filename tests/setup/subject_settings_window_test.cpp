@@ -331,8 +331,9 @@ TEST_F(SubjectSettingsWindowTest, NumberCellRefusesLettersAndTheTotalsFollowEdit
 
 // Every row types one count into 数学's 七年级 cell and clicks 保存. Full-width digits, and blanks
 // of either width around them, are the count: the cell, the file and the window opened again
-// hold it in ASCII digits (leading zeros kept, as typed). A sign, a unit, or a count past what any
-// reader takes is refused with the message, the cell "0" and saved so, never read as 0 unseen.
+// hold it in ASCII digits (leading zeros kept, as typed), a plus sign dropped. A minus sign, a
+// unit, or a count past what any reader takes is refused with the message, the cell "0" and saved
+// so, never read as 0 unseen.
 TEST_F(SubjectSettingsWindowTest, ATypedCountIsReadAsTheNumberItShowsOrRefused) {
     const QString kept = QStringLiteral("0");
     const struct {
@@ -347,6 +348,11 @@ TEST_F(SubjectSettingsWindowTest, ATypedCountIsReadAsTheNumberItShowsOrRefused) 
         {"full-width blanks around", QStringLiteral("\u3000６\u3000"), QStringLiteral("6"), false},
         {"ASCII blanks around", QStringLiteral(" 3 "), QStringLiteral("3"), false},
         {"blanks alone", QStringLiteral("\u3000"), QString(), false},
+        // As the school setup and the subject workbook read it.
+        {"a plus sign", QStringLiteral("+4"), QStringLiteral("4"), false},
+        {"a full-width plus sign", QStringLiteral("＋４"), QStringLiteral("4"), false},
+        {"a plus sign before a zero", QStringLiteral("+05"), QStringLiteral("05"), false},
+        {"a plus sign alone", QStringLiteral("+"), kept, true},
         {"a full-width minus", QStringLiteral("－1"), kept, true},
         {"a count with its unit", QStringLiteral("４节"), kept, true},
         {"two numbers", QStringLiteral("1 2"), kept, true},
