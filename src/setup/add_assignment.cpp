@@ -52,6 +52,13 @@ bool valid_periods_text(const QString& text) {
     return !text.isEmpty() && period_cell_text(text) == text;
 }
 
+TypedPeriods read_typed_periods(const QString& typed) {
+    const std::optional<QString> periods = period_cell_text(typed);
+    if (!periods) return {QString(), kPeriodsNoCount};
+    if (periods->isEmpty()) return {QString(), kNoPeriods};
+    return {*periods, QString()};
+}
+
 QString new_assignment_entry(const QString& class_text, const QString& subject, bool part_time,
                              const QString& periods) {
     return class_text + u' ' + subject + (part_time ? kPartTimeMark : QString()) + u' ' + periods +

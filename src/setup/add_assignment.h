@@ -29,6 +29,16 @@ QStringList full_time_subjects(const StoreBatch& file);
 // Weekly periods as the window accepts them: one or more decimal digits, nothing else.
 bool valid_periods_text(const QString& text);
 
+// What was typed into the periods box, read as every other count box reads it ("４", " 4 ",
+// "+4" are 4): the periods as the entry holds them, or the message that refuses the text.
+struct TypedPeriods {
+    QString periods;
+    QString refusal;
+};
+TypedPeriods read_typed_periods(const QString& typed);
+inline const QString kNoPeriods = QStringLiteral("请填入每周节数!");
+inline const QString kPeriodsNoCount = QStringLiteral("每周节数只能填入整数阿拉伯数字!");
+
 // "七(1)班 语文 5 节", or "七(1)班 体育(兼) 2 节" for a part-time subject.
 QString new_assignment_entry(const QString& class_text, const QString& subject, bool part_time,
                              const QString& periods);

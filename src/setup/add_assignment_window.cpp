@@ -8,11 +8,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <functional>
 
 #include "platform/form_widgets.h"
+#include "platform/prompts.h"
 #include "platform/window_width_qt.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
@@ -83,10 +83,6 @@ AddAssignmentWindow::AddAssignmentWindow(OpenTimetable& tt, AssignmentGridLink& 
     periods_->setObjectName(QStringLiteral("编辑框2"));
     periods_->setFont(list_font());
     periods_->setGeometry(72, 292, 50, 24);
-    // Periods end up between spaces of a stored entry: anything but digits would break it. The
-    // full-width digits a Chinese input method types are digits, added in ASCII.
-    periods_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9\\x{FF10}-\\x{FF19}]*")), periods_));
     make_label(this, QStringLiteral("节"), QRect(126, 292, 20, 24));
     add_ = make_button(this, u"按钮1", QStringLiteral("添加任课"), QRect(160, 290, 100, 28));
 
@@ -251,11 +247,16 @@ void AddAssignmentWindow::add_chosen_assignment() {
     const QListWidgetItem* class_item = classes_->currentItem();
     QListWidgetItem* subject = subjects_->currentItem();
     if (!class_item || !subject || teacher_row_ < 1) return;
-    const QString periods = period_cell_text(periods_->text()).value_or(QString());
-    if (!valid_periods_text(periods)) {
+    // The box keeps every character typed or pasted, so what is added is the number it shows:
+    // a box that dropped the ones it refuses would turn "4.0" into 40 without a word.
+    const TypedPeriods typed = read_typed_periods(periods_->text());
+    if (!typed.refusal.isEmpty()) {
+        prompts().information(typed.refusal, QString());
         periods_->setFocus();
+        periods_->selectAll();
         return;
     }
+    const QString& periods = typed.periods;
     const StoreBatch file = tt_.document().batch();
     const AddedAssignment added = add_assignment(
         grid_.teacher_layout(), grid_.window_state(), teacher_row_, class_item->text(),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include "setup/add_assignment_window.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
+#include "support/gui_steps.h"
 #include "support/prompt_recorder.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
@@ -317,21 +320,73 @@ TEST_F(AddAssignmentWindowTest, PickingAClassASubjectAndAddingFillsTheTeachersRo
     EXPECT_EQ(control<QLabel>(u"标签8")->text(), QStringLiteral("5"));
 }
 
-TEST_F(AddAssignmentWindowTest, PeriodsBoxTakesDigitsAndAnEmptyBoxAddsNothing) {
-    auto* periods = control<QLineEdit>(u"编辑框2");
-    QTest::keyClicks(periods, QStringLiteral("a1 ,b2"));
-    EXPECT_EQ(periods->text(), QStringLiteral("12"));
-
-    click_item(control<QListWidget>(u"列表框1"), QStringLiteral("七(1)班"));
-    click_item(control<QListWidget>(u"列表框2"), QStringLiteral("数学"));
-    periods->clear();
-    QTest::keyClick(control<QListWidget>(u"列表框2"), Qt::Key_Return);
-    EXPECT_EQ(grid_.layout.rows[0].cells, list({u"七(1)班 语文 5 节"}));
-    EXPECT_EQ(grid_.changes, 0);
-
-    periods->setText(QStringLiteral("0"));
-    QTest::keyClick(control<QListWidget>(u"列表框2"), Qt::Key_Return);
-    EXPECT_EQ(grid_.layout.rows[0].cells.value(1), QStringLiteral("七(1)班 数学 0 节"));
+// Whatever is typed or pasted stays in the periods box as it was given, and 添加任课 adds the
+// number it shows, read as every other count box reads it, or says why it adds nothing: a box
+// that dropped what it refuses would add "4.0" as 40 periods, "1e3" as 13 and "-1" as 1.
+TEST_F(AddAssignmentWindowTest, PeriodsAreAddedAsShownOrRefusedWithAMessage) {
+    const struct {
+        const char* what;
+        QString given;
+        bool pasted;
+        const char16_t* entry;  // the entry added, nullptr when refused
+        const QString* message;
+    } cases[] = {
+        {"digits", QStringLiteral("4"), false, u"七(1)班 数学 4 节", nullptr},
+        {"no periods", QStringLiteral("0"), false, u"七(1)班 数学 0 节", nullptr},
+        {"a plus sign", QStringLiteral("+4"), false, u"七(1)班 数学 4 节", nullptr},
+        {"blanks around", QStringLiteral(" 4\u3000"), false, u"七(1)班 数学 4 节", nullptr},
+        {"full-width digits typed", QStringLiteral("１２"), false, u"七(1)班 数学 12 节", nullptr},
+        {"digits pasted", QStringLiteral("6"), true, u"七(1)班 数学 6 节", nullptr},
+        {"a decimal point", QStringLiteral("4.0"), false, nullptr, &kPeriodsNoCount},
+        {"an exponent", QStringLiteral("1e3"), false, nullptr, &kPeriodsNoCount},
+        {"a minus sign", QStringLiteral("-1"), false, nullptr, &kPeriodsNoCount},
+        {"letters and blanks between digits", QStringLiteral("a1 ,b2"), false, nullptr,
+         &kPeriodsNoCount},
+        {"a count with its unit, pasted", QStringLiteral("5节"), true, nullptr, &kPeriodsNoCount},
+        {"past what any count reads", QStringLiteral("99999999999"), false, nullptr,
+         &kPeriodsNoCount},
+        {"an empty box", QString(), false, nullptr, &kNoPeriods},
+        {"blanks alone", QStringLiteral("\u3000"), false, nullptr, &kNoPeriods},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid_.layout = two_teachers();
+        grid_.state = {};
+        grid_.changes = 0;
+        window_ = std::make_unique<AddAssignmentWindow>(tt_, grid_);
+        grid_.window = window_.get();
+        window_->follow_grid_row(1);
+        window_->show();
+        click_item(control<QListWidget>(u"列表框1"), QStringLiteral("七(1)班"));
+        click_item(control<QListWidget>(u"列表框2"), QStringLiteral("数学"));
+        auto* periods = control<QLineEdit>(u"编辑框2");
+        periods->setFocus();
+        periods->clear();
+        const QString& given = c.given;
+        if (c.pasted) {
+            QApplication::clipboard()->setText(given);
+            periods->paste();
+        } else {
+            test::replace_text(periods, given);
+        }
+        EXPECT_EQ(periods->text(), given) << "the box shows what was given";
+        prompts_.clear();
+        QTest::mouseClick(control<QPushButton>(u"按钮1"), Qt::LeftButton);
+        if (c.entry != nullptr) {
+            EXPECT_TRUE(prompts_.messages().isEmpty());
+            EXPECT_EQ(grid_.layout.rows[0].cells, list({u"七(1)班 语文 5 节", c.entry}));
+            EXPECT_EQ(grid_.changes, 1);
+            EXPECT_EQ(control<QLabel>(u"标签8")->text(),
+                      QString::number(5 + text_to_int(QString::fromUtf16(c.entry).split(u' ')[2])));
+        } else {
+            EXPECT_EQ(prompts_.messages(), QStringList{*c.message});
+            EXPECT_EQ(grid_.layout.rows[0].cells, list({u"七(1)班 语文 5 节"}));
+            EXPECT_EQ(grid_.changes, 0);
+            EXPECT_EQ(control<QLabel>(u"标签8")->text(), QStringLiteral("5"));
+            EXPECT_EQ(periods->text(), given) << "what was refused stays to be mended";
+            EXPECT_EQ(window_->focusWidget(), periods);
+        }
+    }
 }
 
 // The periods box takes the full-width digits a Chinese input method types, and the entry
