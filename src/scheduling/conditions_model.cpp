@@ -65,6 +65,13 @@ std::optional<ConditionRefusal> check_reference(ConditionKind kind, const QStrin
             QStringLiteral("参照值“") + reference + QStringLiteral("”不是数字,请重新选择!"),
             ConditionFocus::Reference);
     }
+    // Past the bound every reader of the records takes the count as 0: a daily limit would
+    // place none of the subject's lessons. An empty reference is stored as "0".
+    if (takes_a_number(kind) && !reference.isEmpty() && !stored_count(reference)) {
+        return refuse(QStringLiteral("参照值“") + reference + QStringLiteral("”不能超过") +
+                          QString::number(kLargestCount) + QStringLiteral(",请重新选择!"),
+                      ConditionFocus::Reference);
+    }
     return std::nullopt;
 }
 

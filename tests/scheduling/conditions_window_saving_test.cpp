@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/grid_cells.h"
+#include "support/gui_steps.h"
 #include "support/qt_printers.h"
 #include "support/schedule_checker.h"
 
@@ -60,6 +62,78 @@ TEST_F(ConditionsWindowTest, ACountTypedInFullWidthDigitsIsSavedInDigits) {
         const std::string record = std::string("语文,一天不超过,") + c.kept + ",是";
         EXPECT_EQ(rows("高级表格1"), names({(record + ",3").c_str()}));
         EXPECT_EQ(s(StoreBatch(path, kDataPassword).read(u("条件设置"), u("科目条件"))), record);
+        window.reset();
+    }
+}
+
+// A count past what every reader of the records takes would be read as 0 (a daily limit of 0
+// places none of the subject): typed in either width, on either page, by adding or by changing a
+// row, it is refused naming the reference and never reaches the row or the saved file. The
+// largest count readers take is kept.
+TEST_F(ConditionsWindowTest, ACountPastTheBoundIsRefusedNamingTheReference) {
+    const char* const kPast = "参照值“1000000001”不能超过1000000000,请重新选择!";
+    const struct {
+        const char* what;
+        bool teacher;  // the teacher page, else the subject page
+        bool change;   // typed into the boxes of a row being changed, else of a new one
+        const char* typed;
+        const char* message;  // nullptr: kept
+        const char* kept;     // the reference the row and the file hold
+    } cases[] = {
+        {"subject, added", false, false, "1000000001", kPast, "2"},
+        {"subject, added in full width", false, false, "１００００００００１", kPast, "2"},
+        {"subject, added with blanks around", false, false, "\u30001000000001 ", kPast, "2"},
+        {"subject, changed", false, true, "1000000001", kPast, "2"},
+        {"teacher, added", true, false, "1000000001", kPast, "2"},
+        {"teacher, changed in full width", true, true, "１００００００００１", kPast, "2"},
+        {"far past the bound", false, false, "99999999999999999999",
+         "参照值“99999999999999999999”不能超过1000000000,请重新选择!", "2"},
+        {"the largest count", false, true, "1000000000", nullptr, "1000000000"},
+        {"the largest count, teacher", true, false, "1000000000", nullptr, "1000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        const char* who = c.teacher ? "组合框5" : "组合框1";
+        const char* kind = c.teacher ? "组合框6" : "组合框2";
+        const char* reference = c.teacher ? "组合框7" : "组合框3";
+        const char* flag = c.teacher ? "组合框8" : "组合框4";
+        const char* add = c.teacher ? "按钮10" : "按钮3";
+        const char* grid = c.teacher ? "高级表格2" : "高级表格1";
+        const std::string who_name = c.teacher ? "张三" : "语文";
+        if (c.teacher) page(1);
+        put(who, who_name.c_str());
+        put(kind, "一天不超过");
+        put(flag, "是");
+        if (c.change) {
+            // The row to change, with a count every reader takes.
+            put(reference, "2");
+            click(add);
+            select_row(grid, 0);
+        } else if (c.message != nullptr) {
+            // What the grid holds beside the refused row.
+            put(reference, "2");
+            click(add);
+            put(who, c.teacher ? "李四" : "数学");
+        }
+        ASSERT_TRUE(prompts.messages().isEmpty());
+        test::replace_text(box(reference)->lineEdit(), u(c.typed));
+        click(c.change ? (c.teacher ? "按钮8" : "按钮5") : add);
+        const std::string record = who_name + ",一天不超过," + c.kept + ",是";
+        if (c.message != nullptr) {
+            EXPECT_EQ(prompts.messages(), names({c.message}));
+            EXPECT_EQ(s(focused()), reference);
+        } else {
+            EXPECT_TRUE(prompts.messages().isEmpty());
+        }
+        const QStringList shown = rows(grid);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(u(record.c_str()))) << s(shown[0]);
+
+        prompts.clear();
+        click("按钮2");
+        EXPECT_EQ(prompts.messages(), names({"已经保存设置的条件!"}));
+        EXPECT_EQ(s(file().read(u("条件设置"), u(c.teacher ? "教师条件" : "科目条件"))), record);
         window.reset();
     }
 }
