@@ -253,7 +253,9 @@ void AttendanceStatisticsWindow::print_attendance_summary() {
 }
 
 void AttendanceStatisticsWindow::export_attendance_statistics() {
-    qinghe::export_attendance_statistics(grid_texts());
+    qinghe::export_attendance_statistics(
+        grid_texts(),
+        statistics_file_name(timetable_display_name(timetable_.path()), shown_first_, shown_last_));
 }
 
 void AttendanceStatisticsWindow::show_statistics_grid_position() {
