@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "attendance/attendance_database.h"
+#include "attendance/attendance_rows.h"
 #include "attendance/attendance_statistics.h"
 #include "attendance/attendance_summary_qt.h"
 #include "platform/attendance_db.h"
@@ -242,6 +243,14 @@ void AttendanceStatisticsWindow::run_attendance_statistics() {
         // The grid of an earlier query goes, so that no total stands beside the boxes refused.
         results_.set_rows({});
         prompts().information(refusal, QString());
+        return;
+    }
+    // A range the wrong way round is told and queried not at all: the grid keeps the totals
+    // of the range it names.
+    const std::optional<QDate> from = statistics_day(first_day());
+    const std::optional<QDate> to = statistics_day(last_day());
+    if (from && to && *from > *to) {
+        prompts().information(kRangeReversedMessage, QString());
         return;
     }
     compute();
