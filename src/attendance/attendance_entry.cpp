@@ -169,9 +169,9 @@ QStringList lessons_covered_by(const AttendanceRows& rows, const QString& person
 }
 
 QString absent_substitute_question(const AttendanceEntry& entry, const QStringList& lessons) {
-    return entry.person + QStringLiteral("在") + entry.date_text +
-           QStringLiteral("已安排代课:\r\n") + lessons.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n请假或缺旷的老师不能代课,仍要登记") + entry.person +
+    return entry.person + QStringLiteral("在") + entry.date_text + QStringLiteral("已安排代课:\n") +
+           lessons.join(QStringLiteral("\n")) +
+           QStringLiteral("\n请假或缺旷的老师不能代课,仍要登记") + entry.person +
            QStringLiteral("的“") + entry.item + QStringLiteral("”吗?");
 }
 

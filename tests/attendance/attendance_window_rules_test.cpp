@@ -937,7 +937,7 @@ void zhao_covers_unsaved(Desk& d) {
 
 const QString kZhaoCovers = u"赵六|2026-03-04|星期三|代课|第1节 七(1)班 语文|上午|1|0|0"_s;
 const QString kZhaoAsked =
-    u"赵六在2026年3月4日已安排代课:\r\n第1节 七(1)班 语文\r\n请假或缺旷的老师不能代课,仍要登记赵六的“事假”吗?"_s;
+    u"赵六在2026年3月4日已安排代课:\n第1节 七(1)班 语文\n请假或缺旷的老师不能代课,仍要登记赵六的“事假”吗?"_s;
 
 // A teacher who covers a lesson is not offered for one while he is away; entered the other way
 // round, the leave or absence is asked about first, naming the lessons he covers that day, and
@@ -956,17 +956,24 @@ TEST(AttendanceWindowRules, LeaveOfATeacherWhoCoversALessonThatDayIsAskedFirst) 
          {kZhaoAsked},
          {kCoveredLeave, kZhaoCovers},
          [](Desk& d) { EXPECT_EQ(d.window()->rows().size(), 2); }},
-        {"a whole day's leave, 是: entered as asked",
+        {"a whole day's leave of a teacher covering two lessons, 是: entered as asked",
          [](Desk& d) {
              zhao_covers_unsaved(d);
+             d.absent(u"李四"_s);
+             d.leave(u"事假"_s, u"节"_s);
+             d.lesson(u"第2节 七(2)班 数学"_s);
+             d.substitute(u"赵六"_s);
+             d.add();
              d.absent(u"赵六"_s);
              d.leave(u"事假"_s, u"天"_s);
              d.prompts.answer_question(true);
              d.add();
              d.save();
          },
-         {kZhaoAsked},
-         {kCoveredLeave, u"赵六|2026-03-04|星期三|事假|共0节|整天|0|0|1"_s, kZhaoCovers}},
+         {u"赵六在2026年3月4日已安排代课:\n第1节 七(1)班 语文\n第2节 七(2)班 数学\n请假或缺旷的老师不能代课,仍要登记赵六的“事假”吗?"_s},
+         {kCoveredLeave, u"李四|2026-03-04|星期三|事假|第2节 七(2)班 数学|上午|1|0|0"_s,
+          u"赵六|2026-03-04|星期三|事假|共0节|整天|0|0|1"_s, kZhaoCovers,
+          u"赵六|2026-03-04|星期三|代课|第2节 七(2)班 数学|上午|1|0|0"_s}},
         {"leave for another period only, the booking stored and another range shown",
          [](Desk& d) {
              d.choose_wednesday();
@@ -984,7 +991,7 @@ TEST(AttendanceWindowRules, LeaveOfATeacherWhoCoversALessonThatDayIsAskedFirst) 
              d.add();
              d.save();
          },
-         {u"李四在2026年3月4日已安排代课:\r\n第1节 七(1)班 语文\r\n请假或缺旷的老师不能代课,仍要登记李四的“病假”吗?"_s},
+         {u"李四在2026年3月4日已安排代课:\n第1节 七(1)班 语文\n请假或缺旷的老师不能代课,仍要登记李四的“病假”吗?"_s},
          {kCoveredLeave, kCoveredBy}},
         {"lateness for his own lesson is asked about as a leave is",
          [](Desk& d) {
@@ -1000,7 +1007,7 @@ TEST(AttendanceWindowRules, LeaveOfATeacherWhoCoversALessonThatDayIsAskedFirst) 
              d.prompts.answer_question(false);
              d.add();
          },
-         {u"李四在2026年3月4日已安排代课:\r\n第1节 七(1)班 语文\r\n请假或缺旷的老师不能代课,仍要登记李四的“迟到”吗?"_s},
+         {u"李四在2026年3月4日已安排代课:\n第1节 七(1)班 语文\n请假或缺旷的老师不能代课,仍要登记李四的“迟到”吗?"_s},
          {},
          [](Desk& d) {
              EXPECT_EQ(d.window()->rows().size(), 2);
