@@ -79,9 +79,9 @@ QString choose_save_path(const QString& caption, const QString& filter, const QS
 
 // The name a save dialog is opened with for a file the program names: the non-empty `parts`
 // joined by "-", then `suffix`. It holds no folder, so every such dialog opens in the same
-// place: the dialog's working folder, where the user saved last and at first the program's
-// working directory. A character that a file name cannot hold, or that GBK has no code for
-// (the office's other programs read the names in GBK), becomes "_".
+// place: the file dialog's working folder, the program's working directory unless a dialog
+// moved it since. A character that a file name cannot hold, or that GBK has no code for (the
+// office's other programs read the names in GBK), becomes "_".
 QString offered_save_name(const QStringList& parts, const QString& suffix);
 
 // The ending a save dialog gives a typed name without one: that of the filter's first pattern
