@@ -120,10 +120,12 @@ EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& e
             row[kDaysColumn] = QStringLiteral("1");
         }
         rows.append(row);
+        out.person_entered = true;
         if (lesson_gone) out.remove_lesson = true;
     } else {
         AttendanceRow& k = rows[candidate];
         const AttendanceRow before = k;
+        out.person_entered = true;
         k[kHalfDayColumn] = add_half_day(k[kHalfDayColumn], half, e.unit);
         if (!e.absence) {
             if (k[kHalfDayColumn] != kWholeDay && e.unit != day_unit) {
@@ -154,6 +156,39 @@ EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& e
     out.current_row = static_cast<int>(rows.size()) - 1;
     out.clear_substitute = true;
     return out;
+}
+
+QStringList lessons_covered_by(const AttendanceRows& rows, const QString& person,
+                               const QString& date_text) {
+    QStringList lessons;
+    for (const AttendanceRow& row : rows) {
+        if (row.is_substitution() && row[kNameColumn] == person && row[kDateColumn] == date_text)
+            lessons.append(row[kDetailColumn]);
+    }
+    return lessons;
+}
+
+QString absent_substitute_question(const AttendanceEntry& entry, const QStringList& lessons) {
+    return entry.person + QStringLiteral("在") + entry.date_text + QStringLiteral("已安排代课:\n") +
+           lessons.join(QStringLiteral("\n")) +
+           QStringLiteral("\n请假或缺旷的老师不能代课,仍要登记") + entry.person +
+           QStringLiteral("的“") + entry.item + QStringLiteral("”吗?");
+}
+
+QStringList absences_of(const AttendanceRows& rows, const QString& person,
+                        const QString& date_text) {
+    QStringList items;
+    for (const AttendanceRow& row : rows) {
+        if (!row.is_substitution() && row[kNameColumn] == person && row[kDateColumn] == date_text)
+            items.append(row[kItemColumn]);
+    }
+    return items;
+}
+
+QString away_substitute_question(const AttendanceEntry& entry, const QStringList& items) {
+    return entry.substitute + QStringLiteral("在") + entry.date_text + QStringLiteral("已登记") +
+           items.join(QStringLiteral("、")) + QStringLiteral(",请假或缺旷的老师不能代课,仍要安排") +
+           entry.substitute + QStringLiteral("代“") + entry.lesson + QStringLiteral("”吗?");
 }
 
 }  // namespace qinghe

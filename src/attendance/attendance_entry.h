@@ -40,6 +40,8 @@ struct EntryOutcome {
     bool remove_lesson = false;      // the chosen lesson leaves its list
     bool remove_substitute = false;  // the chosen substitute leaves its list
     bool clear_substitute = false;   // 编辑框1 is emptied
+    // A leave or absence row of the person was appended, or merged into.
+    bool person_entered = false;
 };
 
 // The half-day of a lesson: 上午 up to the last morning period (or with no lesson), else 下午.
@@ -50,5 +52,20 @@ QString half_day_of(const QString& lesson, int morning_periods);
 // chosen, a substitute who is the absent teacher or no teacher of the timetable, a lesson or
 // substitute taken already) changes no row.
 EntryOutcome add_attendance_entry(AttendanceRows& rows, const AttendanceEntry& entry);
+
+// The lessons `person` covers on the day the grid shows as `date_text`: the 详细情况 of his
+// 代课 rows of that date, in row order.
+QStringList lessons_covered_by(const AttendanceRows& rows, const QString& person,
+                               const QString& date_text);
+// Asked before a leave or absence is entered for a teacher who covers `lessons` that day. The
+// substitute search offers nobody with such a row that day, whatever part of the day it names,
+// so entering it afterwards would leave those lessons with a teacher who is away.
+QString absent_substitute_question(const AttendanceEntry& entry, const QStringList& lessons);
+// The items of `person`'s leave and absence rows of the day, in row order.
+QStringList absences_of(const AttendanceRows& rows, const QString& person,
+                        const QString& date_text);
+// Asked before the entry's substitute, who is away that day by `items`, is booked: the search
+// never offers him, but a name typed or left in the list from before reaches 添加 all the same.
+QString away_substitute_question(const AttendanceEntry& entry, const QStringList& items);
 
 }  // namespace qinghe

@@ -98,6 +98,11 @@ int weekday_of_caption(const QString& caption);
 // outside 1 to 12 or a text that is no number, so that no record lands on a day not chosen.
 std::optional<QDate> chosen_date(const QString& year, const QString& month, const QString& day);
 
+// Told for a range whose last day comes before its first: nothing is listed or totalled for it
+// and the rows shown stay.
+inline const QString kRangeReversedMessage =
+    QStringLiteral("开始日期晚于结束日期,请重新选择起止日期!");
+
 // The school days per week as stored; 0, a negative or a non-number counts as 5.
 int attendance_days(const QString& stored);
 

@@ -209,9 +209,17 @@ QList<NoticeStep> attendance_summary_steps(const QList<QStringList>& grid, const
     };
 }
 
-bool export_attendance_statistics(const QList<QStringList>& grid) {
+QString statistics_file_name(const QString& timetable_name, const QString& first_day,
+                             const QString& last_day) {
+    return offered_save_name({timetable_name, kStatisticsFileName + u'(' + first_day +
+                                                  QStringLiteral("至") + last_day + u')'},
+                             QString());
+}
+
+bool export_attendance_statistics(const QList<QStringList>& grid, const QString& offered_name) {
     const QString path = choose_save_path(
-        QStringLiteral("导出考勤统计"), QStringLiteral("*.xlsx|*.xlsx"), QString(),
+        QStringLiteral("导出考勤统计"), QStringLiteral("*.xlsx|*.xlsx"),
+        offered_save_name({offered_name}, workbook_texts::kWorkbookSuffix),
         [](const QString& chosen) {
             const QString own_name = chosen.mid(chosen.lastIndexOf(u'/') + 1);
             return own_name.contains(u'.') ? chosen : chosen + workbook_texts::kWorkbookSuffix;

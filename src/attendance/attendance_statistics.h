@@ -23,6 +23,7 @@ inline const QString kChooseTeacher = QStringLiteral("请选择统计的教师!"
 inline const QString kChooseRange = QStringLiteral("请选择起止日期!");
 inline const QString kBadDate = QStringLiteral("日期不正确!");
 inline const QString kAll = QStringLiteral("全部");
+inline const QString kStatisticsFileName = QStringLiteral("考勤统计");
 }  // namespace statistics_texts
 
 // The 16 fixed headers, then name "(" unit ")" of every extra item in stored order.
@@ -46,6 +47,9 @@ QString statistics_value_text(float value);
 
 // A range end as the date boxes give it, "2017-9-1"; nothing when it names no day.
 std::optional<QDate> statistics_day(const QString& text);
+// The name the export offers: the timetable's, "考勤统计" and the range of the rows shown.
+QString statistics_file_name(const QString& timetable_name, const QString& first_day,
+                             const QString& last_day);
 
 // The grid below its header row: one row per teacher in list order (name, "first至last", the
 // sums), then the totals row "合  计". Nothing, with the database's reason, when the query
@@ -88,6 +92,9 @@ QList<NoticeStep> attendance_summary_steps(const QList<QStringList>& grid, const
 // The button 导出: asks for a file name (".xlsx" added when its own name has no extension),
 // writes every cell of `grid` (header row first) into the first sheet, says "导出完成" and
 // reveals the file. False when cancelled (after "请填入保存的文件名！") or not written (reported).
-bool export_attendance_statistics(const QList<QStringList>& grid);
+// The dialog offers `offered_name` with the workbook's ending.
+bool export_attendance_statistics(
+    const QList<QStringList>& grid,
+    const QString& offered_name = statistics_texts::kStatisticsFileName);
 
 }  // namespace qinghe

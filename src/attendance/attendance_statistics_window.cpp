@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "attendance/attendance_database.h"
+#include "attendance/attendance_rows.h"
 #include "attendance/attendance_statistics.h"
 #include "attendance/attendance_summary_qt.h"
 #include "platform/attendance_db.h"
@@ -244,6 +245,14 @@ void AttendanceStatisticsWindow::run_attendance_statistics() {
         prompts().information(refusal, QString());
         return;
     }
+    // A range the wrong way round is told and queried not at all: the grid keeps the totals
+    // of the range it names.
+    const std::optional<QDate> from = statistics_day(first_day());
+    const std::optional<QDate> to = statistics_day(last_day());
+    if (from && to && *from > *to) {
+        prompts().information(kRangeReversedMessage, QString());
+        return;
+    }
     compute();
     autosize_grid_columns(*grid_);
 }
@@ -253,7 +262,9 @@ void AttendanceStatisticsWindow::print_attendance_summary() {
 }
 
 void AttendanceStatisticsWindow::export_attendance_statistics() {
-    qinghe::export_attendance_statistics(grid_texts());
+    qinghe::export_attendance_statistics(
+        grid_texts(),
+        statistics_file_name(timetable_display_name(timetable_.path()), shown_first_, shown_last_));
 }
 
 void AttendanceStatisticsWindow::show_statistics_grid_position() {

@@ -608,6 +608,10 @@ void AttendanceWindow::filter_attendance_records() {
     if (!from) return;
     const std::optional<QDate> to = read_date(to_year_, to_month_, to_day_);
     if (!to) return;
+    if (*from > *to) {
+        tell(kRangeReversedMessage);
+        return;
+    }
     if (!settle_unsaved_rows()) return;
     if (!load(*from, *to)) return;
     save_->setEnabled(false);
@@ -643,7 +647,17 @@ void AttendanceWindow::add_attendance_entry() {
     entry.teachers = teachers_;
     entry.morning_periods = tt_.periods_per_day.morning_periods;
     entry.extra_items_text = extra_items_text_;
+    // Nobody away on a day covers a lesson of it: whichever comes second is asked about, and
+    // 否 leaves the window as it was, for the entry to be chosen again or dropped.
+    const QStringList covered = lessons_covered_by(*rows, entry.person, entry.date_text);
+    const QStringList away = absences_of(*rows, entry.substitute, entry.date_text);
     const EntryOutcome out = qinghe::add_attendance_entry(*rows, entry);
+    if (out.person_entered && !covered.isEmpty() &&
+        !ask(absent_substitute_question(entry, covered))) {
+        return;
+    }
+    if (out.remove_substitute && !away.isEmpty() && !ask(away_substitute_question(entry, away)))
+        return;
     // The day's stored rows join the grid when the entry used them or points at one of them;
     // the grid shows, colours and counts every row added before any message is told.
     if (out.message.isEmpty() || out.current_row) rows_.replace(std::move(*rows));

@@ -35,10 +35,13 @@ class BusyPointer {
 }  // namespace
 
 bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, bool adjusted_only,
-                                const QDate& today) {
+                                const QDate& today, const QString& what) {
     Shell& shell = tt.shell();
     if (shell.current_page() != 1) shell.show_page(1);
-    const QString path = choose_save_path(kDialogCaption, kFilter, QString(), with_workbook_suffix);
+    const QString offered =
+        offered_save_name({timetable_display_name(tt.current_timetable_path()), what},
+                          workbook_texts::kWorkbookSuffix);
+    const QString path = choose_save_path(kDialogCaption, kFilter, offered, with_workbook_suffix);
     if (path.isEmpty()) return false;
 
     BusyPointer busy(shell);
@@ -65,12 +68,14 @@ bool export_all_timetables(OpenTimetable& tt) {
 }
 
 bool export_adjusted_timetables(OpenTimetable& tt) {
-    return export_timetables_to_excel(tt, tt.swap_logs.teachers(), true);
+    return export_timetables_to_excel(tt, tt.swap_logs.teachers(), true, QDate::currentDate(),
+                                      QStringLiteral("调整的课表"));
 }
 
 bool export_group_timetables(OpenTimetable& tt, const QString& group_name) {
     const StoreBatch file = tt.document().batch();
-    return export_timetables_to_excel(tt, file.read(QStringLiteral("老师分组"), group_name), false);
+    return export_timetables_to_excel(tt, file.read(QStringLiteral("老师分组"), group_name), false,
+                                      QDate::currentDate(), group_name + QStringLiteral("课表"));
 }
 
 }  // namespace qinghe

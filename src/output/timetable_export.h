@@ -13,8 +13,10 @@ class OpenTimetable;
 // as such, never as exported. The grid is left in the swapped layout. `teacher_list` holds names
 // each followed by ","; with `adjusted_only` only the logged classes get sheets. False when
 // nothing was written.
+// The dialog offers the timetable's name followed by `what`.
 bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, bool adjusted_only,
-                                const QDate& today = QDate::currentDate());
+                                const QDate& today = QDate::currentDate(),
+                                const QString& what = QStringLiteral("所有课表"));
 
 // 课表|导出|所有课表 and the tool bar's 导出: every teacher of 教师名单.
 bool export_all_timetables(OpenTimetable& tt);

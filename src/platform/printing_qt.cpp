@@ -342,8 +342,9 @@ PrintOutcome QtPrinting::print(const PrintPage& page, const QString& job) {
         }
         return PrintOutcome::printed;
     }
-    const QString path = choose_save_path(
-        kPdfCaption, kPdfFilter, job + QStringLiteral(".pdf"), [](const QString& chosen) {
+    const QString offered = offered_save_name({job}, QStringLiteral(".pdf"));
+    const QString path =
+        choose_save_path(kPdfCaption, kPdfFilter, offered, [](const QString& chosen) {
             return QFileInfo(chosen).fileName().endsWith(QStringLiteral(".pdf"),
                                                          Qt::CaseInsensitive)
                        ? chosen

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/text_codec.h"
+
 namespace qinghe {
 namespace {
 
@@ -37,6 +39,23 @@ QString choose_save_path(const QString& caption, const QString& filter, const QS
         }
         start = path;
     }
+}
+
+QString offered_save_name(const QStringList& parts, const QString& suffix) {
+    QStringList kept;
+    for (const QString& part : parts)
+        if (!part.trimmed().isEmpty()) kept << part.trimmed();
+    const QString joined = kept.join(u'-');
+    QString name;
+    for (qsizetype i = 0; i < joined.size(); ++i) {
+        const qsizetype width = joined[i].isHighSurrogate() && i + 1 < joined.size() ? 2 : 1;
+        const QString ch = joined.mid(i, width);
+        i += width - 1;
+        const bool unfit = ch.size() == 1 && (ch[0].unicode() < 0x20 || ch[0].unicode() == 0x7f ||
+                                              QStringLiteral("/\\:*?\"<>|").contains(ch[0]));
+        name += unfit || !first_character_outside_gbk(ch).isEmpty() ? QStringLiteral("_") : ch;
+    }
+    return name + suffix;
 }
 
 QString default_suffix(const QString& filter) {

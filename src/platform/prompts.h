@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -75,6 +76,13 @@ Prompts* install_prompts(Prompts* p);
 // dialog again. The completed path, or "" when the dialog was cancelled.
 QString choose_save_path(const QString& caption, const QString& filter, const QString& initial,
                          const std::function<QString(const QString&)>& complete);
+
+// The name a save dialog is opened with for a file the program names: the non-empty `parts`
+// joined by "-", then `suffix`. It holds no folder, so every such dialog opens in the same
+// place: the file dialog's working folder, the program's working directory unless a dialog
+// moved it since. A character that a file name cannot hold, or that GBK has no code for (the
+// office's other programs read the names in GBK), becomes "_".
+QString offered_save_name(const QStringList& parts, const QString& suffix);
 
 // The ending a save dialog gives a typed name without one: that of the filter's first pattern
 // ("pdf" for "PDF文件|*.pdf"), none when it names no plain ending.

@@ -126,9 +126,11 @@ QString QtPrompts::save_file(const QString& caption, const QString& filter,
     list_in_program_locale(dialog);
     keep_above_windows_on_top(&dialog);
     const QFileInfo initial(initial_path);
-    if (initial_path.isEmpty() || initial.isDir()) {
+    // Without a path the dialog stays in its working folder, where a bare name leaves it too;
+    // an empty folder set would show the top of the file system.
+    if (!initial_path.isEmpty() && initial.isDir()) {
         dialog.setDirectory(initial_path);
-    } else {
+    } else if (!initial_path.isEmpty()) {
         if (initial_path.contains(u'/')) dialog.setDirectory(initial.absolutePath());
         dialog.selectFile(initial.fileName());
     }

@@ -195,8 +195,11 @@ bool export_assignment_template(const QStringList& header_row) {
 }
 
 bool export_assignment_grid(const OpenTimetable& tt, const QList<QStringList>& rows) {
-    const QString path = choose_save_path(QStringLiteral("导出任课表格"), kWorkbookFilter,
-                                          QString(), with_workbook_suffix);
+    const QString offered = offered_save_name(
+        {timetable_display_name(tt.current_timetable_path()), QStringLiteral("教师任课")},
+        kWorkbookSuffix);
+    const QString path = choose_save_path(QStringLiteral("导出任课表格"), kWorkbookFilter, offered,
+                                          with_workbook_suffix);
     if (path.isEmpty()) {
         prompts().question_notice(kNoFileName, QString());
         return false;

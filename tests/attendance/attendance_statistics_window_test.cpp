@@ -199,6 +199,41 @@ TEST_F(StatisticsWindowTest, WithoutADatabaseItSaysSoAndCreatesNothingAndEmptyBo
     statistics()->close();
 }
 
+// A range that ends before it begins is told and queried not at all: the grid, its count and
+// the teacher chosen in it stay as the last query left them.
+TEST_F(StatisticsWindowTest, ARangeTheWrongWayRoundIsToldAndTheGridKeepsWhatItShowed) {
+    make_database();
+    window->commands().item(u"考勤|查询统计考勤"_s)->trigger();
+    ASSERT_NE(statistics(), nullptr);
+    set_range({u"2017"_s, u"9"_s, u"1"_s, u"2017"_s, u"9"_s, u"30"_s});
+    click(u"按钮1"_s);
+    statistics()->grid()->setCurrentIndex(statistics()->grid()->model()->index(2, 0));
+    const QList<QStringList> shown = statistics()->grid_texts();
+    ASSERT_EQ(cell(1, 2), u"3"_s);
+
+    const QStringList reversed[] = {
+        {u"2017"_s, u"9"_s, u"30"_s, u"2017"_s, u"9"_s, u"1"_s},
+        {u"2018"_s, u"1"_s, u"1"_s, u"2017"_s, u"12"_s, u"31"_s},
+    };
+    for (const QStringList& range : reversed) {
+        SCOPED_TRACE(range.join(u' ').toStdString());
+        prompts.clear();
+        set_range(range);
+        click(u"按钮1"_s);
+        EXPECT_EQ(prompts.messages(), QStringList{u"开始日期晚于结束日期,请重新选择起止日期!"_s});
+        EXPECT_EQ(statistics()->grid_texts(), shown);
+        EXPECT_EQ(in<QLabel>(u"总人数"_s)->text(), u"2"_s);
+        EXPECT_EQ(in<QLabel>(u"选择位置"_s)->text(), u"2"_s);
+    }
+    // One day is a range.
+    prompts.clear();
+    set_range({u"2017"_s, u"9"_s, u"30"_s, u"2017"_s, u"9"_s, u"30"_s});
+    click(u"按钮1"_s);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(cell(2, 8), u"2"_s);
+    statistics()->close();
+}
+
 // Opening and querying when the database is missing or cannot answer, a day the month does
 // not have, and an export without a file name.
 TEST_F(StatisticsWindowTest, FailuresAreReportedAndLeaveAReadableWindow) {

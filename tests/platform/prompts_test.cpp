@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -482,6 +483,61 @@ TEST(QtPrompts, TheSaveDialogEndsATypedNameAsItsFilterAndAsksBeforeReplacingIt) 
     EXPECT_EQ(qt.save_file(QStringLiteral("导出Excel"), QStringLiteral("*.xlsx|*.xlsx"), folder),
               folder + QStringLiteral("课表.xlsx"));
     EXPECT_TRUE(asked);
+}
+
+// A save dialog given no path lists the folder a dialog given a bare name opens in, its working
+// folder, not the top of the file system; the bare name is filled in.
+TEST(QtPrompts, TheSaveDialogWithoutAFolderOpensInItsWorkingFolder) {
+    QtPrompts qt;
+    const auto shown_folder = [&qt](const QString& initial, QString* selected) {
+        QString folder;
+        on_modal([&folder, selected](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            ASSERT_NE(files, nullptr);
+            folder = files->rootPath();
+            if (selected) *selected = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        EXPECT_TRUE(
+            qt.save_file(QStringLiteral("导出Excel"), QStringLiteral("*.xlsx|*.xlsx"), initial)
+                .isEmpty());
+        return folder;
+    };
+    QString selected;
+    const QString named = shown_folder(QStringLiteral("课表-所有课表.xlsx"), &selected);
+    EXPECT_FALSE(named.isEmpty());
+    EXPECT_EQ(QFileInfo(selected).fileName(), QStringLiteral("课表-所有课表.xlsx"));
+    EXPECT_EQ(QFileInfo(selected).absolutePath(), QFileInfo(named + u'/').absolutePath());
+    EXPECT_EQ(shown_folder(QString(), nullptr), named);
+}
+
+// What the program offers as a file name keeps to what a file name and GBK can hold.
+TEST(OfferedSaveName, JoinsItsPartsAndReplacesWhatAFileNameCannotHold) {
+    const struct {
+        QStringList parts;
+        const char* suffix;
+        QString offered;
+    } cases[] = {
+        {{QStringLiteral("课表"), QStringLiteral("所有课表")},
+         ".xlsx",
+         QStringLiteral("课表-所有课表.xlsx")},
+        {{QString(), QStringLiteral("考勤统计")}, ".xlsx", QStringLiteral("考勤统计.xlsx")},
+        {{QStringLiteral("a/b\\c:d*e?f\"g<h>i|j")},
+         ".pdf",
+         QStringLiteral("a_b_c_d_e_f_g_h_i_j.pdf")},
+        {{QStringLiteral("初一\t课表")}, ".pdf", QStringLiteral("初一_课表.pdf")},
+        // No GBK code: a Korean syllable, a character beyond the basic plane.
+        {{QStringLiteral("课表\uD55C"), QString::fromUcs4(U"\U00020000")},
+         ".pdf",
+         QStringLiteral("课表_-_.pdf")},
+        {{QStringLiteral("七(1)班课程表")}, ".pdf", QStringLiteral("七(1)班课程表.pdf")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(offered_save_name(c.parts, QString::fromLatin1(c.suffix)), c.offered)
+            << c.parts.join(u'|').toStdString();
+    }
 }
 
 TEST(DefaultSuffix, IsTheEndingOfTheFiltersFirstPlainPattern) {
