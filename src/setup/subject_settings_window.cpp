@@ -308,7 +308,8 @@ void SubjectSettingsWindow::show_school_total_periods() {
 }
 
 void SubjectSettingsWindow::export_grid() {
-    export_subject_settings(editor_.grid().texts());
+    export_subject_settings(editor_.grid().texts(),
+                            timetable_display_name(tt_.current_timetable_path()));
 }
 
 void SubjectSettingsWindow::export_template() {

@@ -106,9 +106,11 @@ Workbook subject_grid_workbook(const SubjectGridRows& rows) {
     return book;
 }
 
-bool export_subject_settings(const SubjectGridRows& grid) {
+bool export_subject_settings(const SubjectGridRows& grid, const QString& timetable_name) {
+    const QString offered =
+        offered_save_name({timetable_name, QStringLiteral("科目设置")}, kWorkbookSuffix);
     const QString path =
-        choose_save_path(QStringLiteral("导出科目设置"), QStringLiteral("*.xlsx|*.xlsx"), QString(),
+        choose_save_path(QStringLiteral("导出科目设置"), QStringLiteral("*.xlsx|*.xlsx"), offered,
                          with_workbook_suffix);
     if (path.isEmpty()) {
         prompts().question_notice(kNoFileName, QString());

@@ -49,8 +49,8 @@ Workbook subject_grid_workbook(const SubjectGridRows& rows);
 
 // The command 导出 / 导出科目设置: asks for a file name, writes every row of the grid, header and
 // totals row included, reports "导出完成" and reveals the file. False when cancelled or the file
-// could not be written (both reported).
-bool export_subject_settings(const SubjectGridRows& grid);
+// could not be written (both reported). The dialog offers `timetable_name` and what it writes.
+bool export_subject_settings(const SubjectGridRows& grid, const QString& timetable_name);
 
 // The command 导出科目模板表: writes the header row of the grid as the only row of
 // subject_template_path(), reports "导出完成" and reveals the file. False when it could not be

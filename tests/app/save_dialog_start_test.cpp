@@ -12,6 +12,7 @@
 #include "board/lesson_filter_window.h"
 #include "platform/printing_qt.h"
 #include "setup/assignment_window.h"
+#include "setup/subject_settings_window.h"
 #include "support/window_fixture.h"
 
 namespace qinghe {
@@ -97,6 +98,15 @@ TEST_F(SaveDialogStart, EveryExportOpensWherePrintDoesWithTheNameOfWhatItWrites)
              window->commands().item(u"设置|教师任课"_s)->trigger();
          },
          u"导出任课表格"_s, u"2026秋_初一-教师任课.xlsx"_s},
+        {"科目信息's 导出",
+         [this] {
+             test::answer_modal<SubjectSettingsWindow>([](SubjectSettingsWindow& subjects) {
+                 QTest::mouseClick(test::child<QPushButton>(subjects, u"科目_导出"_s),
+                                   Qt::LeftButton);
+             });
+             window->commands().item(u"设置|科目信息"_s)->trigger();
+         },
+         u"导出科目设置"_s, u"2026秋_初一-科目设置.xlsx"_s},
         {"考勤统计's 导出",
          [this] {
              window->commands().item(u"考勤|查询统计考勤"_s)->trigger();

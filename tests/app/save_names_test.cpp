@@ -38,7 +38,7 @@ TEST_F(SaveNames, AnEndingAddedAfterTheDialogAsksBeforeTheFileIsReplaced) {
         {"timetable workbook", ".xlsx",
          [&] { export_timetables_to_excel(tt, QString(), false, QDate(2024, 9, 1)); }},
         {"assignment grid", ".xlsx", [&] { export_assignment_grid(tt, grid); }},
-        {"subject settings", ".xlsx", [&] { export_subject_settings(grid); }},
+        {"subject settings", ".xlsx", [&] { export_subject_settings(grid, QString()); }},
         {"attendance statistics", ".xlsx", [&] { export_attendance_statistics(grid); }},
         {"print to PDF", ".pdf", [&] { pdf_printing.print(page, QStringLiteral("总课表")); }},
         {"timetable saved as", ".PKB", [&] { save_timetable_as(tt); }},

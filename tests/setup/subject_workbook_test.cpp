@@ -53,7 +53,7 @@ TEST(SubjectWorkbookExport, ExportedGridImportsBackWithItsTotalsRowLeftToTheGrid
     PromptRecorder rec;
     const QString chosen = home.file(QStringLiteral("科目"));
     rec.answer_path(chosen);
-    ASSERT_TRUE(export_subject_settings(grid_with_totals()));
+    ASSERT_TRUE(export_subject_settings(grid_with_totals(), QStringLiteral("初一")));
 
     const QString saved = chosen + QStringLiteral(".xlsx");
     EXPECT_TRUE(QFile::exists(saved));
@@ -107,7 +107,7 @@ TEST(SubjectWorkbookExport, FileNameGetsTheWorkbookSuffixUnlessItsNameHasOne) {
         SCOPED_TRACE(c.typed);
         PromptRecorder rec;
         rec.answer_path(home.file(QString::fromUtf8(c.typed)));
-        EXPECT_TRUE(export_subject_settings(grid_with_totals()));
+        EXPECT_TRUE(export_subject_settings(grid_with_totals(), QString()));
         const QString saved = home.file(QString::fromUtf8(c.saved));
         EXPECT_TRUE(QFile::exists(saved));
         EXPECT_EQ(shown_paths(rec, Kind::RevealFile), QStringList{saved});
@@ -118,7 +118,7 @@ TEST(SubjectWorkbookExport, CancelOrUnwritableFileIsReportedAndNothingIsRevealed
     TempHome home;
     {
         PromptRecorder rec;  // no answer: the dialog is cancelled
-        EXPECT_FALSE(export_subject_settings(grid_with_totals()));
+        EXPECT_FALSE(export_subject_settings(grid_with_totals(), QString()));
         EXPECT_EQ(rec.messages(), QStringList{QStringLiteral("请填入保存的文件名！")});
         // Shown with the question icon: it asks for a name rather than telling a result.
         EXPECT_EQ(rec.shown().last().kind, Kind::QuestionNotice);
@@ -128,7 +128,7 @@ TEST(SubjectWorkbookExport, CancelOrUnwritableFileIsReportedAndNothingIsRevealed
         PromptRecorder rec;
         const QString missing_folder = home.file(QStringLiteral("无此文件夹/科目.xlsx"));
         rec.answer_path(missing_folder);
-        EXPECT_FALSE(export_subject_settings(grid_with_totals()));
+        EXPECT_FALSE(export_subject_settings(grid_with_totals(), QString()));
         ASSERT_EQ(rec.messages().size(), 1);
         EXPECT_TRUE(rec.last_message().startsWith(QStringLiteral("导出失败")));
         EXPECT_TRUE(rec.last_message().contains(missing_folder));

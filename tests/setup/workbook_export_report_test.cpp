@@ -34,7 +34,7 @@ TEST(WorkbookExportReport, SaysWhereTheFileIsWhenNoFileManagerCanShowIt) {
         {"导出教课模板空表", "老师任课模板.xlsx", false,
          [](RecordedTimetable&) { return export_assignment_template(kHeader); }},
         {"科目设置 导出", "科目.xlsx", true,
-         [](RecordedTimetable&) { return export_subject_settings({kHeader}); }},
+         [](RecordedTimetable&) { return export_subject_settings({kHeader}, QString()); }},
         {"导出任课表格", "任课.xlsx", true,
          [](RecordedTimetable& tt) { return export_assignment_grid(tt, {kHeader}); }},
     };
