@@ -229,6 +229,18 @@ TEST_F(RenamesSavedOnce, TheSavedFileHoldsTheBoardAsShownAndEveryRenameOnce) {
              t.menu(u"文件|打开"_s);
          },
          {u"课表已经修改,要保存吗?"_s, u"已经保存!"_s}},
+        {"是 to the question before 文件|新建, the name then cancelled",
+         [](RenamesSavedOnce& t) {
+             t.prompts.answer_question_or_cancel(Prompts::Answer::Yes);
+             t.menu(u"文件|新建"_s);
+         },
+         {u"课表已经修改,要保存吗?"_s, u"已经保存!"_s}},
+        {"是 to the question on quitting",
+         [](RenamesSavedOnce& t) {
+             t.prompts.answer_question_or_cancel(Prompts::Answer::Yes);
+             t.menu(u"文件|退出"_s);
+         },
+         {u"课表已经修改,要保存吗?"_s, u"已经保存!"_s}},
     };
     const test::FixtureSchool before = school(same, same);
     const QString expected_path = home.file(u"期望.PKB"_s);
