@@ -374,8 +374,8 @@ bool save_timetable(OpenTimetable& tt) {
                           QString::number(tt.unplaced_period_count));
 
     written &= save_excluded_cells(tt, file);
-    // The opening loads the unplaced lessons of the roster's teachers only: a list holding
-    // anyone else's would make a file the opening refuses. Judged on the names as this save
+    // The opening loads the unplaced lessons of the roster's teachers only: anyone else's are
+    // nobody's to place, and the file keeps none of them. Judged on the names as this save
     // leaves them, so a teacher renamed since the last save keeps his lessons.
     const UnplacedOffRoster gone = drop_unplaced_lessons_off_roster(file);
     written &= gone.written;
