@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/cipher.h"
 #include "platform/text_codec.h"
 #include "setup/assignment_window.h"
+#include "setup/school_setup_window.h"
 #include "setup/subject_settings_window.h"
 #include "store/item_store.h"
 #include "support/grid_cells.h"
@@ -59,6 +61,8 @@ test::FixtureSchool school(const NameMap& teacher, const NameMap& subject) {
     const QString zs = teacher(u"张三"_s), ls = teacher(u"李四"_s), lm = teacher(u"李明"_s),
                   lmh = teacher(u"李明华"_s);
     test::FixtureSchool f;
+    f.term = u"2024-2025学年度第一学期"_s;
+    f.school_name = u"青禾中学"_s;
     f.grades = {{2, u"3+0+0"_s}};
     f.days = 2;
     f.subjects = {{yw, {3}}, {sx, {2}}, {yy, {1}}};
@@ -235,6 +239,15 @@ TEST_F(RenamesSavedOnce, TheSavedFileHoldsTheBoardAsShownAndEveryRenameOnce) {
              t.menu(u"文件|新建"_s);
          },
          {u"课表已经修改,要保存吗?"_s, u"已经保存!"_s}},
+        {"是 to the question before 学校信息 is saved unchanged",
+         [](RenamesSavedOnce& t) {
+             t.prompts.answer_question_or_cancel(Prompts::Answer::Yes);
+             test::answer_modal<SchoolSetupWindow>([](SchoolSetupWindow& w) {
+                 QTest::mouseClick(test::child<QPushButton>(w, u"按钮4"_s), Qt::LeftButton);
+             });
+             t.menu(u"设置|学校信息"_s);
+         },
+         {u"课表已经修改,要保存吗?"_s, u"已经保存!"_s, u"已经保存!"_s}},
         {"是 to the question on quitting",
          [](RenamesSavedOnce& t) {
              t.prompts.answer_question_or_cancel(Prompts::Answer::Yes);
