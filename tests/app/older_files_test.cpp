@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <functional>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "setup/assignment_window.h"
 #include "setup/school_setup_window.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
+#include "support/grid_cells.h"
 #include "support/timetable_seen.h"
 #include "support/window_fixture.h"
 #include "timetable/board_restore.h"
@@ -244,6 +249,47 @@ TEST_F(OlderFiles, SchoolSettingsAnsweredNoReopenAFileWithLeftovers) {
     menu(u"文件|保存"_s);
     EXPECT_EQ(prompts.messages(), QStringList{u"已经保存!"_s});
     EXPECT_EQ(board_sections(path), board_sections(meant_path));
+}
+
+// A teacher an earlier version's removal left unplaced lessons of holds his name no more: the
+// next save lets those lessons go, so the name may be given to another teacher, and the save
+// writes that teacher's work under it without the leftovers.
+TEST_F(OlderFiles, ANameOnlyLeftoversHoldIsFreeToGive) {
+    write_left(path, saved_school(),
+               {{u"未排课程"_s, u"王五"_s, u"七(2)班 数学 2 节,"_s},
+                {u"未排课程"_s, u"未排总节数"_s, u"4"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    reopen_in_window();
+    ASSERT_FALSE(HasFatalFailure());
+    test::answer_modal<AssignmentWindow>([](AssignmentWindow& w) {
+        QTableView* grid = test::child<QTableView>(w, u"高级表格1"_s);
+        ASSERT_EQ(test::cell_text(grid, 1, 0), u"李四"_s);
+        const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* open : grid->findChildren<QLineEdit*>()) {
+            if (open->isVisible()) editor = open;
+        }
+        ASSERT_NE(editor, nullptr);
+        editor->setText(u"王五"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Editors commit on a queued call.
+        QApplication::processEvents();
+        EXPECT_EQ(test::cell_text(grid, 1, 0), u"王五"_s);
+    });
+    menu(u"设置|教师任课"_s);
+    EXPECT_EQ(prompts.messages(), QStringList{});
+    EXPECT_EQ(tt.pending_teacher_renames, QStringList{u"李四@王五"_s});
+
+    menu(u"文件|保存"_s);
+    EXPECT_EQ(prompts.messages(), QStringList{u"已经保存!"_s});
+    const StoreBatch file(path, kDataPassword);
+    EXPECT_EQ(file.read(u"教师任课设置"_s, u"教师名单"_s), u"张三,王五,李明华,赵六"_s);
+    EXPECT_EQ(file.read(u"教师任课设置"_s, u"王五"_s), u"2|七(1)班 数学 2 节,"_s);
+    EXPECT_EQ(file.read(u"未排课程"_s, u"王五"_s), QString());
+    EXPECT_EQ(file_seen(path), board_seen(tt));
+    EXPECT_EQ(board_seen(tt).unplaced_total, 2);
 }
 
 }  // namespace
