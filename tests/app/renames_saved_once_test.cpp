@@ -1,5 +1,5 @@
-// Renames made in the setup windows and saved with 文件|保存: the file holds the board as it was
-// shown, and every other section takes each rename once, in the order the renames were made.
+// Renames made in the setup windows and saved by every road that saves: the file holds the board
+// as it was shown, and every other section takes each rename once, in the order they were made.
 #include <gtest/gtest.h>
 
 #include <QAction>
