@@ -344,10 +344,21 @@ bool save_timetable(OpenTimetable& tt) {
     }
     ensure_default_layout(tt);
     StoreBatch file = tt.document().batch();
-    const ScheduleRecords records = schedule_records(tt.grid);
     // Every write must land: a name the file cannot hold would otherwise vanish from the save
     // while the user is told it was saved.
     bool written = true;
+    // The waiting renames reach the file as it was last saved, once and in the order they were
+    // made. The board, the hand-placed marks and the unplaced lessons carry the new names
+    // already, so they are written after: renamed again, a queue that hands a name on (a swap
+    // through a spare name, a freed name given to another) would put lessons under the wrong
+    // teacher or subject. Copies: the queues are emptied only once the file holding them is
+    // written.
+    QStringList subject_renames = tt.pending_subject_renames;
+    QStringList teacher_renames = tt.pending_teacher_renames;
+    written &= apply_pending_renames(file, RenameKind::Subject, subject_renames);
+    written &= apply_pending_renames(file, RenameKind::Teacher, teacher_renames);
+
+    const ScheduleRecords records = schedule_records(tt.grid);
     const QString schedule = schedule_keys::kSchedule;
     written &= file.write(schedule);
     written &= file.write(schedule, schedule_keys::kPlaced, records.placed);
@@ -363,13 +374,8 @@ bool save_timetable(OpenTimetable& tt) {
                           QString::number(tt.unplaced_period_count));
 
     written &= save_excluded_cells(tt, file);
-    // Copies: the queues are emptied only once the file holding the renames is written.
-    QStringList subject_renames = tt.pending_subject_renames;
-    QStringList teacher_renames = tt.pending_teacher_renames;
-    written &= apply_pending_renames(file, RenameKind::Subject, subject_renames);
-    written &= apply_pending_renames(file, RenameKind::Teacher, teacher_renames);
-    // The opening loads the unplaced lessons of the roster's teachers only: a list holding
-    // anyone else's would make a file the opening refuses. Judged on the names as this save
+    // The opening loads the unplaced lessons of the roster's teachers only: anyone else's are
+    // nobody's to place, and the file keeps none of them. Judged on the names as this save
     // leaves them, so a teacher renamed since the last save keeps his lessons.
     const UnplacedOffRoster gone = drop_unplaced_lessons_off_roster(file);
     written &= gone.written;

@@ -49,9 +49,11 @@ bool settle_unsaved_changes(OpenTimetable& tt);
 // 文件 | 保存: the lock guard, then save_timetable.
 bool save_timetable_menu(OpenTimetable& tt);
 
-// Writes the schedule, the unplaced lessons, the excluded positions and the pending renames in
-// one atomic write, then the adjustment logs, and says so. False, with the failure reported and
-// the renames still pending, when nothing could be written.
+// Writes the pending renames, the schedule, the unplaced lessons and the excluded positions in
+// one atomic write, then the adjustment logs, and says so. The renames reach what the board
+// does not show once; the schedule and the unplaced lessons are written as the board shows
+// them, which has the new names already. Every road that saves the timetable comes here.
+// False, with the failure reported and the renames still pending, when nothing could be written.
 bool save_timetable(OpenTimetable& tt);
 
 }  // namespace qinghe

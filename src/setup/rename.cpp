@@ -562,6 +562,9 @@ bool name_still_held(const OpenTimetable& tt, RenameKind kind, const QString& na
     StoreBatch file = tt.document().batch();
     if (file.state() != StoreState::Readable) return false;
     read_with_pending_renames(file, tt);
+    // Nor do the unplaced lessons of a teacher off the roster, which an earlier version left in
+    // the file: the next save lets them go with nothing else of his.
+    drop_unplaced_lessons_off_roster(file);
     // The rename itself tells where the name stands: whatever it would rewrite holds the name.
     const QString before = file.plain_text();
     const QString probe = name + QStringLiteral("甲");

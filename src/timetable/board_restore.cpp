@@ -174,6 +174,13 @@ QSet<QStringView> roster_name_set(const QString& roster) {
 void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file) {
     const QString roster = roster_text(file);
     load_unplaced_of(tt, file, roster_names(roster));
+    // A teacher taken off the roster keeps his unplaced lessons in the file until the next
+    // save, as earlier versions left them: nobody can place them, so they count no more here
+    // than they will in the file that save writes.
+    const int gone = unplaced_lessons_off_roster(file).periods;
+    if (gone == 0) return;
+    tt.unplaced_period_count = std::max(0, tt.unplaced_period_count - gone);
+    tt.show_period_status();
 }
 
 QStringList unplaced_teachers_off_roster(const StoreBatch& file) {
@@ -191,7 +198,7 @@ bool on_roster(const StoreBatch& file, const QString& teacher) {
     return roster_name_set(roster).contains(teacher);
 }
 
-UnplacedOffRoster drop_unplaced_lessons_off_roster(StoreBatch& file) {
+UnplacedOffRoster unplaced_lessons_off_roster(const StoreBatch& file) {
     UnplacedOffRoster gone;
     gone.teachers = unplaced_teachers_off_roster(file);
     if (gone.teachers.isEmpty()) return gone;
@@ -201,9 +208,17 @@ UnplacedOffRoster drop_unplaced_lessons_off_roster(StoreBatch& file) {
         e.teacher = teacher;
         e.subject = file.read(schedule_keys::kUnplaced, teacher);
         entries.append(e);
-        gone.written &= file.remove_key(schedule_keys::kUnplaced, teacher);
     }
     gone.periods = count_unplaced_lessons(entries);
+    return gone;
+}
+
+UnplacedOffRoster drop_unplaced_lessons_off_roster(StoreBatch& file) {
+    UnplacedOffRoster gone = unplaced_lessons_off_roster(file);
+    if (gone.teachers.isEmpty()) return gone;
+    for (const QString& teacher : gone.teachers) {
+        gone.written &= file.remove_key(schedule_keys::kUnplaced, teacher);
+    }
     const int total =
         text_to_int(file.read(schedule_keys::kUnplaced, schedule_keys::kUnplacedTotal));
     gone.written &= file.write(schedule_keys::kUnplaced, schedule_keys::kUnplacedTotal,
@@ -259,6 +274,11 @@ void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file) {
         const int row = record.first(first).toInt(&row_ok);
         const int col = col_text.toInt(&col_ok);
         if (!row_ok || !col_ok || !tt.grid.is_data(row, col)) continue;
+        // A mark holds only a position. Earlier versions wrote the marks alone (人工预排 closed
+        // with 是), so the lesson in the cell may bear other names than the mark, or have left
+        // it: the lesson there is the one marked, and a cell without one keeps no mark, which
+        // would otherwise make whatever is put there later a hand-placed lesson.
+        if (lesson_separator_at(tt.grid.text_view(row, col)) < 0) continue;
         tt.grid.set_background(row, col, grid_colour::fixed_lesson);
     }
 }

@@ -51,7 +51,8 @@ void restore_master_grid(OpenTimetable& tt, const QString& records);
 
 // Rebuilds lesson_list from 未排课程 for the given teachers and the unplaced total.
 void load_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file, const QStringList& names);
-// The same for the teachers of 教师任课设置 / 教师名单, in its order.
+// The same for the teachers of 教师任课设置 / 教师名单, in its order; the lessons of teachers
+// the roster no longer names are let go, and leave the unplaced total too.
 void load_roster_unplaced_lessons(OpenTimetable& tt, const StoreBatch& file);
 // The keys of 未排课程 other than its total whose teacher 教师任课设置 / 教师名单 does not
 // name, in file order: the opening loads no lessons of theirs, so a save would drop them.
@@ -66,6 +67,8 @@ struct UnplacedOffRoster {
     bool written = true;
 };
 UnplacedOffRoster drop_unplaced_lessons_off_roster(StoreBatch& file);
+// The same reading without the writes: what the opening lets go of, and the save drops.
+UnplacedOffRoster unplaced_lessons_off_roster(const StoreBatch& file);
 void let_go_of_unplaced_lessons(OpenTimetable& tt, const UnplacedOffRoster& gone);
 // Whether the roster of `file` names the teacher.
 bool on_roster(const StoreBatch& file, const QString& teacher);
@@ -86,7 +89,8 @@ ScheduleRecords schedule_records(const MasterGrid& grid);
 QString marks_of_placed_lessons(const QString& hand_placed, const LessonRecords& compared,
                                 const LessonRecords& written);
 
-// Marks the cells of 课程表 / 手工排课 as hand-placed. The tally of lessons still to place is
+// Marks the cells of 课程表 / 手工排课 that hold a lesson as hand-placed, whatever lesson the
+// mark names; a mark of a cell without one is let go. The tally of lessons still to place is
 // rebuilt after it by build_teacher_assignment_list, which reads the assignments.
 void load_hand_placed_lessons(OpenTimetable& tt, const StoreBatch& file);
 

@@ -116,9 +116,11 @@ const QString kExcludedSection = QStringLiteral("排除设置");
 const QString kExcludedKey = QStringLiteral("排除位置");
 
 // The lessons of 课程表 on the board the settings shape: each placed lesson needs a cell of its
-// own that is not excluded, and each hand-placed mark a cell of the board holding its lesson.
-// The board holds a cell's lesson or its "不排", and colours only a lesson as hand-placed: a
-// save would write back the one and drop the other.
+// own that is not excluded, and each hand-placed mark a cell of the board. The board holds a
+// cell's lesson or its "不排": a save would write back the one and drop the other. A mark needs
+// no more than its cell: it holds only a position, and a mark of an empty or excluded cell, or
+// one naming another lesson than its cell's, is what earlier versions left when 人工预排 wrote
+// its marks alone; the loader reads it as meant.
 void check_lessons(const StoreBatch& file, const SchoolFrame& frame, const LessonRecords& placed,
                    QStringList& lines) {
     const int periods = frame.periods_per_day.day_periods;
@@ -131,35 +133,28 @@ void check_lessons(const StoreBatch& file, const SchoolFrame& frame, const Lesso
                static_cast<size_t>(col - 1);
     };
 
-    // The lesson each cell shows, as "subject,teacher"; a null view where none is placed.
-    std::vector<QStringView> shown(static_cast<size_t>(periods) * static_cast<size_t>(columns));
+    // Which cells a placed lesson fills.
+    std::vector<bool> filled(static_cast<size_t>(periods) * static_cast<size_t>(columns));
     int homeless = placed.malformed(), doubled = 0;
     for (const LessonRecordView& lesson : placed.records()) {
         if (!on_board(lesson.row, lesson.col)) {
             ++homeless;
             continue;
         }
-        QStringView& cell = shown[cell_at(lesson.row, lesson.col)];
-        if (!cell.isNull()) ++doubled;
-        cell = lesson.lesson;
+        const size_t at = cell_at(lesson.row, lesson.col);
+        if (filled[at]) ++doubled;
+        filled[at] = true;
     }
     int excluded_taken = 0;
     for (const GridPos& pos : parse_excluded_cells(file.read(kExcludedSection, kExcludedKey))) {
-        if (on_board(pos.row, pos.col) && !shown[cell_at(pos.row, pos.col)].isNull()) {
-            ++excluded_taken;
-        }
+        if (on_board(pos.row, pos.col) && filled[cell_at(pos.row, pos.col)]) ++excluded_taken;
     }
-    int hand_homeless = 0, hand_unmatched = 0;
+    int hand_homeless = 0;
     const QString hand = file.read(schedule_keys::kSchedule, schedule_keys::kHandPlaced);
     if (!hand.isEmpty()) {
         for (const QStringView record : QStringView(hand).tokenize(u'|')) {
             const auto lesson = parse_lesson_record_view(record);
-            if (!lesson || !on_board(lesson->row, lesson->col)) {
-                ++hand_homeless;
-            } else if (const QStringView cell = shown[cell_at(lesson->row, lesson->col)];
-                       cell.isNull() || cell != lesson->lesson) {
-                ++hand_unmatched;
-            }
+            if (!lesson || !on_board(lesson->row, lesson->col)) ++hand_homeless;
         }
     }
     const auto count_line = [&](const QString& key, int count, const QString& what) {
@@ -174,9 +169,6 @@ void check_lessons(const StoreBatch& file, const SchoolFrame& frame, const Lesso
     count_line(schedule_keys::kPlaced, excluded_taken,
                QStringLiteral(" 节课排在") + kExcludedSection + u'/' + kExcludedKey +
                    QStringLiteral("的不排节次上"));
-    count_line(schedule_keys::kHandPlaced, hand_unmatched,
-               QStringLiteral(" 节课不是") + schedule_keys::kSchedule + u'/' +
-                   schedule_keys::kPlaced + QStringLiteral("中同一格的课"));
 }
 
 // Reads see the first copy of a section, the first line of a key and one entry of a name; a
@@ -216,15 +208,6 @@ void check_written_once(const StoreBatch& file, QStringList& lines) {
         if (n < 2) continue;
         lines.append(kRosterSection + u'/' + kRosterKey + QStringLiteral("中“") + name.toString() +
                      QStringLiteral("”写了 ") + QString::number(n) + QStringLiteral(" 次"));
-    }
-}
-
-// The opening shows the unplaced lessons of the roster's teachers only; a save writes back what
-// it showed.
-void check_unplaced_owners(const StoreBatch& file, QStringList& lines) {
-    for (const QString& teacher : unplaced_teachers_off_roster(file)) {
-        lines.append(schedule_keys::kUnplaced + u'/' + teacher + QStringLiteral(" 这位老师不在") +
-                     kRosterSection + u'/' + kRosterKey + u'中');
     }
 }
 
@@ -279,13 +262,10 @@ QStringList opening_damage(const StoreBatch& file, const SchoolFrame& frame,
     QStringList lines;
     check_written_once(file, lines);
     check_line_ends(file, lines);
-    // A roster read from a damaged line names teachers the file does not mean.
-    const bool lines_whole = lines.isEmpty();
     check_settings(file, frame, lines);
     // Settings read wrongly would misplace every lesson: where to put them is asked only of
     // settings that read as stored.
     if (lines.isEmpty()) check_lessons(file, frame, placed, lines);
-    if (lines_whole) check_unplaced_owners(file, lines);
     return lines;
 }
 

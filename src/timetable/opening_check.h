@@ -18,10 +18,11 @@ bool known_school_type(const QString& type);
 // periods, school days) must, where it is stored, be a known type or a plain decimal number
 // in its range, and the class and period keys must be grades of that type and count: any
 // other reading would give grades or classes other names or places than the file's lessons
-// have. A missing key takes its default. The placed and hand-placed lessons of 课程表 must
-// each have a cell of their own on the board these settings shape, a placed lesson never on an
-// excluded cell and a hand-placed one only where 已排课表 places the same lesson; 未排课程
-// holds lessons of the roster's teachers only. A section that holds
+// have. A missing key takes its default. The placed lessons of 课程表 must each have a cell of
+// their own on the board these settings shape, never an excluded one, and each hand-placed
+// mark a cell of that board. What earlier versions left behind on everyday roads is no damage:
+// the loader reads it as meant (a mark marks whatever lesson its cell holds, or nothing; the
+// unplaced lessons of a teacher the roster no longer names are let go). A section that holds
 // lessons, settings or the roster must be there once, each of its keys on one line and each
 // name once in the roster: only one could be shown, and the next save would lose the other
 // (or save a teacher's unplaced lessons twice). No line may hold a carriage return before its

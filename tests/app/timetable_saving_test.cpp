@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/timetable_lifecycle.h"
+#include "setup/rename.h"
 #include "timetable_lifecycle_fixture.h"
 
 namespace qinghe {
@@ -305,8 +306,11 @@ TEST_F(SaveTimetable, SavingTheSwappedLayoutStoresDefaultPositions) {
 }
 
 TEST_F(SaveTimetable, AppliesPendingRenamesOnceToTheWholeFile) {
-    // The board already shows the new names, as the setup windows leave it.
-    place(2, 1, QStringLiteral("算术"), QStringLiteral("李老师"));
+    // The board and its unplaced lessons already show the new names, as the setup windows
+    // leave them.
+    rename_on_board(tt, RenameKind::Subject, QStringLiteral("数学"), QStringLiteral("算术"));
+    rename_on_board(tt, RenameKind::Teacher, QStringLiteral("李四"), QStringLiteral("李老师"));
+    ASSERT_EQ(tt.grid.text(2, 1), lesson_text(QStringLiteral("算术"), QStringLiteral("李老师")));
     tt.pending_subject_renames = {QStringLiteral("数学@算术"), QStringLiteral("不成对")};
     tt.pending_teacher_renames = {QStringLiteral("李四@李老师"), QStringLiteral("a@b@c")};
 

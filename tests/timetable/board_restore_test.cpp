@@ -275,6 +275,8 @@ TEST_F(BoardRestore, UnplacedLessonsOfAFileWithoutThemAreNone) {
 // ---------------------------------------------------------------------------------------------
 // load_hand_placed_lessons, on a grid built from the file.
 
+// A mark holds a position only: the lesson in its cell is marked whatever the mark names, and a
+// cell without a lesson (cleared, or never filled) keeps no mark.
 TEST_F(BoardRestore, HandPlacedCellsAreMarkedByPositionAlone) {
     FixtureSchool school;
     school.grades = {{2, QStringLiteral("3+3+0")}};
@@ -283,12 +285,13 @@ TEST_F(BoardRestore, HandPlacedCellsAreMarkedByPositionAlone) {
         {QStringLiteral("张三"), {{QStringLiteral("七(2)班"), QStringLiteral("语文")}}},
         {QStringLiteral("李四"), {{QStringLiteral("七(1)班"), QStringLiteral("数学")}}}};
     school.placed = {{3, 2, QStringLiteral("语文"), QStringLiteral("张三")},
-                     {2, 1, QStringLiteral("数学"), QStringLiteral("李四")}};
+                     {2, 1, QStringLiteral("数学"), QStringLiteral("李四")},
+                     {4, 3, QStringLiteral("数学"), QStringLiteral("李四")}};
     ASSERT_TRUE(school.write(path));
-    ASSERT_TRUE(write_store_item(path, kDataPassword, QStringLiteral("课程表"),
-                                 QStringLiteral("手工排课"),
-                                 QStringLiteral("3,2,语文,张三|2,1,数学,李四|4,3|999,1,语文,张三|"
-                                                "x,1,语文,张三|5|4,0,语文,张三|2,11,语文,张三")));
+    ASSERT_TRUE(write_store_item(
+        path, kDataPassword, QStringLiteral("课程表"), QStringLiteral("手工排课"),
+        QStringLiteral("3,2,语文,张三|2,1,数学,李四|4,3,语文,王五|5,4|999,1,语文,张三|"
+                       "x,1,语文,张三|5|4,0,语文,张三|2,11,语文,张三")));
 
     const StoreBatch file(path, kDataPassword);
     const SchoolFrame structure = load_school_structure(file);
@@ -305,20 +308,26 @@ TEST_F(BoardRestore, HandPlacedCellsAreMarkedByPositionAlone) {
 
     for (int r = 2; r < tt.grid.row_count(); ++r) {
         for (int c = 1; c < tt.grid.column_count(); ++c) {
-            const bool marked = (r == 3 && c == 2) || (r == 2 && c == 1) || (r == 4 && c == 3);
+            const bool marked = (r == 3 && c == 2) || (r == 4 && c == 3);
             EXPECT_EQ(tt.grid.is_fixed(r, c), marked) << r << "," << c;
             EXPECT_EQ(tt.grid.background(r, c),
                       marked ? grid_colour::fixed_lesson : grid_colour::white)
                 << r << "," << c;
         }
     }
-    // The tally counts the fixed lessons on the grid: 张三's is there, 李四's was cleared.
+    // The tally counts the fixed lessons on the grid: 张三's, and 李四's that a mark of other
+    // names holds; his cleared one is not there.
     LessonEntry zhang;
     zhang.teacher = QStringLiteral("张三");
     zhang.subject = QStringLiteral("语文");
     zhang.class_name = QStringLiteral("七(2)班");
     zhang.number = 4;
-    EXPECT_EQ(tt.teacher_assignment_list, QList<LessonEntry>{zhang});
+    LessonEntry li;
+    li.teacher = QStringLiteral("李四");
+    li.subject = QStringLiteral("数学");
+    li.class_name = QStringLiteral("七(1)班");
+    li.number = 3;
+    EXPECT_EQ(tt.teacher_assignment_list, (QList<LessonEntry>{zhang, li}));
 }
 
 // ---------------------------------------------------------------------------------------------
