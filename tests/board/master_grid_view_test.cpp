@@ -5,16 +5,20 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -258,9 +262,19 @@ void show_and_wait(QWidget& view) {
     QApplication::processEvents();
 }
 
+// Paints every cell afresh as the style does, a lesson's text fitted to its cell as the view
+// fits it.
+class PlainDelegate : public QStyledItemDelegate {
+  protected:
+    void initStyleOption(QStyleOptionViewItem* item, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(item, index);
+        if (index.data(MasterGridModel::LessonRole).toBool()) fit_lesson_text(*item);
+    }
+};
+
 // The view as shown, panes included, with a plain delegate painting every cell afresh.
 QImage grab_painted_afresh(MasterGridView& view) {
-    QStyledItemDelegate plain;
+    PlainDelegate plain;
     QList<QTableView*> tables = view.findChildren<QTableView*>();
     tables.prepend(&view);
     QList<QAbstractItemDelegate*> own;
@@ -310,6 +324,94 @@ TEST(MasterGridView, PaintsEveryCellExactlyAsTheStyleDoes) {
             const QImage afresh = grab_painted_afresh(view);
             EXPECT_TRUE(first == afresh);
             EXPECT_TRUE(again == afresh);
+        }
+    }
+}
+
+// Keeps what the style is asked to paint in each cell: its text, in which font, in which box.
+class PaintedCells : public QProxyStyle {
+  public:
+    struct Cell {
+        QString text;
+        QFont font;
+        QRect rect;
+        QRectF text_box;  // where the style lays the text out
+    };
+    PaintedCells() : QProxyStyle(QStyleFactory::create(u"Fusion"_qs)) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ItemViewItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+                QRectF box = subElementRect(SE_ItemViewItemText, item, widget);
+                const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+                box.adjust(margin, 0, -margin, 0);
+                cells.append({item->text, item->font, item->rect, box});
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QList<Cell> cells;
+};
+
+// A long subject is shrunk with its teacher until both stand whole in the cell, each on its own
+// line, at normal sizes and fitted alike; a short one keeps the grid's font. The cells are the
+// ones the style is asked to paint.
+TEST(MasterGridView, EveryLessonShowsItsSubjectAndItsTeacherWhole) {
+    struct Case {
+        const char* subject;
+        const char* teacher;
+        bool shrunk_at_normal_sizes;
+    };
+    const Case cases[] = {
+        {"道德与法治", "郎平", true},
+        {"信息技术与通用技术", "欧阳明月", true},
+        {"语文", "张三", false},
+    };
+    MasterGrid grid;
+    grid.build(shape_of(3, 2, 3, 3));
+    for (int i = 0; i < 3; ++i) {
+        grid.set_text(
+            2, i + 1,
+            lesson_text(QString::fromUtf8(cases[i].subject), QString::fromUtf8(cases[i].teacher)));
+    }
+    // Made first, it outlives the view that paints with it.
+    PaintedCells style;
+    MasterGridView view(grid);
+    view.setStyle(&style);
+    view.resize(900, 700);
+    show_and_wait(view);
+    for (const bool zoomed : {false, true}) {
+        SCOPED_TRACE(zoomed ? "fitted" : "normal sizes");
+        if (view.zoomed() != zoomed) view.toggle_zoom();
+        QApplication::processEvents();
+        view.viewport()->repaint();
+        for (int i = 0; i < 3; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.subject);
+            // The view keeps a picture of a cell, painted at the origin in the cell's size when
+            // the cell was first shown at that size.
+            const QSize cell = view.visualRect(view.model()->index(2, i + 1)).size();
+            const auto painted = std::find_if(
+                style.cells.crbegin(), style.cells.crend(), [&](const PaintedCells::Cell& p) {
+                    return p.rect.size() == cell && p.text.endsWith(QString::fromUtf8(c.teacher));
+                });
+            ASSERT_NE(painted, style.cells.crend()) << "the cell was painted";
+            // Lines reach the style apart as line separators.
+            const QStringList lines = painted->text.split(QChar::LineSeparator);
+            EXPECT_EQ(lines,
+                      QStringList({QString::fromUtf8(c.subject), QString::fromUtf8(c.teacher)}));
+            const QFontMetricsF metrics(painted->font);
+            for (const QString& line : lines) {
+                EXPECT_LE(metrics.horizontalAdvance(line), painted->text_box.width())
+                    << test::s(line) << " at " << painted->font.pixelSize() << " px";
+            }
+            EXPECT_LE(2 * metrics.height(), painted->text_box.height());
+            const int grid_font =
+                zoomed ? MasterGridView::kFittedFontPixels : MasterGridView::kNormalFontPixels;
+            if (!zoomed) {
+                EXPECT_EQ(painted->font.pixelSize() < grid_font, c.shrunk_at_normal_sizes);
+            }
+            EXPECT_LE(painted->font.pixelSize(), grid_font);
         }
     }
 }
