@@ -27,6 +27,7 @@
 #include "board/preplace_window.h"
 #include "platform/skin_kit_qt.h"
 #include "scheduling/conditions_window.h"
+#include "setup/assignment_window.h"
 #include "setup/school_setup_window.h"
 #include "store/program_paths.h"
 #include "support/window_fixture.h"
@@ -426,6 +427,26 @@ TEST_F(WindowsBesideBoard, TheClassAndTeacherWindowsGoWithTheTimetableReplaced) 
         EXPECT_EQ(s(test::child<QLabel>(*personal(), u"标签9"_s)->text()), s(shown));
         EXPECT_EQ(s(test::child<QLabel>(*personal(), u"标签1"_s)->text()), "已排 1 节");
     }
+}
+
+// 自动排 after 删除|教师任课信息 has no teacher to place and says so; the board keeps its lessons,
+// and every count shown beside it still tells them, as the timetable reopened would.
+TEST_F(WindowsBesideBoard, ARequestWithoutTeachersLeavesTheCountsOfTheBoard) {
+    menu(u"设置|删除|教师任课信息"_s);
+    const QStringList board = tt.grid.texts();
+    const int lessons = count_lessons(tt.grid);
+    ASSERT_EQ(lessons, 4);
+    bool asked = false;
+    test::answer_modal<AssignmentWindow>([&](AssignmentWindow&) { asked = true; });
+    menu(u"课表|自动排课"_s);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(prompts.messages(), QStringList{u"还没有设置教师任课!"_s});
+    EXPECT_EQ(tt.grid.texts(), board);
+    EXPECT_EQ(tt.placed_period_count, lessons);
+    EXPECT_EQ(s(window->status_pane(2)->text()), "已排:4节 未排:0节");
+    // Anything that shows the counts again shows the board's.
+    tt.show_period_status();
+    EXPECT_EQ(s(window->status_pane(2)->text()), "已排:4节 未排:0节");
 }
 
 }  // namespace
