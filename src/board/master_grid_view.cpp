@@ -337,11 +337,26 @@ void fit_lesson_text(QStyleOptionViewItem& item) {
     // The delegate hands the style its lines apart as line separators.
     QString text = item.text;
     text.replace(QChar::LineSeparator, u'\n');
-    const FittedText fitted = fit_text(text, box.size(), largest, [&base](int pixels) {
+    const auto metrics_at = [&base](int pixels) {
         QFont font(base);
         font.setPixelSize(pixels);
         return QFontMetricsF(font);
-    });
+    };
+    FittedText fitted = fit_text(text, box.size(), largest, metrics_at);
+    // A column fitted narrower than two characters would leave a whole name too small to read;
+    // there the names break between their characters, where that makes the text half as large
+    // again. Otherwise a name stays whole, as on paper.
+    if (fitted.size < largest) {
+        QString breakable;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            breakable += text[i];
+            const bool inside_name = i + 1 < text.size() && text[i] != u'\n' &&
+                                     text[i + 1] != u'\n' && !text[i].isHighSurrogate();
+            if (inside_name) breakable += QChar(kLineBreakHint);
+        }
+        FittedText broken = fit_text(breakable, box.size(), largest, metrics_at);
+        if (2 * broken.size >= 3 * fitted.size) fitted = std::move(broken);
+    }
     item.font.setPixelSize(fitted.size);
     item.fontMetrics = QFontMetrics(item.font);
     item.text = fitted.lines.join(QChar::LineSeparator);

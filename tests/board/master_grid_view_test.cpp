@@ -353,19 +353,21 @@ class PaintedCells : public QProxyStyle {
     mutable QList<Cell> cells;
 };
 
-// A long subject is shrunk with its teacher until both stand whole in the cell, each on its own
-// line, at normal sizes and fitted alike; a short one keeps the grid's font. The cells are the
-// ones the style is asked to paint.
+// A long subject is shrunk with its teacher until both stand in the cell, the teacher on a line
+// of his own, at normal sizes and fitted alike; a short one keeps the grid's font. A name stays
+// whole unless breaking it makes the text half as large again. The cells are the ones the style
+// is asked to paint.
 TEST(MasterGridView, EveryLessonShowsItsSubjectAndItsTeacherWhole) {
     struct Case {
         const char* subject;
         const char* teacher;
         bool shrunk_at_normal_sizes;
+        bool whole_at_normal_sizes;  // each name on one line
     };
     const Case cases[] = {
-        {"道德与法治", "郎平", true},
-        {"信息技术与通用技术", "欧阳明月", true},
-        {"语文", "张三", false},
+        {"道德与法治", "郎平", true, true},
+        {"信息技术与通用技术", "欧阳明月", true, false},
+        {"语文", "张三", false, true},
     };
     MasterGrid grid;
     grid.build(shape_of(3, 2, 3, 3));
@@ -387,25 +389,35 @@ TEST(MasterGridView, EveryLessonShowsItsSubjectAndItsTeacherWhole) {
         view.viewport()->repaint();
         for (int i = 0; i < 3; ++i) {
             const Case& c = cases[i];
+            const QString subject = QString::fromUtf8(c.subject);
+            const QString teacher = QString::fromUtf8(c.teacher);
             SCOPED_TRACE(c.subject);
             // The view keeps a picture of a cell, painted at the origin in the cell's size when
             // the cell was first shown at that size.
             const QSize cell = view.visualRect(view.model()->index(2, i + 1)).size();
             const auto painted = std::find_if(
                 style.cells.crbegin(), style.cells.crend(), [&](const PaintedCells::Cell& p) {
-                    return p.rect.size() == cell && p.text.endsWith(QString::fromUtf8(c.teacher));
+                    return p.rect.size() == cell && p.text.endsWith(teacher.right(1));
                 });
             ASSERT_NE(painted, style.cells.crend()) << "the cell was painted";
             // Lines reach the style apart as line separators.
             const QStringList lines = painted->text.split(QChar::LineSeparator);
-            EXPECT_EQ(lines,
-                      QStringList({QString::fromUtf8(c.subject), QString::fromUtf8(c.teacher)}));
+            if (!zoomed && c.whole_at_normal_sizes) {
+                EXPECT_EQ(lines, QStringList({subject, teacher}));
+            }
+            // The subject's lines, then the teacher's.
+            bool parted = false;
+            for (qsizetype k = 1; k < lines.size(); ++k) {
+                parted = parted || (lines.mid(0, k).join(QString()) == subject &&
+                                    lines.mid(k).join(QString()) == teacher);
+            }
+            EXPECT_TRUE(parted) << test::s(lines.join(u'|'));
             const QFontMetricsF metrics(painted->font);
             for (const QString& line : lines) {
                 EXPECT_LE(metrics.horizontalAdvance(line), painted->text_box.width())
                     << test::s(line) << " at " << painted->font.pixelSize() << " px";
             }
-            EXPECT_LE(2 * metrics.height(), painted->text_box.height());
+            EXPECT_LE(lines.size() * metrics.height(), painted->text_box.height());
             const int grid_font =
                 zoomed ? MasterGridView::kFittedFontPixels : MasterGridView::kNormalFontPixels;
             if (!zoomed) {
@@ -414,6 +426,35 @@ TEST(MasterGridView, EveryLessonShowsItsSubjectAndItsTeacherWhole) {
             EXPECT_LE(painted->font.pixelSize(), grid_font);
         }
     }
+}
+
+// A week of thirty classes a day fitted into the window leaves columns narrower than two
+// characters: the names break between their characters there, still each name on lines of its
+// own, rather than stand whole at a size nobody reads.
+TEST(MasterGridView, AFittedColumnTooNarrowForANameBreaksIt) {
+    MasterGrid grid;
+    grid.build(shape_of(3, 2, 3, 30));
+    grid.set_text(2, 1, lesson_text(u"语文"_qs, u"张三"_qs));
+    PaintedCells style;
+    MasterGridView view(grid);
+    view.setStyle(&style);
+    view.resize(900, 700);
+    show_and_wait(view);
+    view.toggle_zoom();
+    QApplication::processEvents();
+    view.viewport()->repaint();
+    const QSize cell = view.visualRect(view.model()->index(2, 1)).size();
+    ASSERT_EQ(view.columnWidth(1), MasterGridView::kNarrowestFittedColumn);
+    const auto painted =
+        std::find_if(style.cells.crbegin(), style.cells.crend(), [&](const PaintedCells::Cell& p) {
+            return p.rect.size() == cell && p.text.endsWith(u'三');
+        });
+    ASSERT_NE(painted, style.cells.crend());
+    EXPECT_EQ(painted->text.split(QChar::LineSeparator),
+              QStringList({u"语"_qs, u"文"_qs, u"张"_qs, u"三"_qs}));
+    const QFontMetricsF metrics(painted->font);
+    EXPECT_LE(metrics.horizontalAdvance(u"语"_qs), painted->text_box.width());
+    EXPECT_LE(4 * metrics.height(), painted->text_box.height());
 }
 
 // What the cells' pictures do not hold themselves: the view's font, palette and style.
