@@ -165,25 +165,32 @@ void MainWindow::open_personal_timetable(const QString& mode, int row, int col,
     if (personal_window_) {
         // The new window takes the place the user gave the one it replaces.
         if (!personal_window_->isMinimized()) place = personal_window_->geometry();
-        // Closed at once, so the old window's clean-up runs before the new one reads the board.
-        personal_window_->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (!personal_window_->close()) {
-            // The attendance window it opened keeps unsaved records: both stay as they are.
-            personal_window_->setAttribute(Qt::WA_DeleteOnClose, true);
-            return;
-        }
-        delete personal_window_;
+        // Closed before the new one reads the board.
+        if (!close_personal_window_now()) return;
     }
     // Beside the grid, where the tab pages are: the menu and the tool bar stay in sight.
     const QRect grid_area(pages_->mapToGlobal(QPoint(0, 0)), pages_->size());
     PersonalTimetableWindow* window = open_personal_timetable_window(
         tt_, board_windows_, mode, at, this, isVisible() ? grid_area : QRect(), place);
     personal_window_ = window;
+    personal_opened_on_ = tt_.identity();
     if (!window) return;
     window->set_substitution([this](const QString& teacher) { open_attendance(teacher); });
     window->print_button()->setEnabled(true);
     connect(window->print_button(), &QPushButton::clicked, window,
             [this, window] { print_personal_timetable(tt_, window->timetable()); });
+}
+
+bool MainWindow::close_personal_window_now() {
+    if (!personal_window_) return true;
+    personal_window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!personal_window_->close()) {
+        // The attendance window it opened keeps unsaved records: both stay as they are.
+        personal_window_->setAttribute(Qt::WA_DeleteOnClose, true);
+        return false;
+    }
+    delete personal_window_;
+    return true;
 }
 
 void MainWindow::open_personal_timetable_on_current(const QString& mode) {
@@ -306,6 +313,12 @@ void MainWindow::set_caption(const QString& caption) {
     // attendance window of the one left, kept on top, must not cover, also when the new one
     // took the old one's name.
     if (attendance_settled_) close_settled_attendance(true);
+    // A class or teacher window of the timetable replaced would go on naming its classes or
+    // teachers over a board that holds none of them. 另存为 keeps the board, and the window.
+    if (std::exchange(board_replaced_, false) && personal_window_ &&
+        personal_opened_on_ != tt_.identity()) {
+        close_personal_window_now();
+    }
 }
 
 void MainWindow::set_busy(bool busy) {
@@ -336,6 +349,7 @@ void MainWindow::lock_changed(bool locked) {
 }
 
 void MainWindow::view_modes_reset() {
+    board_replaced_ = true;
     commands_->set_checked(ToolButton::Exclusions, false);
     commands_->set_checked(ToolButton::Header, false);
     commands_->item(Command::ToggleHeader)->setChecked(tt_.grid.transposed());

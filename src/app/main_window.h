@@ -18,6 +18,7 @@
 #include "board/board_windows.h"
 #include "platform/model_changes.h"
 #include "scheduling/engine.h"
+#include "timetable/open_timetable.h"
 #include "timetable/shell.h"
 
 class QLabel;
@@ -128,6 +129,9 @@ class MainWindow : public QMainWindow, public Shell {
     enum class PersonalOpening { BringOpen, Anew };
     void open_personal_timetable(const QString& mode, int row, int col, PersonalOpening opening);
     void open_personal_timetable_on_current(const QString& mode);
+    // Closes the class or teacher window at once, so its clean-up runs before anything reads
+    // the board; false when it stays (the attendance window on it keeps unsaved records).
+    bool close_personal_window_now();
     void open_help_file();
     // 考勤 | 登记考勤: the teacher window, then the attendance window beside it.
     void open_attendance_command();
@@ -171,6 +175,11 @@ class MainWindow : public QMainWindow, public Shell {
     QWidget* grid_page_ = nullptr;
     MasterGridView* grid_view_ = nullptr;
     QPointer<QWidget> personal_window_;
+    // The timetable the class or teacher window was opened on: when another one takes the
+    // board's place, the window goes, as the attendance window on it does.
+    TimetableIdentity personal_opened_on_;
+    // Set when the board was reset for another timetable, until its caption is shown.
+    bool board_replaced_ = false;
     // The attendance database stays open while its timetable does; the window lives as a
     // child of the teacher window, so it never stays open without it.
     AttendanceConnection attendance_;

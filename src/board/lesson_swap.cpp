@@ -134,7 +134,8 @@ SecondClick pick_master_cell(OpenTimetable& tt, const BoardWindows& windows, Gri
     }
     const SecondClick second =
         grid.transposed() ? SecondClick::None : evaluate_and_swap_lesson(tt, windows, at);
-    shell.set_status(3, kSwapHint);
+    // The hint invites only what a click does: nothing is picked in the swapped layout.
+    shell.set_status(3, grid.transposed() ? kSwappedLayoutHint : kSwapHint);
     shell.set_status(4, kRightClickHint);
     return second;
 }

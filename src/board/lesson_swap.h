@@ -11,6 +11,9 @@ struct BoardWindows;
 inline const QString kSwapHint = QStringLiteral("提示:绿色格子的课可以与蓝色格子的课对调");
 inline const QString kRightClickHint = QStringLiteral("提示:点击鼠标右键打开班级课表");
 inline const QString kLockedSwapHint = QStringLiteral("提示:课表已经锁定,不能调整");
+// The swapped layout shows the week but takes no pick: the hint says how to get one.
+inline const QString kSwappedLayoutHint =
+    QStringLiteral("提示:表头换向时不能调课,再按一次“换表头”即可调课");
 
 // What a click did with the lesson picked before it.
 enum class SecondClick {

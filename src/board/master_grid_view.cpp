@@ -4,6 +4,9 @@
 #include <QBrush>
 #include <QCache>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
@@ -17,6 +20,7 @@
 #include <utility>
 
 #include "platform/cell_table_model_qt.h"
+#include "platform/text_fit.h"
 
 namespace qinghe {
 namespace {
@@ -36,11 +40,10 @@ class CellPictures : public QObject {
     bool paint(QPainter* painter, const QStyleOptionViewItem& item, QStyle* style) {
         if (!cacheable(painter, item)) return false;
         // A style is compared as well as followed: one that went may leave its address to the
-        // next.
-        if (style != style_ || item.font != font_) {
+        // next. The font is part of a picture's key: a lesson's text is shrunk cell by cell.
+        if (style != style_) {
             pictures_.clear();
             style_ = style;
-            font_ = item.font;
         }
         const qreal ratio = painter->device()->devicePixelRatio();
         const Key key = key_of(item, ratio);
@@ -83,6 +86,7 @@ class CellPictures : public QObject {
   private:
     struct Key {
         QString text;
+        QFont font;
         QSize size;
         QRgb text_colour = 0;
         QRgb background = 0;
@@ -94,7 +98,7 @@ class CellPictures : public QObject {
         qreal ratio = 1;
         bool operator==(const Key&) const = default;
         friend size_t qHash(const Key& k, size_t seed = 0) {
-            return qHashMulti(seed, k.text, k.size.width(), k.size.height(), k.text_colour,
+            return qHashMulti(seed, k.text, k.font, k.size.width(), k.size.height(), k.text_colour,
                               k.background, k.state, k.features, k.alignment);
         }
     };
@@ -135,6 +139,7 @@ class CellPictures : public QObject {
         const QPalette::ColorRole text_role =
             item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         return {item.text,
+                item.font,
                 item.rect.size(),
                 item.palette.color(group, text_role).rgba(),
                 item.backgroundBrush.color().rgba(),
@@ -148,7 +153,6 @@ class CellPictures : public QObject {
 
     QCache<Key, QPixmap> pictures_{kKilobytes};
     QPointer<QStyle> style_;
-    QFont font_;
 };
 
 // A week's day label spans every class of the day, far wider than the screen at a large
@@ -196,10 +200,48 @@ class MergedLabelDelegate : public QStyledItemDelegate {
         painter->restore();
     }
 
+  protected:
+    // A lesson's text is fitted to its cell before anything paints or measures it.
+    void initStyleOption(QStyleOptionViewItem* item, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(item, index);
+        if (!index.data(MasterGridModel::LessonRole).toBool()) return;
+        // A frame paints every cell shown, and nearly all of them were fitted the frame before.
+        const QStyle* style = item->widget ? item->widget->style() : QApplication::style();
+        const FitKey key{item->text, item->rect.size(), item->font, style};
+        if (const auto known = fitted_.constFind(key); known != fitted_.cend()) {
+            item->text = known->text;
+            item->font = known->font;
+            item->fontMetrics = QFontMetrics(item->font);
+            return;
+        }
+        fit_lesson_text(*item);
+        if (fitted_.size() >= kFittedKept) fitted_.clear();
+        fitted_.insert(key, {item->text, item->font});
+    }
+
   private:
+    struct FitKey {
+        QString text;
+        QSize size;
+        QFont font;
+        // The margins the text keeps are the style's.
+        const QStyle* style = nullptr;
+        bool operator==(const FitKey&) const = default;
+        friend size_t qHash(const FitKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.size.width(), k.size.height(), k.font, k.style);
+        }
+    };
+    struct Fitted {
+        QString text;
+        QFont font;
+    };
+    // A few screens of cells.
+    static constexpr qsizetype kFittedKept = 4096;
+
     QTableView* view_;
     std::function<int()> covered_left_;
     CellPictures* pictures_;
+    mutable QHash<FitKey, Fitted> fitted_;
 };
 
 // Scrolls the band [lo, hi) of the viewport, now showing content from current + lo, so that
@@ -281,6 +323,45 @@ class FrozenPane : public QTableView {
     bool follows_y_;
 };
 
+void fit_lesson_text(QStyleOptionViewItem& item) {
+    const QWidget* widget = item.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    QRectF box = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    // The style keeps a margin inside that box on either side of the text; a pixel more leaves
+    // room for rounding, so a line measured to fit is never wrapped by the style after all.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    box.adjust(margin, 0, -margin - 1, 0);
+    if (box.width() <= 0 || box.height() <= 0) return;
+    const QFont base = item.font;
+    const int largest = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+    // The delegate hands the style its lines apart as line separators.
+    QString text = item.text;
+    text.replace(QChar::LineSeparator, u'\n');
+    const auto metrics_at = [&base](int pixels) {
+        QFont font(base);
+        font.setPixelSize(pixels);
+        return QFontMetricsF(font);
+    };
+    FittedText fitted = fit_text(text, box.size(), largest, metrics_at);
+    // A column fitted narrower than two characters would leave a whole name too small to read;
+    // there the names break between their characters, where that makes the text half as large
+    // again. Otherwise a name stays whole, as on paper.
+    if (fitted.size < largest) {
+        QString breakable;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            breakable += text[i];
+            const bool inside_name = i + 1 < text.size() && text[i] != u'\n' &&
+                                     text[i + 1] != u'\n' && !text[i].isHighSurrogate();
+            if (inside_name) breakable += QChar(kLineBreakHint);
+        }
+        FittedText broken = fit_text(breakable, box.size(), largest, metrics_at);
+        if (2 * broken.size >= 3 * fitted.size) fitted = std::move(broken);
+    }
+    item.font.setPixelSize(fitted.size);
+    item.fontMetrics = QFontMetrics(item.font);
+    item.text = fitted.lines.join(QChar::LineSeparator);
+}
+
 QString shown_cell_text(const QString& text, bool data_cell) {
     if (data_cell) {
         if (const std::optional<Lesson> lesson = split_lesson(text)) {
@@ -329,6 +410,8 @@ QVariant MasterGridModel::data(const QModelIndex& index, int role) const {
             return shown_cell(r, c).text;
         case RawTextRole:
             return grid_.view_text(r, c);
+        case LessonRole:
+            return grid_.to_default(r, c).has_value() && split_lesson(grid_.view_text(r, c));
         case Qt::BackgroundRole:
             return shown_cell(r, c).background;
         case Qt::ForegroundRole:

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <array>
 #include <cstdint>
@@ -19,6 +20,8 @@ class MasterGridModel : public QAbstractTableModel {
   public:
     // The cell's text exactly as the grid holds it (a lesson with its "\r\n\r\n").
     static constexpr int RawTextRole = Qt::UserRole + 1;
+    // True for a data cell that holds a lesson: its subject and teacher are shrunk to fit.
+    static constexpr int LessonRole = Qt::UserRole + 2;
 
     enum class Change { None, Cells, Layout };
 
@@ -61,6 +64,11 @@ class MasterGridModel : public QAbstractTableModel {
 // A lesson in a data cell reads as its subject over its teacher; every other text keeps its
 // own lines (the swapped corner's empty middle line is meant).
 QString shown_cell_text(const QString& text, bool data_cell);
+
+// A lesson's subject and teacher, each on a line of its own, at the largest size up to the
+// cell's font at which both fit the cell whole, as the prints shrink a cell's text: a long
+// subject never pushes the teacher out of sight.
+void fit_lesson_text(QStyleOptionViewItem& item);
 
 class FrozenPane;
 

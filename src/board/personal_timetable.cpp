@@ -202,9 +202,8 @@ void PersonalTimetable::fill() {
 
 void PersonalTimetable::fill_class() {
     const MasterGrid& grid = tt_.grid;
-    // The swapped layout is a view of the same cells, but adjusting there is refused, so the
-    // week shows only once the default layout is back.
-    if (grid.transposed()) return;
+    // The grid keeps its cells by their default positions whichever layout it shows, so the
+    // week reads the same after an export or during a print has swapped the master grid.
     placed_ = 0;
     unplaced_ = 0;
     QList<Lesson> buffered;
@@ -349,9 +348,12 @@ void PersonalTimetable::clear_highlights() {
 }
 
 void PersonalTimetable::click(int row, int col) {
-    if (mode_ != Mode::Class || !is_data(row, col) || tt_.grid.transposed()) return;
+    if (mode_ != Mode::Class || !is_data(row, col)) return;
     // A move made while a run fills the grid would be overwritten by it.
     if (windows_.scheduling) return;
+    // The master grid judges a pick only in its default layout: it goes back there, as it does
+    // when this window opens, rather than leave the click without an answer.
+    ensure_default_layout(tt_);
     const GridPos at{row, col};
     if (last_clicked_ == at) {
         clear_highlights();

@@ -589,6 +589,9 @@ bool Request::run_once() {
     shell.set_status(4, QString());
     if (grid_.transposed()) grid_.set_layout(MasterGrid::Layout::Default);
     ++tt_.schedule_run_count;
+    // Refused before anything is emptied: without teachers no run is made, and the board keeps
+    // its lessons, so its unplaced lessons and its counts stay as they were.
+    if (inputs_.roster.isEmpty()) return false;
     tt_.lesson_list.clear();
     tt_.unplaced_period_count = 0;
     tt_.manual_period_count = 0;
@@ -596,7 +599,6 @@ bool Request::run_once() {
     tt_.part_time_skipped_total = 0;
     run_unplaced_ = 0;
     shell.show_page(0);
-    if (inputs_.roster.isEmpty()) return false;
     shell.set_busy(true);
     const bool first_run = tt_.schedule_run_count == 1;
     if (first_run) {

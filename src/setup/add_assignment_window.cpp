@@ -274,7 +274,7 @@ void AddAssignmentWindow::add_chosen_assignment() {
 }
 
 void AddAssignmentWindow::after_layout_change(bool columns_added) {
-    grid_.teacher_layout_changed(columns_added);
+    grid_.teacher_layout_changed(teacher_row_, columns_added);
     list_teachers();
     if (teacher_row_ > grid_.teacher_layout().rows.size()) teacher_row_ = 0;
     if (teacher_row_ > 0) {

@@ -32,9 +32,10 @@ class AssignmentGridLink {
     virtual int current_column() const = 0;
     // Moves the grid cursor and does what the assignment window does when its cursor moves.
     virtual void set_current_cell(int row, int column) = 0;
-    // The layout was changed here: the grid puts its rows, colours and summary in order again
-    // and announces it; `columns_added` asks to fit the columns to their texts as well.
-    virtual void teacher_layout_changed(bool columns_added) = 0;
+    // The layout was changed here, in the teacher's `row` (0 for none): the grid puts its rows,
+    // colours and summary in order again and announces it; `columns_added` asks to fit the
+    // columns to their texts as well.
+    virtual void teacher_layout_changed(int row, bool columns_added) = 0;
     // Where the grid announces its changes, whoever made them; the window's lists follow.
     virtual const ModelChanges& grid_changes() const = 0;
 };

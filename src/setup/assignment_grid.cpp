@@ -63,6 +63,21 @@ struct TeacherLayoutLoad {
     PeriodSummary summary;
 };
 
+// The periods of a teacher's row as its entries show them now.
+PeriodSummary row_summary(const AssignmentTeacherRow& row) {
+    PeriodSummary sum;
+    for (const QString& cell : row.cells) {
+        const std::optional<AssignmentEntry> entry = AssignmentEntry::parse(cell);
+        if (!entry) continue;
+        if (cell.contains(kPartTimeMark)) {
+            sum.part_time += entry->period_count();
+        } else {
+            sum.taught += entry->period_count();
+        }
+    }
+    return sum;
+}
+
 QString PeriodSummary::text() const {
     return QStringLiteral("总节数:") + QString::number(total()) + QStringLiteral("\r\n兼职:") +
            QString::number(part_time) + QStringLiteral("\r\n上课:") + QString::number(taught);
@@ -362,7 +377,14 @@ void AssignmentGrid::move_cursor(int row, int col) {
     }
     total_marks_above_ = -1;
     position_ = QStringLiteral("当前为第 ") + QString::number(row) + QStringLiteral(" 位老师");
-    count_ = QStringLiteral("共有 ") + QString::number(row_count() - 1) + QStringLiteral(" 位老师");
+    // A row waiting for its name (Enter on the last row leaves one) is no teacher yet.
+    int teachers = row_count() - 1;
+    if (teacher_layout_shown()) {
+        teachers = static_cast<int>(
+            std::count_if(teachers_.rows.cbegin(), teachers_.rows.cend(),
+                          [](const AssignmentTeacherRow& r) { return !r.name.isEmpty(); }));
+    }
+    count_ = QStringLiteral("共有 ") + QString::number(teachers) + QStringLiteral(" 位老师");
     if (col == 0) {
         cursor_colour_ = assignment_colour::name_cursor;
         duplicate_marks_[row - 1] = false;
@@ -545,7 +567,6 @@ bool AssignmentGrid::mark_duplicate_teachers() {
 void AssignmentGrid::recount_row(const StoreBatch& file, int row) {
     AssignmentTeacherRow* r = teacher_row(row);
     if (!r) return;
-    PeriodSummary sum;
     for (QString& cell : r->cells) {
         std::optional<AssignmentEntry> entry = AssignmentEntry::parse(cell);
         if (!entry) continue;
@@ -555,14 +576,15 @@ void AssignmentGrid::recount_row(const StoreBatch& file, int row) {
             entry->periods = periods;
             cell = entry->text();
         }
-        if (cell.contains(kPartTimeMark)) {
-            sum.part_time += text_to_int(periods);
-        } else {
-            sum.taught += text_to_int(periods);
-        }
     }
+    const PeriodSummary sum = row_summary(*r);
     r->total = QString::number(sum.total());
     summary_ = sum.text();
+}
+
+void AssignmentGrid::show_row_summary(int row) {
+    const ModelChanges::Change change(changes_);
+    if (const AssignmentTeacherRow* r = teacher_row(row)) summary_ = row_summary(*r).text();
 }
 
 void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int row, int col,

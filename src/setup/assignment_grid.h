@@ -131,6 +131,10 @@ class AssignmentGrid {
     void edit_cell(OpenTimetable& tt, const StoreBatch& file, int row, int col,
                    const QString& text);
 
+    // 标签2 tells the numbers of a teacher's row as its entries show them, as after an edit of
+    // the row: the add-assignment window's changes are edits too.
+    void show_row_summary(int row);
+
     // The grid by teachers as the save writes it: the hidden entries of each teacher put back
     // after his shown ones, and his total grown by their periods.
     AssignmentTeacherLayout layout_for_save() const;

@@ -267,8 +267,10 @@ void AssignmentWindow::set_current_cell(int row, int column) {
     grid_.move_cursor(row, column);
 }
 
-void AssignmentWindow::teacher_layout_changed(bool columns_added) {
+void AssignmentWindow::teacher_layout_changed(int row, bool columns_added) {
     grid_.changed();
+    // What the add-assignment window changed is an edit of that teacher's row.
+    grid_.show_row_summary(row);
     if (!columns_added) return;
     // A new column fits every column to its texts (the view shows them by now), and the grid
     // keeps the widths it was given.

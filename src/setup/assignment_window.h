@@ -50,7 +50,7 @@ class AssignmentWindow : public QDialog, public AssignmentGridLink {
     int current_column() const override { return grid_.current_column(); }
     void set_current_cell(int row, int column) override;
     const ModelChanges& grid_changes() const override { return grid_.changes(); }
-    void teacher_layout_changed(bool columns_added) override;
+    void teacher_layout_changed(int row, bool columns_added) override;
 
     // Every way the window closes takes the add-assignment window with it.
     void done(int result) override;

@@ -15,6 +15,7 @@
 #include "board/master_grid_view.h"
 #include "board/personal_timetable_window.h"
 #include "platform/cell_table_model_qt.h"
+#include "platform/printing.h"
 #include "platform/printing_qt.h"
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
@@ -81,11 +82,90 @@ TEST_F(BoardAdjustment, AClickColoursTheWeekAndAClickOnBlueExchanges) {
     EXPECT_EQ(shown_text(2, 3), lesson_text(u"数学"_s, u"李四"_s));
 }
 
+// The swapped layout picks nothing, and the hint says so rather than invite a swap.
 TEST_F(BoardAdjustment, TheSwappedLayoutShowsOnlyTheHints) {
     window->commands().item(u"显示|表头换向"_s)->trigger();
     const GridPos at = tt.grid.to_view(2, 1);
     click_cell(at.row, at.col);
     EXPECT_EQ(shown(at.row, at.col), colorref_to_qcolor(grid_colour::white));
+    EXPECT_EQ(s(pane(3)), "提示:表头换向时不能调课,再按一次“换表头”即可调课");
+    EXPECT_EQ(s(pane(4)), "提示:点击鼠标右键打开班级课表");
+}
+
+// Printing that lets a test look at the windows while the print dialog would be up.
+class PrintingWithDialogUp : public Printing {
+  public:
+    explicit PrintingWithDialogUp(std::function<void()> meanwhile)
+        : meanwhile_(std::move(meanwhile)) {}
+    PrintOutcome print(const PrintPage&, const QString&) override {
+        meanwhile_();
+        return PrintOutcome::cancelled;
+    }
+
+  private:
+    std::function<void()> meanwhile_;
+};
+
+// The class window shows the lessons the board holds for its class, whichever layout the
+// master grid is in: after 导出 has left it swapped, and while 打印 has it swapped under its
+// dialog. A click in the week then picks, the grid going back to the layout it picks in.
+TEST_F(BoardAdjustment, TheClassWindowShowsItsWeekWhicheverLayoutTheGridIsIn) {
+    window->commands().item(u"课表|打开班级课表"_s)->trigger();
+    auto* personal = window->findChild<PersonalTimetableWindow*>();
+    ASSERT_NE(personal, nullptr);
+    const QAbstractItemModel* cells = personal->grid()->model();
+    const PersonalTimetable& week = personal->timetable();
+    // The week of the class shown, as the board holds it and as the window shows it.
+    const auto expect_board_week = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QString name = week.shown_name();
+        int lessons = 0;
+        for (int col = 1; col < tt.grid.column_count(); ++col) {
+            if (tt.grid.class_of_column(col) != name) continue;
+            for (int p = 1; p <= tt.grid.periods(); ++p) {
+                const std::optional<Lesson> lesson = split_lesson(tt.grid.text(p + 1, col));
+                if (lesson) ++lessons;
+                const QString seen =
+                    cells->data(cells->index(week.row_of_period(p), tt.grid.day_of_column(col)))
+                        .toString();
+                EXPECT_EQ(s(seen), lesson ? s(lesson->subject + u"\n\n"_s + lesson->teacher) : "")
+                    << s(name) << " day " << tt.grid.day_of_column(col) << " period " << p;
+            }
+        }
+        EXPECT_GT(lessons, 0) << "a class with lessons tells something";
+        EXPECT_EQ(s(test::child<QLabel>(*personal, u"标签1"_s)->text()),
+                  s(u"已排 "_s + QString::number(lessons) + u" 节"_s));
+    };
+    expect_board_week("opened");
+
+    prompts.answer_path(home.file(u"全部.xlsx"_s));
+    window->commands().item(u"课表|导出|所有课表"_s)->trigger();
+    ASSERT_TRUE(tt.grid.transposed()) << "the export leaves the grid swapped";
+    expect_board_week("after 导出");
+    QTest::mouseClick(test::child<QPushButton>(*personal, u"下一班"_s), Qt::LeftButton);
+    ASSERT_EQ(s(week.shown_name()), "七(2)班");
+    expect_board_week("after 导出, the next class");
+    QTest::mouseClick(test::child<QPushButton>(*personal, u"上一班"_s), Qt::LeftButton);
+
+    bool printed = false;
+    PrintingWithDialogUp under_dialog([&] {
+        printed = true;
+        ASSERT_TRUE(tt.grid.transposed()) << "the print swaps the grid";
+        expect_board_week("during 打印");
+    });
+    install_printing(&under_dialog);
+    window->commands().item(u"课表|打印|打印总课表"_s)->trigger();
+    install_printing(nullptr);
+    EXPECT_TRUE(printed);
+
+    // 七(1)班's 语文 on Monday's first period: a click picks it, as the grid's hint says.
+    window->commands().item(u"显示|表头换向"_s)->trigger();
+    ASSERT_TRUE(tt.grid.transposed());
+    const QModelIndex monday_first = cells->index(week.row_of_period(1), 1);
+    QTest::mouseClick(personal->grid()->viewport(), Qt::LeftButton, {},
+                      personal->grid()->visualRect(monday_first).center());
+    EXPECT_FALSE(tt.grid.transposed());
+    EXPECT_EQ(tt.grid.background(2, 1), grid_colour::picked);
     EXPECT_EQ(s(pane(3)), "提示:绿色格子的课可以与蓝色格子的课对调");
 }
 

@@ -27,6 +27,7 @@
 #include "board/preplace_window.h"
 #include "platform/skin_kit_qt.h"
 #include "scheduling/conditions_window.h"
+#include "setup/assignment_window.h"
 #include "setup/school_setup_window.h"
 #include "store/program_paths.h"
 #include "support/window_fixture.h"
@@ -330,7 +331,7 @@ TEST_F(WindowsBesideBoard, TheCountOfCellsToFillFollowsTheOpenTimetable) {
 
 // 新建 under the open timetable's own name makes another timetable in its place: the attendance
 // window of the one replaced goes before the school setup opens, its declined rows with it, as
-// with 另存为, and the teacher window lists the new timetable's teachers (none yet).
+// with 另存为, and so does the teacher window it sits on.
 TEST_F(WindowsBesideBoard, ANewTimetableUnderTheOpenOnesNameTakesTheAttendanceWindowAway) {
     using Answer = Prompts::Answer;
     for (const bool unsaved_rows : {false, true}) {
@@ -355,8 +356,7 @@ TEST_F(WindowsBesideBoard, ANewTimetableUnderTheOpenOnesNameTakesTheAttendanceWi
         test::answer_modal<SchoolSetupWindow>([&](SchoolSetupWindow&) {
             setup_shown = true;
             EXPECT_FALSE(attendance() && attendance()->isVisible());
-            ASSERT_NE(personal(), nullptr) << "the teacher window stays";
-            EXPECT_EQ(personal()->timetable().choices(), QStringList());
+            EXPECT_EQ(personal(), nullptr) << "the teacher window goes with it";
         });
         menu(u"文件|新建"_s);
         EXPECT_TRUE(setup_shown);
@@ -364,6 +364,89 @@ TEST_F(WindowsBesideBoard, ANewTimetableUnderTheOpenOnesNameTakesTheAttendanceWi
         gone_later();
         EXPECT_EQ(attendance(), nullptr);
     }
+}
+
+// A class or teacher window shows the timetable open: when 新建 or 打开 puts another one in its
+// place, the window goes before anything of the new one is shown, as the attendance window
+// does; 另存为 and opening the same file again keep the board, and the window with what it showed.
+TEST_F(WindowsBesideBoard, TheClassAndTeacherWindowsGoWithTheTimetableReplaced) {
+    const QString other = timetable_folder() + u"/另一个.PKB"_s;
+    ASSERT_TRUE(two_classes().write(other));
+    struct Case {
+        const char* name;
+        const char* tool;  // the window opened on 七(1)班's first lesson
+        std::function<void()> command;
+        bool stays;
+    };
+    const auto new_timetable = [this](const QString& name) {
+        return [this, name] {
+            prompts.answer_text(name);
+            if (name == u"课表"_s) prompts.answer_question(true);  // replaces the open one
+            test::answer_modal<SchoolSetupWindow>([this](SchoolSetupWindow&) {
+                EXPECT_EQ(personal(), nullptr) << "gone before the new school is set up";
+            });
+            menu(u"文件|新建"_s);
+        };
+    };
+    const auto open_file = [this](const QString& file) {
+        return [this, file] {
+            prompts.answer_path(file);
+            menu(u"文件|打开"_s);
+        };
+    };
+    const Case cases[] = {
+        {"教师表, then 新建 under another name", "教师表", new_timetable(u"新课表"_s), false},
+        {"教师表, then 新建 under the open one's name", "教师表", new_timetable(u"课表"_s), false},
+        {"班级表, then 新建", "班级表", new_timetable(u"又一个课表"_s), false},
+        {"教师表, then 打开 another timetable", "教师表", open_file(other), false},
+        {"教师表, then 打开 the same timetable", "教师表", open_file(path), true},
+        {"教师表, then 另存为", "教师表",
+         [this] {
+             prompts.answer_path(timetable_folder() + u"/副本.PKB"_s);
+             menu(u"文件|另存为"_s);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_in_window(two_classes());
+        click_cell(2, 1);
+        test::click_tool(*window, QString::fromUtf8(c.tool));
+        ASSERT_NE(personal(), nullptr);
+        const QString shown = personal()->timetable().shown_name();
+        ASSERT_FALSE(shown.isEmpty());
+        c.command();
+        gone_later();
+        if (!c.stays) {
+            EXPECT_EQ(personal(), nullptr);
+            continue;
+        }
+        ASSERT_NE(personal(), nullptr);
+        EXPECT_TRUE(personal()->isVisible());
+        EXPECT_EQ(s(personal()->timetable().shown_name()), s(shown));
+        EXPECT_EQ(s(test::child<QLabel>(*personal(), u"标签9"_s)->text()), s(shown));
+        EXPECT_EQ(s(test::child<QLabel>(*personal(), u"标签1"_s)->text()), "已排 1 节");
+    }
+}
+
+// 自动排 after 删除|教师任课信息 has no teacher to place and says so; the board keeps its lessons,
+// and every count shown beside it still tells them, as the timetable reopened would.
+TEST_F(WindowsBesideBoard, ARequestWithoutTeachersLeavesTheCountsOfTheBoard) {
+    menu(u"设置|删除|教师任课信息"_s);
+    const QStringList board = tt.grid.texts();
+    const int lessons = count_lessons(tt.grid);
+    ASSERT_EQ(lessons, 4);
+    bool asked = false;
+    test::answer_modal<AssignmentWindow>([&](AssignmentWindow&) { asked = true; });
+    menu(u"课表|自动排课"_s);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(prompts.messages(), QStringList{u"还没有设置教师任课!"_s});
+    EXPECT_EQ(tt.grid.texts(), board);
+    EXPECT_EQ(tt.placed_period_count, lessons);
+    EXPECT_EQ(s(window->status_pane(2)->text()), "已排:4节 未排:0节");
+    // Anything that shows the counts again shows the board's.
+    tt.show_period_status();
+    EXPECT_EQ(s(window->status_pane(2)->text()), "已排:4节 未排:0节");
 }
 
 }  // namespace

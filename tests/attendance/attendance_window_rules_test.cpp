@@ -865,7 +865,8 @@ TEST(AttendanceWindowRules, ATypedDayIsTakenOnlyOnEnterOrAChoice) {
 }
 
 // The main road: without unsaved rows the timetable commands ask what they always asked, with
-// the attendance window closed or open; it goes with the timetable it was opened on.
+// the attendance window closed or open; it goes with the timetable it was opened on, and the
+// teacher window with a timetable another one replaces.
 TEST(AttendanceWindowRules, TimetableCommandsAskNothingNewWithoutUnsavedRows) {
     using Kind = PromptRecorder::Kind;
     struct Road {
@@ -923,7 +924,13 @@ TEST(AttendanceWindowRules, TimetableCommandsAskNothingNewWithoutUnsavedRows) {
         EXPECT_EQ(shown, road.shown) << test::s(d.prompts.messages().join(u'|'));
         EXPECT_EQ(d.window() != nullptr && d.window()->isVisible(), road.window_after);
         EXPECT_EQ(d.open_timetable() != before, road.timetable_changes);
-        ASSERT_NE(d.teacher_window(), nullptr) << "the teacher window stays as it was";
+        // Another timetable opened in its place takes the teacher window too; 另存为 keeps the
+        // board it shows.
+        if (road.item == u"文件|打开"_s && road.timetable_changes) {
+            EXPECT_EQ(d.teacher_window(), nullptr) << "the teacher window goes with its timetable";
+        } else {
+            ASSERT_NE(d.teacher_window(), nullptr) << "the teacher window stays as it was";
+        }
     }
 }
 

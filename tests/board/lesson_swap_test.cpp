@@ -228,7 +228,8 @@ TEST_F(LessonSwap, TheSwappedLayoutOnlyShowsHints) {
     click(at.row, at.col);
     EXPECT_EQ(colour(2, 1), kWhite);
     EXPECT_FALSE(tt.clicks.pick.has_value());
-    EXPECT_EQ(tt.shell().status(3), kSwapHint);
+    // The hint says why nothing was picked, not that a swap is open.
+    EXPECT_EQ(tt.shell().status(3), kSwappedLayoutHint);
 }
 
 TEST_F(LessonSwap, WhileTheClassWindowIsOpenNothingMovesAndRefusalsAlwaysExplain) {

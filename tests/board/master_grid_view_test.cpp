@@ -5,16 +5,20 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -258,9 +262,19 @@ void show_and_wait(QWidget& view) {
     QApplication::processEvents();
 }
 
+// Paints every cell afresh as the style does, a lesson's text fitted to its cell as the view
+// fits it.
+class PlainDelegate : public QStyledItemDelegate {
+  protected:
+    void initStyleOption(QStyleOptionViewItem* item, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(item, index);
+        if (index.data(MasterGridModel::LessonRole).toBool()) fit_lesson_text(*item);
+    }
+};
+
 // The view as shown, panes included, with a plain delegate painting every cell afresh.
 QImage grab_painted_afresh(MasterGridView& view) {
-    QStyledItemDelegate plain;
+    PlainDelegate plain;
     QList<QTableView*> tables = view.findChildren<QTableView*>();
     tables.prepend(&view);
     QList<QAbstractItemDelegate*> own;
@@ -312,6 +326,135 @@ TEST(MasterGridView, PaintsEveryCellExactlyAsTheStyleDoes) {
             EXPECT_TRUE(again == afresh);
         }
     }
+}
+
+// Keeps what the style is asked to paint in each cell: its text, in which font, in which box.
+class PaintedCells : public QProxyStyle {
+  public:
+    struct Cell {
+        QString text;
+        QFont font;
+        QRect rect;
+        QRectF text_box;  // where the style lays the text out
+    };
+    PaintedCells() : QProxyStyle(QStyleFactory::create(u"Fusion"_qs)) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ItemViewItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+                QRectF box = subElementRect(SE_ItemViewItemText, item, widget);
+                const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+                box.adjust(margin, 0, -margin, 0);
+                cells.append({item->text, item->font, item->rect, box});
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QList<Cell> cells;
+};
+
+// A long subject is shrunk with its teacher until both stand in the cell, the teacher on a line
+// of his own, at normal sizes and fitted alike; a short one keeps the grid's font. A name stays
+// whole unless breaking it makes the text half as large again. The cells are the ones the style
+// is asked to paint.
+TEST(MasterGridView, EveryLessonShowsItsSubjectAndItsTeacherWhole) {
+    struct Case {
+        const char* subject;
+        const char* teacher;
+        bool shrunk_at_normal_sizes;
+        bool whole_at_normal_sizes;  // each name on one line
+    };
+    const Case cases[] = {
+        {"道德与法治", "郎平", true, true},
+        {"信息技术与通用技术", "欧阳明月", true, false},
+        {"语文", "张三", false, true},
+    };
+    MasterGrid grid;
+    grid.build(shape_of(3, 2, 3, 3));
+    for (int i = 0; i < 3; ++i) {
+        grid.set_text(
+            2, i + 1,
+            lesson_text(QString::fromUtf8(cases[i].subject), QString::fromUtf8(cases[i].teacher)));
+    }
+    // Made first, it outlives the view that paints with it.
+    PaintedCells style;
+    MasterGridView view(grid);
+    view.setStyle(&style);
+    view.resize(900, 700);
+    show_and_wait(view);
+    for (const bool zoomed : {false, true}) {
+        SCOPED_TRACE(zoomed ? "fitted" : "normal sizes");
+        if (view.zoomed() != zoomed) view.toggle_zoom();
+        QApplication::processEvents();
+        view.viewport()->repaint();
+        for (int i = 0; i < 3; ++i) {
+            const Case& c = cases[i];
+            const QString subject = QString::fromUtf8(c.subject);
+            const QString teacher = QString::fromUtf8(c.teacher);
+            SCOPED_TRACE(c.subject);
+            // The view keeps a picture of a cell, painted at the origin in the cell's size when
+            // the cell was first shown at that size.
+            const QSize cell = view.visualRect(view.model()->index(2, i + 1)).size();
+            const auto painted = std::find_if(
+                style.cells.crbegin(), style.cells.crend(), [&](const PaintedCells::Cell& p) {
+                    return p.rect.size() == cell && p.text.endsWith(teacher.right(1));
+                });
+            ASSERT_NE(painted, style.cells.crend()) << "the cell was painted";
+            // Lines reach the style apart as line separators.
+            const QStringList lines = painted->text.split(QChar::LineSeparator);
+            if (!zoomed && c.whole_at_normal_sizes) {
+                EXPECT_EQ(lines, QStringList({subject, teacher}));
+            }
+            // The subject's lines, then the teacher's.
+            bool parted = false;
+            for (qsizetype k = 1; k < lines.size(); ++k) {
+                parted = parted || (lines.mid(0, k).join(QString()) == subject &&
+                                    lines.mid(k).join(QString()) == teacher);
+            }
+            EXPECT_TRUE(parted) << test::s(lines.join(u'|'));
+            const QFontMetricsF metrics(painted->font);
+            for (const QString& line : lines) {
+                EXPECT_LE(metrics.horizontalAdvance(line), painted->text_box.width())
+                    << test::s(line) << " at " << painted->font.pixelSize() << " px";
+            }
+            EXPECT_LE(lines.size() * metrics.height(), painted->text_box.height());
+            const int grid_font =
+                zoomed ? MasterGridView::kFittedFontPixels : MasterGridView::kNormalFontPixels;
+            if (!zoomed) {
+                EXPECT_EQ(painted->font.pixelSize() < grid_font, c.shrunk_at_normal_sizes);
+            }
+            EXPECT_LE(painted->font.pixelSize(), grid_font);
+        }
+    }
+}
+
+// A week of thirty classes a day fitted into the window leaves columns narrower than two
+// characters: the names break between their characters there, still each name on lines of its
+// own, rather than stand whole at a size nobody reads.
+TEST(MasterGridView, AFittedColumnTooNarrowForANameBreaksIt) {
+    MasterGrid grid;
+    grid.build(shape_of(3, 2, 3, 30));
+    grid.set_text(2, 1, lesson_text(u"语文"_qs, u"张三"_qs));
+    PaintedCells style;
+    MasterGridView view(grid);
+    view.setStyle(&style);
+    view.resize(900, 700);
+    show_and_wait(view);
+    view.toggle_zoom();
+    QApplication::processEvents();
+    view.viewport()->repaint();
+    const QSize cell = view.visualRect(view.model()->index(2, 1)).size();
+    ASSERT_EQ(view.columnWidth(1), MasterGridView::kNarrowestFittedColumn);
+    const auto painted =
+        std::find_if(style.cells.crbegin(), style.cells.crend(), [&](const PaintedCells::Cell& p) {
+            return p.rect.size() == cell && p.text.endsWith(u'三');
+        });
+    ASSERT_NE(painted, style.cells.crend());
+    EXPECT_EQ(painted->text.split(QChar::LineSeparator),
+              QStringList({u"语"_qs, u"文"_qs, u"张"_qs, u"三"_qs}));
+    const QFontMetricsF metrics(painted->font);
+    EXPECT_LE(metrics.horizontalAdvance(u"语"_qs), painted->text_box.width());
+    EXPECT_LE(4 * metrics.height(), painted->text_box.height());
 }
 
 // What the cells' pictures do not hold themselves: the view's font, palette and style.

@@ -85,6 +85,8 @@ TEST_F(EngineTest, WithoutTeachersTheRequestAsksForAssignments) {
     tt.manual_period_count = 2;
     tt.part_time_skipped_total = 3;
     tt.shell().show_page(1);
+    const int placed = tt.placed_period_count;
+    ASSERT_EQ(placed, 1) << "the lesson on the board";
     const QStringList texts = tt.grid.texts();
     const ScheduleOutcome out = schedule();
     EXPECT_EQ(out.end, ScheduleOutcome::End::MissingSetup);
@@ -93,11 +95,12 @@ TEST_F(EngineTest, WithoutTeachersTheRequestAsksForAssignments) {
     EXPECT_EQ(tt.shell().opened(ShellWindow::SchoolSetup), 0);
     EXPECT_EQ(tt.grid.texts(), texts);
     EXPECT_EQ(tt.schedule_run_count, 1);
-    EXPECT_TRUE(tt.lesson_list.isEmpty());
-    EXPECT_EQ(tt.placed_period_count, 0);
-    EXPECT_EQ(tt.manual_period_count, 0);
-    EXPECT_EQ(tt.part_time_skipped_total, 0);
-    EXPECT_EQ(tt.shell().current_page(), 0);
+    // No run is made: the unplaced lessons and the counts stay those of the board.
+    EXPECT_EQ(tt.lesson_list, (QList<LessonEntry>{LessonEntry{"甲", "七(1)班 语文 1 节"}}));
+    EXPECT_EQ(tt.placed_period_count, placed);
+    EXPECT_EQ(tt.manual_period_count, 2);
+    EXPECT_EQ(tt.part_time_skipped_total, 3);
+    EXPECT_EQ(tt.shell().current_page(), 1);
     EXPECT_FALSE(tt.shell().busy());
 }
 

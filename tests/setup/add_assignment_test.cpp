@@ -236,7 +236,7 @@ class FakeGrid : public AssignmentGridLink {
         column = c;
         if (window) window->follow_grid_row(r);
     }
-    void teacher_layout_changed(bool added) override {
+    void teacher_layout_changed(int, bool added) override {
         ++changes;
         columns_added = columns_added || added;
         announcer.announce();

@@ -347,6 +347,48 @@ TEST_F(AssignmentWindowTest, ANewTeacherTypedInIsSavedWithHisEntry) {
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("王五")), u8("4|七(1)班 数学 4 节,"));
 }
 
+// A teacher named in a row of his own and Enter, which leaves the next row ready for another
+// name: 共有 counts the teachers, not that row. His assignments made in 编辑任课 are an edit of
+// his row, and the summary tells them at once, entry by entry, added or removed.
+TEST_F(AssignmentWindowTest, TheLabelsCountNamedTeachersAndFollowTheAddAssignmentWindow) {
+    click(u"按钮3");
+    type_here(u8("葛亮"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(cell(2, 0), u8("葛亮"));
+    ASSERT_EQ(test::row_count(table()), 4) << "Enter on the last row leaves an empty one";
+    EXPECT_EQ(test::current_row(table()), 3);
+    EXPECT_EQ(label(u"标签4"), u8("共有 3 位老师"));
+    EXPECT_EQ(label(u"标签2"), u8("总节数:0\n兼职:0\n上课:0"));
+
+    click_cell(2, 0);
+    EXPECT_EQ(label(u"标签4"), u8("共有 3 位老师"));
+    click(u"按钮1");
+    QWidget* add = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == u8("添加任课")) add = w;
+    }
+    ASSERT_NE(add, nullptr);
+    auto* classes = add->findChild<QListWidget*>(QStringLiteral("列表框1"));
+    auto* subjects = add->findChild<QListWidget*>(QStringLiteral("列表框2"));
+    const auto add_subject = [&](const QString& class_name, const QString& subject) {
+        const auto class_item = classes->findItems(class_name, Qt::MatchExactly);
+        ASSERT_EQ(class_item.size(), 1);
+        classes->setCurrentItem(class_item.first());
+        const auto found = subjects->findItems(subject, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << test::s(class_name + subject);
+        subjects->setCurrentItem(found.first());
+        QTest::mouseClick(add->findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
+    };
+    add_subject(u8("七(1)班"), u8("数学"));
+    EXPECT_EQ(cell(2, 1), u8("4"));
+    EXPECT_EQ(label(u"标签2"), u8("总节数:4\n兼职:0\n上课:4"));
+    add_subject(u8("七(2)班"), u8("音乐"));
+    EXPECT_EQ(cell(2, 1), u8("5"));
+    EXPECT_EQ(label(u"标签2"), u8("总节数:5\n兼职:1\n上课:4"));
+    add->close();
+}
+
 // Every row types one entry over 李四's part-time one and clicks 保存设置. Periods typed in
 // full-width digits, with blanks of either width around them, are a count: the entry stands (its
 // periods, as always, those of the subject settings) and is saved, and the window opened again
