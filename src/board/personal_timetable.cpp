@@ -6,6 +6,7 @@
 #include "board/lesson_swap.h"
 #include "platform/text_codec.h"
 #include "setup/assignments.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
@@ -184,10 +185,12 @@ void PersonalTimetable::read_frame() {
     periods_ = grid.periods();
     morning_ = std::clamp(tt_.periods_per_day.morning_periods, 0, periods_);
     classes_per_day_ = (grid.column_count() - 1) / days_;
-    // Another timetable may have been opened or made under the window.
-    if (roster_of_ != tt_.identity()) {
+    // Another timetable may have been opened or made under the window, or a teacher renamed,
+    // whom the board shows under the new name at once.
+    if (roster_of_ != tt_.identity() || roster_renames_ != tt_.pending_teacher_renames) {
         roster_of_ = tt_.identity();
-        teachers_ = tt_.is_open() ? read_roster(tt_.document().batch()) : QStringList();
+        roster_renames_ = tt_.pending_teacher_renames;
+        teachers_ = tt_.is_open() ? read_roster(read_with_pending_renames(tt_)) : QStringList();
     }
 }
 
