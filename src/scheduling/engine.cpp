@@ -303,7 +303,6 @@ void Request::place_fixed_positions() {
         const auto entries = inputs_.assignments.constFind(name);
         if (entries == inputs_.assignments.cend()) continue;
         for (const ScheduledEntry& e : *entries) {
-            if (!e.four_fields) continue;
             const QString key = e.class_name + u'\x1f' + e.stored_subject;
             if (!teacher_of.contains(key)) teacher_of.insert(key, name);
         }
