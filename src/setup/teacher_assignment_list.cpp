@@ -98,6 +98,24 @@ void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file) {
     });
 }
 
+QList<PinsOverCount> pins_over_weekly_count(const OpenTimetable& tt) {
+    QList<PinsOverCount> over;
+    const MasterGrid& grid = tt.grid;
+    for (const LessonEntry& item : tt.teacher_assignment_list) {
+        if (item.number >= 0) continue;
+        const QString text = lesson_text(item.subject, item.teacher);
+        int fixed = 0;
+        grid.for_each_data_cell([&](int r, int c) {
+            if (grid.is_fixed(r, c) && grid.text_view(r, c) == text &&
+                grid.class_of_column(c) == item.class_name) {
+                ++fixed;
+            }
+        });
+        over.append({item.class_name, item.subject, fixed + item.number, fixed});
+    }
+    return over;
+}
+
 std::optional<AssignedLesson> find_assigned_lesson(const StoreBatch& file,
                                                    const QString& class_name,
                                                    const QString& subject) {
