@@ -474,7 +474,7 @@ void PersonalTimetable::judge_buffer_pick(int row, int col) {
     buffer_mark_ = GridPos{row, col};
     const auto lesson = split_lesson(text(row, col));
     if (!lesson) return;
-    const SwapConditions conditions = read_swap_conditions(tt_.document());
+    const SwapConditions conditions = read_swap_conditions(tt_);
     for (int d = 1; d <= days_; ++d) {
         const int c = master_column(d);
         if (c == 0) continue;

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "platform/text_codec.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
@@ -559,6 +561,12 @@ SwapConditions swap_conditions_from(const StoredConditions& stored) {
 
 SwapConditions read_swap_conditions(const StoreDocument& timetable) {
     const StoreBatch file = timetable.batch();
+    if (file.state() != StoreState::Readable) return {};
+    return swap_conditions_from(read_stored_conditions(file));
+}
+
+SwapConditions read_swap_conditions(const OpenTimetable& tt) {
+    const StoreBatch file = read_with_pending_renames(tt);
     if (file.state() != StoreState::Readable) return {};
     return swap_conditions_from(read_stored_conditions(file));
 }
