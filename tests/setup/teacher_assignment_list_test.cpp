@@ -8,6 +8,7 @@
 
 #include "platform/cipher.h"
 #include "platform/text_codec.h"
+#include "setup/assignment_workbook.h"
 #include "setup/assignments.h"
 #include "setup/schedule_inputs.h"
 #include "store/item_store.h"
@@ -233,9 +234,13 @@ TEST(TeacherAssignmentListTest, EveryReaderOfAStoredEntryReadsItAlike) {
         SCOPED_TRACE(c.what);
         TempHome home;
         const QString path = home.file(QStringLiteral("课表.PKB"));
-        const QString plain =
-            QStringLiteral("[教师任课设置]\r\n教师名单=甲,\r\n教师数=1\r\n甲=3|") + c.entry +
-            QStringLiteral(",\r\n");
+        // 初中 of one grade with two classes; 语文 and 应用语文 are subjects.
+        const QString plain = QStringLiteral(
+                                  "[学校类型]\r\n类型=初中\r\n[年级数]\r\n数量=1\r\n[班级设置]\r\n"
+                                  "七年级班级数=2\r\n[科目设置]\r\n科目数=2\r\n科目1=语文\r\n"
+                                  "科目2=应用语文\r\n[教师任课设置]\r\n教师名单=甲,\r\n"
+                                  "教师数=1\r\n甲=3|") +
+                              c.entry + QStringLiteral(",\r\n");
         put_file_bytes(path, encrypt_store_bytes(encode_gbk(plain), kDataPassword));
         const StoreBatch file(path, kDataPassword);
 
@@ -265,6 +270,13 @@ TEST(TeacherAssignmentListTest, EveryReaderOfAStoredEntryReadsItAlike) {
         EXPECT_EQ(scheduled[0].class_name, class_name);
         EXPECT_EQ(scheduled[0].subject, subject);
         EXPECT_EQ(scheduled[0].periods, c.read->periods);
+        // The grid by classes, which reads class and subject alone, shows the teacher there.
+        const AssignmentClassLayout classes = build_assignment_class_layout(file);
+        const qsizetype row = classes.subjects.indexOf(subject);
+        const qsizetype column = classes.columns.indexOf(class_name);
+        ASSERT_GE(row, 0);
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(classes.teacher(row, column), QStringLiteral("甲"));
         const bool chinese = subject == QStringLiteral("语文");
         EXPECT_EQ(chosen.has_value(), chinese);
         EXPECT_EQ(tallied.has_value(), chinese);
