@@ -112,11 +112,15 @@ QString renamed_schedule(const QString& text, RenameKind kind, const Names& n) {
 
 // Entries of four blank-separated fields (class, subject, periods, "节") joined by ","; the
 // unplaced items of a teacher and the entry list of an assignment value share the form.
+// The subject is read as every reader of an entry reads it (AssignmentEntry::parse), so the
+// full-width blank an input method left in an earlier version's entry does not hide it.
 QString renamed_entries(const QString& text, const Names& n) {
     return map_split(text, u',', [&](const QString& entry) {
         QStringList f = entry.split(u' ');
         if (f.size() != 4) return entry;
-        f[1] = renamed_subject(f[1], n);
+        const QString subject = entered_name(NameKind::Subject, f[1]);
+        const QString next = renamed_subject(subject, n);
+        if (next != subject) f[1] = next;
         return f.join(u' ');
     });
 }
