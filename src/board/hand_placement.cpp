@@ -113,7 +113,8 @@ void fix_hand_lesson(OpenTimetable& tt, GridPos at) {
         --item->number;
         return;
     }
-    const StoreBatch file = tt.document().batch();
+    // The lesson carries the name the board shows, which the file takes only at the next save.
+    const StoreBatch file = read_with_pending_renames(tt);
     if (const auto periods = assigned_periods(file, lesson->teacher, lesson->subject, class_name)) {
         LessonEntry item;
         item.teacher = lesson->teacher;

@@ -11,6 +11,7 @@
 #include "board/lesson_filter.h"
 #include "platform/form_widgets.h"
 #include "platform/window_width_qt.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "timetable/open_timetable.h"
 
@@ -101,7 +102,8 @@ void LessonFilterWindow::fill_choices() {
     count_label_->clear();
     if (tt_.grid.filtered()) tt_.grid.clear_filter();
     windows_.filter_subject.clear();
-    const StoreBatch file = tt_.document().batch();
+    // The board shows a rename at once: the choices and a group's members are its names.
+    const StoreBatch file = read_with_pending_renames(tt_);
     const FilterMode mode = mode_of(mode_box_);
     const QStringList choices = filter_choices(file, mode);
     show_box_->addItems(choices);
@@ -116,7 +118,7 @@ void LessonFilterWindow::filter(bool show_only) {
     show_radio_->setChecked(show_only);
     hide_radio_->setChecked(!show_only);
     const QString name = (show_only ? show_box_ : hide_box_)->currentText();
-    const StoreBatch file = tt_.document().batch();
+    const StoreBatch file = read_with_pending_renames(tt_);
     count_label_->setText(apply_lesson_filter(tt_, file, mode_of(mode_box_), show_only, name));
     windows_.filter_subject = name;
 }

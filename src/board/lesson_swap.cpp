@@ -142,8 +142,7 @@ SecondClick pick_master_cell(OpenTimetable& tt, const BoardWindows& windows, Gri
 
 SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, const BoardWindows& windows, GridPos at) {
     MasterGrid& grid = tt.grid;
-    const SwapConditions conditions =
-        read_swap_conditions(tt.document(), week_frame_of(tt.grid, tt.periods_per_day));
+    const SwapConditions conditions = read_swap_conditions(tt);
     const Colorref background = grid.background(at.row, at.col);
     SecondClick second = SecondClick::None;
     if (windows.personal_timetable) {
@@ -214,8 +213,7 @@ void free_exchange(OpenTimetable& tt, const BoardWindows& windows, GridPos at, S
     }
     // The colour is only the last pick's word: the exchange itself must keep every condition,
     // for the lesson that comes and for the one that goes.
-    const SwapConditions conditions =
-        read_swap_conditions(tt.document(), week_frame_of(tt.grid, tt.periods_per_day));
+    const SwapConditions conditions = read_swap_conditions(tt);
     const SwapBoard board{grid, tt.periods_per_day, tt.days_per_week};
     if (swap_refusal(board, conditions, at, *before)) {
         k.free_swap_text = current;

@@ -5,6 +5,7 @@
 #include "board/board_windows.h"
 #include "board/lesson_swap.h"
 #include "setup/assignments.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "timetable/board_grid.h"
 #include "timetable/open_timetable.h"
@@ -177,10 +178,12 @@ void PersonalTimetable::read_frame() {
     periods_ = grid.periods();
     morning_ = std::clamp(tt_.periods_per_day.morning_periods, 0, periods_);
     classes_per_day_ = (grid.column_count() - 1) / days_;
-    // Another timetable may have been opened or made under the window.
-    if (roster_of_ != tt_.identity()) {
+    // Another timetable may have been opened or made under the window, or a teacher renamed,
+    // whom the board shows under the new name at once.
+    if (roster_of_ != tt_.identity() || roster_renames_ != tt_.pending_teacher_renames) {
         roster_of_ = tt_.identity();
-        teachers_ = tt_.is_open() ? read_roster(tt_.document().batch()) : QStringList();
+        roster_renames_ = tt_.pending_teacher_renames;
+        teachers_ = tt_.is_open() ? read_roster(read_with_pending_renames(tt_)) : QStringList();
     }
 }
 
@@ -466,8 +469,7 @@ void PersonalTimetable::judge_buffer_pick(int row, int col) {
     buffer_mark_ = GridPos{row, col};
     const auto lesson = split_lesson(text(row, col));
     if (!lesson) return;
-    const SwapConditions conditions =
-        read_swap_conditions(tt_.document(), week_frame_of(tt_.grid, tt_.periods_per_day));
+    const SwapConditions conditions = read_swap_conditions(tt_);
     for (int d = 1; d <= days_; ++d) {
         const int c = master_column(d);
         if (c == 0) continue;

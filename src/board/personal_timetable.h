@@ -142,8 +142,9 @@ class PersonalTimetable {
     int periods_ = 0;
     int morning_ = 0;
     int classes_per_day_ = 0;
-    // The timetable whose roster teachers_ holds.
+    // The timetable whose roster teachers_ holds, and the teacher renames it was read under.
     TimetableIdentity roster_of_;
+    QStringList roster_renames_;
     QStringList teachers_;
     QString name_;
     int index_ = 1;

@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/window_width_qt.h"
 #include "setup/add_assignment.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 
 namespace qinghe {
@@ -51,7 +52,9 @@ PreplaceWindow::PreplaceWindow(OpenTimetable& tt, BoardWindows& windows, QWidget
         move(main.left() + main.width() - width() - 4, main.top() + 40);
     }
 
-    const StoreBatch file = tt_.document().batch();
+    // The board shows a rename at once, the file only after the next save: the window offers
+    // and counts the lessons under the names the board shows.
+    const StoreBatch file = read_with_pending_renames(tt_);
     make_label(this, u"请选择要排的课程后在总课表里点击鼠标:", QRect(10, 8, 350, 20), u"标签1");
     class_box_ = make_list_box(this, u"班级组合框", tt_.class_names(), QRect(10, 34, 170, 26));
     subject_box_ =
@@ -122,7 +125,7 @@ void PreplaceWindow::show_remaining(int remaining) {
 }
 
 void PreplaceWindow::show_lesson_info() {
-    const StoreBatch file = tt_.document().batch();
+    const StoreBatch file = read_with_pending_renames(tt_);
     const PreplaceInfo info = show_preplace_lesson_info(tt_, file, class_box_->currentText(),
                                                         subject_box_->currentText());
     teacher_box_->setText(info.teacher);

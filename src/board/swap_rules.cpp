@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "platform/text_codec.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "timetable/condition_judgement.h"
+#include "timetable/open_timetable.h"
 
 namespace qinghe {
 
@@ -644,6 +646,13 @@ SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFr
     const StoreBatch file = timetable.batch();
     if (file.state() != StoreState::Readable) return {};
     return swap_conditions_from(read_stored_conditions(file), frame);
+}
+
+SwapConditions read_swap_conditions(const OpenTimetable& tt) {
+    const StoreBatch file = read_with_pending_renames(tt);
+    if (file.state() != StoreState::Readable) return {};
+    return swap_conditions_from(read_stored_conditions(file),
+                                week_frame_of(tt.grid, tt.periods_per_day));
 }
 
 std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions& conditions,

@@ -15,6 +15,8 @@
 
 namespace qinghe {
 
+class OpenTimetable;
+
 // A condition as the swap tests read it: only records flagged "是", in stored order. Several
 // entries of one kind for one subject, teacher or class all bind.
 struct SwapConditionEntry {
@@ -43,6 +45,10 @@ struct SwapConditions {
 SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFrame& frame);
 // Reads 条件设置 of the timetable file; empty lists when it is missing or unreadable.
 SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFrame& frame);
+// The open timetable's conditions as a hand move obeys them, on the board's own week: read with
+// the renames that wait for the save applied, since the board already shows the lessons under the
+// new names.
+SwapConditions read_swap_conditions(const OpenTimetable& tt);
 
 // What the tests read of the board: the grid in its default layout, the day parts and the days.
 struct SwapBoard {

@@ -2,6 +2,7 @@
 
 #include "board/personal_timetable.h"
 #include "setup/assignments.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "timetable/master_grid.h"
 #include "timetable/open_timetable.h"
@@ -62,7 +63,8 @@ PrintPage personal_timetable_page(const PersonalTimetable& view, const StoreBatc
 
 PrintOutcome print_personal_timetable(OpenTimetable& tt, PersonalTimetable& view) {
     view.clear_highlights();
-    const StoreBatch file = tt.document().batch();
+    // The page is of a teacher the board names, renamed or not yet saved.
+    const StoreBatch file = read_with_pending_renames(tt);
     return printing().print(personal_timetable_page(view, file),
                             view.shown_name() + QStringLiteral("课程表"));
 }

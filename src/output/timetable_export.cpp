@@ -2,6 +2,7 @@
 
 #include "output/timetable_workbook.h"
 #include "platform/prompts.h"
+#include "setup/rename.h"
 #include "setup/setup_workbooks.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
@@ -46,7 +47,8 @@ bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, 
 
     BusyPointer busy(shell);
     shell.set_status(3, kExporting);
-    const StoreBatch file = tt.document().batch();
+    // The sheets are of the board, which shows a rename at once; so are the names beside them.
+    const StoreBatch file = read_with_pending_renames(tt);
     const OptionsIni options;
     Workbook book = build_timetable_workbook(tt, file, options,
                                              {split_names(teacher_list), adjusted_only, today});
@@ -62,7 +64,7 @@ bool export_timetables_to_excel(OpenTimetable& tt, const QString& teacher_list, 
 }
 
 bool export_all_timetables(OpenTimetable& tt) {
-    const StoreBatch file = tt.document().batch();
+    const StoreBatch file = read_with_pending_renames(tt);
     return export_timetables_to_excel(
         tt, file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单")), false);
 }
@@ -73,7 +75,7 @@ bool export_adjusted_timetables(OpenTimetable& tt) {
 }
 
 bool export_group_timetables(OpenTimetable& tt, const QString& group_name) {
-    const StoreBatch file = tt.document().batch();
+    const StoreBatch file = read_with_pending_renames(tt);
     return export_timetables_to_excel(tt, file.read(QStringLiteral("老师分组"), group_name), false,
                                       QDate::currentDate(), group_name + QStringLiteral("课表"));
 }

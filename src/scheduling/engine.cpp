@@ -180,6 +180,9 @@ class Request {
     std::vector<int> refused_at_;  // per candidate: `placed` when it was last refused
     std::chrono::steady_clock::time_point last_progress_;
     int released_ = 0;  // fixed lessons let go by the first run
+    // Kinds the first run found fixed more often than their weekly periods: they stay, since a
+    // 指定排在 row may be what put them there, and the request says so.
+    QList<PinsOverCount> over_count_;
 };
 
 void Request::forget_runs_of_another_school() {
@@ -303,7 +306,6 @@ void Request::place_fixed_positions() {
         const auto entries = inputs_.assignments.constFind(name);
         if (entries == inputs_.assignments.cend()) continue;
         for (const ScheduledEntry& e : *entries) {
-            if (!e.four_fields) continue;
             const QString key = e.class_name + u'\x1f' + e.stored_subject;
             if (!teacher_of.contains(key)) teacher_of.insert(key, name);
         }
@@ -605,6 +607,7 @@ bool Request::run_once() {
         release_unassigned_fixed_lessons();
         place_fixed_positions();
         build_teacher_assignment_list(tt_, file_);
+        over_count_ = pins_over_weekly_count(tt_);
     }
     if (!start_) {
         clear_and_count();
@@ -844,6 +847,10 @@ ScheduleOutcome Request::finish() {
     // Beside the request's own message, which keeps its words: the board has fewer hand-placed
     // lessons than before, and the user would not see why.
     if (released_ > 0) prompts().information(released_lessons_message(released_), QString());
+    // Nor would the user see why a class keeps more of a subject than its week asks.
+    if (!over_count_.isEmpty()) {
+        prompts().information(pins_over_count_message(over_count_), QString());
+    }
     outcome.released = released_;
     outcome.placed = tt_.placed_period_count;
     outcome.unplaced = tt_.unplaced_period_count;
@@ -873,6 +880,20 @@ std::optional<ScheduleOutcome> start_auto_schedule_from_menu(OpenTimetable& tt,
 
 void clear_schedule_run_results(OpenTimetable& tt) {
     tt.schedule_run_results.clear();
+}
+
+QString pins_over_count_message(const QList<PinsOverCount>& over) {
+    QStringList lines;
+    for (const PinsOverCount& k : over) {
+        lines.append(k.class_name + QStringLiteral("的") + k.subject + QStringLiteral("每周") +
+                     QString::number(k.weekly) + QStringLiteral("节,课表里却有") +
+                     QString::number(k.fixed) + QStringLiteral("节预排的课,多出") +
+                     QString::number(k.fixed - k.weekly) + QStringLiteral("节。"));
+    }
+    lines.append(
+        QStringLiteral("本次自动排没有取消这些预排的课,请在“人工预排”里删除多出的课,"
+                       "或在“教师任课”里改回每周节数。"));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString released_lessons_message(int count) {

@@ -1,6 +1,7 @@
 // The automatic scheduler: fills the master grid's week with every lesson under the conditions.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 namespace qinghe {
 
 class OpenTimetable;
+struct PinsOverCount;
 
 struct ScheduleProgress {
     int run = 0;     // the run of the request, from 1
@@ -66,6 +68,10 @@ std::optional<ScheduleOutcome> start_auto_schedule_from_menu(
 
 // 临时清除 | 排课缓存: forgets the stored runs.
 void clear_schedule_run_results(OpenTimetable& tt);
+
+// Told after the request's own message when its first run found lessons fixed on the grid more
+// often than their assignment has periods a week: they are kept, one line per kind.
+QString pins_over_count_message(const QList<PinsOverCount>& over);
 
 // Told after the request's own message when its first run let go of hand-placed lessons whose
 // teacher no longer teaches that subject in that class.

@@ -160,27 +160,45 @@ struct TypedEntry {
     std::optional<QString> refusal;
 };
 
-// Empty, or four fields of which the class and the subject are names the stored lists can carry
-// and the periods a count, kept in ASCII digits whatever width they were typed in.
-TypedEntry read_typed_entry(const QString& text) {
+// What a typed entry may name: the school's classes (or the part-time pseudo-class) and the
+// subjects of the subject settings.
+struct EntryNames {
+    QStringList classes;
+    SubjectCatalogue subjects;
+};
+
+// Empty, or four fields separated by single blanks, read by the one reading of an entry: the
+// full-width blanks an input method puts around a name are no part of it, and 七（1）班 is
+// 七(1)班. Its class must be one of the school's and its subject one of the subject settings',
+// each refused naming the cell `place` otherwise, and the periods a count, kept in ASCII digits
+// whatever width they were typed in.
+TypedEntry read_typed_entry(const QString& typed, const EntryNames& names, const QString& place) {
+    // QString::trimmed takes U+3000 for the blank it is.
+    const QString text = typed.trimmed();
     if (text.isEmpty()) return {};
-    QStringList f = text.split(u' ');
-    if (f.size() != 4 || f[3] != QStringLiteral("节")) return {{}, kEntryForm};
-    const QString subject = stored_entry_text(f[1]);
-    if (f[0].isEmpty() || subject.isEmpty()) return {{}, kEntryForm};
+    const QStringList f = text.split(u' ');
+    if (f.size() != 4 || entered_name(NameKind::Subject, f[3]) != QStringLiteral("节")) {
+        return {{}, kEntryForm};
+    }
+    const std::optional<AssignmentEntry> entry = AssignmentEntry::parse(text);
+    if (!entry) return {{}, kEntryForm};
+    const QString subject = stored_entry_text(entry->subject);
+    if (entry->class_name.isEmpty() || subject.isEmpty()) return {{}, kEntryForm};
     // Part-time work is entered under the pseudo-class, the one program word a class takes.
-    if (f[0] != kPartTimeClass) {
-        if (std::optional<QString> refusal = check_name(NameKind::Subject, f[0])) {
-            return {{}, refusal};
-        }
+    if (entry->class_name != kPartTimeClass && !names.classes.contains(entry->class_name)) {
+        return {{},
+                place + QStringLiteral("填的班级“") + entry->class_name +
+                    QStringLiteral("”不是本校的班级,请修改后再试!")};
     }
-    if (std::optional<QString> refusal = check_name(NameKind::Subject, subject)) {
-        return {{}, refusal};
+    if (!names.subjects.shows(subject)) {
+        return {{},
+                place + QStringLiteral("填的科目“") + subject +
+                    QStringLiteral("”不在科目设置里,请修改后再试!")};
     }
-    const std::optional<QString> periods = period_cell_text(f[2]);
+    const std::optional<QString> periods = period_cell_text(entry->periods);
     if (!periods) return {{}, kEntryForm};
-    f[2] = *periods;
-    return {f.join(u' '), std::nullopt};
+    return {entry->class_name + u' ' + entry->subject + u' ' + *periods + QStringLiteral(" 节"),
+            std::nullopt};
 }
 
 }  // namespace
@@ -641,7 +659,9 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
     } else if (col == 1) {
         r.total = text;
     } else {
-        const TypedEntry entry = read_typed_entry(text);
+        const TypedEntry entry =
+            read_typed_entry(text, {tt.class_names(), SubjectCatalogue::read(file)},
+                             grid_row_place(row) + QStringLiteral("的") + this->text(0, col));
         if (entry.refusal) {
             prompts().information(*entry.refusal, QString());
             return;

@@ -58,12 +58,13 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
         const QStringList halves = file.read(assignment_keys::kAssignments, teacher).split(u'|');
         if (halves.size() != 2) continue;
         // Only class and subject matter here, so an entry typed into the grid by teachers with
-        // a malformed periods part still shows; dropping it would lose it at the next save.
+        // a malformed periods part still shows; dropping it would lose it at the next save. The
+        // two are read by the name rule, as every reader of an entry reads them.
         for (const QString& element : halves[1].split(u',', Qt::SkipEmptyParts)) {
             const QStringList fields = element.split(u' ');
             if (fields.size() < 2) continue;
-            const qsizetype column = grid.columns.indexOf(fields[0]);
-            const qsizetype row = grid.subjects.indexOf(fields[1]);
+            const qsizetype column = grid.columns.indexOf(entered_class_name(fields[0]));
+            const qsizetype row = grid.subjects.indexOf(entered_name(NameKind::Subject, fields[1]));
             // A later teacher in the roster takes the cell over, as the grid is filled in order.
             if (column >= 0 && row >= 0) grid.teachers[row][column] = teacher;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "setup/name_check.h"
 #include "setup/rename.h"
 #include "setup/subject_settings.h"
 #include "store/item_store.h"
@@ -58,7 +59,7 @@ QString AssignmentEntry::text() const {
 std::optional<AssignmentEntry> AssignmentEntry::parse(const QString& text) {
     const QStringList f = text.split(kSpace);
     if (f.size() != 4) return std::nullopt;
-    return AssignmentEntry{f[0], f[1], f[2]};
+    return AssignmentEntry{entered_class_name(f[0]), entered_name(NameKind::Subject, f[1]), f[2]};
 }
 
 QString TeacherAssignmentValue::text() const {

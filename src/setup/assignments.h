@@ -41,7 +41,10 @@ struct AssignmentEntry {
 
     int period_count() const;
     QString text() const;
-    // Only a text of exactly four fields separated by single spaces is an entry.
+    // The one reading of an entry, for every reader of a stored one and for a typed one: only a
+    // text of exactly four fields separated by single spaces is an entry; its class and subject
+    // are read by the one name rule (entered_class_name, entered_name), so an entry an input
+    // method typed full-width blanks or brackets into names the class and subject it means.
     static std::optional<AssignmentEntry> parse(const QString& text);
     bool operator==(const AssignmentEntry&) const = default;
 };

@@ -76,6 +76,13 @@ QString entered_name(NameKind kind, const QString& text) {
     return name;
 }
 
+QString entered_class_name(const QString& text) {
+    QString name = entered_name(NameKind::Subject, text);
+    name.replace(u'\uFF08', u'(');
+    name.replace(u'\uFF09', u')');
+    return name;
+}
+
 QString grid_row_place(int row) {
     return QStringLiteral("第") + QString::number(row) + QStringLiteral("行");
 }

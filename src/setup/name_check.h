@@ -27,6 +27,11 @@ std::optional<QString> check_name(NameKind kind, const QString& text);
 // and never stand beside it as another subject. Group and class-head names keep their text.
 QString entered_name(NameKind kind, const QString& text);
 
+// A class name as an assignment entry gives it, typed or stored: blanks of either width and tabs
+// go, as from a subject name, and the full-width brackets an input method types are the brackets
+// of a class name (七（1）班 is 七(1)班), which only ever holds ASCII ones.
+QString entered_class_name(const QString& text);
+
 // A row of a setup grid as the messages name it: 第3行.
 QString grid_row_place(int row);
 // Where a name no row shows is still held: the timetable file as the next save leaves it.

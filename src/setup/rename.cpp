@@ -112,11 +112,15 @@ QString renamed_schedule(const QString& text, RenameKind kind, const Names& n) {
 
 // Entries of four blank-separated fields (class, subject, periods, "节") joined by ","; the
 // unplaced items of a teacher and the entry list of an assignment value share the form.
+// The subject is read as every reader of an entry reads it (AssignmentEntry::parse), so the
+// full-width blank an input method left in an earlier version's entry does not hide it.
 QString renamed_entries(const QString& text, const Names& n) {
     return map_split(text, u',', [&](const QString& entry) {
         QStringList f = entry.split(u' ');
         if (f.size() != 4) return entry;
-        f[1] = renamed_subject(f[1], n);
+        const QString subject = entered_name(NameKind::Subject, f[1]);
+        const QString next = renamed_subject(subject, n);
+        if (next != subject) f[1] = next;
         return f.join(u' ');
     });
 }
@@ -511,10 +515,12 @@ void rename_in_timetable(OpenTimetable& tt, RenameKind kind, const QString& old_
     const bool runs_carried = !tt.schedule_run_results.isEmpty() &&
                               kept_runs_stand_for(tt, schedule_inputs_digest(tt)) &&
                               !name_still_held(tt, kind, new_name);
-    rename_on_board(tt, kind, old_name, new_name);
+    // Queued before the board changes: the views that follow the board read the names beside
+    // it from the file with the queue applied, and must find the new one there.
     QStringList& pending =
         kind == RenameKind::Subject ? tt.pending_subject_renames : tt.pending_teacher_renames;
     pending.append(rename_entry(old_name, new_name));
+    rename_on_board(tt, kind, old_name, new_name);
     if (runs_carried) {
         const QByteArray now = schedule_inputs_digest(tt);
         for (RunResult& run : tt.schedule_run_results) run.made_from = now;
@@ -576,6 +582,12 @@ void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt) {
     QStringList teachers = tt.pending_teacher_renames;
     apply_pending_renames(file, RenameKind::Subject, subjects);
     apply_pending_renames(file, RenameKind::Teacher, teachers);
+}
+
+StoreBatch read_with_pending_renames(const OpenTimetable& tt) {
+    StoreBatch file = tt.document().batch();
+    read_with_pending_renames(file, tt);
+    return file;
 }
 
 StoreBatch read_with_pending_renames(const OpenTimetable& tt, RenameKind kind) {

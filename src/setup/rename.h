@@ -62,6 +62,9 @@ bool apply_pending_renames(StoreBatch& file, RenameKind kind, QStringList& pendi
 // Whatever reads the file beside the board, which holds the new names at once, then sees one
 // set of names. Nothing reaches the disk unless the caller commits.
 void read_with_pending_renames(StoreBatch& file, const OpenTimetable& tt);
+// The open timetable's file so read: what a window working beside the board reads its names
+// from, so that it offers, finds and counts a lesson under the name the board shows.
+StoreBatch read_with_pending_renames(const OpenTimetable& tt);
 
 // The open timetable's file with the queued renames of one kind applied in memory. A setup window
 // whose save applies that queue before it writes its grid loads from this, or a rename it made

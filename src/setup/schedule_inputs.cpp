@@ -61,21 +61,18 @@ ScheduleInputs read_schedule_inputs(const StoreBatch& file) {
     for (const QString& teacher : in.roster) {
         if (in.complexity.contains(teacher)) continue;
         in.complexity.insert(teacher, teacher_base_complexity(file, teacher));
-        const QStringList halves = file.read(kAssignments, teacher).split(u'|');
-        if (halves.size() != 2) continue;
+        const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, teacher);
+        if (!value) continue;
         QList<ScheduledEntry>& entries = in.assignments[teacher];
-        for (const QString& text : halves[1].split(u',', Qt::SkipEmptyParts)) {
-            const QStringList fields = text.split(u' ');
-            if (fields.size() < 3) continue;
+        for (const AssignmentEntry& stored : value->entries) {
             ScheduledEntry e;
-            e.class_name = fields[0];
-            e.stored_subject = fields[1];
-            e.subject = fields[1];
+            e.class_name = stored.class_name;
+            e.stored_subject = stored.subject;
+            e.subject = stored.subject;
             e.subject.remove(kPartTimeMark);
-            e.periods = text_to_int(fields[2]);
+            e.periods = stored.period_count();
             e.part_time =
                 e.class_name == kPartTimeClass || in.part_time_subjects.contains(e.subject);
-            e.four_fields = fields.size() == 4;
             entries.append(e);
         }
     }
@@ -104,14 +101,22 @@ QByteArray schedule_inputs_digest(const ScheduleInputs& in, const OpenTimetable&
             add(hash, -1);
             continue;
         }
-        add(hash, static_cast<int>(it->size()));
+        // Runs place the full-time entries one after another, drawing cells as they go, so their
+        // order is part of what a run makes; a part-time entry places nothing and draws nothing,
+        // wherever it stands, but a fixed lesson of its subject in a class is its to keep.
+        QStringList placed;
+        QStringList part_time;
         for (const ScheduledEntry& e : *it) {
-            add(hash, e.class_name);
-            add(hash, e.stored_subject);
-            add(hash, e.periods);
-            add(hash, e.part_time ? 1 : 0);
-            add(hash, e.four_fields ? 1 : 0);
+            if (e.class_name == assignment_keys::kPartTimeClass) continue;
+            const QString entry =
+                e.class_name + u'\x1e' + e.stored_subject + u'\x1e' + QString::number(e.periods);
+            (e.part_time ? part_time : placed).append(entry);
         }
+        part_time.sort();
+        add(hash, static_cast<int>(placed.size()));
+        for (const QString& entry : placed) add(hash, entry);
+        add(hash, static_cast<int>(part_time.size()));
+        for (const QString& entry : part_time) add(hash, entry);
     }
     add(hash, in.conditions.subject);
     add(hash, in.conditions.teacher);

@@ -27,16 +27,16 @@ QList<RosterTeacher> read_assignments(const StoreBatch& file) {
     return teachers;
 }
 
-// The periods of roster teachers' entries, found in the stored values in place: the value is
-// read when a lesson of its teacher asks, and the roster when the first lesson asks, so a board
-// without fixed lessons reads neither, and a large roster costs no string per name.
+// The periods of roster teachers' entries: a teacher's value is read and parsed when a lesson
+// of his asks first, and the roster when the first lesson asks, so a board without fixed
+// lessons reads neither, and a large roster costs no string per name.
 class RosterEntries {
   public:
     explicit RosterEntries(const StoreBatch& file) : file_(file) {}
 
-    // The periods of the teacher's first entry for the class and subject, read as
-    // TeacherAssignmentValue::parse and AssignmentEntry::parse would read them; nothing when
-    // the teacher is not on the roster or has no such entry.
+    // The periods of the teacher's first entry for the class and subject, read by
+    // TeacherAssignmentValue::parse as every reader of an entry reads it; nothing when the
+    // teacher is not on the roster or has no such entry.
     std::optional<int> periods(const QString& teacher, const QString& subject,
                                const QString& class_name) {
         if (!roster_) {
@@ -47,21 +47,13 @@ class RosterEntries {
             }
         }
         if (!roster_->contains(QStringView(teacher))) return std::nullopt;
-        const QString value = file_.read(assignment_keys::kAssignments, teacher);
-        const qsizetype bar = value.indexOf(u'|');
-        if (bar < 0 || value.indexOf(u'|', bar + 1) >= 0) return std::nullopt;
-        for (const QStringView entry : QStringView(value).sliced(bar + 1).tokenize(u',')) {
-            QStringView fields[4];
-            int count = 0;
-            for (const QStringView field : entry.tokenize(u' ')) {
-                if (count == 4) {
-                    count = 5;
-                    break;
-                }
-                fields[count++] = field;
-            }
-            if (count != 4 || fields[0] != class_name || fields[1] != subject) continue;
-            return text_to_int(fields[2].toString());
+        auto value = values_.constFind(teacher);
+        if (value == values_.cend()) {
+            value = values_.insert(teacher, read_teacher_assignments(file_, teacher));
+        }
+        if (!*value) return std::nullopt;
+        for (const AssignmentEntry& e : (*value)->entries) {
+            if (e.class_name == class_name && e.subject == subject) return e.period_count();
         }
         return std::nullopt;
     }
@@ -70,6 +62,7 @@ class RosterEntries {
     const StoreBatch& file_;
     QString roster_text_;  // the roster's names are views into it
     std::optional<QSet<QStringView>> roster_;
+    QHash<QString, std::optional<TeacherAssignmentValue>> values_;
 };
 
 }  // namespace
@@ -103,6 +96,24 @@ void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file) {
         index.insert(kind, list.size());
         list.append(item);
     });
+}
+
+QList<PinsOverCount> pins_over_weekly_count(const OpenTimetable& tt) {
+    QList<PinsOverCount> over;
+    const MasterGrid& grid = tt.grid;
+    for (const LessonEntry& item : tt.teacher_assignment_list) {
+        if (item.number >= 0) continue;
+        const QString text = lesson_text(item.subject, item.teacher);
+        int fixed = 0;
+        grid.for_each_data_cell([&](int r, int c) {
+            if (grid.is_fixed(r, c) && grid.text_view(r, c) == text &&
+                grid.class_of_column(c) == item.class_name) {
+                ++fixed;
+            }
+        });
+        over.append({item.class_name, item.subject, fixed + item.number, fixed});
+    }
+    return over;
 }
 
 std::optional<AssignedLesson> find_assigned_lesson(const StoreBatch& file,

@@ -1,6 +1,7 @@
 // The tally of lessons still to place for every kind of lesson fixed on the master grid.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -14,6 +15,18 @@ class StoreBatch;
 // stored assignment's weekly periods. A fixed lesson without a matching assignment adds
 // nothing. The grid must be in its default layout.
 void build_teacher_assignment_list(OpenTimetable& tt, const StoreBatch& file);
+
+// A kind of lesson fixed on the grid more often than its assignment has periods a week: the
+// weekly count was lowered after the lessons were fixed.
+struct PinsOverCount {
+    QString class_name;
+    QString subject;
+    int weekly = 0;
+    int fixed = 0;
+};
+// From the tally build_teacher_assignment_list made, in its order: every kind whose periods still
+// to place fell below 0.
+QList<PinsOverCount> pins_over_weekly_count(const OpenTimetable& tt);
 
 // The first teacher, in roster order, who teaches the subject in the class, with the weekly
 // periods of that assignment; nothing when nobody does.

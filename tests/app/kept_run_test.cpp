@@ -43,7 +43,7 @@ constexpr std::uint64_t kSecondSeed = 9;
 
 // One grade of two classes, five days of 3 + 3 periods: 60 cells for 30 lessons, so every
 // request ends below the threshold on its best run and keeps it. 体育 has no teacher yet and
-// 音乐 is part-time, so neither is scheduled.
+// 音乐 is part-time, so neither is scheduled. 张三 has a part-time duty of 语文 beside his classes.
 test::FixtureSchool half_full_school() {
     test::FixtureSchool f;
     f.grades = {{2, u"3+3+0"_s}};
@@ -55,10 +55,12 @@ test::FixtureSchool half_full_school() {
                   {u"英语"_s, {4}},
                   {u"体育"_s, {2}},
                   {u"音乐"_s, {1}, true}};
-    f.teachers = {{u"张三"_s, {{u"七(1)班"_s, u"语文"_s}, {u"七(2)班"_s, u"语文"_s}}},
-                  {u"李四"_s, {{u"七(1)班"_s, u"数学"_s}, {u"七(2)班"_s, u"数学"_s}}},
-                  {u"王五"_s, {{u"七(1)班"_s, u"英语"_s}, {u"七(2)班"_s, u"英语"_s}}},
-                  {u"赵六"_s, {{u"七(1)班"_s, u"音乐"_s}, {u"七(2)班"_s, u"音乐"_s}}}};
+    f.teachers = {
+        {u"张三"_s,
+         {{u"七(1)班"_s, u"语文"_s}, {u"七(2)班"_s, u"语文"_s}, {u"兼职"_s, u"语文"_s, 2}}},
+        {u"李四"_s, {{u"七(1)班"_s, u"数学"_s}, {u"七(2)班"_s, u"数学"_s}}},
+        {u"王五"_s, {{u"七(1)班"_s, u"英语"_s}, {u"七(2)班"_s, u"英语"_s}}},
+        {u"赵六"_s, {{u"七(1)班"_s, u"音乐"_s}, {u"七(2)班"_s, u"音乐"_s}}}};
     return f;
 }
 
@@ -249,15 +251,16 @@ TEST_F(KeptRun, ASaveThatChangesNothingARequestReadsKeepsTheRun) {
         {"教师任课: 班级课程, then 保存设置 with no edit",
          [&] {
              save_assignments(u"按钮5");
-             // The save by classes writes the entries without the final ",".
+             // The save by classes writes the entries without the final ",", and a part-time
+             // duty, whose column comes first, before the classes.
              ASSERT_EQ(file().read(u"教师任课设置"_s, u"张三"_s),
-                       u"12|七(1)班 语文 6 节,七(2)班 语文 6 节"_s);
+                       u"12|兼职 语文  节,七(1)班 语文 6 节,七(2)班 语文 6 节"_s);
          }},
         {"教师任课: 老师任课, then 保存设置 with no edit",
          [&] {
              save_assignments(u"按钮4");
              ASSERT_EQ(file().read(u"教师任课设置"_s, u"张三"_s),
-                       u"12|七(1)班 语文 6 节,七(2)班 语文 6 节,"_s);
+                       u"14|七(1)班 语文 6 节,七(2)班 语文 6 节,兼职 语文 2 节,"_s);
          }},
         {"班主任: 张三 heads 七(1)班",
          [this] {

@@ -809,5 +809,69 @@ TEST_F(LessonsKept, AutoScheduleReleasesHandPlacedLessonsWhoseAssignmentIsGone) 
     }
 }
 
+// Lessons fixed by hand before the weekly count of their subject was lowered and the
+// assignments saved again: the class keeps more of the subject than its week asks. 自动排 keeps
+// them (a 指定排在 row may be what put them there) and says so after its own message, naming
+// each class and subject with its counts.
+TEST_F(LessonsKept, AutoScheduleTellsOfHandPlacedLessonsAboveALoweredWeeklyCount) {
+    const QString tail =
+        u"本次自动排没有取消这些预排的课,请在“人工预排”里删除多出的课,或在“教师任课”里改回每周节数。"_s;
+    const QString chinese_over = u"七(1)班的语文每周2节,课表里却有3节预排的课,多出1节。"_s;
+    const QString maths_over = u"七(2)班的数学每周1节,课表里却有2节预排的课,多出1节。"_s;
+    struct LoweredCase {
+        const char* what;
+        int chinese, maths;  // the weekly periods 科目信息 holds now
+        QStringList lines;   // the message after the request's own, without its last line
+    };
+    const std::vector<LoweredCase> cases = {
+        {"语文 lowered to 2 under 3 pins of 七(1)班", 2, 5, {chinese_over}},
+        {"数学 lowered to 1 under 2 pins of 七(2)班; 语文 at 3, as many as pinned",
+         3,
+         1,
+         {maths_over}},
+        {"both lowered", 2, 1, {chinese_over, maths_over}},
+        {"nothing lowered", 6, 5, {}},
+    };
+    for (const LoweredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FixtureSchool f;
+        f.grades = {{2, u"3+3+0"_s}};
+        f.days = 5;
+        f.subjects = {{u"语文"_s, {c.chinese}}, {u"数学"_s, {c.maths}}};
+        // The entries still hold the counts the lessons were fixed under.
+        f.teachers = {{u"王伟"_s, {{u"七(1)班"_s, u"语文"_s, 6}, {u"七(2)班"_s, u"语文"_s, 6}}},
+                      {u"陈芳"_s, {{u"七(1)班"_s, u"数学"_s, 5}, {u"七(2)班"_s, u"数学"_s, 5}}}};
+        f.hand_placed = {{2, 1, u"语文"_s, u"王伟"_s}, {3, 1, u"语文"_s, u"王伟"_s},
+                         {4, 1, u"语文"_s, u"王伟"_s}, {5, 2, u"语文"_s, u"王伟"_s},
+                         {6, 2, u"语文"_s, u"王伟"_s}, {2, 2, u"数学"_s, u"陈芳"_s},
+                         {3, 2, u"数学"_s, u"陈芳"_s}};
+        open_in_window(f);
+        // 保存设置 by classes writes every entry with the weekly count of 科目信息.
+        in_assignment_window([](AssignmentWindow& w, QTableView*) {
+            QTest::mouseClick(test::child<QPushButton>(w, u"按钮5"_s), Qt::LeftButton);
+            QTest::mouseClick(test::child<QPushButton>(w, u"任课_保存"_s), Qt::LeftButton);
+        });
+        ASSERT_EQ(entries_of(file(), u"王伟"_s),
+                  (QStringList{u"七(1)班 语文 "_s + QString::number(c.chinese) + u" 节"_s,
+                               u"七(2)班 语文 "_s + QString::number(c.chinese) + u" 节"_s}));
+
+        prompts.clear();
+        window->set_schedule_seed(3);
+        menu(u"课表|自动排课"_s);
+        const QStringList shown = informations();
+        ASSERT_EQ(shown.size(), c.lines.isEmpty() ? 1 : 2) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(u"排课完毕"_s)) << shown[0].toStdString();
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(shown[1], (c.lines + QStringList{tail}).join(u"\r\n"_s));
+        }
+        // Every pin stays where it was.
+        for (const test::FixtureLesson& pin : f.hand_placed) {
+            EXPECT_TRUE(tt.grid.is_fixed(pin.row, pin.col)) << pin.row << ',' << pin.col;
+            EXPECT_EQ(tt.grid.text(pin.row, pin.col), lesson_text(pin.subject, pin.teacher));
+        }
+        window.reset();
+    }
+}
+
 }  // namespace
 }  // namespace qinghe

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 #include "app/timetable_lifecycle.h"
 #include "board/board_windows.h"
@@ -176,6 +177,89 @@ TEST_F(HandPlacementWindows, ClosingKeepsTheMarksOfLessonsRenamedBeforeTheSave) 
     }
 }
 
+// A rename made in a setup window reaches the board at once and the file only at the save. The
+// window beside the board offers the lessons under the names the board shows: it finds the
+// teacher's other class in its clash check, counts the lessons of the renamed subject already on
+// the board, and fixes a renamed teacher's lesson against his assignment.
+TEST(HandPlacementUnderRenames, TheWindowReadsTheNamesTheBoardShows) {
+    const struct {
+        const char* what;
+        QList<std::tuple<RenameKind, QString, QString>> renames;
+        QString subject, teacher;  // as the board shows them
+    } cases[] = {
+        {"nothing renamed", {}, u"语文"_s, u"张三"_s},
+        {"teacher", {{RenameKind::Teacher, u"张三"_s, u"王五"_s}}, u"语文"_s, u"王五"_s},
+        {"subject", {{RenameKind::Subject, u"语文"_s, u"国文"_s}}, u"国文"_s, u"张三"_s},
+        {"both",
+         {{RenameKind::Subject, u"语文"_s, u"国文"_s}, {RenameKind::Teacher, u"张三"_s, u"李明"_s}},
+         u"国文"_s,
+         u"李明"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempHome home;
+        PromptRecorder prompts;
+        RecordedTimetable tt;
+        BoardWindows windows;
+        QWidget grid_stand_in;
+        test::FixtureSchool school;
+        school.grades = {{2, u"2+2+0"_s}};
+        school.days = 2;
+        school.subjects = {{u"语文"_s, {3}}, {u"数学"_s, {2}}};
+        school.teachers = {{u"张三"_s, {{u"七(1)班"_s, u"语文"_s}, {u"七(2)班"_s, u"语文"_s}}},
+                           {u"张三丰"_s, {{u"七(1)班"_s, u"数学"_s}, {u"七(2)班"_s, u"数学"_s}}}};
+        // One ordinary lesson of 七(1)班's 语文 on the board, one of 七(2)班's to fix by hand.
+        school.placed = {{2, 1, u"语文"_s, u"张三"_s}, {3, 2, u"语文"_s, u"张三"_s}};
+        const QString path = home.file(u"改名.PKB"_s);
+        ASSERT_TRUE(school.write(path));
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        for (const auto& [kind, from, to] : c.renames) rename_in_timetable(tt, kind, from, to);
+        prompts.clear();
+
+        QPointer<PreplaceWindow> w = new PreplaceWindow(tt, windows, &grid_stand_in);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+        auto* subjects = child<QComboBox>(*w, u"科目组合框"_s);
+        QStringList offered;
+        for (int i = 0; i < subjects->count(); ++i) offered.append(subjects->itemText(i));
+        EXPECT_EQ(offered, (QStringList{c.subject, u"数学"_s}));
+
+        // Fixing 七(2)班's ordinary lesson leaves two of its three periods to place by hand.
+        QTest::mouseClick(child<QPushButton>(*w, u"按钮5"_s), Qt::LeftButton);
+        master_grid_click(tt, windows, 3, 2);
+        QTest::mouseClick(child<QPushButton>(*w, u"按钮5"_s), Qt::LeftButton);
+        ASSERT_TRUE(tt.grid.is_fixed(3, 2));
+        choose(child<QComboBox>(*w, u"班级组合框"_s), u"七(2)班"_s);
+        choose(subjects, c.subject);
+        EXPECT_EQ(s(child<QLineEdit>(*w, u"任课老师框"_s)->text()), s(c.teacher));
+        EXPECT_EQ(s(child<QLineEdit>(*w, u"剩下节数框"_s)->text()), "2");
+
+        // 七(1)班 holds one of its three on the board already.
+        choose(child<QComboBox>(*w, u"班级组合框"_s), u"七(1)班"_s);
+        choose(subjects, c.subject);
+        EXPECT_EQ(s(child<QLineEdit>(*w, u"任课老师框"_s)->text()), s(c.teacher));
+        EXPECT_EQ(s(child<QLineEdit>(*w, u"总节数框"_s)->text()), "3");
+        EXPECT_EQ(s(child<QLineEdit>(*w, u"剩下节数框"_s)->text()), "2");
+        master_grid_click(tt, windows, 4, 3);  // 星期二第3节
+        EXPECT_EQ(tt.grid.text(4, 3), lesson_text(c.subject, c.teacher));
+        EXPECT_EQ(s(child<QLineEdit>(*w, u"剩下节数框"_s)->text()), "1");
+
+        // The teacher whose name holds the renamed one keeps his.
+        choose(subjects, u"数学"_s);
+        EXPECT_EQ(s(child<QLineEdit>(*w, u"任课老师框"_s)->text()), "张三丰");
+        choose(subjects, c.subject);
+
+        // The same teacher in 七(2)班 at the same period is refused, and nothing is placed.
+        prompts.clear();
+        master_grid_click(tt, windows, 4, 4);
+        EXPECT_EQ(s(child<QComboBox>(*w, u"班级组合框"_s)->currentText()), "七(2)班");
+        EXPECT_EQ(tt.grid.text(4, 4), QString());
+        EXPECT_EQ(s(prompts.last_message()),
+                  s(u"星期二第3节"_s + c.teacher + u"老师在七(1)班有课,会冲撞,不能预排!"_s));
+        delete w.data();
+    }
+}
+
 TEST_F(HandPlacementWindows, TheOneByOneModesShowOnTheirButtonsAndASecondPressEndsThem) {
     open_preplace();
     QPushButton* fix = child<QPushButton>(*preplace, u"按钮5"_s);
@@ -301,6 +385,39 @@ TEST_F(HandPlacementWindows, TheFilterExportsOnlyInGroupModeAndClosingShowsEvery
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(windows.lesson_filter);
     EXPECT_EQ(tt.grid.shown_text(2, 1), lesson_text(u"语文"_s, u"张三"_s));
+}
+
+// The filter beside the board offers and finds the lessons under the names the board shows,
+// while a rename waits for the save: the renamed subject, and the group of a renamed teacher.
+TEST_F(HandPlacementWindows, TheFilterFindsLessonsUnderTheNamesTheBoardShows) {
+    const struct {
+        const char* what;
+        RenameKind kind;
+        QString from, to, subject;
+    } renames[] = {
+        {"teacher", RenameKind::Teacher, u"张三"_s, u"张老三"_s, u"语文"_s},
+        {"subject", RenameKind::Subject, u"语文"_s, u"国文"_s, u"国文"_s},
+    };
+    for (const auto& r : renames) {
+        SCOPED_TRACE(r.what);
+        delete filter.data();
+        SetUp();
+        rename_in_timetable(tt, r.kind, r.from, r.to);
+        filter = new LessonFilterWindow(tt, windows, [](const QString&) {});
+        filter->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(filter.data()));
+        auto* shown = child<QComboBox>(*filter, u"组合框1"_s);
+        QStringList offered;
+        for (int i = 0; i < shown->count(); ++i) offered.append(shown->itemText(i));
+        EXPECT_EQ(offered, (QStringList{r.subject, u"数学"_s}));
+        choose(shown, r.subject);
+        EXPECT_EQ(s(child<QLabel>(*filter, u"标签4"_s)->text()), s(r.subject + u"课共有 1 节"_s));
+
+        choose(child<QComboBox>(*filter, u"组合框3"_s), u"分组"_s);
+        choose(shown, u"文科组"_s);
+        EXPECT_EQ(s(child<QLabel>(*filter, u"标签4"_s)->text()), "文科组课共有 1 节");
+        EXPECT_NE(tt.grid.shown_text(2, 1), QString());
+    }
 }
 
 TEST_F(HandPlacementWindows, AnotherWayOfFilteringStartsWithNothingFilteredOrCounted) {

@@ -8,6 +8,7 @@
 #include "board/board_test_helpers.h"
 #include "board/board_windows.h"
 #include "board/master_grid_click.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
@@ -624,6 +625,25 @@ TEST_F(PersonalTimetableTest, TheWindowFollowsTheBoardAsItChanges) {
     EXPECT_EQ(view->text(1, 1), QString());
     EXPECT_EQ(view->text(3, 2), lesson(u"英语", u"王五")) << "hand-placed lessons stay";
     EXPECT_EQ(view->placed_label(), u"已排 1 节"_s);
+}
+
+// A teacher renamed in 教师任课 is shown on the board under his new name at once, and the file
+// takes it at the next save: the teachers' list names him as the board does, before the window
+// opens or while it is open, and his week is found under that name. 李明华 keeps his name.
+TEST_F(PersonalTimetableTest, TheTeachersListNamesATeacherRenamedAsTheBoardDoes) {
+    for (const bool open_first : {false, true}) {
+        SCOPED_TRACE(open_first ? "renamed while the window is open" : "renamed before");
+        open(base_school());
+        if (open_first) show(kTeacherViewMode, GridPos{3, 1});
+        rename_in_timetable(tt, RenameKind::Teacher, u"李明"_s, u"李铭"_s);
+        if (!open_first) show(kTeacherViewMode, GridPos{3, 1});
+        EXPECT_EQ(view->choices(), (QStringList{u"张三"_s, u"李铭"_s, u"李明华"_s, u"王五"_s}));
+        view->choose(u"李铭"_s);
+        EXPECT_EQ(view->shown_name(), u"李铭"_s);
+        EXPECT_EQ(view->text(2, 1), lesson(u"数学", u"七(1)班"));
+        EXPECT_EQ(view->placed_label(), u"已排 2 节"_s);
+        view.reset();
+    }
 }
 
 // The counts are views of the logs too: none may still tell of the deleted names.

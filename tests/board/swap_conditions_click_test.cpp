@@ -6,6 +6,7 @@
 #include "board/board_test_helpers.h"
 #include "board/board_windows.h"
 #include "board/master_grid_click.h"
+#include "setup/rename.h"
 #include "store/options_ini.h"
 #include "support/fixture_school.h"
 #include "support/prompt_recorder.h"
@@ -126,6 +127,56 @@ TEST_P(RefusedExchange, ExplainsAndMovesNothingWhicheverLessonIsPickedFirst) {
 
 INSTANTIATE_TEST_SUITE_P(FreeExchange, RefusedExchange, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
+
+// A rename made in a setup window and not saved yet is on the board at once, while the file's
+// conditions still name the old name until the save: a flagged row binds the renamed subject or
+// teacher all the same. 语文 of 张三 on Monday may not go to Tuesday.
+TEST(RenamedExchange, AFlaggedRowBindsTheSubjectOrTeacherUnderItsNewName) {
+    const struct {
+        const char* what;
+        QString subject_rules, teacher_rules;
+        RenameKind kind;
+        QString from, to;
+    } cases[] = {
+        {"nothing renamed", u"语文,不排在,星期二,是"_s, {}, RenameKind::Subject, {}, {}},
+        {"the subject renamed",
+         u"语文,不排在,星期二,是"_s,
+         {},
+         RenameKind::Subject,
+         u"语文"_s,
+         u"国文"_s},
+        {"the teacher renamed",
+         {},
+         u"张三,不排在,星期二,是"_s,
+         RenameKind::Teacher,
+         u"张三"_s,
+         u"张老三"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempHome home;
+        PromptRecorder prompts;
+        test::FixtureSchool school;
+        school.grades = {{2, u"3+2+0"_s}};
+        school.days = 2;
+        school.placed = {{2, 1, u"语文"_s, u"张三"_s}, {2, 3, u"数学"_s, u"李四"_s}};
+        school.conditions = {{u"科目条件"_s, c.subject_rules}, {u"教师条件"_s, c.teacher_rules}};
+        const QString path = home.file(u"改名.PKB"_s);
+        ASSERT_TRUE(school.write(path));
+        RecordedTimetable tt;
+        BoardWindows windows;
+        ASSERT_TRUE(load_timetable_file(tt, path, true));
+        if (!c.from.isEmpty()) rename_in_timetable(tt, c.kind, c.from, c.to);
+        prompts.clear();
+        const QStringList before = tt.grid.texts();
+
+        master_grid_click(tt, windows, 2, 1);
+        EXPECT_EQ(tt.grid.background(2, 3), grid_colour::blocked_target);
+        master_grid_click(tt, windows, 2, 3);
+        EXPECT_EQ(prompts.messages().size(), 1);
+        EXPECT_EQ(tt.grid.texts(), before) << "no lesson moved";
+    }
+}
 
 }  // namespace
 }  // namespace qinghe

@@ -433,6 +433,49 @@ TEST_F(AssignmentWindowTest, AnEntryWithPeriodsTypedInFullWidthStands) {
     }
 }
 
+// Every row types one entry over 李四's part-time one and clicks 保存设置. An input method types
+// blanks and brackets full-width: such an entry names the class and subject it means, and stands
+// as the entry of 七(1)班 数学. A class the school does not have, or a subject the subject settings
+// do not hold, is refused naming the cell, and the cell and the file stay as they were.
+TEST_F(AssignmentWindowTest, AnEntryTypedByAnInputMethodNamesTheClassAndSubjectItMeans) {
+    const QString saved = u8("9|七(2)班 语文 5 节,七(1)班 数学 4 节,");
+    const QString unchanged = u8("7|七(2)班 语文 5 节,兼职 音乐 2 节,");
+    const struct {
+        const char* what;
+        QString typed;
+        QString refusal;  // empty when the entry stands
+    } cases[] = {
+        {"full-width brackets", u8("七（1）班 数学 4 节"), {}},
+        {"a full-width blank after the subject", QStringLiteral("七(1)班 数学\u3000 4 节"), {}},
+        {"a full-width blank after the class", QStringLiteral("七(1)班\u3000 数学 4 节"), {}},
+        {"full-width blanks around the entry", QStringLiteral("\u3000七(1)班 数学 4 节\u3000"), {}},
+        {"a class the school does not have", u8("七(3)班 数学 4 节"),
+         u8("第2行的任教科目2填的班级“七(3)班”不是本校的班级,请修改后再试!")},
+        {"the same in full-width brackets", u8("七（3）班 数学 4 节"),
+         u8("第2行的任教科目2填的班级“七(3)班”不是本校的班级,请修改后再试!")},
+        {"a subject the settings do not hold", u8("七(1)班 物理 4 节"),
+         u8("第2行的任教科目2填的科目“物理”不在科目设置里,请修改后再试!")},
+        {"a subject whose name holds one they do", u8("七(1)班 应用数学 4 节"),
+         u8("第2行的任教科目2填的科目“应用数学”不在科目设置里,请修改后再试!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_school(school());
+        show_window();
+        test::type_into_cell(table(), 1, 3, c.typed);
+        const bool refused = !c.refusal.isEmpty();
+        EXPECT_EQ(prompts.messages(), refused ? QStringList{c.refusal} : QStringList{});
+        EXPECT_EQ(cell(1, 3), refused ? u8("兼职 音乐(兼) 2 节") : u8("七(1)班 数学 4 节"));
+        EXPECT_EQ(cell(1, 1), refused ? u8("7") : u8("9"));
+
+        prompts.clear();
+        click(u"任课_保存");
+        EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")), refused ? unchanged : saved);
+        EXPECT_EQ(file().read(u8("课程分配设置"), u8("七(1)班数学")),
+                  refused ? QString() : u8("已分配"));
+    }
+}
+
 TEST_F(AssignmentWindowTest, HiddenEntriesGoWithTheTeachersAssignments) {
     StoreBatch changed = file();
     changed.write(u8("教师任课设置"), u8("李四"), u8("7|七(2)班 语文 5 节,七(2)班 书法 1 节,"));

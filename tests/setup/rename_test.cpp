@@ -473,6 +473,23 @@ TEST(ReadWithPendingRenames, AppliesBothQueuesInMemoryOnly) {
     EXPECT_EQ(stored.open().read(q("科目设置"), q("科目1")), q("美术"));
 }
 
+// An entry an earlier version kept as an input method typed it, with a full-width blank after the
+// subject, names that subject for every reader, and the subject's rename reaches it; 书法美术's
+// entry beside it stays.
+TEST(RenameInFile, ReachesTheSubjectOfAnEntryTypedWithAFullWidthBlank) {
+    StoredFile stored(crlf({"[科目设置]", "科目数=2", "科目1=美术", "科目2=书法美术",
+                            "[教师任课设置]", "教师名单=张三", "教师数=1",
+                            "张三=3|七(1)班 美术\u3000 2 节,七(1)班 书法美术\u3000 1 节,"}));
+    StoreBatch file = stored.open();
+    ASSERT_EQ(read_teacher_assignments(file, q("张三"))->entries.value(0).subject, q("美术"));
+    ASSERT_TRUE(rename_in_file(file, RenameKind::Subject, q("美术"), q("绘画")));
+    const std::optional<TeacherAssignmentValue> value = read_teacher_assignments(file, q("张三"));
+    ASSERT_TRUE(value.has_value());
+    ASSERT_EQ(value->entries.size(), 2);
+    EXPECT_EQ(value->entries[0].subject, q("绘画"));
+    EXPECT_EQ(value->entries[1].subject, q("书法美术"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saving: the queues made on the board reach the file by whole names.
 

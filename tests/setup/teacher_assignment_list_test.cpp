@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cipher.h"
 #include "platform/text_codec.h"
+#include "setup/assignment_workbook.h"
+#include "setup/assignments.h"
+#include "setup/schedule_inputs.h"
 #include "store/item_store.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
@@ -195,6 +199,92 @@ TEST(TeacherAssignmentListTest, TalliesFixedLessonsAgainstStoredAssignments) {
             expected.append(e);
         }
         EXPECT_EQ(tt.teacher_assignment_list, expected);
+    }
+}
+
+// A stored entry is read by one reading wherever it is read: the window by teachers, the
+// scheduler, the tally of fixed lessons and the pre-placement window find the same class, subject
+// and periods in it, or all find none. An entry an earlier version kept with the full-width blanks
+// or brackets an input method typed names the class and subject it was meant for.
+TEST(TeacherAssignmentListTest, EveryReaderOfAStoredEntryReadsItAlike) {
+    struct Read {
+        const char* class_name;
+        const char* subject;
+        int periods;
+    };
+    const struct {
+        const char* what;
+        QString entry;
+        std::optional<Read> read;
+    } cases[] = {
+        {"a whole entry", QStringLiteral("七(1)班 语文 3 节"), Read{"七(1)班", "语文", 3}},
+        {"a full-width blank after the class", QStringLiteral("七(1)班\u3000 语文 3 节"),
+         Read{"七(1)班", "语文", 3}},
+        {"a full-width blank after the subject", QStringLiteral("七(1)班 语文\u3000 3 节"),
+         Read{"七(1)班", "语文", 3}},
+        {"full-width brackets", QStringLiteral("七（1）班 语文 3 节"), Read{"七(1)班", "语文", 3}},
+        {"three fields", QStringLiteral("七(1)班 语文 3"), std::nullopt},
+        {"five fields", QStringLiteral("七(1)班 语文 3 节 节"), std::nullopt},
+        {"two blanks between class and subject", QStringLiteral("七(1)班  语文 3 节"),
+         std::nullopt},
+        {"a subject whose name holds 语文", QStringLiteral("七(1)班 应用语文 3 节"),
+         Read{"七(1)班", "应用语文", 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString path = home.file(QStringLiteral("课表.PKB"));
+        // 初中 of one grade with two classes; 语文 and 应用语文 are subjects.
+        const QString plain = QStringLiteral(
+                                  "[学校类型]\r\n类型=初中\r\n[年级数]\r\n数量=1\r\n[班级设置]\r\n"
+                                  "七年级班级数=2\r\n[科目设置]\r\n科目数=2\r\n科目1=语文\r\n"
+                                  "科目2=应用语文\r\n[教师任课设置]\r\n教师名单=甲,\r\n"
+                                  "教师数=1\r\n甲=3|") +
+                              c.entry + QStringLiteral(",\r\n");
+        put_file_bytes(path, encrypt_store_bytes(encode_gbk(plain), kDataPassword));
+        const StoreBatch file(path, kDataPassword);
+
+        const std::optional<TeacherAssignmentValue> value =
+            read_teacher_assignments(file, QStringLiteral("甲"));
+        ASSERT_TRUE(value.has_value());
+        const QList<ScheduledEntry> scheduled =
+            read_schedule_inputs(file).assignments.value(QStringLiteral("甲"));
+        const std::optional<AssignedLesson> chosen =
+            find_assigned_lesson(file, QStringLiteral("七(1)班"), QStringLiteral("语文"));
+        const std::optional<int> tallied = assigned_periods(
+            file, QStringLiteral("甲"), QStringLiteral("语文"), QStringLiteral("七(1)班"));
+        if (!c.read) {
+            EXPECT_TRUE(value->entries.isEmpty());
+            EXPECT_TRUE(scheduled.isEmpty());
+            EXPECT_FALSE(chosen.has_value());
+            EXPECT_FALSE(tallied.has_value());
+            continue;
+        }
+        const QString class_name = QString::fromUtf8(c.read->class_name);
+        const QString subject = QString::fromUtf8(c.read->subject);
+        ASSERT_EQ(value->entries.size(), 1);
+        EXPECT_EQ(value->entries[0].class_name, class_name);
+        EXPECT_EQ(value->entries[0].subject, subject);
+        EXPECT_EQ(value->entries[0].period_count(), c.read->periods);
+        ASSERT_EQ(scheduled.size(), 1);
+        EXPECT_EQ(scheduled[0].class_name, class_name);
+        EXPECT_EQ(scheduled[0].subject, subject);
+        EXPECT_EQ(scheduled[0].periods, c.read->periods);
+        // The grid by classes, which reads class and subject alone, shows the teacher there.
+        const AssignmentClassLayout classes = build_assignment_class_layout(file);
+        const qsizetype row = classes.subjects.indexOf(subject);
+        const qsizetype column = classes.columns.indexOf(class_name);
+        ASSERT_GE(row, 0);
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(classes.teacher(row, column), QStringLiteral("甲"));
+        const bool chinese = subject == QStringLiteral("语文");
+        EXPECT_EQ(chosen.has_value(), chinese);
+        EXPECT_EQ(tallied.has_value(), chinese);
+        if (chinese && chosen && tallied) {
+            EXPECT_EQ(chosen->teacher, QStringLiteral("甲"));
+            EXPECT_EQ(chosen->periods, c.read->periods);
+            EXPECT_EQ(*tallied, c.read->periods);
+        }
     }
 }
 
