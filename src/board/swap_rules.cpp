@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/text_codec.h"
 #include "store/item_store.h"
 #include "timetable/condition_judgement.h"
 
@@ -24,12 +23,10 @@ struct CellLesson {
 
 // The same split as split_lesson, without building the two names.
 CellLesson lesson_of(const QString& text) {
-    const qsizetype at = text.indexOf(kLessonSeparator);
+    const qsizetype at = lesson_separator_at(text);
     if (at < 0) return {};
-    const qsizetype rest = at + kLessonSeparator.size();
-    if (text.indexOf(kLessonSeparator, rest) >= 0) return {};
     const QStringView view(text);
-    return {true, view.left(at), view.mid(rest)};
+    return {true, view.left(at), view.mid(at + kLessonSeparator.size())};
 }
 
 // Built once: the tests run for every cell of a class within one click.
@@ -42,11 +39,6 @@ QString day_name(int day) {
     if (day >= 1 && day <= 7) return names[static_cast<size_t>(day - 1)];
     return weekday_name(day);
 }
-
-const QString kMorning = QStringLiteral("上午");
-const QString kAfternoon = QStringLiteral("下午");
-const QString kEvening = QStringLiteral("晚上");
-const QString kWholeDay = QStringLiteral("整天");
 
 // The weekday block of a column: its first column less one.
 int block_base(int column, int k) {
@@ -102,7 +94,7 @@ const SwapConditionEntry* period_limit_reached(const MasterGrid& grid,
     LazyCount count(
         [&] { return count_subject_in_row(grid, row, block_base(column, k), k, subject); });
     return refusing_subject_entry(
-        subjects, ConditionKind::MaxPerPeriod, subject, true,
+        subjects, ConditionKind::MaxPerPeriod, subject,
         [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
 }
 
@@ -118,11 +110,7 @@ class SwapRun {
   public:
     SwapRun(const SwapBoard& board, const SwapConditions& conditions, GridPos picked,
             GridPos target)
-        : grid_(board.grid),
-          periods_(board.periods),
-          cond_(conditions),
-          picked_(picked),
-          target_(target) {
+        : grid_(board.grid), cond_(conditions), picked_(picked), target_(target) {
         const int days = board.days_per_week == 0 ? 5 : board.days_per_week;
         p_count_ = grid_.row_count() - 2;
         k_ = days > 0 ? (grid_.column_count() - 1) / days : 0;
@@ -142,34 +130,6 @@ class SwapRun {
     int period(GridPos pos) const { return pos.row - 1; }
     int day(GridPos pos) const { return (pos.col - 1) / k_ + 1; }
     int base(GridPos pos) const { return block_base(pos.col, k_); }
-
-    const QString& day_part(int p) const {
-        if (p <= periods_.morning_periods) return kMorning;
-        if (p > periods_.morning_periods + periods_.afternoon_periods) return kEvening;
-        return kAfternoon;
-    }
-
-    // The position text of a reference at a time equals the reference: a bare weekday covers
-    // the day, a weekday with a day part only that part.
-    bool position_matches(const QString& ref, int d, int p) const {
-        const QString name = day_name(d);
-        if (gbk_length(ref) < 7) return ref == name;
-        return ref.startsWith(name) && QStringView(ref).mid(name.size()) == day_part(p);
-    }
-
-    // A class 不排在 reference: the weekday, the weekday with "第" p "节", the position text,
-    // and, as the scheduler reads them, the forms the class tab stores for a word 节次
-    // (星期一第上午节, 星期一第整天节).
-    bool class_position_matches(const QString& ref, int d, int p) const {
-        if (position_matches(ref, d, p)) return true;
-        const QString name = day_name(d);
-        if (!ref.startsWith(name)) return false;
-        const QStringView rest = QStringView(ref).mid(name.size());
-        if (rest.isEmpty()) return true;
-        if (rest.size() < 3 || !rest.startsWith(u'第') || !rest.endsWith(u'节')) return false;
-        const QStringView middle = rest.mid(1, rest.size() - 2);
-        return middle == num(p) || middle == day_part(p) || middle == kWholeDay;
-    }
 
     // The first column of the time (row, block) from `first` on, of another class than the
     // picked one, whose lesson is the teacher's; 0 when none.
@@ -259,7 +219,6 @@ class SwapRun {
     std::optional<QString> flagged_rows_after(const Move& first, const Move& second) const;
 
     const MasterGrid& grid_;
-    PeriodsOfDay periods_;
     const SwapConditions& cond_;
     GridPos picked_;
     GridPos target_;
@@ -281,11 +240,11 @@ std::optional<QString> SwapRun::clash(const Move& m, int first, int last) const 
 
 std::optional<QString> SwapRun::subject_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
-    const SwapConditionEntry* e = refusing_subject_entry(
-        cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject, true,
-        [&](const SwapConditionEntry& entry) {
-            return position_matches(entry.reference, day(m.to), period(m.to));
-        });
+    const SwapConditionEntry* e =
+        refusing_subject_entry(cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject,
+                               [&](const SwapConditionEntry& entry) {
+                                   return entry.refused.refuses(day(m.to), period(m.to));
+                               });
     if (!e) return std::nullopt;
     return cat({m.lesson.subject, u" 不排在 ", e->reference});
 }
@@ -332,7 +291,7 @@ std::optional<QString> SwapRun::day_limit(const Move& m) const {
     const QStringView subject = m.lesson.subject;
     LazyCount count([&] { return count_subject_in_column(m.to.col, subject); });
     const SwapConditionEntry* e = refusing_subject_entry(
-        cond_.subjects, ConditionKind::MaxPerDay, subject, true,
+        cond_.subjects, ConditionKind::MaxPerDay, subject,
         [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
     if (!e) return std::nullopt;
     const QString n = num(e->number);
@@ -346,7 +305,7 @@ std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
     const QStringView subject = m.lesson.subject;
     int c = 0;
     const SwapConditionEntry* e =
-        refusing_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject, true,
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject,
                                [&](const SwapConditionEntry& entry) {
                                    c = subject_column(m.to.row, base(m.to), entry.reference);
                                    return c != 0;
@@ -364,11 +323,11 @@ std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
 
 std::optional<QString> SwapRun::teacher_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
-    const SwapConditionEntry* e = refusing_teacher_entry(
-        cond_.teachers, ConditionKind::RefusedAt, m.lesson.teacher,
-        [&](const SwapConditionEntry& entry) {
-            return position_matches(entry.reference, day(m.to), period(m.to));
-        });
+    const SwapConditionEntry* e =
+        refusing_teacher_entry(cond_.teachers, ConditionKind::RefusedAt, m.lesson.teacher,
+                               [&](const SwapConditionEntry& entry) {
+                                   return entry.refused.refuses(day(m.to), period(m.to));
+                               });
     if (!e) return std::nullopt;
     return cat({m.lesson.teacher, u" 不排在 ", e->reference});
 }
@@ -406,7 +365,7 @@ std::optional<QString> SwapRun::apart_on_same_day(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView subject = m.lesson.subject;
     const SwapConditionEntry* e =
-        refusing_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject, true,
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject,
                                [&](const SwapConditionEntry& entry) {
                                    return subject_stays_in_column(m.to.col, entry.reference);
                                });
@@ -421,7 +380,7 @@ std::optional<QString> SwapRun::class_position(const Move& m) const {
         if (e.kind != ConditionKind::RefusedAt || !binds_class_lesson(e, m.lesson.subject)) {
             continue;
         }
-        if (class_position_matches(e.reference, day(m.to), period(m.to))) {
+        if (e.refused.refuses(day(m.to), period(m.to))) {
             return cat({m.lesson.subject, u" 不排在 ", e.reference});
         }
     }
@@ -544,23 +503,15 @@ bool judged_by_the_tests(const ConditionMeaning& m) {
     return false;
 }
 
-SwapConditionEntry subject_entry(const QString& subject, ConditionKind kind,
-                                 const QString& reference, int number) {
+// An entry of `m` for one side of it: the subject's or the teacher's.
+SwapConditionEntry entry_of(const ConditionMeaning& m, const QString& side,
+                            const QString& reference, int number) {
     SwapConditionEntry e;
-    e.subject = subject;
-    e.kind = kind;
+    (m.family == ConditionFamily::Teacher ? e.teacher : e.subject) = side;
+    e.kind = m.kind;
     e.reference = reference;
     e.number = number;
-    return e;
-}
-
-SwapConditionEntry teacher_entry(const QString& teacher, ConditionKind kind,
-                                 const QString& reference, int number) {
-    SwapConditionEntry e;
-    e.teacher = teacher;
-    e.kind = kind;
-    e.reference = reference;
-    e.number = number;
+    e.refused = m.refused;
     return e;
 }
 
@@ -574,68 +525,68 @@ SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFr
         if (!judged_by_the_tests(m)) out.beyond_tests.rows.append(m);
     }
     index_condition_meanings(out.beyond_tests);
-    for (const ConditionRecord& r : stored.subject) {
-        if (r.binds_adjustment != kYes) continue;
-        switch (r.kind) {
-            case ConditionKind::ApartOnSameDay:
-            case ConditionKind::ApartInPeriod:
-                out.subjects.append(subject_entry(r.who, r.kind, r.reference, 0));
-                out.subjects.append(subject_entry(r.reference, r.kind, r.who, 0));
+    // The entries are read off the same rows, so a count, a position and the who of 所有科目 or
+    // 所有教师 mean to the tests what they mean to every other road.
+    for (const ConditionMeaning& m : out.flagged.rows) {
+        const QString& who = m.record.who;
+        switch (m.family) {
+            case ConditionFamily::Subject:
+                switch (m.kind) {
+                    case ConditionKind::ApartOnSameDay:
+                    case ConditionKind::ApartInPeriod:
+                        out.subjects.append(entry_of(m, who, m.partner, 0));
+                        out.subjects.append(entry_of(m, m.partner, who, 0));
+                        break;
+                    case ConditionKind::RefusedAt:
+                        out.subjects.append(entry_of(m, who, m.record.reference, 0));
+                        break;
+                    case ConditionKind::MaxPerPeriod:
+                    case ConditionKind::MaxPerDay:
+                    case ConditionKind::Before:
+                    case ConditionKind::After:
+                    case ConditionKind::NotConsecutive:
+                    case ConditionKind::TeachersApart:
+                    case ConditionKind::TeachersTogether:
+                    case ConditionKind::FixedAt:
+                    case ConditionKind::Unknown:
+                        out.subjects.append(entry_of(m, who, {}, m.number));
+                        break;
+                }
                 break;
-            case ConditionKind::RefusedAt:
-                out.subjects.append(subject_entry(r.who, r.kind, r.reference, 0));
+            case ConditionFamily::Teacher:
+                switch (m.kind) {
+                    case ConditionKind::TeachersApart:
+                        out.teachers.append(entry_of(m, who, m.partner, 0));
+                        out.teachers.append(entry_of(m, m.partner, who, 0));
+                        break;
+                    case ConditionKind::RefusedAt:
+                        out.teachers.append(entry_of(m, who, m.record.reference, 0));
+                        break;
+                    case ConditionKind::MaxPerDay:
+                        out.teachers.append(entry_of(m, who, {}, m.number));
+                        break;
+                    // Swapping does not look at these.
+                    case ConditionKind::MaxPerPeriod:
+                    case ConditionKind::Before:
+                    case ConditionKind::After:
+                    case ConditionKind::NotConsecutive:
+                    case ConditionKind::ApartOnSameDay:
+                    case ConditionKind::ApartInPeriod:
+                    case ConditionKind::TeachersTogether:
+                    case ConditionKind::FixedAt:
+                    case ConditionKind::Unknown:
+                        break;
+                }
                 break;
-            case ConditionKind::MaxPerPeriod:
-            case ConditionKind::MaxPerDay:
-            case ConditionKind::Before:
-            case ConditionKind::After:
-            case ConditionKind::NotConsecutive:
-            case ConditionKind::TeachersApart:
-            case ConditionKind::TeachersTogether:
-            case ConditionKind::FixedAt:
-            case ConditionKind::Unknown:
-                out.subjects.append(subject_entry(r.who, r.kind, {}, text_to_int(r.reference)));
+            case ConditionFamily::Class: {
+                SwapConditionEntry e =
+                    entry_of(m, m.every ? kAllSubjects : m.who, m.record.reference,
+                             m.kind == ConditionKind::RefusedAt ? 0 : m.number);
+                e.class_name = m.class_name;
+                out.classes.append(e);
                 break;
+            }
         }
-    }
-    for (const ConditionRecord& r : stored.teacher) {
-        if (r.binds_adjustment != kYes) continue;
-        switch (r.kind) {
-            case ConditionKind::TeachersApart:
-                out.teachers.append(teacher_entry(r.who, r.kind, r.reference, 0));
-                out.teachers.append(teacher_entry(r.reference, r.kind, r.who, 0));
-                break;
-            case ConditionKind::RefusedAt:
-                out.teachers.append(teacher_entry(r.who, r.kind, r.reference, 0));
-                break;
-            case ConditionKind::MaxPerDay:
-                out.teachers.append(teacher_entry(r.who, r.kind, {}, text_to_int(r.reference)));
-                break;
-            // Swapping does not look at these.
-            case ConditionKind::MaxPerPeriod:
-            case ConditionKind::Before:
-            case ConditionKind::After:
-            case ConditionKind::NotConsecutive:
-            case ConditionKind::ApartOnSameDay:
-            case ConditionKind::ApartInPeriod:
-            case ConditionKind::TeachersTogether:
-            case ConditionKind::FixedAt:
-            case ConditionKind::Unknown:
-                break;
-        }
-    }
-    for (const ConditionRecord& r : stored.klass) {
-        if (r.binds_adjustment != kYes) continue;
-        // Without a blank the who names no class and subject, so the row can match nothing.
-        const qsizetype blank = r.who.indexOf(u' ');
-        if (blank < 0) continue;
-        SwapConditionEntry e;
-        e.class_name = r.who.left(blank);
-        e.subject = r.who.mid(blank + 1);
-        e.kind = r.kind;
-        e.reference = r.reference;
-        e.number = r.kind == ConditionKind::RefusedAt ? 0 : text_to_int(r.reference);
-        out.classes.append(e);
     }
     return out;
 }
@@ -654,7 +605,7 @@ std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions
 bool check_order_conditions_for_swap(const QList<SwapConditionEntry>& subjects, QStringView subject,
                                      ConditionKind kind, int base, int period, QString& reason) {
     const SwapConditionEntry* e =
-        refusing_subject_entry(subjects, kind, subject, true, [&](const SwapConditionEntry& entry) {
+        refusing_subject_entry(subjects, kind, subject, [&](const SwapConditionEntry& entry) {
             return order_refuses(kind, entry.number, period, base);
         });
     if (!e) return false;

@@ -14,11 +14,9 @@ struct CellLesson {
 };
 
 CellLesson lesson_in(QStringView text) {
-    const qsizetype at = text.indexOf(kLessonSeparator);
+    const qsizetype at = lesson_separator_at(text);
     if (at < 0) return {};
-    const qsizetype rest = at + kLessonSeparator.size();
-    if (text.indexOf(kLessonSeparator, rest) >= 0) return {};
-    return {true, text.left(at), text.mid(rest)};
+    return {true, text.left(at), text.mid(at + kLessonSeparator.size())};
 }
 
 // The judgement of one lesson: the counts it needs are made once, and only when a row asks.
