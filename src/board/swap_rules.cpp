@@ -13,22 +13,6 @@ using namespace condition_keys;
 
 namespace {
 
-// A cell's lesson as views into its text; the caller keeps the text alive. Names are compared
-// whole, so 李明 never matches a cell of 李明华 and 数学 never one of 应用数学.
-struct CellLesson {
-    bool holds = false;
-    QStringView subject;
-    QStringView teacher;
-};
-
-// The same split as split_lesson, without building the two names.
-CellLesson lesson_of(const QString& text) {
-    const qsizetype at = lesson_separator_at(text);
-    if (at < 0) return {};
-    const QStringView view(text);
-    return {true, view.left(at), view.mid(at + kLessonSeparator.size())};
-}
-
 // Built once: the tests run for every cell of a class within one click.
 QString day_name(int day) {
     static const std::array<QString, 7> names = [] {
@@ -49,7 +33,7 @@ int count_subject_in_row(const MasterGrid& grid, int row, int base, int k, QStri
     int count = 0;
     for (int c = base + 1; c <= base + k; ++c) {
         const QString text = grid.text(row, c);
-        const CellLesson l = lesson_of(text);
+        const CellLesson l = cell_lesson(text);
         if (l.holds && l.subject == subject) ++count;
     }
     return count;
@@ -136,7 +120,7 @@ class SwapRun {
     int clash_column(int row, int block, int first, int last, QStringView teacher) const {
         for (int c = block + first; c <= block + last; ++c) {
             const QString text = grid_.text(row, c);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.teacher == teacher && grid_.class_of_column(c) != picked_class_) {
                 return c;
             }
@@ -148,7 +132,7 @@ class SwapRun {
     int subject_column(int row, int block, QStringView subject) const {
         for (int c = block + 1; c <= block + k_; ++c) {
             const QString text = grid_.text(row, c);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.subject == subject) return c;
         }
         return 0;
@@ -157,7 +141,7 @@ class SwapRun {
     bool teacher_in_time(int row, int block, QStringView teacher) const {
         for (int c = block + 1; c <= block + k_; ++c) {
             const QString text = grid_.text(row, c);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.teacher == teacher) return true;
         }
         return false;
@@ -167,7 +151,7 @@ class SwapRun {
         int count = 0;
         for (int r = MasterGrid::kFirstDataRow; r < grid_.row_count(); ++r) {
             const QString text = grid_.text(r, column);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.subject == subject) ++count;
         }
         return count;
@@ -178,7 +162,7 @@ class SwapRun {
         for (int r = MasterGrid::kFirstDataRow; r < grid_.row_count(); ++r) {
             for (int c = block + 1; c <= block + k_; ++c) {
                 const QString text = grid_.text(r, c);
-                const CellLesson l = lesson_of(text);
+                const CellLesson l = cell_lesson(text);
                 if (l.holds && l.teacher == teacher) ++count;
             }
         }
@@ -191,7 +175,7 @@ class SwapRun {
         for (int r = MasterGrid::kFirstDataRow; r < grid_.row_count(); ++r) {
             if (GridPos{r, column} == picked_ || GridPos{r, column} == target_) continue;
             const QString text = grid_.text(r, column);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.subject == subject) return true;
         }
         return false;
@@ -397,8 +381,8 @@ std::optional<QString> SwapRun::refusal() {
     picked_class_ = grid_.class_of_column(picked_.col);
     const QString picked_text = grid_.text(picked_.row, picked_.col);
     const QString target_text = grid_.text(target_.row, target_.col);
-    const Move to_target{lesson_of(picked_text), target_, true};
-    const Move to_pick{lesson_of(target_text), picked_, false};
+    const Move to_target{cell_lesson(picked_text), target_, true};
+    const Move to_pick{cell_lesson(target_text), picked_, false};
     const bool other_subject = to_target.lesson.subject != to_pick.lesson.subject;
     const bool other_teacher = to_target.lesson.teacher != to_pick.lesson.teacher;
     const bool other_day = picked_.col != target_.col;
