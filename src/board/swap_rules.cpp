@@ -1,5 +1,6 @@
 #include "board/swap_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -333,9 +334,10 @@ std::optional<QString> SwapRun::teacher_day_limit(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView teacher = m.lesson.teacher;
     LazyCount count([&] { return count_teacher_in_day(base(m.to), teacher); });
+    // His first lesson of a day passes whatever the number, as every other road keeps the row.
     const SwapConditionEntry* e = refusing_teacher_entry(
         cond_.teachers, ConditionKind::MaxPerDay, teacher,
-        [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
+        [&](const SwapConditionEntry& entry) { return count() >= std::max(entry.number, 1); });
     if (!e) return std::nullopt;
     const QString n = num(e->number);
     return cat({teacher, u" 一天不超过", n, u" 节，若调整，", teacher, day_name(day(m.to)),
