@@ -1,10 +1,10 @@
 #include "board/swap_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
 
-#include "platform/text_codec.h"
 #include "setup/rename.h"
 #include "store/item_store.h"
 #include "timetable/condition_judgement.h"
@@ -15,24 +15,6 @@ namespace qinghe {
 using namespace condition_keys;
 
 namespace {
-
-// A cell's lesson as views into its text; the caller keeps the text alive. Names are compared
-// whole, so 李明 never matches a cell of 李明华 and 数学 never one of 应用数学.
-struct CellLesson {
-    bool holds = false;
-    QStringView subject;
-    QStringView teacher;
-};
-
-// The same split as split_lesson, without building the two names.
-CellLesson lesson_of(const QString& text) {
-    const qsizetype at = text.indexOf(kLessonSeparator);
-    if (at < 0) return {};
-    const qsizetype rest = at + kLessonSeparator.size();
-    if (text.indexOf(kLessonSeparator, rest) >= 0) return {};
-    const QStringView view(text);
-    return {true, view.left(at), view.mid(rest)};
-}
 
 // Built once: the tests run for every cell of a class within one click.
 QString day_name(int day) {
@@ -45,11 +27,6 @@ QString day_name(int day) {
     return weekday_name(day);
 }
 
-const QString kMorning = QStringLiteral("上午");
-const QString kAfternoon = QStringLiteral("下午");
-const QString kEvening = QStringLiteral("晚上");
-const QString kWholeDay = QStringLiteral("整天");
-
 // The weekday block of a column: its first column less one.
 int block_base(int column, int k) {
     return (column - 1) / k * k;
@@ -59,7 +36,7 @@ int count_subject_in_row(const MasterGrid& grid, int row, int base, int k, QStri
     int count = 0;
     for (int c = base + 1; c <= base + k; ++c) {
         const QString text = grid.text(row, c);
-        const CellLesson l = lesson_of(text);
+        const CellLesson l = cell_lesson(text);
         if (l.holds && l.subject == subject) ++count;
     }
     return count;
@@ -104,7 +81,7 @@ const SwapConditionEntry* period_limit_reached(const MasterGrid& grid,
     LazyCount count(
         [&] { return count_subject_in_row(grid, row, block_base(column, k), k, subject); });
     return refusing_subject_entry(
-        subjects, ConditionKind::MaxPerPeriod, subject, true,
+        subjects, ConditionKind::MaxPerPeriod, subject,
         [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
 }
 
@@ -120,11 +97,7 @@ class SwapRun {
   public:
     SwapRun(const SwapBoard& board, const SwapConditions& conditions, GridPos picked,
             GridPos target)
-        : grid_(board.grid),
-          periods_(board.periods),
-          cond_(conditions),
-          picked_(picked),
-          target_(target) {
+        : grid_(board.grid), cond_(conditions), picked_(picked), target_(target) {
         const int days = board.days_per_week == 0 ? 5 : board.days_per_week;
         p_count_ = grid_.row_count() - 2;
         k_ = days > 0 ? (grid_.column_count() - 1) / days : 0;
@@ -145,40 +118,12 @@ class SwapRun {
     int day(GridPos pos) const { return (pos.col - 1) / k_ + 1; }
     int base(GridPos pos) const { return block_base(pos.col, k_); }
 
-    const QString& day_part(int p) const {
-        if (p <= periods_.morning_periods) return kMorning;
-        if (p > periods_.morning_periods + periods_.afternoon_periods) return kEvening;
-        return kAfternoon;
-    }
-
-    // The position text of a reference at a time equals the reference: a bare weekday covers
-    // the day, a weekday with a day part only that part.
-    bool position_matches(const QString& ref, int d, int p) const {
-        const QString name = day_name(d);
-        if (gbk_length(ref) < 7) return ref == name;
-        return ref.startsWith(name) && QStringView(ref).mid(name.size()) == day_part(p);
-    }
-
-    // A class 不排在 reference: the weekday, the weekday with "第" p "节", the position text,
-    // and, as the scheduler reads them, the forms the class tab stores for a word 节次
-    // (星期一第上午节, 星期一第整天节).
-    bool class_position_matches(const QString& ref, int d, int p) const {
-        if (position_matches(ref, d, p)) return true;
-        const QString name = day_name(d);
-        if (!ref.startsWith(name)) return false;
-        const QStringView rest = QStringView(ref).mid(name.size());
-        if (rest.isEmpty()) return true;
-        if (rest.size() < 3 || !rest.startsWith(u'第') || !rest.endsWith(u'节')) return false;
-        const QStringView middle = rest.mid(1, rest.size() - 2);
-        return middle == num(p) || middle == day_part(p) || middle == kWholeDay;
-    }
-
     // The first column of the time (row, block) from `first` on, of another class than the
     // picked one, whose lesson is the teacher's; 0 when none.
     int clash_column(int row, int block, int first, int last, QStringView teacher) const {
         for (int c = block + first; c <= block + last; ++c) {
             const QString text = grid_.text(row, c);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.teacher == teacher && grid_.class_of_column(c) != picked_class_) {
                 return c;
             }
@@ -190,7 +135,7 @@ class SwapRun {
     int subject_column(int row, int block, QStringView subject) const {
         for (int c = block + 1; c <= block + k_; ++c) {
             const QString text = grid_.text(row, c);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.subject == subject) return c;
         }
         return 0;
@@ -199,7 +144,7 @@ class SwapRun {
     bool teacher_in_time(int row, int block, QStringView teacher) const {
         for (int c = block + 1; c <= block + k_; ++c) {
             const QString text = grid_.text(row, c);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.teacher == teacher) return true;
         }
         return false;
@@ -209,7 +154,7 @@ class SwapRun {
         int count = 0;
         for (int r = MasterGrid::kFirstDataRow; r < grid_.row_count(); ++r) {
             const QString text = grid_.text(r, column);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.subject == subject) ++count;
         }
         return count;
@@ -220,7 +165,7 @@ class SwapRun {
         for (int r = MasterGrid::kFirstDataRow; r < grid_.row_count(); ++r) {
             for (int c = block + 1; c <= block + k_; ++c) {
                 const QString text = grid_.text(r, c);
-                const CellLesson l = lesson_of(text);
+                const CellLesson l = cell_lesson(text);
                 if (l.holds && l.teacher == teacher) ++count;
             }
         }
@@ -233,7 +178,7 @@ class SwapRun {
         for (int r = MasterGrid::kFirstDataRow; r < grid_.row_count(); ++r) {
             if (GridPos{r, column} == picked_ || GridPos{r, column} == target_) continue;
             const QString text = grid_.text(r, column);
-            const CellLesson l = lesson_of(text);
+            const CellLesson l = cell_lesson(text);
             if (l.holds && l.subject == subject) return true;
         }
         return false;
@@ -261,7 +206,6 @@ class SwapRun {
     std::optional<QString> flagged_rows_after(const Move& first, const Move& second) const;
 
     const MasterGrid& grid_;
-    PeriodsOfDay periods_;
     const SwapConditions& cond_;
     GridPos picked_;
     GridPos target_;
@@ -283,11 +227,11 @@ std::optional<QString> SwapRun::clash(const Move& m, int first, int last) const 
 
 std::optional<QString> SwapRun::subject_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
-    const SwapConditionEntry* e = refusing_subject_entry(
-        cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject, true,
-        [&](const SwapConditionEntry& entry) {
-            return position_matches(entry.reference, day(m.to), period(m.to));
-        });
+    const SwapConditionEntry* e =
+        refusing_subject_entry(cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject,
+                               [&](const SwapConditionEntry& entry) {
+                                   return entry.refused.refuses(day(m.to), period(m.to));
+                               });
     if (!e) return std::nullopt;
     return cat({m.lesson.subject, u" 不排在 ", e->reference});
 }
@@ -334,7 +278,7 @@ std::optional<QString> SwapRun::day_limit(const Move& m) const {
     const QStringView subject = m.lesson.subject;
     LazyCount count([&] { return count_subject_in_column(m.to.col, subject); });
     const SwapConditionEntry* e = refusing_subject_entry(
-        cond_.subjects, ConditionKind::MaxPerDay, subject, true,
+        cond_.subjects, ConditionKind::MaxPerDay, subject,
         [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
     if (!e) return std::nullopt;
     const QString n = num(e->number);
@@ -348,7 +292,7 @@ std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
     const QStringView subject = m.lesson.subject;
     int c = 0;
     const SwapConditionEntry* e =
-        refusing_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject, true,
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject,
                                [&](const SwapConditionEntry& entry) {
                                    c = subject_column(m.to.row, base(m.to), entry.reference);
                                    return c != 0;
@@ -366,11 +310,11 @@ std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
 
 std::optional<QString> SwapRun::teacher_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
-    const SwapConditionEntry* e = refusing_teacher_entry(
-        cond_.teachers, ConditionKind::RefusedAt, m.lesson.teacher,
-        [&](const SwapConditionEntry& entry) {
-            return position_matches(entry.reference, day(m.to), period(m.to));
-        });
+    const SwapConditionEntry* e =
+        refusing_teacher_entry(cond_.teachers, ConditionKind::RefusedAt, m.lesson.teacher,
+                               [&](const SwapConditionEntry& entry) {
+                                   return entry.refused.refuses(day(m.to), period(m.to));
+                               });
     if (!e) return std::nullopt;
     return cat({m.lesson.teacher, u" 不排在 ", e->reference});
 }
@@ -392,9 +336,10 @@ std::optional<QString> SwapRun::teacher_day_limit(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView teacher = m.lesson.teacher;
     LazyCount count([&] { return count_teacher_in_day(base(m.to), teacher); });
+    // His first lesson of a day passes whatever the number, as every other road keeps the row.
     const SwapConditionEntry* e = refusing_teacher_entry(
         cond_.teachers, ConditionKind::MaxPerDay, teacher,
-        [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
+        [&](const SwapConditionEntry& entry) { return count() >= std::max(entry.number, 1); });
     if (!e) return std::nullopt;
     const QString n = num(e->number);
     return cat({teacher, u" 一天不超过", n, u" 节，若调整，", teacher, day_name(day(m.to)),
@@ -408,7 +353,7 @@ std::optional<QString> SwapRun::apart_on_same_day(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView subject = m.lesson.subject;
     const SwapConditionEntry* e =
-        refusing_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject, true,
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject,
                                [&](const SwapConditionEntry& entry) {
                                    return subject_stays_in_column(m.to.col, entry.reference);
                                });
@@ -423,7 +368,7 @@ std::optional<QString> SwapRun::class_position(const Move& m) const {
         if (e.kind != ConditionKind::RefusedAt || !binds_class_lesson(e, m.lesson.subject)) {
             continue;
         }
-        if (class_position_matches(e.reference, day(m.to), period(m.to))) {
+        if (e.refused.refuses(day(m.to), period(m.to))) {
             return cat({m.lesson.subject, u" 不排在 ", e.reference});
         }
     }
@@ -440,8 +385,8 @@ std::optional<QString> SwapRun::refusal() {
     picked_class_ = grid_.class_of_column(picked_.col);
     const QString picked_text = grid_.text(picked_.row, picked_.col);
     const QString target_text = grid_.text(target_.row, target_.col);
-    const Move to_target{lesson_of(picked_text), target_, true};
-    const Move to_pick{lesson_of(target_text), picked_, false};
+    const Move to_target{cell_lesson(picked_text), target_, true};
+    const Move to_pick{cell_lesson(target_text), picked_, false};
     const bool other_subject = to_target.lesson.subject != to_pick.lesson.subject;
     const bool other_teacher = to_target.lesson.teacher != to_pick.lesson.teacher;
     const bool other_day = picked_.col != target_.col;
@@ -546,23 +491,15 @@ bool judged_by_the_tests(const ConditionMeaning& m) {
     return false;
 }
 
-SwapConditionEntry subject_entry(const QString& subject, ConditionKind kind,
-                                 const QString& reference, int number) {
+// An entry of `m` for one side of it: the subject's or the teacher's.
+SwapConditionEntry entry_of(const ConditionMeaning& m, const QString& side,
+                            const QString& reference, int number) {
     SwapConditionEntry e;
-    e.subject = subject;
-    e.kind = kind;
+    (m.family == ConditionFamily::Teacher ? e.teacher : e.subject) = side;
+    e.kind = m.kind;
     e.reference = reference;
     e.number = number;
-    return e;
-}
-
-SwapConditionEntry teacher_entry(const QString& teacher, ConditionKind kind,
-                                 const QString& reference, int number) {
-    SwapConditionEntry e;
-    e.teacher = teacher;
-    e.kind = kind;
-    e.reference = reference;
-    e.number = number;
+    e.refused = m.refused;
     return e;
 }
 
@@ -576,68 +513,68 @@ SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFr
         if (!judged_by_the_tests(m)) out.beyond_tests.rows.append(m);
     }
     index_condition_meanings(out.beyond_tests);
-    for (const ConditionRecord& r : stored.subject) {
-        if (r.binds_adjustment != kYes) continue;
-        switch (r.kind) {
-            case ConditionKind::ApartOnSameDay:
-            case ConditionKind::ApartInPeriod:
-                out.subjects.append(subject_entry(r.who, r.kind, r.reference, 0));
-                out.subjects.append(subject_entry(r.reference, r.kind, r.who, 0));
+    // The entries are read off the same rows, so a count, a position and the who of 所有科目 or
+    // 所有教师 mean to the tests what they mean to every other road.
+    for (const ConditionMeaning& m : out.flagged.rows) {
+        const QString& who = m.record.who;
+        switch (m.family) {
+            case ConditionFamily::Subject:
+                switch (m.kind) {
+                    case ConditionKind::ApartOnSameDay:
+                    case ConditionKind::ApartInPeriod:
+                        out.subjects.append(entry_of(m, who, m.partner, 0));
+                        out.subjects.append(entry_of(m, m.partner, who, 0));
+                        break;
+                    case ConditionKind::RefusedAt:
+                        out.subjects.append(entry_of(m, who, m.record.reference, 0));
+                        break;
+                    case ConditionKind::MaxPerPeriod:
+                    case ConditionKind::MaxPerDay:
+                    case ConditionKind::Before:
+                    case ConditionKind::After:
+                    case ConditionKind::NotConsecutive:
+                    case ConditionKind::TeachersApart:
+                    case ConditionKind::TeachersTogether:
+                    case ConditionKind::FixedAt:
+                    case ConditionKind::Unknown:
+                        out.subjects.append(entry_of(m, who, {}, m.number));
+                        break;
+                }
                 break;
-            case ConditionKind::RefusedAt:
-                out.subjects.append(subject_entry(r.who, r.kind, r.reference, 0));
+            case ConditionFamily::Teacher:
+                switch (m.kind) {
+                    case ConditionKind::TeachersApart:
+                        out.teachers.append(entry_of(m, who, m.partner, 0));
+                        out.teachers.append(entry_of(m, m.partner, who, 0));
+                        break;
+                    case ConditionKind::RefusedAt:
+                        out.teachers.append(entry_of(m, who, m.record.reference, 0));
+                        break;
+                    case ConditionKind::MaxPerDay:
+                        out.teachers.append(entry_of(m, who, {}, m.number));
+                        break;
+                    // Swapping does not look at these.
+                    case ConditionKind::MaxPerPeriod:
+                    case ConditionKind::Before:
+                    case ConditionKind::After:
+                    case ConditionKind::NotConsecutive:
+                    case ConditionKind::ApartOnSameDay:
+                    case ConditionKind::ApartInPeriod:
+                    case ConditionKind::TeachersTogether:
+                    case ConditionKind::FixedAt:
+                    case ConditionKind::Unknown:
+                        break;
+                }
                 break;
-            case ConditionKind::MaxPerPeriod:
-            case ConditionKind::MaxPerDay:
-            case ConditionKind::Before:
-            case ConditionKind::After:
-            case ConditionKind::NotConsecutive:
-            case ConditionKind::TeachersApart:
-            case ConditionKind::TeachersTogether:
-            case ConditionKind::FixedAt:
-            case ConditionKind::Unknown:
-                out.subjects.append(subject_entry(r.who, r.kind, {}, text_to_int(r.reference)));
+            case ConditionFamily::Class: {
+                SwapConditionEntry e =
+                    entry_of(m, m.every ? kAllSubjects : m.who, m.record.reference,
+                             m.kind == ConditionKind::RefusedAt ? 0 : m.number);
+                e.class_name = m.class_name;
+                out.classes.append(e);
                 break;
+            }
         }
-    }
-    for (const ConditionRecord& r : stored.teacher) {
-        if (r.binds_adjustment != kYes) continue;
-        switch (r.kind) {
-            case ConditionKind::TeachersApart:
-                out.teachers.append(teacher_entry(r.who, r.kind, r.reference, 0));
-                out.teachers.append(teacher_entry(r.reference, r.kind, r.who, 0));
-                break;
-            case ConditionKind::RefusedAt:
-                out.teachers.append(teacher_entry(r.who, r.kind, r.reference, 0));
-                break;
-            case ConditionKind::MaxPerDay:
-                out.teachers.append(teacher_entry(r.who, r.kind, {}, text_to_int(r.reference)));
-                break;
-            // Swapping does not look at these.
-            case ConditionKind::MaxPerPeriod:
-            case ConditionKind::Before:
-            case ConditionKind::After:
-            case ConditionKind::NotConsecutive:
-            case ConditionKind::ApartOnSameDay:
-            case ConditionKind::ApartInPeriod:
-            case ConditionKind::TeachersTogether:
-            case ConditionKind::FixedAt:
-            case ConditionKind::Unknown:
-                break;
-        }
-    }
-    for (const ConditionRecord& r : stored.klass) {
-        if (r.binds_adjustment != kYes) continue;
-        // Without a blank the who names no class and subject, so the row can match nothing.
-        const qsizetype blank = r.who.indexOf(u' ');
-        if (blank < 0) continue;
-        SwapConditionEntry e;
-        e.class_name = r.who.left(blank);
-        e.subject = r.who.mid(blank + 1);
-        e.kind = r.kind;
-        e.reference = r.reference;
-        e.number = r.kind == ConditionKind::RefusedAt ? 0 : text_to_int(r.reference);
-        out.classes.append(e);
     }
     return out;
 }
@@ -663,7 +600,7 @@ std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions
 bool check_order_conditions_for_swap(const QList<SwapConditionEntry>& subjects, QStringView subject,
                                      ConditionKind kind, int base, int period, QString& reason) {
     const SwapConditionEntry* e =
-        refusing_subject_entry(subjects, kind, subject, true, [&](const SwapConditionEntry& entry) {
+        refusing_subject_entry(subjects, kind, subject, [&](const SwapConditionEntry& entry) {
             return order_refuses(kind, entry.number, period, base);
         });
     if (!e) return false;

@@ -26,6 +26,7 @@ struct SwapConditionEntry {
     QString class_name;
     ConditionKind kind = ConditionKind::Unknown;
     int number = 0;
+    WeekMask refused;  // 不排在: the positions the row refuses, as every road reads them
 };
 struct SwapConditions {
     QList<SwapConditionEntry> subjects;  // from 科目条件
@@ -40,8 +41,9 @@ struct SwapConditions {
 };
 // Paired kinds (同一班一天内错开, 同节课内错开, 尽量错开) give an entry for each side, the
 // reversed one right after its row. Teacher kinds other than 不排在, 一天不超过 and 尽量错开, and
-// class rows whose who has no blank, give no entry (the flagged meanings still hold them).
-// `frame` is the week the positions of the rows are read on.
+// rows of a kind the program does not know, and class rows whose who has no blank, give no entry
+// (the flagged meanings still hold them). `frame` is the week the positions of the rows are read
+// on: that of the board the tests judge.
 SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFrame& frame);
 // Reads 条件设置 of the timetable file; empty lists when it is missing or unreadable.
 SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFrame& frame);
@@ -50,10 +52,11 @@ SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFr
 // new names.
 SwapConditions read_swap_conditions(const OpenTimetable& tt);
 
-// What the tests read of the board: the grid in its default layout, the day parts and the days.
+// What the tests read of the board: the grid in its default layout and the days. The day parts
+// reach the tests through the frame the conditions were read on (week_frame_of the same board).
 struct SwapBoard {
     const MasterGrid& grid;
-    PeriodsOfDay periods;
+    PeriodsOfDay periods;   // kept for the callers; the tests read the conditions' frame
     int days_per_week = 0;  // 0 counts as 5
 };
 // Nothing when the picked cell and the target cell (a cell of the picked cell's class) may
@@ -65,16 +68,17 @@ std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions
                                     GridPos picked, GridPos target);
 
 // Every flagged row binds, not only the first of its kind: the entries of `kind` whose subject is
-// `subject` (or, with `all_subjects`, 所有科目) are tried in stored order, and the first one
-// `refuses` holds for is returned, so a refusal names the row that refuses; nullptr when none.
+// `subject` or 所有科目 are tried in stored order, and the first one `refuses` holds for is
+// returned, so a refusal names the row that refuses; nullptr when none.
 template <typename Refuses>
 const SwapConditionEntry* refusing_subject_entry(const QList<SwapConditionEntry>& subjects,
                                                  ConditionKind kind, QStringView subject,
-                                                 bool all_subjects, Refuses&& refuses) {
+                                                 Refuses&& refuses) {
     for (const SwapConditionEntry& e : subjects) {
         if (e.kind != kind) continue;
-        if (e.subject != subject && !(all_subjects && e.subject == condition_keys::kAllSubjects &&
-                                      e.reference != subject)) {
+        // A row of 所有科目 binds every subject but the one it keeps the others apart from.
+        if (e.subject != subject &&
+            !(e.subject == condition_keys::kAllSubjects && e.reference != subject)) {
             continue;
         }
         if (refuses(e)) return &e;

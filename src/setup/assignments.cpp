@@ -255,7 +255,7 @@ void drop_unplaced_lessons_of_gone_assignments(OpenTimetable& tt, const StoreBat
 bool commit_assignment_save(OpenTimetable& tt, StoreBatch& file,
                             const QStringList& pending_teacher_renames) {
     // The roster is written now, not at the timetable's save: the unplaced lessons of a teacher
-    // it no longer names go with it, or the file left behind is one the opening refuses. Their
+    // it no longer names go with it, for nothing could place them. Their
     // lessons leave the open timetable below, with every other gone assignment's.
     if (!drop_unplaced_lessons_off_roster(file).written || !file.commit()) {
         prompts().information(kAssignmentsNotSaved + tt.current_timetable_path(), QString());

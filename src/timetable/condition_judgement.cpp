@@ -6,21 +6,6 @@
 namespace qinghe {
 namespace {
 
-// A cell's lesson as views into its text. Names are compared whole: 李明 is never 李明华.
-struct CellLesson {
-    bool holds = false;
-    QStringView subject;
-    QStringView teacher;
-};
-
-CellLesson lesson_in(QStringView text) {
-    const qsizetype at = text.indexOf(kLessonSeparator);
-    if (at < 0) return {};
-    const qsizetype rest = at + kLessonSeparator.size();
-    if (text.indexOf(kLessonSeparator, rest) >= 0) return {};
-    return {true, text.left(at), text.mid(rest)};
-}
-
 // The judgement of one lesson: the counts it needs are made once, and only when a row asks.
 class Judge {
   public:
@@ -138,7 +123,7 @@ class Judge {
         return false;
     }
 
-    CellLesson at(int row, int col) const { return lesson_in(board_.text(row, col)); }
+    CellLesson at(int row, int col) const { return cell_lesson(board_.text(row, col)); }
     bool is_lesson_cell(int row, int col) const { return GridPos{row, col} == lesson_.cell; }
 
     // The lesson's own cell is counted as the lesson, whatever the board holds there.

@@ -15,6 +15,19 @@ inline WeekFrame week_frame_of(const MasterGrid& grid, const PeriodsOfDay& perio
     return {grid.days(), grid.periods(), periods.morning_periods, periods.afternoon_periods};
 }
 
+// A cell's lesson as views into its text (kept by the caller), split by the board's one rule;
+// `holds` is false for a cell without one. Names are compared whole: 李明 is never 李明华.
+struct CellLesson {
+    bool holds = false;
+    QStringView subject;
+    QStringView teacher;
+};
+inline CellLesson cell_lesson(QStringView text) {
+    const qsizetype at = lesson_separator_at(text);
+    if (at < 0) return {};
+    return {true, text.left(at), text.mid(at + kLessonSeparator.size())};
+}
+
 // The master grid (default layout) as a move would leave it: up to two cells read the texts the
 // move puts there, every other cell its own. Nothing is written to the grid.
 class BoardAfterMove {

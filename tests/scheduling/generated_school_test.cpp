@@ -148,6 +148,23 @@ TEST_F(GeneratedSchool, TheCheckerFindsEveryPlantedBreak) {
          kClassRefused,
          with_conditions({{"班级条件", "七(1)班 所有科目,不排在,星期二第2节,否"}}),
          {{3, 3, u"数学"_s, u"李明华"_s}}},
+        // Rows of 所有科目 and 所有教师, as 修改条件 writes them, bind each subject or teacher.
+        {"a subject row for every subject",
+         kSubjectPerDay,
+         with_conditions({{"科目条件", "所有科目,一天不超过,1,否"}}),
+         {{2, 2, u"数学"_s, u"李明华"_s}, {4, 2, u"数学"_s, u"李明华"_s}}},
+        {"a pair row for every subject against its partner",
+         kSubjectApartInPeriod,
+         with_conditions({{"科目条件", "所有科目,同节课内错开,语文,否"}}),
+         {{2, 1, u"语文"_s, u"李明"_s}, {2, 2, u"数学"_s, u"李明华"_s}}},
+        {"a teacher row for every teacher",
+         kTeacherRefused,
+         with_conditions({{"教师条件", "所有教师,不排在,星期二,否"}}),
+         {{3, 4, u"数学"_s, u"李明华"_s}}},
+        {"a teacher row for every teacher's first periods",
+         kTeacherFirst,
+         with_conditions({{"教师条件", "所有教师,排在前,2,否"}}),
+         {{5, 1, u"语文"_s, u"李明"_s}}},
     };
     for (const PlantCase& c : cases) {
         SCOPED_TRACE(c.what);

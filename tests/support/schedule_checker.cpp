@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kNone = std::numeric_limits<int>::max();
 const QString kAllSubjects = QStringLiteral("所有科目");
+const QString kAllTeachers = QStringLiteral("所有教师");
 const QString kPartTimeClass = QStringLiteral("兼职");
 const QString kPartTimeMark = QStringLiteral("(兼)");
 
@@ -163,13 +164,41 @@ class Checker {
         check_exclusions();
         check_assignments();
         const StoredConditions conditions = read_stored_conditions(file_);
-        check_subjects(conditions.subject);
-        check_teachers(conditions.teacher);
+        check_subjects(for_everyone(conditions.subject, kAllSubjects, false));
+        check_teachers(for_everyone(conditions.teacher, kAllTeachers, true));
         check_classes(conditions.klass);
         return out_;
     }
 
   private:
+    // A row of 所有科目 or 所有教师 stands for one row of each subject or teacher on the grid,
+    // as the row's explanation says; a row keeping names apart binds each but its partner.
+    QList<ConditionRecord> for_everyone(const QList<ConditionRecord>& records, const QString& all,
+                                        bool by_teacher) const {
+        QStringList names;
+        for (const Placed& l : lessons_) {
+            const QString& name = by_teacher ? l.teacher : l.subject;
+            if (!names.contains(name)) names.append(name);
+        }
+        QList<ConditionRecord> out;
+        for (const ConditionRecord& r : records) {
+            if (r.who != all) {
+                out.append(r);
+                continue;
+            }
+            const bool pair = by_teacher ? r.kind == ConditionKind::TeachersApart
+                                         : r.kind == ConditionKind::ApartInPeriod ||
+                                               r.kind == ConditionKind::ApartOnSameDay;
+            for (const QString& name : names) {
+                if (pair && name == r.reference) continue;
+                ConditionRecord one = r;
+                one.who = name;
+                out.append(one);
+            }
+        }
+        return out;
+    }
+
     // "上午", "下午" or "晚上".
     QString day_part(int period) const {
         const int morning = tt_.periods_per_day.morning_periods;
