@@ -4,6 +4,7 @@
 
 #include "board/board_checks.h"
 #include "board/board_windows.h"
+#include "board/swap_rules.h"
 #include "platform/prompts.h"
 #include "setup/rename.h"
 #include "setup/teacher_assignment_list.h"
@@ -60,6 +61,25 @@ bool unplaced_lessons_listed(const OpenTimetable& tt) {
         }
     });
     return ordinary;
+}
+
+// A pin is a hand placement like any other: the rows the user flagged to bind hand adjustment
+// judge it as they judge a lesson put back from the 缓冲区, or 自动排 would keep a pin that breaks
+// a row the program says it keeps. Empty when no flagged row refuses the lesson at `at`.
+QString flagged_row_refusing(const OpenTimetable& tt, const LessonEntry& lesson, GridPos at,
+                             const QString& text) {
+    const SwapConditions conditions = read_swap_conditions(tt);
+    if (conditions.flagged.empty()) return {};
+    BoardAfterMove after(tt.grid);
+    after.put(at, text);
+    const ConditionMeaning* row =
+        first_broken_row(after, conditions.flagged, {lesson.subject, lesson.teacher, at});
+    return row ? condition_row_text(*row) : QString();
+}
+
+// How a refusal names the clicked cell's time, as "星期一第1节".
+QString time_of(const MasterGrid& grid, GridPos at) {
+    return weekday_name(grid.day_of_column(at.col)) + u'第' + QString::number(at.row - 1) + u'节';
 }
 
 void show_placed_count(OpenTimetable& tt) {
@@ -172,10 +192,16 @@ void place_hand_lesson(OpenTimetable& tt, PreplacePanel* panel, GridPos at) {
     } else if (const QString busy = class_of_teacher_at(grid, at, chosen.teacher);
                chosen.number > 0 && !busy.isEmpty()) {
         // A teacher booked twice would show only in the clash check, long after the click.
-        prompts().information(weekday_name(grid.day_of_column(at.col)) + u'第' +
-                                  QString::number(at.row - 1) + u'节' + chosen.teacher +
-                                  QStringLiteral("老师在") + busy +
+        prompts().information(time_of(grid, at) + chosen.teacher + QStringLiteral("老师在") + busy +
                                   QStringLiteral("有课,会冲撞,不能预排!"),
+                              QString());
+    } else if (const QString row = chosen.number > 0
+                                       ? flagged_row_refusing(tt, chosen, at, chosen_text)
+                                       : QString();
+               !row.isEmpty()) {
+        prompts().information(time_of(grid, at) + u'排' + class_name + QStringLiteral("的") +
+                                  chosen.subject + QStringLiteral("会违反设置的条件:") + row +
+                                  QStringLiteral(",不能预排!"),
                               QString());
     } else if (chosen.number > 0) {
         const auto hold = grid.hold_changes();

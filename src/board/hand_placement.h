@@ -42,6 +42,8 @@ void release_hand_lesson(OpenTimetable& tt, GridPos at);
 // class; an empty cell takes the chosen lesson while periods remain, and a hand-placed cell
 // holding it gives it back. Counts and the unplaced lessons follow, so none is lost or doubled.
 // When every period of the lesson is on the grid already, the click says so and places nothing.
+// Nor is a lesson placed where its teacher teaches another class, or where it would break a row
+// flagged to bind hand adjustment: the click names the clash or the row.
 void place_hand_lesson(OpenTimetable& tt, PreplacePanel* panel, GridPos at);
 
 // 删除所有预排课: every hand-placed lesson goes back to the unplaced lessons; every hand-placed
