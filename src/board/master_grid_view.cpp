@@ -390,10 +390,12 @@ const MasterGridModel::ShownCell& MasterGridModel::shown_cell(int r, int c) cons
     }
     std::uint32_t& place = shown_places_[static_cast<std::size_t>(r) * columnCount() + c];
     if (place == 0) {
-        shown_cells_.push_back(
-            ShownCell{shown_cell_text(grid_.view_text(r, c), grid_.to_default(r, c).has_value()),
-                      QBrush(colorref_to_qcolor(grid_.view_background(r, c))),
-                      QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c)))});
+        const QString text = grid_.view_text(r, c);
+        const bool data_cell = grid_.to_default(r, c).has_value();
+        shown_cells_.push_back(ShownCell{shown_cell_text(text, data_cell),
+                                         QBrush(colorref_to_qcolor(grid_.view_background(r, c))),
+                                         QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c))),
+                                         data_cell && split_lesson(text).has_value()});
         place = static_cast<std::uint32_t>(shown_cells_.size());
     }
     return shown_cells_[place - 1];
@@ -411,7 +413,7 @@ QVariant MasterGridModel::data(const QModelIndex& index, int role) const {
         case RawTextRole:
             return grid_.view_text(r, c);
         case LessonRole:
-            return grid_.to_default(r, c).has_value() && split_lesson(grid_.view_text(r, c));
+            return shown_cell(r, c).lesson;
         case Qt::BackgroundRole:
             return shown_cell(r, c).background;
         case Qt::ForegroundRole:
