@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
@@ -206,7 +207,8 @@ class MergedLabelDelegate : public QStyledItemDelegate {
         QStyledItemDelegate::initStyleOption(item, index);
         if (!index.data(MasterGridModel::LessonRole).toBool()) return;
         // A frame paints every cell shown, and nearly all of them were fitted the frame before.
-        const QStyle* style = item->widget ? item->widget->style() : QApplication::style();
+        QStyle* style = item->widget ? item->widget->style() : QApplication::style();
+        follow_style(style);
         const FitKey key{item->text, item->rect.size(), item->font, style};
         if (const auto known = fitted_.constFind(key); known != fitted_.cend()) {
             item->text = known->text;
@@ -220,6 +222,17 @@ class MergedLabelDelegate : public QStyledItemDelegate {
     }
 
   private:
+    // A style is followed as well as compared: a change of look deletes one and makes the next,
+    // which may take its address with other margins; what was fitted under the one gone goes.
+    void follow_style(QStyle* style) const {
+        if (!style || followed_styles_.contains(style)) return;
+        followed_styles_.insert(style);
+        connect(style, &QObject::destroyed, this, [this, style] {
+            followed_styles_.remove(style);
+            fitted_.clear();
+        });
+    }
+
     struct FitKey {
         QString text;
         QSize size;
@@ -242,6 +255,7 @@ class MergedLabelDelegate : public QStyledItemDelegate {
     std::function<int()> covered_left_;
     CellPictures* pictures_;
     mutable QHash<FitKey, Fitted> fitted_;
+    mutable QSet<const QStyle*> followed_styles_;
 };
 
 // Scrolls the band [lo, hi) of the viewport, now showing content from current + lo, so that
