@@ -30,6 +30,8 @@
 #include "platform/text_codec.h"
 #include "platform/window_place_qt.h"
 #include "platform/window_width_qt.h"
+#include "setup/assignments.h"
+#include "setup/rename.h"
 #include "store/item_store.h"
 #include "store/options_ini.h"
 #include "timetable/open_timetable.h"
@@ -318,11 +320,10 @@ void AttendanceWindow::fill_lists() {
     weekday_->setText(weekday_caption(today));
     shown_day_ = today;
 
-    const StoreBatch file = tt_.document().batch();
-    for (const QString& name : file.read(QStringLiteral("教师任课设置"), QStringLiteral("教师名单"))
-                                   .split(u',', Qt::SkipEmptyParts)) {
-        teachers_.append(name);
-    }
+    // The board shows a teacher's rename at once, the file only after the next save: the
+    // window offers and searches the board for teachers under the names it shows.
+    const StoreBatch file = read_with_pending_renames(tt_);
+    teachers_ = read_roster(file);
     person_->addItems(teachers_);
     person_->setCurrentIndex(-1);
     days_ = attendance_days(file.read(QStringLiteral("每周上班天数"), QStringLiteral("数量")));

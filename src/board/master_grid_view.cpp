@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
@@ -206,7 +207,8 @@ class MergedLabelDelegate : public QStyledItemDelegate {
         QStyledItemDelegate::initStyleOption(item, index);
         if (!index.data(MasterGridModel::LessonRole).toBool()) return;
         // A frame paints every cell shown, and nearly all of them were fitted the frame before.
-        const QStyle* style = item->widget ? item->widget->style() : QApplication::style();
+        QStyle* style = item->widget ? item->widget->style() : QApplication::style();
+        follow_style(style);
         const FitKey key{item->text, item->rect.size(), item->font, style};
         if (const auto known = fitted_.constFind(key); known != fitted_.cend()) {
             item->text = known->text;
@@ -220,6 +222,17 @@ class MergedLabelDelegate : public QStyledItemDelegate {
     }
 
   private:
+    // A style is followed as well as compared: a change of look deletes one and makes the next,
+    // which may take its address with other margins; what was fitted under the one gone goes.
+    void follow_style(QStyle* style) const {
+        if (!style || followed_styles_.contains(style)) return;
+        followed_styles_.insert(style);
+        connect(style, &QObject::destroyed, this, [this, style] {
+            followed_styles_.remove(style);
+            fitted_.clear();
+        });
+    }
+
     struct FitKey {
         QString text;
         QSize size;
@@ -242,6 +255,7 @@ class MergedLabelDelegate : public QStyledItemDelegate {
     std::function<int()> covered_left_;
     CellPictures* pictures_;
     mutable QHash<FitKey, Fitted> fitted_;
+    mutable QSet<const QStyle*> followed_styles_;
 };
 
 // Scrolls the band [lo, hi) of the viewport, now showing content from current + lo, so that
@@ -390,10 +404,12 @@ const MasterGridModel::ShownCell& MasterGridModel::shown_cell(int r, int c) cons
     }
     std::uint32_t& place = shown_places_[static_cast<std::size_t>(r) * columnCount() + c];
     if (place == 0) {
-        shown_cells_.push_back(
-            ShownCell{shown_cell_text(grid_.view_text(r, c), grid_.to_default(r, c).has_value()),
-                      QBrush(colorref_to_qcolor(grid_.view_background(r, c))),
-                      QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c)))});
+        const QString text = grid_.view_text(r, c);
+        const bool data_cell = grid_.to_default(r, c).has_value();
+        shown_cells_.push_back(ShownCell{shown_cell_text(text, data_cell),
+                                         QBrush(colorref_to_qcolor(grid_.view_background(r, c))),
+                                         QBrush(colorref_to_qcolor(grid_.view_text_colour(r, c))),
+                                         data_cell && split_lesson(text).has_value()});
         place = static_cast<std::uint32_t>(shown_cells_.size());
     }
     return shown_cells_[place - 1];
@@ -411,7 +427,7 @@ QVariant MasterGridModel::data(const QModelIndex& index, int role) const {
         case RawTextRole:
             return grid_.view_text(r, c);
         case LessonRole:
-            return grid_.to_default(r, c).has_value() && split_lesson(grid_.view_text(r, c));
+            return shown_cell(r, c).lesson;
         case Qt::BackgroundRole:
             return shown_cell(r, c).background;
         case Qt::ForegroundRole:

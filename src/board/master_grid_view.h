@@ -44,6 +44,7 @@ class MasterGridModel : public QAbstractTableModel {
         QVariant text;
         QVariant background;
         QVariant foreground;
+        bool lesson = false;  // a data cell holding a lesson, whose text is fitted to the cell
     };
     const ShownCell& shown_cell(int row, int col) const;
 

@@ -579,16 +579,13 @@ SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFr
     return out;
 }
 
-SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFrame& frame) {
-    const StoreBatch file = timetable.batch();
+SwapConditions read_swap_conditions(const StoreBatch& file, const WeekFrame& frame) {
     if (file.state() != StoreState::Readable) return {};
     return swap_conditions_from(read_stored_conditions(file), frame);
 }
 
 SwapConditions read_swap_conditions(const OpenTimetable& tt) {
-    const StoreBatch file = read_with_pending_renames(tt);
-    if (file.state() != StoreState::Readable) return {};
-    return swap_conditions_from(read_stored_conditions(file),
+    return read_swap_conditions(read_with_pending_renames(tt),
                                 week_frame_of(tt.grid, tt.periods_per_day));
 }
 

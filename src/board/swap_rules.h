@@ -45,8 +45,9 @@ struct SwapConditions {
 // (the flagged meanings still hold them). `frame` is the week the positions of the rows are read
 // on: that of the board the tests judge.
 SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFrame& frame);
-// Reads 条件设置 of the timetable file; empty lists when it is missing or unreadable.
-SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFrame& frame);
+// Reads 条件设置 of the file as the batch holds it; empty lists when it is missing or
+// unreadable.
+SwapConditions read_swap_conditions(const StoreBatch& file, const WeekFrame& frame);
 // The open timetable's conditions as a hand move obeys them, on the board's own week: read with
 // the renames that wait for the save applied, since the board already shows the lessons under the
 // new names.

@@ -1,6 +1,7 @@
 #include "output/personal_print.h"
 
 #include "board/personal_timetable.h"
+#include "output/timetable_workbook.h"
 #include "setup/assignments.h"
 #include "setup/rename.h"
 #include "store/item_store.h"
@@ -28,10 +29,8 @@ PrintPage personal_timetable_page(const PersonalTimetable& view, const StoreBatc
         right = QStringLiteral("班主任:") +
                 file.read(QStringLiteral("班级任课"), name + QStringLiteral("班主任教师"));
     } else {
-        // The weekly load stands before the "|"; a value without one has none.
-        const QString value = file.read(QStringLiteral("教师任课设置"), name);
-        const qsizetype bar = value.indexOf(u'|');
-        right = QStringLiteral("课时量:") + (bar < 0 ? QString() : value.left(bar)) +
+        right = QStringLiteral("课时量:") +
+                weekly_load_text(file.read(QStringLiteral("教师任课设置"), name)) +
                 QStringLiteral(" 节");
     }
     const QString font = QStringLiteral("楷体_GB2312");

@@ -472,7 +472,7 @@ void AssignmentGrid::clear_all() {
     for (AssignmentTeacherRow& r : teachers_.rows) {
         r.total = QStringLiteral("0");
         for (QString& cell : r.cells) {
-            if (cell.split(u' ').size() > 2) state_.free_key(entry_class_subject_key(cell));
+            state_.free_key(entry_class_subject_key(cell));
             cell.clear();
         }
     }

@@ -83,9 +83,10 @@ std::optional<AssignmentEntry> take_entry_from_row(AssignmentTeacherRow& row, in
 QString entry_class_subject_key(const QString& entry_text) {
     QString text = entry_text;
     text.remove(kPartTimeMark);
-    const QStringList f = text.split(kSpace);
-    if (f.size() < 2) return {};
-    return f[0] + f[1];
+    if (!text.contains(kSpace)) return {};
+    // Read as the save writes the key, or a removal frees a key nothing holds.
+    const AssignmentEntry f = AssignmentEntry::fields_of(text);
+    return f.class_name + f.subject;
 }
 
 int first_free_entry_column(const AssignmentTeacherLayout& layout, int row) {

@@ -61,10 +61,10 @@ AssignmentClassLayout build_assignment_class_layout(const StoreBatch& file) {
         // a malformed periods part still shows; dropping it would lose it at the next save. The
         // two are read by the name rule, as every reader of an entry reads them.
         for (const QString& element : halves[1].split(u',', Qt::SkipEmptyParts)) {
-            const QStringList fields = element.split(u' ');
-            if (fields.size() < 2) continue;
-            const qsizetype column = grid.columns.indexOf(entered_class_name(fields[0]));
-            const qsizetype row = grid.subjects.indexOf(entered_name(NameKind::Subject, fields[1]));
+            if (!element.contains(u' ')) continue;
+            const AssignmentEntry fields = AssignmentEntry::fields_of(element);
+            const qsizetype column = grid.columns.indexOf(fields.class_name);
+            const qsizetype row = grid.subjects.indexOf(fields.subject);
             // A later teacher in the roster takes the cell over, as the grid is filled in order.
             if (column >= 0 && row >= 0) grid.teachers[row][column] = teacher;
         }

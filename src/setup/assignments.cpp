@@ -22,13 +22,6 @@ namespace {
 
 const QChar kSpace = u' ';
 
-// An entry text as the saves take it: its first three space-separated fields, whatever
-// follows, so a cell that is not quite an entry still keeps its class and subject.
-AssignmentEntry fields_of(const QString& entry_text) {
-    const QStringList f = entry_text.split(kSpace);
-    return AssignmentEntry{f.value(0), f.value(1), f.value(2)};
-}
-
 // The store has no single-item delete, so the section is dropped and its class heads, which
 // the class-head window owns, are written back before the saves add their own keys.
 void rebuild_class_teachers_keeping_heads(StoreBatch& file) {
@@ -57,9 +50,14 @@ QString AssignmentEntry::text() const {
 }
 
 std::optional<AssignmentEntry> AssignmentEntry::parse(const QString& text) {
+    if (text.count(kSpace) != 3) return std::nullopt;
+    return fields_of(text);
+}
+
+AssignmentEntry AssignmentEntry::fields_of(const QString& text) {
     const QStringList f = text.split(kSpace);
-    if (f.size() != 4) return std::nullopt;
-    return AssignmentEntry{entered_class_name(f[0]), entered_name(NameKind::Subject, f[1]), f[2]};
+    return AssignmentEntry{entered_class_name(f.value(0)),
+                           entered_name(NameKind::Subject, f.value(1)), f.value(2)};
 }
 
 QString TeacherAssignmentValue::text() const {
@@ -196,7 +194,8 @@ void save_assignments_from_teacher_layout(StoreBatch& file, QStringList& pending
             QString entry = cell;
             entry.remove(kPartTimeMark);
             if (entry.isEmpty()) continue;
-            const AssignmentEntry f = fields_of(entry);
+            // A cell that is not quite an entry still keeps its class and subject.
+            const AssignmentEntry f = AssignmentEntry::fields_of(entry);
             write_class_subject_keys(file, f.class_name, f.subject, row.name);
             entries += entry + u',';
             // Part-time work weighs nothing in the scheduler's ordering of the teachers.

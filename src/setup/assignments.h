@@ -46,6 +46,10 @@ struct AssignmentEntry {
     // are read by the one name rule (entered_class_name, entered_name), so an entry an input
     // method typed full-width blanks or brackets into names the class and subject it means.
     static std::optional<AssignmentEntry> parse(const QString& text);
+    // The same reading of a text that may not be a whole entry (a cell the saves and removals
+    // take as it is): its first three blank-separated fields, whatever follows, with class and
+    // subject read by the name rule; fields the text lacks are empty.
+    static AssignmentEntry fields_of(const QString& text);
     bool operator==(const AssignmentEntry&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "attendance/attendance_desk.h"
+#include "setup/rename.h"
 
 namespace qinghe {
 namespace {
@@ -131,6 +132,50 @@ TEST(AttendanceCovering, LeaveOfATeacherWhoCoversALessonThatDayIsAskedFirst) {
          {kCoveredLeave, kZhaoCovers, u"赵六|2026-03-05|星期四|事假|共0节|整天|0|0|1"_s}},
     };
     run_cases(cases);
+}
+
+// A teacher renamed in 教师任课 and not saved yet is on the board under his new name at once:
+// the window names him so, and the search for a substitute finds his lessons under it, so a
+// teacher busy in period 1 is never offered for it under the name the board no longer shows.
+TEST(AttendanceCovering, TheWindowNamesAndSearchesTeachersAsTheBoardShowsThem) {
+    const struct {
+        const char* what;
+        QString from, to;
+        QStringList people;
+        QStringList substitutes;  // for 张三's lesson of period 1 on Wednesday
+    } cases[] = {
+        {"nothing renamed",
+         {},
+         {},
+         {u"张三"_s, u"李四"_s, u"王五"_s, u"赵六"_s},
+         {u"李四"_s, u"赵六"_s}},
+        {"王五, who teaches then, renamed",
+         u"王五"_s,
+         u"王武"_s,
+         {u"张三"_s, u"李四"_s, u"王武"_s, u"赵六"_s},
+         {u"李四"_s, u"赵六"_s}},
+        {"赵六, who is free then, renamed",
+         u"赵六"_s,
+         u"赵陆"_s,
+         {u"张三"_s, u"李四"_s, u"王五"_s, u"赵陆"_s},
+         {u"李四"_s, u"赵陆"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d([&](OpenTimetable& tt) {
+            if (!c.from.isEmpty()) rename_in_timetable(tt, RenameKind::Teacher, c.from, c.to);
+        });
+        ASSERT_NE(d.window(), nullptr);
+        auto* people = d.in<QComboBox>(u"请假人"_s);
+        QStringList shown;
+        for (int i = 0; i < people->count(); ++i) shown << people->itemText(i);
+        EXPECT_EQ(shown, c.people);
+        d.choose_wednesday();
+        d.absent(u"张三"_s);
+        d.leave(u"事假"_s, u"节"_s);
+        d.lesson(kL1);
+        EXPECT_EQ(d.listed(u"代课人列表框"_s), c.substitutes);
+    }
 }
 
 }  // namespace

@@ -61,10 +61,13 @@ inline test::FixtureSchool school() {
 // without a password, and the steps the office takes in it.
 class Desk {
   public:
-    Desk() {
+    // `before_window` works on the timetable opened before the window comes: a rename in
+    // 教师任课 that waits for the save, say.
+    explicit Desk(const std::function<void(OpenTimetable&)>& before_window = {}) {
         path_ = home_.file(u"课表.PKB"_s);
         EXPECT_TRUE(school().write(path_));
         EXPECT_TRUE(load_timetable_file(tt_, path_, true));
+        if (before_window) before_window(tt_);
         main_ = std::make_unique<MainWindow>(tt_);
         main_->set_program_end([this](int) { ended_ = true; });
         main_->show();

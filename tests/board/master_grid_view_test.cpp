@@ -431,6 +431,57 @@ TEST(MasterGridView, EveryLessonShowsItsSubjectAndItsTeacherWhole) {
 // A week of thirty classes a day fitted into the window leaves columns narrower than two
 // characters: the names break between their characters there, still each name on lines of its
 // own, rather than stand whole at a size nobody reads.
+// PaintedCells with the margin the text keeps inside its box set, as another look of the
+// program sets its own.
+class MarginStyle : public PaintedCells {
+  public:
+    explicit MarginStyle(int margin) : margin_(margin) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_FocusFrameHMargin) return margin_;
+        return PaintedCells::pixelMetric(metric, option, widget);
+    }
+
+  private:
+    int margin_;
+};
+
+// A change of look deletes the style and makes the next, which may well stand where the last
+// one stood: a lesson is fitted anew to the margins of the style that paints it, and its lines
+// stand in the box that style gives them.
+TEST(MasterGridView, ALessonIsFittedAnewWhenAnotherStyleTakesTheLastOnesPlace) {
+    MasterGrid grid;
+    grid.build(shape_of(3, 2, 3, 3));
+    grid.set_text(2, 1, lesson_text(u"道德与法治"_qs, u"郎平"_qs));
+    // One place for both styles, as the allocator may give the second one.
+    alignas(MarginStyle) unsigned char place[sizeof(MarginStyle)];
+    auto* narrow = new (place) MarginStyle(0);
+    auto view = std::make_unique<MasterGridView>(grid);
+    view->setStyle(narrow);
+    view->resize(900, 700);
+    show_and_wait(*view);
+    view->viewport()->repaint();
+    narrow->~MarginStyle();
+
+    auto* wide = new (place) MarginStyle(14);
+    view->setStyle(wide);
+    QApplication::processEvents();
+    view->viewport()->repaint();
+    const QSize cell = view->visualRect(view->model()->index(2, 1)).size();
+    const auto painted =
+        std::find_if(wide->cells.crbegin(), wide->cells.crend(), [&](const PaintedCells::Cell& p) {
+            return p.rect.size() == cell && p.text.endsWith(u'平');
+        });
+    ASSERT_NE(painted, wide->cells.crend()) << "the cell was painted";
+    const QFontMetricsF metrics(painted->font);
+    for (const QString& line : painted->text.split(QChar::LineSeparator)) {
+        EXPECT_LE(metrics.horizontalAdvance(line), painted->text_box.width())
+            << test::s(line) << " at " << painted->font.pixelSize() << " px";
+    }
+    view.reset();
+    wide->~MarginStyle();
+}
+
 TEST(MasterGridView, AFittedColumnTooNarrowForANameBreaksIt) {
     MasterGrid grid;
     grid.build(shape_of(3, 2, 3, 30));

@@ -791,11 +791,11 @@ TEST(SwapConditions, ReadFromTheTimetableFileAndEmptyWithoutOne) {
                          {"班级条件", kClassRules}};
     const QString path = home.file("课表.PKB");
     ASSERT_TRUE(school.write(path));
-    expect_rule_entries(read_swap_conditions(StoreDocument(path), kWeek));
+    expect_rule_entries(read_swap_conditions(StoreDocument(path).batch(), kWeek));
 
     for (const QString& bad : {home.file("无此课表.PKB"), home.file("坏.PKB")}) {
         if (bad.endsWith("坏.PKB")) test::put_file_bytes(bad, "not a timetable");
-        const SwapConditions none = read_swap_conditions(StoreDocument(bad), kWeek);
+        const SwapConditions none = read_swap_conditions(StoreDocument(bad).batch(), kWeek);
         EXPECT_TRUE(none.subjects.isEmpty() && none.teachers.isEmpty() && none.classes.isEmpty())
             << bad.toStdString();
     }

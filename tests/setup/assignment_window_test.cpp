@@ -489,6 +489,34 @@ TEST_F(AssignmentWindowTest, HiddenEntriesGoWithTheTeachersAssignments) {
     EXPECT_EQ(file().read(u8("教师任课设置"), u8("李四")), u8("0|"));
 }
 
+// An earlier version kept what an input method typed; the save by teachers writes an entry's
+// keys under the class and subject it names, for the entries it shows and those it keeps hidden.
+TEST_F(AssignmentWindowTest, TheSaveByTeachersKeysAnEntryAnInputMethodTypedByItsClass) {
+    const struct {
+        const char* what;
+        QString stored;  // 李四's second entry
+        QString key;     // the class and subject it names
+    } cases[] = {
+        {"a hidden subject in full-width brackets", u8("七（1）班 书法 1 节"), u8("七(1)班书法")},
+        {"a hidden subject after a full-width blank", QStringLiteral("七(1)班\u3000 书法 1 节"),
+         u8("七(1)班书法")},
+        {"another class in full-width brackets", u8("七（2）班 书法 1 节"), u8("七(2)班书法")},
+        {"an entry kept in ASCII", u8("七(1)班 书法 1 节"), u8("七(1)班书法")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_school(school());
+        StoreBatch changed = file();
+        changed.write(u8("教师任课设置"), u8("李四"), u8("6|七(2)班 语文 5 节,") + c.stored + u',');
+        ASSERT_TRUE(changed.commit());
+        show_window();
+        click(u"任课_保存");
+        EXPECT_EQ(file().read(u8("课程分配设置"), c.key), u8("已分配"));
+        EXPECT_EQ(file().read(u8("班级任课"), c.key + u8("教师")), u8("李四"));
+        EXPECT_EQ(file().read(u8("课程分配设置"), u8("七(2)班语文")), u8("已分配"));
+    }
+}
+
 TEST_F(AssignmentWindowTest, LayoutsSwitchAndTheMenuFollows) {
     click(u"按钮5");
     EXPECT_EQ(header(), QStringList({u8("科目"), u8("兼职"), u8("七(1)班"), u8("七(2)班")}));
