@@ -666,6 +666,10 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
             prompts().information(*entry.refusal, QString());
             return;
         }
+        if (const std::optional<QString> held = class_subject_held(entry.text, row, col)) {
+            prompts().information(*held, QString());
+            return;
+        }
         while (r.cells.size() <= col - 2) r.cells.append(QString());
         r.cells[col - 2] = entry.text;
     }
@@ -682,6 +686,35 @@ void AssignmentGrid::edit_cell(OpenTimetable& tt, const StoreBatch& file, int ro
         }
         if (mark_duplicate_teachers()) prompts().information(kDuplicateNames, QString());
     }
+}
+
+// Every entry places the class's whole weekly count of its subject, so a second entry of one
+// class and subject, in another row or this one, would ask that class for the lessons twice
+// and leave the subject's first teacher or his class without a word; the add-assignment window
+// offers a taken subject to nobody for the same reason.
+std::optional<QString> AssignmentGrid::class_subject_held(const QString& typed, int row,
+                                                          int col) const {
+    const std::optional<AssignmentEntry> entry = AssignmentEntry::parse(typed);
+    if (!entry || entry->class_name == kPartTimeClass) return std::nullopt;
+    const QString subject = stored_entry_text(entry->subject);
+    for (int i = 0; i < teachers_.rows.size(); ++i) {
+        const AssignmentTeacherRow& other = teachers_.rows[i];
+        for (int k = 0; k < other.cells.size(); ++k) {
+            if (i + 1 == row && k + 2 == col) continue;
+            const std::optional<AssignmentEntry> held =
+                AssignmentEntry::parse(stored_entry_text(other.cells[k]));
+            if (!held || held->class_name != entry->class_name ||
+                stored_entry_text(held->subject) != subject) {
+                continue;
+            }
+            return grid_row_place(row) + QStringLiteral("的") + text(0, col) +
+                   QStringLiteral("填的“") + entry->class_name + u' ' + subject +
+                   QStringLiteral("”已经由") + grid_row_place(i + 1) + QStringLiteral("的") +
+                   (other.name.isEmpty() ? QStringLiteral("老师") : other.name) +
+                   QStringLiteral("任教,一个班的一门课只能由一位老师任教,请修改后再试!");
+        }
+    }
+    return std::nullopt;
 }
 
 AssignmentTeacherLayout AssignmentGrid::layout_for_save() const {

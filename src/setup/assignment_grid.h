@@ -143,6 +143,9 @@ class AssignmentGrid {
     AssignmentTeacherRow* teacher_row(int row);
     void pad_rows();
     void recount_row(const StoreBatch& file, int row);
+    // What to say when an entry typed into (row, col) names a class and subject another entry
+    // of the grid already teaches; nothing when it is free.
+    std::optional<QString> class_subject_held(const QString& typed, int row, int col) const;
     void refresh_colours();
     void remove_entry(int row, int entry_index);
     // A grid loaded afresh has no cursor, so the labels that tell its place say nothing.

@@ -474,6 +474,55 @@ TEST_F(AssignmentEditTest, TypedEntriesMustReadAsEntriesTheFileCanCarry) {
     EXPECT_EQ(grid_.column_width(3), 160);
 }
 
+TEST_F(AssignmentEditTest, AClassSubjectAnotherEntryTeachesIsRefusedNamingItsTeacher) {
+    // 张三 teaches 七(2)班 数学 and 张三丰 七(2)班 语文; 李四 (row 3) has one entry column.
+    struct Case {
+        int row;
+        int col;
+        const char* typed;
+        const char* refusal;  // nullptr: kept
+    };
+    const Case cases[] = {
+        {3, 2, "七(2)班 数学 4 节",
+         "第3行的任教科目1填的“七(2)班 数学”已经由第1行的张三任教,一个班的一门课只能由一位"
+         "老师任教,请修改后再试!"},
+        {3, 2, "七(2)班 体育(兼) 2 节", nullptr},
+        {3, 3, "七(2)班 语文 5 节",
+         "第3行的任教科目2填的“七(2)班 语文”已经由第2行的张三丰任教,一个班的一门课只能由一位"
+         "老师任教,请修改后再试!"},
+        // The same teacher twice asks the class for the lessons twice as well.
+        {1, 4, "七(1)班 语文 5 节",
+         "第1行的任教科目3填的“七(1)班 语文”已经由第1行的张三任教,一个班的一门课只能由一位"
+         "老师任教,请修改后再试!"},
+        // Retyping an entry in its own cell, or one of a free subject, is no clash.
+        {1, 2, "七(1)班 语文 5 节", nullptr},
+        {3, 3, "七(2)班 数学(兼) 4 节",
+         "第3行的任教科目2填的“七(2)班 数学”已经由第1行的张三任教,一个班的一门课只能由一位"
+         "老师任教,请修改后再试!"},
+        {2, 3, "兼职 语文 2 节", nullptr},
+    };
+    for (const Case& c : cases) {
+        grid_.load_teacher_layout(file());
+        grid_.add_entry_column();
+        grid_.add_entry_column();
+        recorder_.clear();
+        const QString before = grid_.text(c.row, c.col);
+        edit(c.row, c.col, c.typed);
+        if (c.refusal) {
+            ASSERT_EQ(recorder_.shown().size(), 1) << c.typed;
+            EXPECT_EQ(recorder_.last_message(), u8(c.refusal));
+            EXPECT_EQ(grid_.text(c.row, c.col), before) << c.typed;
+        } else {
+            EXPECT_TRUE(recorder_.shown().isEmpty()) << c.typed;
+            EXPECT_FALSE(grid_.text(c.row, c.col).isEmpty()) << c.typed;
+        }
+    }
+    // The refused entry never reaches the file.
+    grid_.load_teacher_layout(file());
+    edit(3, 2, "七(2)班 数学 4 节");
+    EXPECT_EQ(row_texts(grid_, 3), list({"李四", "2", "七(1)班 体育(兼) 2 节"}));
+}
+
 TEST_F(AssignmentEditTest, SaveWritesTheGridAndAppliesTheQueuedRenames) {
     grid_.move_cursor(1, 0);
     edit(1, 0, "李明");

@@ -457,6 +457,9 @@ TEST_F(AssignmentWindowTest, AnEntryTypedByAnInputMethodNamesTheClassAndSubjectI
          u8("第2行的任教科目2填的科目“物理”不在科目设置里,请修改后再试!")},
         {"a subject whose name holds one they do", u8("七(1)班 应用数学 4 节"),
          u8("第2行的任教科目2填的科目“应用数学”不在科目设置里,请修改后再试!")},
+        {"a class and subject another teacher teaches", u8("七（2）班 数学 4 节"),
+         u8("第2行的任教科目2填的“七(2)班 数学”已经由第1行的张三任教,一个班的一门课只能由一位"
+            "老师任教,请修改后再试!")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
