@@ -214,7 +214,7 @@ TEST(ConditionReferee, CountsEveryBreachOfAFlaggedRowAndNothingElse) {
         const QList<test::RefereeBreach> found = test::referee_saved_timetable(path);
         QStringList lines;
         for (const test::RefereeBreach& b : found) lines.append(b.text);
-        ASSERT_EQ(found.size(), c.breaches) << test::s(lines.join(u'\n'));
+        EXPECT_EQ(found.size(), c.breaches) << test::s(lines.join(u'\n'));
         for (const test::RefereeBreach& b : found) {
             EXPECT_EQ(b.label, *c.label);
             EXPECT_EQ(b.fixed_only, c.fixed_only);
