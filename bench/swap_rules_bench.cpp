@@ -70,7 +70,8 @@ SwapConditions loose_conditions() {
             add(stored.teacher, teacher(k, s), QStringLiteral("一天不超过"), QStringLiteral("99"));
         }
     }
-    return swap_conditions_from(stored);
+    return swap_conditions_from(stored,
+                                WeekFrame{kDays, kMorning + kAfternoon, kMorning, kAfternoon});
 }
 
 void BM_JudgeEveryCellOfOneClass(benchmark::State& state) {

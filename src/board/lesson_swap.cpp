@@ -61,13 +61,20 @@ QString blocked_reason(const OpenTimetable& tt, GridPos at) {
     return {};
 }
 
-void show_refusal(const OpenTimetable& tt, GridPos at, const QString& tail) {
+enum class Comma { None, BeforeTail };
+
+void show_refusal(const OpenTimetable& tt, GridPos at, const QString& tail, Comma comma) {
     const QString reason = blocked_reason(tt, at);
     // A teacher clash speaks for itself; every other reason is a condition the user set.
     const QString prefix = reason.contains(QStringLiteral("的课会冲撞"))
                                ? QString()
                                : QStringLiteral("根据设置的条件,");
-    prompts().information(prefix + reason + tail, QString());
+    // What ends in a comma of its own (an empty reason after the prefix too) takes no second.
+    const QString said = prefix + reason;
+    const bool ends_in_comma = said.endsWith(u',') || said.endsWith(u'，');
+    const QString joint =
+        comma == Comma::BeforeTail && !ends_in_comma ? QStringLiteral(",") : QString();
+    prompts().information(said + joint + tail, QString());
 }
 
 const QString kRefusalTail = QStringLiteral("所以不能调换!");
@@ -134,13 +141,14 @@ SecondClick pick_master_cell(OpenTimetable& tt, const BoardWindows& windows, Gri
 
 SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, const BoardWindows& windows, GridPos at) {
     MasterGrid& grid = tt.grid;
-    const SwapConditions conditions = read_swap_conditions(tt.document());
+    const SwapConditions conditions =
+        read_swap_conditions(tt.document(), week_frame_of(tt.grid, tt.periods_per_day));
     const Colorref background = grid.background(at.row, at.col);
     SecondClick second = SecondClick::None;
     if (windows.personal_timetable) {
         // The class window adjusts the week then: nothing moves here and the pick stays.
         if (background == grid_colour::blocked_target) {
-            show_refusal(tt, at, u',' + kRefusalTail);
+            show_refusal(tt, at, kRefusalTail, Comma::BeforeTail);
             second = SecondClick::Refused;
         }
         colour_targets(tt, windows, at, conditions);
@@ -155,7 +163,8 @@ SecondClick evaluate_and_swap_lesson(OpenTimetable& tt, const BoardWindows& wind
                 second = SecondClick::Exchanged;
             }
         } else if (background == grid_colour::blocked_target) {
-            if (!OptionsIni().swap_refusals_silent()) show_refusal(tt, at, kRefusalTail);
+            if (!OptionsIni().swap_refusals_silent())
+                show_refusal(tt, at, kRefusalTail, Comma::None);
             second = SecondClick::Refused;
         }
     }
@@ -204,7 +213,8 @@ void free_exchange(OpenTimetable& tt, const BoardWindows& windows, GridPos at, S
     }
     // The colour is only the last pick's word: the exchange itself must keep every condition,
     // for the lesson that comes and for the one that goes.
-    const SwapConditions conditions = read_swap_conditions(tt.document());
+    const SwapConditions conditions =
+        read_swap_conditions(tt.document(), week_frame_of(tt.grid, tt.periods_per_day));
     const SwapBoard board{grid, tt.periods_per_day, tt.days_per_week};
     if (swap_refusal(board, conditions, at, *before)) {
         k.free_swap_text = current;

@@ -4,7 +4,6 @@
 
 #include "board/board_windows.h"
 #include "board/lesson_swap.h"
-#include "platform/text_codec.h"
 #include "setup/assignments.h"
 #include "store/item_store.h"
 #include "timetable/board_grid.h"
@@ -31,12 +30,6 @@ void forget_master_pick(OpenTimetable& tt) {
     k.free_swap_at.reset();
     k.free_swap_text.clear();
     clear_master_highlights(tt);
-}
-
-QString day_part(int period, const PeriodsOfDay& parts) {
-    if (period <= parts.morning_periods) return QStringLiteral("上午");
-    if (period > parts.morning_periods + parts.afternoon_periods) return QStringLiteral("晚上");
-    return QStringLiteral("下午");
 }
 
 }  // namespace
@@ -471,7 +464,8 @@ void PersonalTimetable::judge_buffer_pick(int row, int col) {
     buffer_mark_ = GridPos{row, col};
     const auto lesson = split_lesson(text(row, col));
     if (!lesson) return;
-    const SwapConditions conditions = read_swap_conditions(tt_.document());
+    const SwapConditions conditions =
+        read_swap_conditions(tt_.document(), week_frame_of(tt_.grid, tt_.periods_per_day));
     for (int d = 1; d <= days_; ++d) {
         const int c = master_column(d);
         if (c == 0) continue;
@@ -497,51 +491,14 @@ bool PersonalTimetable::buffer_target_refused(const SwapConditions& conditions,
         const auto other = split_lesson(t);
         if (other && other->teacher == lesson.teacher) return true;
     }
-    // Every flagged row of a kind binds, not only the first.
-    // 2. The subject's daily limit in this class's day.
-    int subject_count = 0;
-    for (int p = 1; p <= periods_; ++p) {
-        const auto l = split_lesson(text(row_of_period(p), day));
-        if (l && l->subject == lesson.subject) ++subject_count;
-    }
-    const auto over = [](int count) {
-        return [count](const SwapConditionEntry& e) { return count >= e.number; };
-    };
-    if (refusing_subject_entry(conditions.subjects, ConditionKind::MaxPerDay, lesson.subject, false,
-                               over(subject_count))) {
-        return true;
-    }
-    // 3. The teacher's daily limit over all classes.
-    int teacher_count = 0;
-    for (int r = MasterGrid::kFirstDataRow; r < grid.row_count(); ++r) {
-        for (int c = first; c < first + k; ++c) {
-            const auto l = split_lesson(grid.text(r, c));
-            if (l && l->teacher == lesson.teacher) ++teacher_count;
-        }
-    }
-    if (refusing_teacher_entry(conditions.teachers, ConditionKind::MaxPerDay, lesson.teacher,
-                               over(teacher_count))) {
-        return true;
-    }
-    // 4. The teacher's excluded time: a weekday alone covers the day.
-    const auto excluded_then = [&](const SwapConditionEntry& e) {
-        QString position = weekday_name(day);
-        if (gbk_length(e.reference) >= 7) position += day_part(period, tt_.periods_per_day);
-        return position == e.reference;
-    };
-    if (refusing_teacher_entry(conditions.teachers, ConditionKind::RefusedAt, lesson.teacher,
-                               excluded_then)) {
-        return true;
-    }
-    // 5, 6. Only the last or the first periods of the day.
-    const auto too_early = [&](const SwapConditionEntry& e) {
-        return period <= periods_ - e.number;
-    };
-    const auto too_late = [&](const SwapConditionEntry& e) { return period > e.number; };
-    return refusing_subject_entry(conditions.subjects, ConditionKind::After, lesson.subject, false,
-                                  too_early) ||
-           refusing_subject_entry(conditions.subjects, ConditionKind::Before, lesson.subject, false,
-                                  too_late);
+    // 2. Every flagged row that judges a lesson of an exchange judges this one too, in the
+    // cell it would take; a lesson there goes to the 缓冲区.
+    const QString placed = lesson_text(lesson.subject, lesson.teacher);
+    BoardAfterMove after(grid);
+    const GridPos cell{period + 1, master_column(day)};
+    after.put(cell, placed);
+    return first_broken_row(after, conditions.flagged, {lesson.subject, lesson.teacher, cell}) !=
+           nullptr;
 }
 
 bool PersonalTimetable::delete_logs() {

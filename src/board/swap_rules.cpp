@@ -6,6 +6,7 @@
 
 #include "platform/text_codec.h"
 #include "store/item_store.h"
+#include "timetable/condition_judgement.h"
 
 namespace qinghe {
 
@@ -101,7 +102,7 @@ const SwapConditionEntry* period_limit_reached(const MasterGrid& grid,
     LazyCount count(
         [&] { return count_subject_in_row(grid, row, block_base(column, k), k, subject); });
     return refusing_subject_entry(
-        subjects, ConditionKind::MaxPerPeriod, subject, false,
+        subjects, ConditionKind::MaxPerPeriod, subject, true,
         [&](const SwapConditionEntry& entry) { return count() >= entry.number; });
 }
 
@@ -236,6 +237,12 @@ class SwapRun {
         return false;
     }
 
+    // A class row binds the picked class's lessons of its subject, or all of them for
+    // 所有科目.
+    bool binds_class_lesson(const SwapConditionEntry& e, QStringView subject) const {
+        return e.class_name == picked_class_ && (e.subject == subject || e.subject == kAllSubjects);
+    }
+
     // Each check looks at one lesson in the cell it goes to; a cell without a lesson has
     // nothing to check.
     std::optional<QString> clash(const Move& m, int first, int last) const;
@@ -249,6 +256,7 @@ class SwapRun {
     std::optional<QString> teacher_day_limit(const Move& m) const;
     std::optional<QString> apart_on_same_day(const Move& m) const;
     std::optional<QString> class_position(const Move& m) const;
+    std::optional<QString> flagged_rows_after(const Move& first, const Move& second) const;
 
     const MasterGrid& grid_;
     PeriodsOfDay periods_;
@@ -274,7 +282,7 @@ std::optional<QString> SwapRun::clash(const Move& m, int first, int last) const 
 std::optional<QString> SwapRun::subject_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const SwapConditionEntry* e = refusing_subject_entry(
-        cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject, false,
+        cond_.subjects, ConditionKind::RefusedAt, m.lesson.subject, true,
         [&](const SwapConditionEntry& entry) {
             return position_matches(entry.reference, day(m.to), period(m.to));
         });
@@ -299,10 +307,9 @@ std::optional<QString> SwapRun::order(const Move& m) const {
     }
     for (const SwapConditionEntry& e : cond_.classes) {
         if (e.kind != ConditionKind::Before && e.kind != ConditionKind::After) continue;
-        if (e.class_name != picked_class_ || e.subject != subject) continue;
-        // For a class, 排在后 N means after period N.
-        const bool refused = e.kind == ConditionKind::Before ? p > e.number : p <= e.number;
-        if (refused) return QString();
+        if (!binds_class_lesson(e, subject)) continue;
+        // 排在后 N keeps the lesson in the last N periods, for a class as for a subject.
+        if (order_refuses(e.kind, e.number, p, p_count_)) return QString();
     }
     return std::nullopt;
 }
@@ -339,7 +346,7 @@ std::optional<QString> SwapRun::apart_in_period(const Move& m) const {
     const QStringView subject = m.lesson.subject;
     int c = 0;
     const SwapConditionEntry* e =
-        refusing_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject, false,
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartInPeriod, subject, true,
                                [&](const SwapConditionEntry& entry) {
                                    c = subject_column(m.to.row, base(m.to), entry.reference);
                                    return c != 0;
@@ -399,7 +406,7 @@ std::optional<QString> SwapRun::apart_on_same_day(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     const QStringView subject = m.lesson.subject;
     const SwapConditionEntry* e =
-        refusing_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject, false,
+        refusing_subject_entry(cond_.subjects, ConditionKind::ApartOnSameDay, subject, true,
                                [&](const SwapConditionEntry& entry) {
                                    return subject_stays_in_column(m.to.col, entry.reference);
                                });
@@ -411,8 +418,7 @@ std::optional<QString> SwapRun::apart_on_same_day(const Move& m) const {
 std::optional<QString> SwapRun::class_position(const Move& m) const {
     if (!m.lesson.holds) return std::nullopt;
     for (const SwapConditionEntry& e : cond_.classes) {
-        if (e.kind != ConditionKind::RefusedAt || e.class_name != picked_class_ ||
-            e.subject != m.lesson.subject) {
+        if (e.kind != ConditionKind::RefusedAt || !binds_class_lesson(e, m.lesson.subject)) {
             continue;
         }
         if (class_position_matches(e.reference, day(m.to), period(m.to))) {
@@ -464,7 +470,78 @@ std::optional<QString> SwapRun::refusal() {
     if (other_subject) {
         if (auto reason = both(&SwapRun::apart_on_same_day, to_pick, to_target)) return reason;
     }
-    return both(&SwapRun::class_position, to_target, to_pick);
+    if (auto reason = both(&SwapRun::class_position, to_target, to_pick)) return reason;
+    return flagged_rows_after(to_target, to_pick);
+}
+
+// The exchange done in thought: each lesson in the cell it goes to is judged, as the 缓冲区
+// judges a lesson, by the flagged rows the tests before leave out, and the row is named.
+std::optional<QString> SwapRun::flagged_rows_after(const Move& first, const Move& second) const {
+    if (cond_.beyond_tests.empty()) return std::nullopt;
+    const QString picked_text = grid_.text(picked_.row, picked_.col);
+    const QString target_text = grid_.text(target_.row, target_.col);
+    BoardAfterMove after(grid_);
+    after.put(target_, picked_text);
+    after.put(picked_, target_text);
+    for (const Move* m : {&first, &second}) {
+        if (!m->lesson.holds) continue;
+        const LessonAt lesson{m->lesson.subject, m->lesson.teacher, m->to};
+        if (const ConditionMeaning* row = first_broken_row(after, cond_.beyond_tests, lesson)) {
+            return condition_row_text(*row);
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the tests above judge the row for both lessons of an exchange, as strictly as the
+// row means it. Where they skip it (two lessons of one subject or teacher, a move within a day
+// column) the exchange changes nothing the row counts.
+bool judged_by_the_tests(const ConditionMeaning& m) {
+    switch (m.family) {
+        case ConditionFamily::Subject:
+            switch (m.kind) {
+                case ConditionKind::RefusedAt:
+                case ConditionKind::Before:
+                case ConditionKind::After:
+                case ConditionKind::MaxPerPeriod:
+                case ConditionKind::MaxPerDay:
+                    return true;
+                // The tests find the partner of a 所有科目 row only on the named side.
+                case ConditionKind::ApartInPeriod:
+                case ConditionKind::ApartOnSameDay:
+                    return !m.every;
+                case ConditionKind::NotConsecutive:
+                case ConditionKind::TeachersApart:
+                case ConditionKind::TeachersTogether:
+                case ConditionKind::FixedAt:
+                case ConditionKind::Unknown:
+                    return false;
+            }
+            return false;
+        case ConditionFamily::Teacher:
+            switch (m.kind) {
+                case ConditionKind::RefusedAt:
+                case ConditionKind::MaxPerDay:
+                    return true;
+                case ConditionKind::TeachersApart:
+                    return !m.every;
+                case ConditionKind::Before:
+                case ConditionKind::After:
+                case ConditionKind::MaxPerPeriod:
+                case ConditionKind::NotConsecutive:
+                case ConditionKind::ApartOnSameDay:
+                case ConditionKind::ApartInPeriod:
+                case ConditionKind::TeachersTogether:
+                case ConditionKind::FixedAt:
+                case ConditionKind::Unknown:
+                    return false;
+            }
+            return false;
+        case ConditionFamily::Class:
+            return m.kind == ConditionKind::RefusedAt || m.kind == ConditionKind::Before ||
+                   m.kind == ConditionKind::After;
+    }
+    return false;
 }
 
 SwapConditionEntry subject_entry(const QString& subject, ConditionKind kind,
@@ -489,8 +566,14 @@ SwapConditionEntry teacher_entry(const QString& teacher, ConditionKind kind,
 
 }  // namespace
 
-SwapConditions swap_conditions_from(const StoredConditions& stored) {
+SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFrame& frame) {
     SwapConditions out;
+    out.flagged = read_condition_meanings(stored, frame, WhichRows::Flagged);
+    out.beyond_tests.frame = frame;
+    for (const ConditionMeaning& m : out.flagged.rows) {
+        if (!judged_by_the_tests(m)) out.beyond_tests.rows.append(m);
+    }
+    index_condition_meanings(out.beyond_tests);
     for (const ConditionRecord& r : stored.subject) {
         if (r.binds_adjustment != kYes) continue;
         switch (r.kind) {
@@ -557,10 +640,10 @@ SwapConditions swap_conditions_from(const StoredConditions& stored) {
     return out;
 }
 
-SwapConditions read_swap_conditions(const StoreDocument& timetable) {
+SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFrame& frame) {
     const StoreBatch file = timetable.batch();
     if (file.state() != StoreState::Readable) return {};
-    return swap_conditions_from(read_stored_conditions(file));
+    return swap_conditions_from(read_stored_conditions(file), frame);
 }
 
 std::optional<QString> swap_refusal(const SwapBoard& board, const SwapConditions& conditions,

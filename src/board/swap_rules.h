@@ -8,6 +8,7 @@
 
 #include "scheduling/condition_records.h"
 #include "store/item_store.h"
+#include "timetable/condition_judgement.h"
 #include "timetable/condition_kind.h"
 #include "timetable/master_grid.h"
 #include "timetable/school_structure.h"
@@ -28,13 +29,20 @@ struct SwapConditions {
     QList<SwapConditionEntry> subjects;  // from 科目条件
     QList<SwapConditionEntry> teachers;  // from 教师条件
     QList<SwapConditionEntry> classes;   // from 班级条件
+    // Every flagged row as every road reads it: what judges a lesson placed from the 缓冲区.
+    ConditionMeanings flagged;
+    // The flagged rows the tests of the entries above do not judge (不连排, a teacher's 排在前
+    // and 排在后, the partner's side of a pair of 所有科目 or 所有教师): an exchange that passes
+    // those tests is still refused when it leaves one of its lessons breaking one of these.
+    ConditionMeanings beyond_tests;
 };
 // Paired kinds (同一班一天内错开, 同节课内错开, 尽量错开) give an entry for each side, the
 // reversed one right after its row. Teacher kinds other than 不排在, 一天不超过 and 尽量错开, and
-// class rows whose who has no blank, give nothing.
-SwapConditions swap_conditions_from(const StoredConditions& stored);
+// class rows whose who has no blank, give no entry (the flagged meanings still hold them).
+// `frame` is the week the positions of the rows are read on.
+SwapConditions swap_conditions_from(const StoredConditions& stored, const WeekFrame& frame);
 // Reads 条件设置 of the timetable file; empty lists when it is missing or unreadable.
-SwapConditions read_swap_conditions(const StoreDocument& timetable);
+SwapConditions read_swap_conditions(const StoreDocument& timetable, const WeekFrame& frame);
 
 // What the tests read of the board: the grid in its default layout, the day parts and the days.
 struct SwapBoard {
@@ -59,20 +67,27 @@ const SwapConditionEntry* refusing_subject_entry(const QList<SwapConditionEntry>
                                                  bool all_subjects, Refuses&& refuses) {
     for (const SwapConditionEntry& e : subjects) {
         if (e.kind != kind) continue;
-        if (e.subject != subject && !(all_subjects && e.subject == condition_keys::kAllSubjects)) {
+        if (e.subject != subject && !(all_subjects && e.subject == condition_keys::kAllSubjects &&
+                                      e.reference != subject)) {
             continue;
         }
         if (refuses(e)) return &e;
     }
     return nullptr;
 }
-// The same for the entries of a teacher.
+// The same for the entries of a teacher, or of 所有教师.
 template <typename Refuses>
 const SwapConditionEntry* refusing_teacher_entry(const QList<SwapConditionEntry>& teachers,
                                                  ConditionKind kind, QStringView teacher,
                                                  Refuses&& refuses) {
     for (const SwapConditionEntry& e : teachers) {
-        if (e.kind == kind && e.teacher == teacher && refuses(e)) return &e;
+        if (e.kind != kind) continue;
+        // A row of 所有教师 binds every teacher but the one it keeps the others apart from.
+        if (e.teacher != teacher &&
+            !(e.teacher == condition_keys::kAllTeachers && e.reference != teacher)) {
+            continue;
+        }
+        if (refuses(e)) return &e;
     }
     return nullptr;
 }

@@ -97,9 +97,10 @@ std::optional<QString> explain_subject_condition(const QString& s, ConditionKind
         case ConditionKind::Before:
             return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之前（包括第") +
                    r + QStringLiteral("节）");
+        // 排在后 N is the last N periods of the day, as every road keeps it, not "from period N
+        // on".
         case ConditionKind::After:
-            return kExplain + s + QStringLiteral("排在第") + r + QStringLiteral("节之后（包括第") +
-                   r + QStringLiteral("节）");
+            return kExplain + s + QStringLiteral("排在每天的最后") + r + u'节';
         case ConditionKind::NotConsecutive:
             return kExplain + s + QStringLiteral("在同一个班同一天内不连续排课");
         case ConditionKind::ApartOnSameDay:
@@ -124,8 +125,7 @@ std::optional<QString> explain_teacher_condition(const QString& t, ConditionKind
             return kExplain + t + QStringLiteral("的课每天都排在第") + r +
                    QStringLiteral("节之前（包括第") + r + QStringLiteral("节）");
         case ConditionKind::After:
-            return kExplain + t + QStringLiteral("的课每天都排在第") + r +
-                   QStringLiteral("节之后（包括第") + r + QStringLiteral("节）");
+            return kExplain + t + QStringLiteral("的课每天都排在最后") + r + u'节';
         case ConditionKind::MaxPerDay:
             return kExplain + t + QStringLiteral("的课每天都不超过") + r + u'节';
         case ConditionKind::TeachersApart:
@@ -157,7 +157,7 @@ QString subject_kind_hint(const QString& subject, ConditionKind kind) {
             general = QStringLiteral("排在指定节数(参照值)之前（包括指定的这个节数）");
             break;
         case ConditionKind::After:
-            general = QStringLiteral("排在设置的节数(参照值)之后（包括指定的这个节数）");
+            general = QStringLiteral("排在每天的最后几节(参照值为节数)");
             break;
         case ConditionKind::NotConsecutive:
             general = QStringLiteral("在同一个班同一天内不连续排课");
@@ -188,7 +188,7 @@ QString teacher_kind_hint(const QString& teacher, ConditionKind kind) {
             general = QStringLiteral("的课每天都排在指定节数(参照值)之前（包括指定的这个节数）");
             break;
         case ConditionKind::After:
-            general = QStringLiteral("的课每天都排在指定节数(参照值)之后（包括指定的这个节数）");
+            general = QStringLiteral("的课每天都排在最后几节(参照值为节数)");
             break;
         case ConditionKind::MaxPerDay:
             general = QStringLiteral("的课每天都不超过指定的节数(参照值)");

@@ -19,7 +19,7 @@ class OpenTimetable;
 
 namespace condition_words {
 using condition_keys::kAllSubjects;
-inline const QString kAllTeachers = QStringLiteral("所有教师");
+using condition_keys::kAllTeachers;
 }  // namespace condition_words
 
 // 星期一 .. 星期日.

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "scheduling/condition_records.h"
 #include "store/item_store.h"
+#include "timetable/condition_meaning.h"
 #include "timetable/open_timetable.h"
 #include "timetable/school_structure.h"
 
@@ -14,33 +15,19 @@ namespace qinghe {
 
 namespace {
 
-struct DailyLimit {
-    QString subject;
-    int limit = 0;
-};
-
-struct ApartPair {
-    QString subject;
-    QString partner;
-};
-
-struct CheckRules {
-    QList<DailyLimit> limits;
-    QList<ApartPair> pairs;  // both directions of each condition, in stored order
-};
-
-CheckRules read_rules(const StoreBatch& file) {
-    CheckRules rules;
-    for (const ConditionRecord& r :
-         read_stored_conditions(file, condition_keys::kRuleRecordFields).subject) {
+// The rows the check reads, flagged or not, as every road reads them: a row of 所有科目 limits
+// or pairs every subject.
+QList<ConditionMeaning> read_rules(const StoreBatch& file) {
+    QList<ConditionMeaning> rules;
+    const StoredConditions stored = read_stored_conditions(file, condition_keys::kRuleRecordFields);
+    StoredConditions subject_rows;
+    subject_rows.subject = stored.subject;
+    for (const ConditionMeaning& r :
+         read_condition_meanings(subject_rows, WeekFrame{}, WhichRows::All).rows) {
         switch (r.kind) {
             case ConditionKind::ApartOnSameDay:
-                rules.pairs.append({r.who, r.reference});
-                rules.pairs.append({r.reference, r.who});
-                break;
             case ConditionKind::MaxPerDay:
-                // A reference that is no number limits to 0.
-                rules.limits.append({r.who, text_to_int(r.reference)});
+                rules.append(r);
                 break;
             // The check looks at a class day's count and its same-day partners only.
             case ConditionKind::MaxPerPeriod:
@@ -60,21 +47,23 @@ CheckRules read_rules(const StoreBatch& file) {
 }
 
 // Every daily maximum of the subject holds at once, so one that the count exceeds is enough.
-bool exceeds_a_limit(const CheckRules& rules, const QString& subject, int count) {
-    for (const DailyLimit& l : rules.limits) {
-        if (l.subject == subject && l.limit < count) return true;
+// A reference that is no number limits to 0.
+bool exceeds_a_limit(const QList<ConditionMeaning>& rules, const QString& subject, int count) {
+    for (const ConditionMeaning& r : rules) {
+        if (r.kind == ConditionKind::MaxPerDay && r.binds_name(subject) && r.number < count) {
+            return true;
+        }
     }
     return false;
 }
 
-// Every subject the scheduler keeps off the day of `subject`: a subject paired twice is kept
-// apart from both, so the check must not stop at its first pair.
-QStringList apart_partners(const CheckRules& rules, const QString& subject) {
-    QStringList partners;
-    for (const ApartPair& p : rules.pairs) {
-        if (p.subject == subject && !partners.contains(p.partner)) partners.append(p.partner);
+// Whether the scheduler keeps the two subjects off one class day: a subject paired twice is
+// kept apart from both, so the check must not stop at its first pair.
+bool kept_apart(const QList<ConditionMeaning>& rules, const QString& a, const QString& b) {
+    for (const ConditionMeaning& r : rules) {
+        if (r.kind == ConditionKind::ApartOnSameDay && r.keeps_apart(a, b)) return true;
     }
-    return partners;
+    return false;
 }
 
 // The subject of a lesson cell: the text before the first separator. A cell without one holds
@@ -113,7 +102,7 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
                 grid.set_text_colour(r, c, grid_colour::black);
         }
 
-        const CheckRules rules = read_rules(file);
+        const QList<ConditionMeaning> rules = read_rules(file);
         for (int c = 1; c < grid.column_count(); ++c) {
             QStringList subjects;
             QList<int> counts;
@@ -135,8 +124,10 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
                         marked = mark_subject(grid, c, subjects[i]) || marked;
                     }
                 } else {
-                    for (const QString& partner : apart_partners(rules, subjects[i])) {
-                        marked = mark_subject(grid, c, partner) || marked;
+                    for (const QString& partner : subjects) {
+                        if (kept_apart(rules, subjects[i], partner)) {
+                            marked = mark_subject(grid, c, partner) || marked;
+                        }
                     }
                 }
             }

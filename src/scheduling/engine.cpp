@@ -367,8 +367,7 @@ void Request::index_grid() {
     const size_t subjects = static_cast<size_t>(subjects_.size());
     const size_t teachers = static_cast<size_t>(teachers_.size());
     const size_t slots = static_cast<size_t>(days_ * periods_);
-    tables_.subjects.resize(subjects);
-    tables_.teachers.resize(teachers);
+    tables_.cover(subjects_, teachers_);
     run_.teacher_busy.assign(teachers * slots, 0);
     run_.period_subject.assign(slots * subjects, 0);
     run_.day_subject.assign(static_cast<size_t>(width_) * subjects, 0);
@@ -459,8 +458,10 @@ bool Request::refused(int teacher, int subject, const SubjectRules& sr, const Te
     // f: the subject's excluded days and day parts
     if (sr.refused.refuses(day, period)) return true;
     // g: the teacher's first or last periods
-    if (period > tr.first_periods) return true;
-    if (tr.last_periods != kNoLimit && period <= periods_ - tr.last_periods) return true;
+    if (order_refuses(ConditionKind::Before, tr.first_periods, period, periods_) ||
+        order_refuses(ConditionKind::After, tr.last_periods, period, periods_)) {
+        return true;
+    }
     // h: the teacher's daily maximum (his first lesson of a day is always allowed)
     if (tr.max_per_day != kNoLimit) {
         const int load = std::min(
@@ -477,9 +478,8 @@ bool Request::refused(int teacher, int subject, const SubjectRules& sr, const Te
     if (tr.refused.refuses(day, period)) return true;
     // k, l: the class's conditions for this subject
     if (cr.refused.refuses(day, period)) return true;
-    if (period > cr.first_periods) return true;
-    if (cr.last_periods != kNoLimit &&
-        period <= tt_.periods_per_day.day_periods - cr.last_periods) {
+    if (order_refuses(ConditionKind::Before, cr.first_periods, period, periods_) ||
+        order_refuses(ConditionKind::After, cr.last_periods, period, periods_)) {
         return true;
     }
     return false;

@@ -6,52 +6,16 @@
 #include <QString>
 #include <QStringList>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "scheduling/condition_records.h"
+#include "timetable/condition_meaning.h"
 
 namespace qinghe {
 
 inline constexpr int kNoLimit = std::numeric_limits<int>::max();
 
-// The week's positions a condition refuses, by weekday (1..days) and period (1..periods).
-class WeekMask {
-  public:
-    WeekMask() = default;
-    WeekMask(int days, int periods) : days_(days), periods_(periods) {}
-    bool refuses(int day, int period) const {
-        return !bits_.empty() && bits_[static_cast<size_t>((day - 1) * periods_ + period - 1)];
-    }
-    void refuse(int day, int period);
-    void add(const WeekMask& other);
-    bool empty() const { return bits_.empty(); }
-
-  private:
-    int days_ = 0;
-    int periods_ = 0;
-    std::vector<char> bits_;
-};
-
-// How the week is cut into days and parts of the day, for reading weekday references.
-struct WeekFrame {
-    int days = 0;
-    int periods = 0;
-    int morning = 0;
-    int afternoon = 0;
-    // "上午", "下午" or "晚上" for a period.
-    QString day_part(int period) const;
-};
-
-// 1 for "星期一" .. 6 for "星期六"; 7 for anything else, "星期日" included.
-int weekday_number(const QString& text);
-
-// Adds what a subject's or teacher's 不排在 reference refuses: a bare weekday the whole day, a
-// weekday and a day part that part.
-void add_weekday_refusal(WeekMask& mask, const WeekFrame& frame, const QString& reference);
-// Adds what a class's 不排在 reference refuses: a weekday, a weekday with "第" N "节", or a
-// weekday with a day part, written either plainly or as the class tab stores it ("第上午节",
-// "第整天节").
-void add_class_refusal(WeekMask& mask, const WeekFrame& frame, const QString& reference);
 // The weekday and period of a class 指定排在 reference ("星期二第3节"); nothing for a reference
 // without a period number.
 struct WeekPosition {
@@ -109,11 +73,20 @@ struct ConditionTables {
     // The class 指定排在 conditions, in stored order.
     QList<ConditionRecord> fixed_positions;
 
+    // The rows of 所有科目 and 所有教师: they bind every subject and teacher, the names that
+    // get ids after the tables were built too.
+    QList<ConditionMeaning> every_subject_rows;
+    QList<ConditionMeaning> every_teacher_rows;
+
     // A class's rules for a subject, its own and those for every subject together.
     ClassRules class_rules(const QString& class_name, const QString& subject) const;
+    // Sizes the tables for every id given so far; a name new to them takes the rows that bind
+    // every subject or teacher.
+    void cover(const NameIds& subject_ids, const NameIds& teacher_ids);
 };
 
-// Builds the tables; unknown names get ids of their own.
+// Builds the tables from the rows as every road reads them (read_condition_meanings), so a
+// row of 所有科目 or 所有教师 binds each subject or teacher; unknown names get ids of their own.
 ConditionTables build_condition_tables(const StoredConditions& conditions, const WeekFrame& frame,
                                        NameIds& subjects, NameIds& teachers);
 

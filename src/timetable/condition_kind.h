@@ -23,6 +23,8 @@ inline const QString kNo = QStringLiteral("否");
 inline const QString kEmptyReference = QStringLiteral("0");
 // A class record's subject part that stands for every subject.
 inline const QString kAllSubjects = QStringLiteral("所有科目");
+// A teacher record's who that stands for every teacher.
+inline const QString kAllTeachers = QStringLiteral("所有教师");
 // Fewest fields of a well-formed record: subject records carry the flag, teacher and class
 // records may come without it.
 inline constexpr int kSubjectRecordFields = 4;

@@ -95,7 +95,7 @@ QList<TwoRows> two_rows_of_each_kind() {
         {"class 不排在", cls, u"七(1)班 语文,不排在,星期三,是"_s,
          u"七(1)班 语文,不排在,星期二第3节,是"_s, u"语文 不排在 星期二第3节"_s},
         {"class 排在前", cls, u"七(1)班 语文,排在前,4,是"_s, u"七(1)班 语文,排在前,2,是"_s, {}},
-        {"class 排在后", cls, u"七(1)班 语文,排在后,1,是"_s, u"七(1)班 语文,排在后,3,是"_s, {}},
+        {"class 排在后", cls, u"七(1)班 语文,排在后,3,是"_s, u"七(1)班 语文,排在后,2,是"_s, {}},
     };
 }
 
@@ -121,7 +121,9 @@ class FlaggedRowsSwap : public test::MainWindowOnSchool,
                                                                  : stored.klass;
         rows = parse_condition_list(c.kept);
         const SwapBoard board{tt.grid, tt.periods_per_day, tt.days_per_week};
-        return swap_refusal(board, swap_conditions_from(stored), c.picked, c.target);
+        return swap_refusal(
+            board, swap_conditions_from(stored, week_frame_of(tt.grid, tt.periods_per_day)),
+            c.picked, c.target);
     }
 
     Colorref master_colour(GridPos at) const { return tt.grid.background(at.row, at.col); }
@@ -176,7 +178,10 @@ TEST_P(FlaggedRowsSwap, TheClassWindowRefusesByTheSecondRow) {
     EXPECT_EQ(shown_colour(c.target), grid_colour::blocked_target);
     click(c.target);
 
-    EXPECT_EQ(s(prompts.messages().join(u'\n')), s(kPrefix + c.reason + u",所以不能调换!"_s));
+    // One comma between the reason and the tail, as the master grid shows it.
+    const QString said = kPrefix + c.reason;
+    const QString comma = said.endsWith(u',') || said.endsWith(u'，') ? QString() : u","_s;
+    EXPECT_EQ(s(prompts.messages().join(u'\n')), s(said + comma + u"所以不能调换!"_s));
     EXPECT_EQ(tt.grid.texts(), before) << "no lesson moved";
     EXPECT_EQ(cell(c.target).data().toString(), shown_before) << "nor in the window";
 }

@@ -65,7 +65,8 @@ std::optional<QString> refusal_of(const SwapCase& c) {
     stored.teacher = parse_condition_list(c.teacher_rules, condition_keys::kTeacherRecordFields);
     stored.klass = parse_condition_list(c.class_rules, condition_keys::kClassRecordFields);
     const SwapBoard board{grid, PeriodsOfDay{7, 3, 3, 1}, c.days_per_week};
-    return swap_refusal(board, swap_conditions_from(stored), at(c.picked), at(c.target));
+    return swap_refusal(board, swap_conditions_from(stored, week_frame_of(grid, board.periods)),
+                        at(c.picked), at(c.target));
 }
 
 void run_cases(const QList<SwapCase>& cases) {
@@ -292,11 +293,18 @@ TEST(SwapRules, OrderConditionsOfSubjectsAndClasses) {
          .picked = {1, 7},
          .target = {1, 3},
          .refusal = ""},
-        {.what = "9: class 排在后 3 admits period 4",
+        // 排在后 3 of seven periods keeps 5 to 7, as the scheduler places it.
+        {.what = "9: class 排在后 3 refuses period 4",
          .cells = {{{1, 7}, "语文", "张三"}, {{1, 4}, "数学", "李明"}},
          .class_rules = "七(1)班 语文,排在后,3,是",
          .picked = {1, 7},
          .target = {1, 4},
+         .refusal = ""},
+        {.what = "9: class 排在后 3 admits period 5",
+         .cells = {{{1, 7}, "语文", "张三"}, {{1, 5}, "数学", "李明"}},
+         .class_rules = "七(1)班 语文,排在后,3,是",
+         .picked = {1, 7},
+         .target = {1, 5},
          .refusal = kAllowed},
         {.what = "9 for the target lesson: class 排在前 3 refuses it at period 4",
          .cells = {{{1, 4}, "数学", "李明"}, {{1, 1}, "语文", "张三"}},
@@ -322,24 +330,24 @@ TEST(SwapRules, OrderConditionsOfSubjectsAndClasses) {
          .picked = {1, 1},
          .target = {1, 4},
          .refusal = kAllowed},
-        {.what = "9: a class's 所有科目 is not read",
+        {.what = "9: a class's 所有科目 binds every subject",
          .cells = to_period_4,
          .class_rules = "七(1)班 所有科目,排在前,3,是",
          .picked = {1, 1},
          .target = {1, 4},
-         .refusal = kAllowed},
+         .refusal = ""},
         {.what = "9: class 排在前 of no number refuses every period",
          .cells = {kPicked, {{1, 2}, "数学", "李明"}},
          .class_rules = "七(1)班 语文,排在前,x,是",
          .picked = {1, 1},
          .target = {1, 2},
          .refusal = ""},
-        {.what = "9: class 排在后 of no number refuses none",
+        {.what = "9: class 排在后 of no number keeps no period, as for a subject",
          .cells = {kPicked, {{1, 2}, "数学", "李明"}},
          .class_rules = "七(1)班 语文,排在后,x,是",
          .picked = {1, 1},
          .target = {1, 2},
-         .refusal = kAllowed},
+         .refusal = ""},
     });
 }
 
@@ -367,12 +375,12 @@ TEST(SwapRules, PeriodAndDayLimitsOfSubjects) {
          .picked = {1, 1},
          .target = {1, 2},
          .refusal = kAllowed},
-        {.what = "10: 所有科目 is not read",
+        {.what = "10: 所有科目 binds every subject",
          .cells = other_math,
          .subject_rules = "所有科目,一节课不超过,1,是",
          .picked = {1, 1},
          .target = {1, 2},
-         .refusal = kAllowed},
+         .refusal = "数学 一节课不超过 1 节"},
         {.what = "11: the picked subject is at its limit in the target time",
          .cells = {kPicked, {{2, 3}, "数学", "李明"}, {{2, 3, 3}, "语文", "王五"}},
          .subject_rules = "语文,一节课不超过,1,是",
@@ -645,8 +653,8 @@ TEST(SwapRules, ClassPositionsMatchTheirOwnForms) {
                   "语文 不排在 星期二第整天节"),
         picked_to("24: another class's condition", to_tuesday_3, "七(2)班 语文,不排在,星期二,是", 3,
                   kAllowed),
-        picked_to("24: a class's 所有科目 is not read", to_tuesday_3,
-                  "七(1)班 所有科目,不排在,星期二,是", 3, kAllowed),
+        picked_to("24: a class's 所有科目 binds every subject", to_tuesday_3,
+                  "七(1)班 所有科目,不排在,星期二,是", 3, "语文 不排在 星期二"),
         picked_to("24: a who without a blank is passed over", to_tuesday_3,
                   "七(1)班语文,不排在,星期二,是", 3, kAllowed),
         picked_to("25: the target subject at the picked time", to_tuesday_3,
@@ -738,6 +746,8 @@ const QString kClassRules =
     "七(1)班 语文,不排在,星期二第3节,是|七(2)班 数学,排在后,4,是|七(3)班体育,排在前,2,是|"
     "七(1)班 英语,排在前,2,否";
 
+const WeekFrame kWeek{5, 6, 3, 3};
+
 void expect_rule_entries(const SwapConditions& c) {
     EXPECT_EQ(
         entry_texts(c.subjects),
@@ -755,7 +765,7 @@ TEST(SwapConditions, KeepFlaggedRowsInOrderWithBothSidesOfPairs) {
     stored.subject = parse_condition_list(kSubjectRules, condition_keys::kSubjectRecordFields);
     stored.teacher = parse_condition_list(kTeacherRules, condition_keys::kTeacherRecordFields);
     stored.klass = parse_condition_list(kClassRules, condition_keys::kClassRecordFields);
-    expect_rule_entries(swap_conditions_from(stored));
+    expect_rule_entries(swap_conditions_from(stored, kWeek));
 }
 
 TEST(SwapConditions, ReadFromTheTimetableFileAndEmptyWithoutOne) {
@@ -767,11 +777,11 @@ TEST(SwapConditions, ReadFromTheTimetableFileAndEmptyWithoutOne) {
                          {"班级条件", kClassRules}};
     const QString path = home.file("课表.PKB");
     ASSERT_TRUE(school.write(path));
-    expect_rule_entries(read_swap_conditions(StoreDocument(path)));
+    expect_rule_entries(read_swap_conditions(StoreDocument(path), kWeek));
 
     for (const QString& bad : {home.file("无此课表.PKB"), home.file("坏.PKB")}) {
         if (bad.endsWith("坏.PKB")) test::put_file_bytes(bad, "not a timetable");
-        const SwapConditions none = read_swap_conditions(StoreDocument(bad));
+        const SwapConditions none = read_swap_conditions(StoreDocument(bad), kWeek);
         EXPECT_TRUE(none.subjects.isEmpty() && none.teachers.isEmpty() && none.classes.isEmpty())
             << bad.toStdString();
     }

@@ -151,6 +151,31 @@ TEST(DailyLimitCheckTest, SubjectsMatchByWholeName) {
     }
 }
 
+// A row of 所有科目, as 修改条件 leaves it, limits or pairs every subject, as its explanation
+// says.
+TEST(DailyLimitCheckTest, ARowOfEverySubjectBindsEach) {
+    const std::vector<CheckCase> cases = {
+        {"所有科目 一天不超过 1 marks 语文 twice on a day",
+         "所有科目,一天不超过,1,是",
+         {{2, 1, "语文"}, {4, 1, "语文"}, {3, 1, "数学"}, {2, 3, "语文"}},
+         {{2, 1}, {4, 1}}},
+        {"所有科目 一天不超过 2 leaves two alone",
+         "所有科目,一天不超过,2,否",
+         {{2, 1, "语文"}, {4, 1, "语文"}},
+         {}},
+        {"所有科目 同一班一天内错开 数学 marks 数学 beside any other subject",
+         "所有科目,同一班一天内错开,数学,是",
+         {{2, 1, "语文"}, {3, 1, "数学"}, {2, 3, "数学"}, {3, 3, "数学"}},
+         {{2, 1}, {3, 1}}},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckFixture f(c.conditions, c.lessons);
+        EXPECT_EQ(f.run(), !c.red.empty());
+        EXPECT_EQ(f.red_cells(), c.red);
+    }
+}
+
 TEST(DailyLimitCheckTest, TheTightestOfSeveralLimitsHolds) {
     for (const char* conditions : {"数学,一天不超过,3,是|数学,一天不超过,1,否",
                                    "数学,一天不超过,1,否|数学,一天不超过,3,是"}) {
