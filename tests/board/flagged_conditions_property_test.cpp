@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Schools, HandMoves, ::testing::ValuesIn(kSchools), kSch
 // maximum or two subjects kept apart on one day; it reads every row, flagged or not.
 TEST_P(FlaggedConditionsSchool, TheDailyCheckMarksTheClassDaysTheRefereeFinds) {
     std::mt19937 random(GetParam().seed + 100);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 10; ++round) {
         // Lessons shuffled inside each class's week by hand, past every rule.
         for (int k = 0; k < 40; ++k) {
             const int c1 = 1 + static_cast<int>(random() % (tt.grid.column_count() - 1));
@@ -392,13 +392,17 @@ TEST_P(FlaggedConditionsSchool, TheDailyCheckMarksTheClassDaysTheRefereeFinds) {
         }
         save();
         QSet<int> referee_days;
+        QMap<int, QString> why;
         for (const test::RefereeBreach& b :
              test::referee_saved_timetable(path, test::RowsRead::All)) {
             if (b.label != test::referee_label::kSubjectPerDay &&
                 b.label != test::referee_label::kSubjectApartInDay) {
                 continue;
             }
-            for (const int col : b.columns) referee_days.insert(col);
+            for (const int col : b.columns) {
+                referee_days.insert(col);
+                why.insert(col, b.text);
+            }
         }
         check_daily_subject_limits(tt, StoreBatch(path, kDataPassword));
         QSet<int> marked_days;
@@ -407,8 +411,7 @@ TEST_P(FlaggedConditionsSchool, TheDailyCheckMarksTheClassDaysTheRefereeFinds) {
         });
         QStringList missed, extra;
         for (const int c : referee_days - marked_days) {
-            missed.append(tt.grid.class_of_column(c) + u' ' +
-                          weekday_name(tt.grid.day_of_column(c)));
+            missed.append(why.value(c));
         }
         for (const int c : marked_days - referee_days) {
             extra.append(tt.grid.class_of_column(c) + u' ' +
@@ -419,6 +422,34 @@ TEST_P(FlaggedConditionsSchool, TheDailyCheckMarksTheClassDaysTheRefereeFinds) {
             << "; marked without a breach " << test::s(extra.join(u", "_s));
         EXPECT_FALSE(referee_days.isEmpty()) << "the shuffle broke a daily row";
     }
+}
+
+// Known to fail: 检查 consults a subject's same-day partners only when the subject comes once
+// that day, so a class day holding 物理 twice and 化学 twice, kept apart by a row, is reported
+// clean ("检查完毕，一天内没有超过设置值的课程。") although the referee finds four pairs on it.
+// Enable once the check marks every class day on which two subjects kept apart meet.
+TEST(DailyCheckAgainstReferee, DISABLED_MarksAClassDayWhereBothSubjectsKeptApartComeTwice) {
+    test::TempHome home;
+    const QString path = home.file(u"检查.PKB"_s);
+    test::FixtureSchool s;
+    s.grades = {{2, u"3+2+0"_s}};
+    s.days = 2;
+    s.subjects = {{u"物理"_s, {2}}, {u"化学"_s, {2}}};
+    s.teachers = {{u"周九"_s, {{u"七(1)班"_s, u"物理"_s}}},
+                  {u"吴十"_s, {{u"七(1)班"_s, u"化学"_s}}}};
+    s.placed = {{2, 1, u"物理"_s, u"周九"_s},
+                {3, 1, u"物理"_s, u"周九"_s},
+                {4, 1, u"化学"_s, u"吴十"_s},
+                {5, 1, u"化学"_s, u"吴十"_s}};
+    s.conditions = {{u"科目条件"_s, u"物理,同一班一天内错开,化学,是"_s}};
+    ASSERT_TRUE(s.write(path));
+    PromptRecorder prompts;
+    RecordedTimetable tt;
+    ASSERT_TRUE(load_timetable_file(tt, path, true));
+    ASSERT_FALSE(test::referee_saved_timetable(path).isEmpty());
+    EXPECT_TRUE(check_daily_subject_limits(tt, StoreBatch(path, kDataPassword)));
+    EXPECT_EQ(tt.grid.text_colour(2, 1), grid_colour::red);
+    EXPECT_EQ(tt.grid.text_colour(4, 1), grid_colour::red);
 }
 
 }  // namespace
