@@ -47,6 +47,7 @@ const SchoolCase kSchools[] = {
     {"SixClassesFullWeek", 6, 5, u"4+3+0", 41},
     {"NineClassesSixDays", 9, 6, u"3+3+0", 42},
     {"SixClassesWithEvenings", 6, 5, u"3+2+2", 43},
+    {"SixClassesSevenDays", 6, 7, u"3+2+0", 44},
 };
 
 QString teacher_of(const test::FixtureSchool& s, const QString& klass, const QString& subject) {
