@@ -178,7 +178,8 @@ TEST_P(FlaggedConditionsSchool, TheAutomaticRunKeepsEveryFlaggedRow) {
 }
 
 // The roads that place a lesson by hand.
-enum class Road { MasterGrid, ClassWeek, Buffer };
+// Any: each move by one of the three, drawn anew.
+enum class Road { MasterGrid, ClassWeek, Buffer, Any };
 
 const char* road_name(Road road) {
     switch (road) {
@@ -188,6 +189,8 @@ const char* road_name(Road road) {
             return "class window weekdays";
         case Road::Buffer:
             return "缓冲区";
+        case Road::Any:
+            return "every road in turn";
     }
     return "";
 }
@@ -298,7 +301,8 @@ class HandMoves : public FlaggedConditionsSchool {
         for (int k = 0; k < tries && accepted < moves; ++k) {
             const QStringList texts = tt.grid.texts();
             bool on_blue = false;
-            switch (road) {
+            const Road step = road == Road::Any ? static_cast<Road>(pick(3)) : road;
+            switch (step) {
                 case Road::MasterGrid:
                     on_blue = master_grid_move(any_of(classes));
                     break;
@@ -311,11 +315,14 @@ class HandMoves : public FlaggedConditionsSchool {
                     on_blue = class_window_move(any_of(waiting), true);
                     break;
                 }
+                case Road::Any:
+                    break;
             }
             if (tt.grid.texts() == texts) {
                 // A cell is marked blue by the judgement its click obeys.
                 if (on_blue && blue_refused.size() < 5) {
-                    blue_refused.append(prompts.messages().value(0, u"(no message)"_s));
+                    blue_refused.append(QString::fromUtf8(road_name(step)) + u": "_s +
+                                        prompts.messages().value(0, u"(no message)"_s));
                 }
                 prompts.clear();
                 continue;
@@ -330,7 +337,8 @@ class HandMoves : public FlaggedConditionsSchool {
                 if (before.contains(b.text)) continue;
                 ++new_by_label[b.label];
                 if (examples.size() < 15) {
-                    examples.append(u"move "_s + QString::number(accepted) + u": "_s + b.text);
+                    examples.append(u"move "_s + QString::number(accepted) + u" ("_s +
+                                    QString::fromUtf8(road_name(step)) + u"): "_s + b.text);
                 }
             }
             before = test::breach_lines(now);
@@ -353,16 +361,21 @@ class HandMoves : public FlaggedConditionsSchool {
 };
 
 TEST_P(HandMoves, SwapsOnTheMasterGridAddNoBreachOfAFlaggedRow) {
-    check_road(Road::MasterGrid, 60, 400);
+    check_road(Road::MasterGrid, 100, 600);
 }
 
 TEST_P(HandMoves, MovesInTheClassWindowsWeekAddNoBreachOfAFlaggedRow) {
-    check_road(Road::ClassWeek, 60, 400);
+    check_road(Road::ClassWeek, 100, 600);
 }
 
 TEST_P(HandMoves, PlacementsFromTheBufferAddNoBreachOfAFlaggedRow) {
     ASSERT_FALSE(waiting_classes().isEmpty()) << "the run left lessons in the 缓冲区";
-    check_road(Road::Buffer, 40, 400);
+    check_road(Road::Buffer, 60, 600);
+}
+
+// The roads one after the other on one board: each reads the board the others left.
+TEST_P(HandMoves, MovesByEveryRoadInTurnAddNoBreachOfAFlaggedRow) {
+    check_road(Road::Any, 150, 900);
 }
 
 const auto kSchoolName = [](const auto& info) { return std::string(info.param.name); };
