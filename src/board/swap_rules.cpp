@@ -655,8 +655,7 @@ bool check_order_conditions_for_swap(const QList<SwapConditionEntry>& subjects, 
                                      ConditionKind kind, int base, int period, QString& reason) {
     const SwapConditionEntry* e =
         refusing_subject_entry(subjects, kind, subject, true, [&](const SwapConditionEntry& entry) {
-            const int limit = base != 0 ? base - entry.number : entry.number;
-            return kind == ConditionKind::After ? period <= limit : period > limit;
+            return order_refuses(kind, entry.number, period, base);
         });
     if (!e) return false;
     reason = cat({subject, u" ", condition_kind_text(kind), u" ", num(e->number), u" 节"});

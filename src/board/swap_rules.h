@@ -97,8 +97,8 @@ const SwapConditionEntry* refusing_teacher_entry(const QList<SwapConditionEntry>
 // the first base - N periods. True when one refuses, with the reason naming its N.
 bool check_order_conditions_for_swap(const QList<SwapConditionEntry>& subjects, QStringView subject,
                                      ConditionKind kind, int base, int period, QString& reason);
-// The 一节课不超过 test of a subject moving into `row`: each entry of `kind` for exactly the
-// subject gives an N; refused when N or more lessons of the subject already lie in that row of
+// The 一节课不超过 test of a subject moving into `row`: each entry of `kind` for the subject or
+// for 所有科目 gives an N; refused when N or more lessons of the subject already lie in that row of
 // the weekday block of `column` (`classes_per_day` columns). True when refused, with the reason
 // naming the N of the first entry that refuses.
 bool check_period_limit_for_swap(const MasterGrid& grid, const QList<SwapConditionEntry>& subjects,

@@ -223,6 +223,11 @@ QList<BufferCase> buffer_cases() {
     const QString sub = u"科目条件"_s, tea = u"教师条件"_s, cls = u"班级条件"_s;
     return {
         {"subject 不排在", sub, u"体育,不排在,星期三,是"_s, {2, 7}, {3, 1}},
+        {"subject 不排在 of the second row",
+         sub,
+         u"体育,不排在,星期一,是|体育,不排在,星期三,是"_s,
+         {2, 7},
+         {5, 4}},
         {"subject 一节课不超过", sub, u"体育,一节课不超过,1,是"_s, {3, 7}, {2, 7}},
         {"subject 同节课内错开", sub, u"体育,同节课内错开,数学,是"_s, {3, 1}, {2, 7}},
         {"subject 同一班一天内错开", sub, u"体育,同一班一天内错开,语文,是"_s, {3, 1}, {2, 7}},
