@@ -2,10 +2,12 @@
 // independent referee of the saved file: a row flagged 是 is kept on every road.
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "app/timetable_lifecycle.h"
@@ -376,6 +378,145 @@ TEST_P(HandMoves, PlacementsFromTheBufferAddNoBreachOfAFlaggedRow) {
 // The roads one after the other on one board: each reads the board the others left.
 TEST_P(HandMoves, MovesByEveryRoadInTurnAddNoBreachOfAFlaggedRow) {
     check_road(Road::Any, 150, 900);
+}
+
+// The lessons of the board as the referee takes them.
+QList<test::BoardLesson> board_lessons(const MasterGrid& grid) {
+    QList<test::BoardLesson> out;
+    grid.for_each_data_cell([&](int r, int c) {
+        if (const auto lesson = split_lesson(grid.text(r, c))) {
+            out.append({r, c, lesson->subject, lesson->teacher, grid.is_fixed(r, c)});
+        }
+    });
+    return out;
+}
+
+// How many times a teacher stands in a second class at one period.
+int clashes(const QList<test::BoardLesson>& lessons, int classes) {
+    QHash<QString, int> at;
+    int n = 0;
+    for (const test::BoardLesson& l : lessons) {
+        const int day = (l.col - 1) / std::max(classes, 1);
+        if (at[l.teacher + u'@' + QString::number(day) + u':' + QString::number(l.row)]++ > 0) ++n;
+    }
+    return n;
+}
+
+// The board after the lesson at `from` and whatever `to` holds change places (a lesson from the
+// 缓冲区 has no `from`: it comes onto the board, and what `to` held leaves it).
+QList<test::BoardLesson> exchanged(QList<test::BoardLesson> lessons, std::optional<GridPos> from,
+                                   const test::BoardLesson& moving, GridPos to) {
+    QList<test::BoardLesson> out;
+    for (test::BoardLesson& l : lessons) {
+        const GridPos at{l.row, l.col};
+        if (at == to) {
+            if (from) out.append({from->row, from->col, l.subject, l.teacher, false});
+        } else if (!(from && at == *from)) {
+            out.append(l);
+        }
+    }
+    out.append({to.row, to.col, moving.subject, moving.teacher, false});
+    return out;
+}
+
+// Every refusal stands for a breach: a cell marked yellow is one where the move would add a
+// breach of a flagged row or put a teacher in two classes at once. A row flagged 否 refuses
+// nothing, and no road reads a row more strictly than it means.
+TEST_P(HandMoves, EveryRefusedCellWouldBreakAFlaggedRowOrClash) {
+    random.seed(GetParam().seed * 11);
+    QStringList needless;
+    int judged = 0;
+    const auto judge = [&](std::optional<GridPos> from, const test::BoardLesson& moving,
+                           const QList<GridPos>& yellow, const auto& reason_at) {
+        const QList<test::BoardLesson> board = board_lessons(tt.grid);
+        const QSet<QString> before = test::breach_lines(test::referee_board(path, board));
+        const int clashes_before = clashes(board, tt.grid.class_count());
+        for (const GridPos& to : yellow) {
+            const auto held = split_lesson(tt.grid.text(to.row, to.col));
+            // Refusals the board's own rules make without a row: the teacher already stands in
+            // that period, in this class too, when a lesson comes from the 缓冲区; two partners
+            // kept apart in one period are never exchanged, as the vacated cell still counts.
+            if (held && !from && held->teacher == moving.teacher) continue;
+            const QString reason = reason_at(to);
+            if (held && from &&
+                ((reason.contains(u"尽量错开"_s) && reason.contains(held->teacher) &&
+                  reason.contains(moving.teacher)) ||
+                 (reason.contains(u"同节课内错开"_s) && reason.contains(held->subject) &&
+                  reason.contains(moving.subject)))) {
+                continue;
+            }
+            ++judged;
+            const QList<test::BoardLesson> after = exchanged(board, from, moving, to);
+            if (clashes(after, tt.grid.class_count()) > clashes_before) continue;
+            if (!(test::breach_lines(test::referee_board(path, after)) - before).isEmpty()) {
+                continue;
+            }
+            if (needless.size() < 10) {
+                needless.append(moving.subject + u'/' + moving.teacher + u" → "_s +
+                                tt.grid.class_of_column(to.col) + u' ' +
+                                weekday_name(tt.grid.day_of_column(to.col)) + u'第' +
+                                QString::number(to.row - 1) + u"节: "_s + reason);
+            }
+        }
+    };
+    for (int k = 0; k < 20; ++k) {
+        // A pick on the master grid, judged by its yellow cells.
+        const QString klass = any_of(classes);
+        QList<GridPos> lessons;
+        tt.grid.for_each_data_cell([&](int r, int c) {
+            if (tt.grid.class_of_column(c) == klass && !tt.grid.is_fixed(r, c) &&
+                split_lesson(tt.grid.text(r, c))) {
+                lessons.append({r, c});
+            }
+        });
+        if (lessons.isEmpty()) continue;
+        const GridPos from = any_of(lessons);
+        const auto lesson = split_lesson(tt.grid.text(from.row, from.col));
+        master_grid_click(tt, windows, from.row, from.col);
+        QList<GridPos> yellow;
+        tt.grid.for_each_data_cell([&](int r, int c) {
+            if (tt.grid.background(r, c) == grid_colour::blocked_target) yellow.append({r, c});
+        });
+        judge(from, {from.row, from.col, lesson->subject, lesson->teacher}, yellow,
+              [&](GridPos to) {
+                  for (const BlockedCell& b : tt.clicks.blocked) {
+                      if (b.pos == to) return b.reason;
+                  }
+                  return QString();
+              });
+        master_grid_click(tt, windows, from.row, from.col);  // the same cell deselects
+
+        // A pick in the 缓冲区, judged by the yellow periods of the class window.
+        const QStringList waiting = waiting_classes();
+        if (waiting.isEmpty()) continue;
+        tt.class_view_mode = kClassViewMode;
+        PersonalTimetable view(tt, windows, std::nullopt);
+        const QString buffered_class = any_of(waiting);
+        view.choose(buffered_class);
+        QList<int> rows;
+        for (int row = 1; row < view.row_count(); ++row) {
+            if (split_lesson(view.text(row, view.buffer_column()))) rows.append(row);
+        }
+        if (rows.isEmpty()) continue;
+        const int row = any_of(rows);
+        const auto waiting_lesson = split_lesson(view.text(row, view.buffer_column()));
+        view.click(row, view.buffer_column());
+        const int k_classes = tt.grid.class_count();
+        const int index = static_cast<int>(classes.indexOf(buffered_class));
+        QList<GridPos> refused;
+        for (int p = 1; p <= view.periods(); ++p) {
+            for (int d = 1; d <= view.days(); ++d) {
+                if (view.background(view.row_of_period(p), d) == grid_colour::blocked_target) {
+                    refused.append({p + 1, (d - 1) * k_classes + index + 1});
+                }
+            }
+        }
+        judge(std::nullopt, {0, 0, waiting_lesson->subject, waiting_lesson->teacher}, refused,
+              [](GridPos) { return u"(缓冲区)"_s; });
+    }
+    EXPECT_GT(judged, 100) << "the picks were refused somewhere at all";
+    EXPECT_TRUE(needless.isEmpty()) << "refused without a breach:\n"
+                                    << test::s(needless.join(u'\n'));
 }
 
 const auto kSchoolName = [](const auto& info) { return std::string(info.param.name); };

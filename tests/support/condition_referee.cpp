@@ -77,7 +77,40 @@ class Referee {
         morning_ = frame.periods_per_day.morning_periods;
         afternoon_ = frame.periods_per_day.afternoon_periods;
         periods_ = morning_ + afternoon_ + frame.periods_per_day.evening_periods;
-        read_lessons();
+    }
+
+    // The lessons of 课程表 as the file stores them.
+    void read_saved_lessons() {
+        QSet<QString> fixed;
+        const QString hand = file_.read(QStringLiteral("课程表"), QStringLiteral("手工排课"));
+        for (const QString& record : hand.split(u'|', Qt::SkipEmptyParts)) {
+            const QStringList f = record.split(u',');
+            if (f.size() == 4) fixed.insert(f[0] + u',' + f[1]);
+        }
+        const QString placed = file_.read(QStringLiteral("课程表"), QStringLiteral("已排课表"));
+        for (const QString& record : placed.split(u'|', Qt::SkipEmptyParts)) {
+            const QStringList f = record.split(u',');
+            if (f.size() != 4) continue;
+            add_lesson(
+                {number_of(f[0]), number_of(f[1]), f[2], f[3], fixed.contains(f[0] + u',' + f[1])});
+        }
+    }
+
+    void add_lesson(const BoardLesson& b) {
+        const int k = static_cast<int>(classes_.size());
+        Lesson l;
+        l.row = b.row;
+        l.col = b.col;
+        l.period = l.row - 1;
+        if (k == 0 || l.period < 1 || l.period > periods_ || l.col < 1 || l.col > k * days_) {
+            return;
+        }
+        l.day = (l.col - 1) / k + 1;
+        l.klass = classes_[(l.col - 1) % k];
+        l.subject = b.subject;
+        l.teacher = b.teacher;
+        l.fixed = b.fixed;
+        lessons_.append(l);
     }
 
     QList<RefereeBreach> run() {
@@ -95,33 +128,6 @@ class Referee {
 
   private:
     bool binds(const Row& r) const { return rows_ == RowsRead::All || r.flagged; }
-
-    void read_lessons() {
-        const int k = static_cast<int>(classes_.size());
-        if (k == 0) return;
-        QSet<QString> fixed;
-        const QString hand = file_.read(QStringLiteral("课程表"), QStringLiteral("手工排课"));
-        for (const QString& record : hand.split(u'|', Qt::SkipEmptyParts)) {
-            const QStringList f = record.split(u',');
-            if (f.size() == 4) fixed.insert(f[0] + u',' + f[1]);
-        }
-        const QString placed = file_.read(QStringLiteral("课程表"), QStringLiteral("已排课表"));
-        for (const QString& record : placed.split(u'|', Qt::SkipEmptyParts)) {
-            const QStringList f = record.split(u',');
-            if (f.size() != 4) continue;
-            Lesson l;
-            l.row = number_of(f[0]);
-            l.col = number_of(f[1]);
-            l.period = l.row - 1;
-            if (l.period < 1 || l.period > periods_ || l.col < 1 || l.col > k * days_) continue;
-            l.day = (l.col - 1) / k + 1;
-            l.klass = classes_[(l.col - 1) % k];
-            l.subject = f[2];
-            l.teacher = f[3];
-            l.fixed = fixed.contains(f[0] + u',' + f[1]);
-            lessons_.append(l);
-        }
-    }
 
     QString day_part(int period) const {
         if (period <= morning_) return QStringLiteral("上午");
@@ -320,7 +326,16 @@ class Referee {
 }  // namespace
 
 QList<RefereeBreach> referee_saved_timetable(const QString& path, RowsRead rows) {
-    return Referee(path, rows).run();
+    Referee referee(path, rows);
+    referee.read_saved_lessons();
+    return referee.run();
+}
+
+QList<RefereeBreach> referee_board(const QString& path, const QList<BoardLesson>& lessons,
+                                   RowsRead rows) {
+    Referee referee(path, rows);
+    for (const BoardLesson& l : lessons) referee.add_lesson(l);
+    return referee.run();
 }
 
 QSet<QString> breach_lines(const QList<RefereeBreach>& breaches) {

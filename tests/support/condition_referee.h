@@ -55,10 +55,23 @@ enum class RowsRead {
     All,      // every row, as the scheduler and the daily check read them
 };
 
+// One lesson at its master-grid position (default layout: row 2 is period 1).
+struct BoardLesson {
+    int row = 0;
+    int col = 0;
+    QString subject;
+    QString teacher;
+    bool fixed = false;
+};
+
 // Every breach on the board saved in the file at `path`, in a fixed order. The lessons are
 // those of 课程表 / 已排课表, the hand-placed ones those of 课程表 / 手工排课.
 QList<RefereeBreach> referee_saved_timetable(const QString& path,
                                              RowsRead rows = RowsRead::Flagged);
+// The same for a board not saved: the conditions and the school's frame come from the file,
+// the lessons are the given ones.
+QList<RefereeBreach> referee_board(const QString& path, const QList<BoardLesson>& lessons,
+                                   RowsRead rows = RowsRead::Flagged);
 
 // The breach lines alone, as a set to compare boards.
 QSet<QString> breach_lines(const QList<RefereeBreach>& breaches);
