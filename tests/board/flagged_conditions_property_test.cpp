@@ -43,8 +43,8 @@ void PrintTo(const SchoolCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Full weeks and roomy ones, with and without evening periods, so that the runs leave lessons
-// in the 缓冲区 on some and few on others.
+// Weeks of five, six and seven days, with and without evening periods, each with hardly more
+// cells than lessons, so that the run leaves lessons in the 缓冲区.
 const SchoolCase kSchools[] = {
     {"SixClassesFullWeek", 6, 5, u"4+3+0", 41},
     {"NineClassesSixDays", 9, 6, u"3+3+0", 42},
@@ -170,10 +170,10 @@ class FlaggedConditionsSchool : public ::testing::TestWithParam<SchoolCase> {
     QStringList classes;
 };
 
-// The run leaves every flagged row kept, but where a hand-placed lesson stands in the way.
-TEST_P(FlaggedConditionsSchool, TheAutomaticRunKeepsEveryFlaggedRow) {
+// The run keeps every row, flagged 是 or 否, but where a hand-placed lesson stands in the way.
+TEST_P(FlaggedConditionsSchool, TheAutomaticRunKeepsEveryRow) {
     QList<test::RefereeBreach> broken;
-    for (const test::RefereeBreach& b : test::referee_saved_timetable(path)) {
+    for (const test::RefereeBreach& b : test::referee_saved_timetable(path, test::RowsRead::All)) {
         if (!b.fixed_only) broken.append(b);
     }
     EXPECT_TRUE(broken.isEmpty()) << broken.size() << " breaches:\n" << test::s(lines_of(broken));
