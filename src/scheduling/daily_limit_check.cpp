@@ -123,6 +123,14 @@ bool check_daily_subject_limits(OpenTimetable& tt, const StoreBatch& file) {
                     if (exceeds_a_limit(rules, subjects[i], counts[i])) {
                         marked = mark_subject(grid, c, subjects[i]) || marked;
                     }
+                    // Two subjects kept apart that both come more than once meet on this day as
+                    // surely as two that come once; a partner that comes once marks this one
+                    // from its own side.
+                    for (qsizetype j = 0; j < subjects.size(); ++j) {
+                        if (counts[j] > 1 && kept_apart(rules, subjects[i], subjects[j])) {
+                            marked = mark_subject(grid, c, subjects[j]) || marked;
+                        }
+                    }
                 } else {
                     for (const QString& partner : subjects) {
                         if (kept_apart(rules, subjects[i], partner)) {

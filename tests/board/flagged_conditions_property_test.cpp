@@ -579,11 +579,9 @@ TEST_P(FlaggedConditionsSchool, TheDailyCheckMarksTheClassDaysTheRefereeFinds) {
     }
 }
 
-// Known to fail: 检查 consults a subject's same-day partners only when the subject comes once
-// that day, so a class day holding 物理 twice and 化学 twice, kept apart by a row, is reported
-// clean ("检查完毕，一天内没有超过设置值的课程。") although the referee finds four pairs on it.
-// Enable once the check marks every class day on which two subjects kept apart meet.
-TEST(DailyCheckAgainstReferee, DISABLED_MarksAClassDayWhereBothSubjectsKeptApartComeTwice) {
+// Two subjects kept apart that both come twice on a class day meet on it as surely as two that
+// come once: 检查 must not call such a day clean.
+TEST(DailyCheckAgainstReferee, MarksAClassDayWhereBothSubjectsKeptApartComeTwice) {
     test::TempHome home;
     const QString path = home.file(u"检查.PKB"_s);
     test::FixtureSchool s;
